@@ -1,0 +1,1 @@
+// Placeholder until the software driver lands in this session.

@@ -1,0 +1,1 @@
+void talvon_support_placeholder() {}

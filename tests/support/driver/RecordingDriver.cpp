@@ -1,0 +1,1 @@
+// Placeholder until the recording driver lands in this session.
