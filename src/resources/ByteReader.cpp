@@ -1,0 +1,92 @@
+#include "resources/ByteReader.h"
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+namespace talvon {
+
+bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& data, size_t max_bytes) {
+  std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "rb"), std::fclose);
+  if (!file) return false;
+  if (std::fseek(file.get(), 0, SEEK_END) != 0) return false;
+  const long size = std::ftell(file.get());
+  if (size < 0 || static_cast<unsigned long>(size) > max_bytes) return false;
+  std::rewind(file.get());
+  std::vector<uint8_t> bytes(static_cast<size_t>(size));
+  if (!bytes.empty() && std::fread(bytes.data(), 1, bytes.size(), file.get()) != bytes.size()) return false;
+  data = std::move(bytes);
+  return true;
+}
+
+bool ByteReader::Seek(size_t position) {
+  if (position > size_) return false;
+  pos_ = position;
+  return true;
+}
+
+bool ByteReader::Skip(size_t count) {
+  if (count > Remaining()) return false;
+  pos_ += count;
+  return true;
+}
+
+const uint8_t* ByteReader::Take(size_t count) {
+  if (count > Remaining()) return nullptr;
+  const uint8_t* start = data_ + pos_;
+  pos_ += count;
+  return start;
+}
+
+bool ByteReader::ReadBytes(void* out, size_t count) {
+  const uint8_t* bytes = Take(count);
+  if (!bytes) return false;
+  if (count) std::memcpy(out, bytes, count);
+  return true;
+}
+
+bool ByteReader::ReadU8(uint8_t& out) { return ReadBytes(&out, 1); }
+
+bool ByteReader::ReadU16(uint16_t& out) {
+  const uint8_t* b = Take(2);
+  if (!b) return false;
+  out = static_cast<uint16_t>(b[0] | b[1] << 8);
+  return true;
+}
+
+bool ByteReader::ReadU32(uint32_t& out) {
+  const uint8_t* b = Take(4);
+  if (!b) return false;
+  out = static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8 | static_cast<uint32_t>(b[2]) << 16 |
+        static_cast<uint32_t>(b[3]) << 24;
+  return true;
+}
+
+bool ByteReader::ReadI16(int16_t& out) {
+  uint16_t u;
+  if (!ReadU16(u)) return false;
+  out = static_cast<int16_t>(u);
+  return true;
+}
+
+bool ByteReader::ReadI32(int32_t& out) {
+  uint32_t u;
+  if (!ReadU32(u)) return false;
+  out = static_cast<int32_t>(u);
+  return true;
+}
+
+bool ByteReader::ReadString16(std::string& out) {
+  uint16_t length;
+  const size_t start = pos_;
+  if (!ReadU16(length)) return false;
+  const uint8_t* bytes = Take(length);
+  if (!bytes) {
+    pos_ = start;
+    return false;
+  }
+  out.assign(reinterpret_cast<const char*>(bytes), length);
+  return true;
+}
+
+}  // namespace talvon

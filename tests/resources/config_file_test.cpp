@@ -1,0 +1,123 @@
+#include "resources/ConfigFile.h"
+
+#include <gtest/gtest.h>
+
+#include "support/TempDir.h"
+
+namespace talvon {
+namespace {
+
+using test::TempDir;
+
+struct ParseCase {
+  const char* name;
+  std::string text;
+  std::string section, key;
+  std::string expected;  // "<missing>" when the key must not exist
+};
+
+class ConfigParse : public testing::TestWithParam<ParseCase> {};
+
+TEST_P(ConfigParse, ReadsKeyAsWritten) {
+  const ParseCase& c = GetParam();
+  TempDir dir;
+  ConfigFile file;
+  ASSERT_TRUE(file.Load(dir.Write("f.ini", c.text)));
+  std::string value;
+  file.ReadString(c.section, c.key, value, 1000, "<missing>");
+  EXPECT_EQ(value, c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Syntax, ConfigParse,
+    testing::Values(
+        ParseCase{"indented", "  a=1\n", "", "a", "1"},
+        ParseCase{"spaces_belong_to_key_and_value", "key = value\n", "", "key ", " value"},
+        ParseCase{"trailing_space_kept", "a=1  \n", "", "a", "1  "},
+        ParseCase{"crlf", "a=1\r\nb=2\r\n", "", "b", "2"},
+        ParseCase{"unclosed_header_ignored", "[Video]\n[Audio\nx=1\n", "Video", "x", "1"},
+        ParseCase{"header_with_trailing_text", "[Video] junk\nDriver=d\n", "Video", "Driver", "d"},
+        ParseCase{"empty_brackets_unnamed", "[V]\n[]\na=1\n", "", "a", "1"},
+        ParseCase{"case_sensitive_key", "[Video]\nDriver=d\n", "Video", "driver", "<missing>"},
+        ParseCase{"case_sensitive_section", "[Video]\nDriver=d\n", "video", "Driver", "<missing>"},
+        ParseCase{"repeated_key_replaces", "a=1\na=2\n", "", "a", "2"},
+        ParseCase{"value_holds_equals", "a=b=c\n", "", "a", "b=c"},
+        ParseCase{"semicolon_is_not_comment", ";x=1\n", "", ";x", "1"},
+        ParseCase{"line_without_equals_ignored", "hello\n", "", "hello", "<missing>"},
+        ParseCase{"empty_value_found", "a=\n", "", "a", ""},
+        ParseCase{"no_final_newline", "a=7", "", "a", "7"},
+        ParseCase{"section_continues", "[S]\na=1\n[T]\nb=2\n[S]\nc=3\n", "S", "c", "3"}),
+    [](const testing::TestParamInfo<ParseCase>& info) { return std::string(info.param.name); });
+
+TEST(ConfigFile, LongLineIsCutIntoPieces) {
+  TempDir dir;
+  const std::string value(520, 'v');
+  ConfigFile file;
+  file.Load(dir.Write("f.ini", "k=" + value + "\nz=1\n"));
+  std::string read;
+  file.ReadString("", "k", read, 1000, "");
+  EXPECT_EQ(read, value.substr(0, 509));
+  ASSERT_EQ(file.Sections().size(), 1u);
+  EXPECT_EQ(file.Sections()[0].entries.size(), 2u);  // the 11-character rest holds no '='
+}
+
+TEST(ConfigFile, TypedGetters) {
+  TempDir dir;
+  ConfigFile file;
+  file.Load(dir.Write("f.ini", "n=  -42xyz\nw=word\nyes=yes\ntwo=2\nbig=99999999999\nd=0.25\n"));
+  int n = 0;
+  file.ReadInt("", "n", n, 5);
+  EXPECT_EQ(n, -42);
+  file.ReadInt("", "w", n, 5);
+  EXPECT_EQ(n, 0);
+  file.ReadInt("", "missing", n, 5);
+  EXPECT_EQ(n, 5);
+  file.ReadInt("", "big", n, 5);
+  EXPECT_EQ(n, INT32_MAX);
+  bool b = true;
+  file.ReadBool("", "yes", b, true);
+  EXPECT_FALSE(b);
+  file.ReadBool("", "two", b, false);
+  EXPECT_TRUE(b);
+  double d = 0;
+  file.ReadDouble("", "d", d, 1.0);
+  EXPECT_DOUBLE_EQ(d, 0.25);
+  std::string s;
+  file.ReadString("", "w", s, 3, "");
+  EXPECT_EQ(s, "wo");
+}
+
+TEST(ConfigFile, SaveWritesUnnamedSectionFirstAndRoundTrips) {
+  TempDir dir;
+  ConfigFile file;
+  file.WriteString("Video", "Driver", "d");
+  file.WriteInt("", "level", 3);
+  file.WriteDouble("", "ratio", 0.25);
+  file.WriteBool("Video", "On", true);
+  ASSERT_TRUE(file.Save(dir / "out.ini"));
+  EXPECT_EQ(test::ReadFile(dir / "out.ini"), "level=3\nratio=0.250000\n\n[Video]\nDriver=d\nOn=1\n\n");
+
+  ConfigFile again;
+  again.Load(dir / "out.ini");
+  ASSERT_EQ(again.Sections().size(), 2u);
+  EXPECT_EQ(again.Sections()[0].name, "");
+  EXPECT_EQ(again.Sections()[1].entries[0].key, "Driver");
+  EXPECT_FALSE(again.Save(dir / "no/such/dir/x.ini"));
+}
+
+TEST(ConfigFile, OneShotReadersKeepDefaultsForMissingFile) {
+  int value = 0;
+  EXPECT_TRUE(ReadConfigInt("/nonexistent/engine.ini", "Audio", "BitRate", value, 22050));
+  EXPECT_EQ(value, 22050);
+  std::string text;
+  EXPECT_TRUE(ReadConfigString("/nonexistent/engine.ini", "Video", "Driver", text, 500, "unknown"));
+  EXPECT_EQ(text, "unknown");
+
+  TempDir dir;
+  const std::string path = dir.Write("e.ini", "[Audio]\nBitRate=44100\n");
+  ReadConfigInt(path, "Audio", "BitRate", value, 22050);
+  EXPECT_EQ(value, 44100);
+}
+
+}  // namespace
+}  // namespace talvon

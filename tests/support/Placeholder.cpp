@@ -1,1 +1,0 @@
-void talvon_support_placeholder() {}
