@@ -1,0 +1,87 @@
+// Test access to the recording video driver (TALVON_TEST_DRIVERS/recording.so).
+//
+// The recording driver has the sixteen entry points of a real driver over the
+// same software compositor as drivers/software, so drawing really happens in
+// its frame, and it logs every call (support/driver/RecordingLog.h lists the
+// logged arguments). It needs no window.
+//
+// Two ways to use it:
+//
+//   // 1. Drawing code under test calls talvon::Video directly.
+//   RecordingVideo video;                 // 320 x 240, talvon::Video filled
+//   DrawSomething();                       // calls Video.BlitImage(...) etc.
+//   EXPECT_EQ(video.Trace(), "SetClippingRectangle(10, 10, 100, 50) BlitImage(1, 2, 2)");
+//   EXPECT_EQ(video.Pixel(2, 2), (RGBA{255, 0, 0, 255}));
+//
+//   // 2. Code under test loads the driver itself (screen services): attach to
+//   //    the same loaded library to read its log, without opening it.
+//   RecordingDriver driver;               // dlopen of the same file: same instance
+//   driver.FailNextInits(1);              // make the next InitVideoDriver return false
+//   ... LoadVideoDriver(...) ...
+//   EXPECT_EQ(driver.CountNamed("InitVideoDriver"), 1u);
+//
+// The log and the frame belong to the one loaded library: they outlive any
+// one RecordingDriver object; Clear() empties the log. Pixels outside the
+// frame read as {0, 0, 0, 0}. The frame starts opaque black at every
+// InitVideoDriver and stays opaque.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "platform/VideoDriverInterface.h"
+#include "support/driver/RecordingLog.h"
+
+namespace talvon {
+
+class RecordingDriver {
+ public:
+  RecordingDriver();  // dlopens TALVON_TEST_DRIVERS "/recording.so"; fails the test if it can't
+  ~RecordingDriver();
+  RecordingDriver(const RecordingDriver&) = delete;
+  RecordingDriver& operator=(const RecordingDriver&) = delete;
+
+  static std::string Path();  // the full path of recording.so
+
+  // The log.
+  const std::vector<DriverCall>& Calls() const;
+  std::vector<DriverCall> CallsNamed(const std::string& name) const;
+  size_t CountNamed(const std::string& name) const;
+  std::string Trace() const;  // every call's ToString, joined by single spaces
+  void Clear();               // empties the log (not the frame, not the images)
+
+  // The frame being composed (the last InitVideoDriver's size; 0 x 0 when closed).
+  int Width() const;
+  int Height() const;
+  RGBA Pixel(int x, int y) const;
+
+  // Images: the id the log uses for a handle (0 null, -1 unknown), the number
+  // of images made and not yet destroyed, and an image's pixels (empty if unknown).
+  long long ImageId(ImageHandle image) const;
+  int LiveImages() const;
+  std::vector<RGBA> ImagePixels(ImageHandle image) const;
+
+  // The next `count` InitVideoDriver calls return false (and are logged).
+  void FailNextInits(int count);
+
+  // The entry points themselves, for code that wants one without talvon::Video.
+  void* Symbol(const char* name) const;
+
+ private:
+  void* library_ = nullptr;
+};
+
+// Opens the recording driver at width x height and fills the program-wide
+// table talvon::Video with its fourteen drawing entry points; the log is empty
+// afterwards. The destructor closes the driver and empties talvon::Video.
+class RecordingVideo : public RecordingDriver {
+ public:
+  explicit RecordingVideo(int width = 320, int height = 240);
+  ~RecordingVideo();
+
+  // Close and reopen at another size, as a resolution switch does (logged).
+  bool Reopen(int width, int height);
+};
+
+}  // namespace talvon
