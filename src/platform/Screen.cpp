@@ -1,0 +1,133 @@
+#include "platform/Screen.h"
+
+#include <algorithm>
+
+#include "platform/VideoDriver.h"
+#include "platform/host/Clock.h"
+#include "platform/host/Library.h"
+#include "shell/MessagePump.h"
+
+namespace talvon {
+
+VideoDriver Video;
+
+namespace {
+
+struct ScreenState {
+  host::LibraryHandle library = nullptr;
+  SDL_Window* window = nullptr;
+  int width = 0;
+  int height = 0;
+  uint32_t flips = 0;  // unsigned: wraps instead of overflowing, still a multiple of 8 at 0
+};
+
+ScreenState screen;
+
+// A fade redraws at about the display's rate rather than as fast as it can.
+constexpr uint32_t kFadeStepMs = 10;
+
+template <typename Fn>
+bool Find(Fn& slot, const char* name) {
+  slot = reinterpret_cast<Fn>(host::FindEntryPoint(screen.library, name));
+  return slot != nullptr;
+}
+
+bool FindEntryPoints() {
+  VideoDriver& v = Video;
+  return Find(v.FlipScreen, "FlipScreen") && Find(v.SetClippingRectangle, "SetClippingRectangle") &&
+         Find(v.GetClippingRectangle, "GetClippingRectangle") && Find(v.ApplyColorMask, "ApplyColorMask") &&
+         Find(v.CreateImage, "CreateImage") && Find(v.GrabImage, "GrabImage") &&
+         Find(v.DestroyImage, "DestroyImage") && Find(v.BlitImage, "BlitImage") &&
+         Find(v.GetImageWidth, "GetImageWidth") && Find(v.GetImageHeight, "GetImageHeight") &&
+         Find(v.LockImage, "LockImage") && Find(v.UnlockImage, "UnlockImage") &&
+         Find(v.DirectBlit, "DirectBlit") && Find(v.DirectGrab, "DirectGrab");
+}
+
+void ReleaseLibrary() {
+  host::FreeLibrary(screen.library);
+  screen.library = nullptr;
+  Video = VideoDriver{};
+}
+
+// InitVideoDriver and CloseVideoDriver are looked up anew at every use.
+bool OpenDriver(int width, int height) {
+  screen.width = width;
+  screen.height = height;
+  InitVideoDriverFn init = nullptr;
+  return Find(init, "InitVideoDriver") && init(screen.window, width, height);
+}
+
+void CloseDriver() {
+  CloseVideoDriverFn close = nullptr;
+  if (Find(close, "CloseVideoDriver")) {
+    close();
+  } else {
+    ReleaseLibrary();
+  }
+}
+
+void Fade(uint32_t duration, bool fade_in) {
+  ImageHandle frame = Video.GrabImage(0, 0, screen.width, screen.height);
+  const uint32_t start = host::GetTime();
+  while (host::GetTime() - start < duration) {
+    const uint32_t elapsed = host::GetTime() - start;
+    const uint32_t q = std::min<uint64_t>(uint64_t{elapsed} * 255 / duration, 255);
+    const uint8_t alpha = static_cast<uint8_t>(fade_in ? 255 - q : q);
+    Video.BlitImage(frame, 0, 0);
+    Video.ApplyColorMask(RGBA{0, 0, 0, alpha});
+    Flip();
+    host::SleepTowards(start + duration, kFadeStepMs);
+  }
+  Video.DestroyImage(frame);
+}
+
+}  // namespace
+
+bool LoadVideoDriver(SDL_Window* window, const std::string& driver_name) {
+  if (screen.library) return false;
+  const std::string path = "system/video/" + driver_name;
+  if (driver_name.empty() || path.size() > 259) return false;
+  screen.library = host::LoadLibrary(path);
+  if (!screen.library) return false;
+  screen.window = window;
+  if (!FindEntryPoints() || !OpenDriver(320, 240)) {
+    ReleaseLibrary();
+    return false;
+  }
+  return true;
+}
+
+bool UnloadVideoDriver() {
+  if (screen.library) {
+    CloseDriver();
+    ReleaseLibrary();
+  }
+  return true;
+}
+
+bool IsVideoDriverLoaded() { return screen.library != nullptr; }
+
+void SwitchResolution(int width, int height) {
+  if (width == screen.width && height == screen.height) return;
+  if (screen.library) CloseDriver();
+  if (!screen.library || !OpenDriver(width, height)) {
+    ReleaseLibrary();
+    FatalError("Could not switch resolutions");
+  }
+}
+
+int GetScreenWidth() { return screen.width; }
+int GetScreenHeight() { return screen.height; }
+
+void Flip() {
+  if (screen.flips % 8 == 0) PumpMessages();
+  ++screen.flips;
+  if (Video.FlipScreen) Video.FlipScreen();
+}
+
+void ClearScreen() { Video.ApplyColorMask(kOpaqueBlack); }
+
+void FadeIn(uint32_t milliseconds) { Fade(milliseconds, true); }
+void FadeOut(uint32_t milliseconds) { Fade(milliseconds, false); }
+
+}  // namespace talvon

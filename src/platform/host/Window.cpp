@@ -1,0 +1,116 @@
+#include "platform/host/Window.h"
+
+#include <SDL2/SDL.h>
+
+#include "platform/host/KeyMap.h"
+
+namespace talvon::host {
+namespace {
+
+SDL_Window* main_window = nullptr;
+uint32_t music_ended_event = 0;
+
+// Keys pressed while Alt is held, Alt itself and F10 are system keys.
+bool IsSystemKey(const SDL_KeyboardEvent& key, int vk) {
+  return vk == kVkMenu || vk == kVkF10 || (key.keysym.mod & KMOD_ALT) != 0;
+}
+
+Message FromKey(const SDL_KeyboardEvent& key) {
+  const int vk = VirtualKeyFromKey(key.keysym.sym, key.keysym.scancode);
+  if (vk == 0) return Message{};  // a key the system has no name for
+  const bool system = IsSystemKey(key, vk);
+  MessageType type;
+  if (key.type == SDL_KEYDOWN) {
+    type = system ? MessageType::kSysKeyDown : MessageType::kKeyDown;
+  } else {
+    type = system ? MessageType::kSysKeyUp : MessageType::kKeyUp;
+  }
+  return Message{type, static_cast<uint32_t>(vk), 0};
+}
+
+uint32_t PackPosition(int x, int y) {
+  return static_cast<uint32_t>(static_cast<uint16_t>(x)) | static_cast<uint32_t>(static_cast<uint16_t>(y)) << 16;
+}
+
+Message FromButton(const SDL_MouseButtonEvent& button) {
+  uint32_t index;
+  switch (button.button) {
+    case SDL_BUTTON_LEFT: index = 0; break;
+    case SDL_BUTTON_MIDDLE: index = 1; break;
+    case SDL_BUTTON_RIGHT: index = 2; break;
+    default: return Message{};
+  }
+  const MessageType type = button.type == SDL_MOUSEBUTTONDOWN ? MessageType::kButtonDown : MessageType::kButtonUp;
+  return Message{type, index, PackPosition(button.x, button.y)};
+}
+
+Message Translate(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+      return FromKey(event.key);
+    case SDL_MOUSEMOTION:
+      return Message{MessageType::kMouseMove, 0, PackPosition(event.motion.x, event.motion.y)};
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      return FromButton(event.button);
+    case SDL_QUIT:
+      // Closing the window takes the Alt+F4 path.
+      return Message{MessageType::kSysKeyDown, static_cast<uint32_t>(kVkF4), 0};
+    case SDL_WINDOWEVENT:
+      return Message{event.window.event == SDL_WINDOWEVENT_EXPOSED ? MessageType::kPaint : MessageType::kNone, 0, 0};
+    default:
+      if (music_ended_event != 0 && event.type == music_ended_event) return Message{MessageType::kMusicEnded, 0, 0};
+      return Message{};
+  }
+}
+
+}  // namespace
+
+bool RegisterWindowClass() {
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
+  if (music_ended_event == 0) {
+    const uint32_t type = SDL_RegisterEvents(1);
+    music_ended_event = type == static_cast<uint32_t>(-1) ? 0 : type;
+  }
+  return true;
+}
+
+bool CreateMainWindow() {
+  main_window = SDL_CreateWindow("Talvon", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 320, 240,
+                                 SDL_WINDOW_HIDDEN);
+  if (!main_window) return false;
+  SDL_StopTextInput();  // text events would only crowd the queue
+  SDL_ShowCursor(SDL_DISABLE);
+  return true;
+}
+
+void DestroyMainWindow() {
+  if (main_window) SDL_DestroyWindow(main_window);
+  main_window = nullptr;
+}
+
+SDL_Window* MainWindow() { return main_window; }
+
+bool PeekMessage() {
+  SDL_PumpEvents();
+  return SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0;
+}
+
+bool GetMessage(Message& message) {
+  SDL_Event event;
+  if (SDL_PollEvent(&event) != 1) return false;
+  message = Translate(event);
+  return true;
+}
+
+void WaitForMessage(int timeout_ms) { SDL_WaitEventTimeout(nullptr, timeout_ms); }
+
+void PostMusicEnded() {
+  if (music_ended_event == 0) return;
+  SDL_Event event{};
+  event.type = music_ended_event;
+  SDL_PushEvent(&event);
+}
+
+}  // namespace talvon::host

@@ -1,0 +1,49 @@
+// The one SDL window of the runtime and the messages it receives, in the
+// form the window procedure handles them.
+#pragma once
+
+#include <cstdint>
+
+struct SDL_Window;
+
+namespace talvon::host {
+
+enum class MessageType {
+  kNone,
+  kPaint,
+  kKeyDown,
+  kKeyUp,
+  kSysKeyDown,
+  kSysKeyUp,
+  kMouseMove,
+  kButtonDown,  // wparam: 0 left, 1 middle, 2 right
+  kButtonUp,
+  kMusicEnded,  // the MIDI song reached its end
+  kQuit,
+};
+
+struct Message {
+  MessageType type = MessageType::kNone;
+  uint32_t wparam = 0;  // virtual-key code or button
+  uint32_t lparam = 0;  // mouse: x in the low 16 bits, y in the high 16 bits
+};
+
+// Starts SDL's video, event and joystick services (the class registration of
+// the system); false if SDL can't start.
+bool RegisterWindowClass();
+// Creates the hidden main window; the video driver gives it its size.
+bool CreateMainWindow();
+void DestroyMainWindow();
+SDL_Window* MainWindow();
+
+// Whether a message is pending, without taking it.
+bool PeekMessage();
+// Takes the next pending message; false if none is pending. Events that mean
+// nothing to the system are dropped.
+bool GetMessage(Message& message);
+// Waits up to timeout_ms for an event to arrive, without taking it.
+void WaitForMessage(int timeout_ms);
+// Queues the end-of-song notification (called from the audio thread).
+void PostMusicEnded();
+
+}  // namespace talvon::host

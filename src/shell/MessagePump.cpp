@@ -1,0 +1,72 @@
+#include "shell/MessagePump.h"
+
+#include <cstdlib>
+
+#include "platform/Audio.h"
+#include "platform/Input.h"
+#include "platform/Screen.h"
+#include "platform/host/KeyMap.h"
+#include "platform/host/MessageBox.h"
+
+namespace talvon {
+namespace {
+
+constexpr int kMessagesPerPump = 5;
+ExitHook exit_hook = nullptr;
+
+void ShutDownPlatform() {
+  CloseInput();
+  CloseAudio();
+  UnloadVideoDriver();
+}
+
+[[noreturn]] void AltF4Exit() {
+  if (exit_hook) exit_hook();
+  ShutDownPlatform();
+  host::DestroyMainWindow();
+  std::exit(0);
+}
+
+}  // namespace
+
+void SetExitHook(ExitHook hook) { exit_hook = hook; }
+
+void WindowProcedure(const host::Message& message) {
+  using host::MessageType;
+  const int x = static_cast<int>(message.lparam & 0xFFFF);
+  const int y = static_cast<int>(message.lparam >> 16);
+  switch (message.type) {
+    case MessageType::kKeyDown: OnKeyDown(static_cast<int>(message.wparam)); break;
+    case MessageType::kKeyUp:
+    case MessageType::kSysKeyUp: OnKeyUp(static_cast<int>(message.wparam)); break;
+    case MessageType::kSysKeyDown:
+      if (message.wparam == host::kVkF4) AltF4Exit();
+      break;  // other system keys are never recorded
+    case MessageType::kMouseMove: OnMouseMove(x, y); break;
+    case MessageType::kButtonDown: OnMouseButtonDown(static_cast<int>(message.wparam)); break;
+    case MessageType::kButtonUp: OnMouseButtonUp(static_cast<int>(message.wparam)); break;
+    case MessageType::kMusicEnded: OnMusicEnded(); break;
+    case MessageType::kPaint:  // all drawing goes through the video driver
+    case MessageType::kQuit:
+    case MessageType::kNone: break;
+  }
+}
+
+void PumpMessages() {
+  for (int i = 0; i < kMessagesPerPump; ++i) {
+    if (!host::PeekMessage()) return;
+    host::Message message;
+    if (!host::GetMessage(message)) return;
+    WindowProcedure(message);
+  }
+}
+
+void FatalError(const std::string& message) {
+  ShutDownPlatform();
+  host::DestroyMainWindow();
+  PumpMessages();
+  host::ShowMessageBox(message);
+  std::exit(1);
+}
+
+}  // namespace talvon

@@ -1,0 +1,25 @@
+// The main window's messages: the window procedure, the pump every loop
+// reaches, and the two ways the process ends from inside a loop.
+#pragma once
+
+#include <string>
+
+#include "platform/host/Window.h"
+
+namespace talvon {
+
+// Handles at most five pending messages, then returns.
+void PumpMessages();
+
+// Handles one message as the main window's procedure does.
+void WindowProcedure(const host::Message& message);
+
+// Closes input, audio and video, shows the message and ends with exit code 1.
+[[noreturn]] void FatalError(const std::string& message);
+
+// Work to do before the Alt+F4 exit closes everything (a running game writes
+// its open save files); null for none.
+using ExitHook = void (*)();
+void SetExitHook(ExitHook hook);
+
+}  // namespace talvon
