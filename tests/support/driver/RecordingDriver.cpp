@@ -1,1 +1,174 @@
-// Placeholder until the recording driver lands in this session.
+// The recording video driver: the sixteen entry points over the shared
+// compositor, each call logged (RecordingLog.h), plus hooks through which
+// tests read the log, the frame and the images (support/RecordingDriver.h).
+#include <initializer_list>
+#include <unordered_map>
+
+#include "Compositor.h"
+#include "DriverExport.h"
+#include "RecordingLog.h"
+
+namespace talvon {
+namespace {
+
+struct Recorder {
+  Compositor compositor;
+  std::vector<DriverCall> log;
+  std::unordered_map<const DriverImage*, long long> ids;  // live images
+  long long next_id = 1;
+  int failing_inits = 0;
+};
+
+Recorder& State() {
+  static Recorder recorder;
+  return recorder;
+}
+
+void Log(const char* name, std::initializer_list<long long> args) { State().log.push_back(DriverCall{name, args}); }
+
+// 0 for null, the image's id, or -1 for a handle that is not a live image.
+long long IdOf(const DriverImage* image) {
+  if (!image) return 0;
+  const auto found = State().ids.find(image);
+  return found == State().ids.end() ? -1 : found->second;
+}
+
+long long Register(DriverImage* image) {
+  if (!image) return 0;
+  const long long id = State().next_id++;
+  State().ids[image] = id;
+  return id;
+}
+
+// The image behind a handle when it is live; null otherwise.
+DriverImage* Live(ImageHandle image) { return IdOf(image) > 0 ? image : nullptr; }
+
+}  // namespace
+}  // namespace talvon
+
+using namespace talvon;
+
+TALVON_DRIVER_EXPORT bool InitVideoDriver(void* window, int width, int height) {
+  Log("InitVideoDriver", {window ? 1 : 0, width, height});
+  if (State().failing_inits > 0) {
+    --State().failing_inits;
+    State().compositor.Close();
+    return false;
+  }
+  return State().compositor.Open(width, height);
+}
+
+TALVON_DRIVER_EXPORT bool CloseVideoDriver() {
+  Log("CloseVideoDriver", {});
+  State().compositor.Close();
+  return true;
+}
+
+TALVON_DRIVER_EXPORT bool FlipScreen() {
+  Log("FlipScreen", {});
+  return true;
+}
+
+TALVON_DRIVER_EXPORT bool SetClippingRectangle(int x, int y, int width, int height) {
+  Log("SetClippingRectangle", {x, y, width, height});
+  State().compositor.SetClip(x, y, width, height);
+  return true;
+}
+
+TALVON_DRIVER_EXPORT bool GetClippingRectangle(int* x, int* y, int* width, int* height) {
+  const PixelRect clip = State().compositor.Clip();
+  Log("GetClippingRectangle", {clip.x, clip.y, clip.width, clip.height});
+  if (x) *x = clip.x;
+  if (y) *y = clip.y;
+  if (width) *width = clip.width;
+  if (height) *height = clip.height;
+  return true;
+}
+
+TALVON_DRIVER_EXPORT bool ApplyColorMask(RGBA color) {
+  Log("ApplyColorMask", {color.red, color.green, color.blue, color.alpha});
+  State().compositor.ApplyColorMask(color);
+  return true;
+}
+
+TALVON_DRIVER_EXPORT ImageHandle CreateImage(int width, int height, const RGBA* pixels) {
+  DriverImage* image = CreateDriverImage(width, height, pixels);
+  Log("CreateImage", {width, height, Register(image)});
+  return image;
+}
+
+TALVON_DRIVER_EXPORT ImageHandle GrabImage(int x, int y, int width, int height) {
+  DriverImage* image = State().compositor.Grab(x, y, width, height);
+  Log("GrabImage", {x, y, width, height, Register(image)});
+  return image;
+}
+
+TALVON_DRIVER_EXPORT bool DestroyImage(ImageHandle image) {
+  Log("DestroyImage", {IdOf(image)});
+  if (!Live(image)) return false;
+  State().ids.erase(image);
+  DestroyDriverImage(image);
+  return true;
+}
+
+TALVON_DRIVER_EXPORT bool BlitImage(ImageHandle image, int x, int y) {
+  Log("BlitImage", {IdOf(image), x, y});
+  if (!Live(image)) return false;
+  State().compositor.Blit(*image, x, y);
+  return true;
+}
+
+TALVON_DRIVER_EXPORT int GetImageWidth(ImageHandle image) {
+  Log("GetImageWidth", {IdOf(image)});
+  return Live(image) ? image->width : 0;
+}
+
+TALVON_DRIVER_EXPORT int GetImageHeight(ImageHandle image) {
+  Log("GetImageHeight", {IdOf(image)});
+  return Live(image) ? image->height : 0;
+}
+
+TALVON_DRIVER_EXPORT RGBA* LockImage(ImageHandle image) {
+  Log("LockImage", {IdOf(image)});
+  return Live(image) ? image->pixels.get() : nullptr;
+}
+
+TALVON_DRIVER_EXPORT bool UnlockImage(ImageHandle image) {
+  Log("UnlockImage", {IdOf(image)});
+  return Live(image) && ClassifyDriverImage(*image);
+}
+
+TALVON_DRIVER_EXPORT bool DirectBlit(int x, int y, int width, int height, const RGBA* pixels, int mode) {
+  Log("DirectBlit", {x, y, width, height, mode});
+  State().compositor.DirectBlit(x, y, width, height, pixels, mode);
+  return true;
+}
+
+TALVON_DRIVER_EXPORT bool DirectGrab(int x, int y, int width, int height, RGBA* pixels) {
+  Log("DirectGrab", {x, y, width, height});
+  return State().compositor.DirectGrab(x, y, width, height, pixels);
+}
+
+// Test hooks (support/RecordingDriver.cpp); none of them is logged.
+
+TALVON_DRIVER_EXPORT const std::vector<DriverCall>* RecordingDriverLog() { return &State().log; }
+
+TALVON_DRIVER_EXPORT void RecordingDriverClear() { State().log.clear(); }
+
+TALVON_DRIVER_EXPORT const RGBA* RecordingDriverFrame(int* width, int* height) {
+  *width = State().compositor.Width();
+  *height = State().compositor.Height();
+  return State().compositor.Frame();
+}
+
+TALVON_DRIVER_EXPORT long long RecordingDriverImageId(ImageHandle image) { return IdOf(image); }
+
+TALVON_DRIVER_EXPORT int RecordingDriverLiveImages() { return static_cast<int>(State().ids.size()); }
+
+TALVON_DRIVER_EXPORT const RGBA* RecordingDriverImagePixels(ImageHandle image, int* width, int* height) {
+  *width = Live(image) ? image->width : 0;
+  *height = Live(image) ? image->height : 0;
+  return Live(image) ? image->pixels.get() : nullptr;
+}
+
+TALVON_DRIVER_EXPORT void RecordingDriverFailInits(int count) { State().failing_inits = count; }

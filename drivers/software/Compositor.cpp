@@ -1,0 +1,268 @@
+#include "Compositor.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+namespace talvon {
+namespace {
+
+// Opaque or transparent runs shorter than this are blended with their
+// neighbours: one more span costs more than blending a few pixels.
+constexpr int kMinSpan = 8;
+
+bool ValidSize(long long width, long long height) {
+  return width >= 0 && height >= 0 && width <= kMaxDimension && height <= kMaxDimension &&
+         width * height <= kMaxPixels;
+}
+
+// round(v / 255) for v in 0 .. 65025 + 127, without a division.
+inline uint8_t Div255(unsigned v) {
+  v += 128;
+  return static_cast<uint8_t>((v + (v >> 8)) >> 8);
+}
+
+// Plain loops over arrays that do not overlap, so that the compiler turns them
+// into vector code.
+void BlendRow(RGBA* __restrict dst, const RGBA* __restrict src, int count) {
+  for (int i = 0; i < count; ++i) {
+    const unsigned a = src[i].alpha;
+    const unsigned na = 255 - a;
+    dst[i].red = Div255(src[i].red * a + dst[i].red * na);
+    dst[i].green = Div255(src[i].green * a + dst[i].green * na);
+    dst[i].blue = Div255(src[i].blue * a + dst[i].blue * na);
+    dst[i].alpha = 255;
+  }
+}
+
+void CopyRowOpaque(RGBA* __restrict dst, const RGBA* __restrict src, int count) {
+  for (int i = 0; i < count; ++i) dst[i] = RGBA{src[i].red, src[i].green, src[i].blue, 255};
+}
+
+void MaskRow(RGBA* dst, int count, RGBA color) {
+  const unsigned a = color.alpha;
+  const unsigned na = 255 - a;
+  const unsigned r = color.red * a, g = color.green * a, b = color.blue * a;
+  for (int i = 0; i < count; ++i) {
+    dst[i].red = Div255(r + dst[i].red * na);
+    dst[i].green = Div255(g + dst[i].green * na);
+    dst[i].blue = Div255(b + dst[i].blue * na);
+  }
+}
+
+enum class PixelKind { kTransparent, kOpaque, kBlend };
+
+PixelKind KindOf(RGBA p) {
+  if (p.alpha == 0) return PixelKind::kTransparent;
+  return p.alpha == 255 ? PixelKind::kOpaque : PixelKind::kBlend;
+}
+
+// Appends the spans of one row: runs of one kind, short runs blended, blended
+// neighbours merged, transparent runs left out.
+void ClassifyRow(const RGBA* row, int width, std::vector<ImageSpan>& spans, size_t row_first) {
+  int i = 0;
+  while (i < width) {
+    const PixelKind run_kind = KindOf(row[i]);
+    int end = i + 1;
+    while (end < width && KindOf(row[end]) == run_kind) ++end;
+    PixelKind kind = run_kind;
+    if (kind != PixelKind::kBlend && end - i < kMinSpan) kind = PixelKind::kBlend;
+    if (kind != PixelKind::kTransparent) {
+      const bool opaque = kind == PixelKind::kOpaque;
+      ImageSpan* last = spans.size() > row_first ? &spans.back() : nullptr;
+      if (last && !opaque && !last->opaque && last->start + last->length == i) {
+        last->length += end - i;
+      } else {
+        spans.push_back(ImageSpan{i, end - i, opaque});
+      }
+    }
+    i = end;
+  }
+}
+
+}  // namespace
+
+bool ClassifyDriverImage(DriverImage& image) {
+  const RGBA* p = image.pixels.get();
+  const size_t count = static_cast<size_t>(image.width) * image.height;
+  const bool opaque = std::all_of(p, p + count, [](RGBA c) { return c.alpha == 255; });
+  try {
+    std::vector<ImageSpan> spans;
+    std::vector<uint32_t> row_start;
+    if (!opaque) {
+      row_start.reserve(static_cast<size_t>(image.height) + 1);
+      for (int y = 0; y < image.height; ++y) {
+        row_start.push_back(static_cast<uint32_t>(spans.size()));
+        ClassifyRow(p + static_cast<size_t>(y) * image.width, image.width, spans, spans.size());
+      }
+      row_start.push_back(static_cast<uint32_t>(spans.size()));
+    }
+    image.spans = std::move(spans);
+    image.row_start = std::move(row_start);
+    image.opaque = opaque;
+    return true;
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+}
+
+// An image of the given size, pixels uninitialised, not classified.
+static DriverImage* AllocateImage(int width, int height) {
+  if (!ValidSize(width, height)) return nullptr;
+  std::unique_ptr<DriverImage> image(new (std::nothrow) DriverImage);
+  if (!image) return nullptr;
+  const size_t count = static_cast<size_t>(width) * height;
+  if (count > 0) {
+    image->pixels.reset(new (std::nothrow) RGBA[count]);
+    if (!image->pixels) return nullptr;
+  }
+  image->width = width;
+  image->height = height;
+  return image.release();
+}
+
+static DriverImage* Classified(DriverImage* image) {
+  if (image && !ClassifyDriverImage(*image)) {
+    DestroyDriverImage(image);
+    return nullptr;
+  }
+  return image;
+}
+
+DriverImage* CreateDriverImage(int width, int height, const RGBA* pixels) {
+  if (!pixels && static_cast<long long>(width) * height != 0) return nullptr;
+  DriverImage* image = AllocateImage(width, height);
+  if (image && image->pixels) {
+    std::memcpy(image->pixels.get(), pixels, static_cast<size_t>(width) * height * sizeof(RGBA));
+  }
+  return Classified(image);
+}
+
+void DestroyDriverImage(DriverImage* image) { delete image; }
+
+bool Compositor::Open(int width, int height) {
+  Close();
+  if (width <= 0 || height <= 0 || !ValidSize(width, height)) return false;
+  const size_t count = static_cast<size_t>(width) * height;
+  frame_.reset(new (std::nothrow) RGBA[count]);
+  if (!frame_) return false;
+  std::fill(frame_.get(), frame_.get() + count, kOpaqueBlack);
+  width_ = width;
+  height_ = height;
+  clip_ = PixelRect{0, 0, width, height};
+  return true;
+}
+
+void Compositor::Close() {
+  frame_.reset();
+  width_ = height_ = 0;
+  clip_ = PixelRect{};
+}
+
+void Compositor::SetClip(int x, int y, int width, int height) {
+  const long long x0 = std::max<long long>(x, 0);
+  const long long y0 = std::max<long long>(y, 0);
+  const long long x1 = std::min<long long>(static_cast<long long>(x) + std::max(width, 0), width_);
+  const long long y1 = std::min<long long>(static_cast<long long>(y) + std::max(height, 0), height_);
+  if (x0 >= x1 || y0 >= y1) {
+    // Empty: keep it inside the frame so that reading it back is harmless.
+    clip_ = PixelRect{static_cast<int>(std::min<long long>(x0, width_)),
+                      static_cast<int>(std::min<long long>(y0, height_)), 0, 0};
+    return;
+  }
+  clip_ = PixelRect{static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0),
+                    static_cast<int>(y1 - y0)};
+}
+
+bool Compositor::ClipToDrawable(int x, int y, long long width, long long height, PixelRect& out) const {
+  const long long x0 = std::max<long long>(x, clip_.x);
+  const long long y0 = std::max<long long>(y, clip_.y);
+  const long long x1 = std::min<long long>(x + width, static_cast<long long>(clip_.x) + clip_.width);
+  const long long y1 = std::min<long long>(y + height, static_cast<long long>(clip_.y) + clip_.height);
+  if (x0 >= x1 || y0 >= y1) return false;
+  out = PixelRect{static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0),
+                  static_cast<int>(y1 - y0)};
+  return true;
+}
+
+void Compositor::ApplyColorMask(RGBA color) {
+  PixelRect r;
+  if (color.alpha == 0 || !ClipToDrawable(clip_.x, clip_.y, clip_.width, clip_.height, r)) return;
+  const RGBA solid{color.red, color.green, color.blue, 255};
+  for (int y = r.y; y < r.y + r.height; ++y) {
+    RGBA* row = Row(y) + r.x;
+    if (color.alpha == 255) {
+      std::fill(row, row + r.width, solid);
+    } else {
+      MaskRow(row, r.width, color);
+    }
+  }
+}
+
+void Compositor::Blit(const DriverImage& image, int x, int y) {
+  PixelRect r;
+  if (!frame_ || !ClipToDrawable(x, y, image.width, image.height, r)) return;
+  const int sx0 = r.x - x;
+  const int sx1 = sx0 + r.width;
+  for (int dy = r.y; dy < r.y + r.height; ++dy) {
+    const int sy = dy - y;
+    const RGBA* src = image.pixels.get() + static_cast<size_t>(sy) * image.width;
+    RGBA* dst = Row(dy) + r.x;  // image column sx0
+    if (image.opaque) {
+      std::memcpy(dst, src + sx0, static_cast<size_t>(r.width) * sizeof(RGBA));
+      continue;
+    }
+    const ImageSpan* span = image.spans.data() + image.row_start[sy];
+    const ImageSpan* end = image.spans.data() + image.row_start[sy + 1];
+    for (; span != end && span->start < sx1; ++span) {
+      const int a = std::max<int>(span->start, sx0);
+      const int b = std::min<int>(span->start + span->length, sx1);
+      if (a >= b) continue;
+      if (span->opaque) {
+        std::memcpy(dst + (a - sx0), src + a, static_cast<size_t>(b - a) * sizeof(RGBA));
+      } else {
+        BlendRow(dst + (a - sx0), src + a, b - a);
+      }
+    }
+  }
+}
+
+void Compositor::DirectBlit(int x, int y, int width, int height, const RGBA* pixels, int mode) {
+  PixelRect r;
+  if (!frame_ || !pixels || width <= 0 || height <= 0 || !ClipToDrawable(x, y, width, height, r)) return;
+  const int sx0 = r.x - x;
+  for (int dy = r.y; dy < r.y + r.height; ++dy) {
+    const RGBA* src = pixels + static_cast<size_t>(dy - y) * width + sx0;
+    RGBA* dst = Row(dy) + r.x;
+    if (mode == kBlitOpaque) {
+      CopyRowOpaque(dst, src, r.width);
+    } else {
+      BlendRow(dst, src, r.width);
+    }
+  }
+}
+
+void Compositor::CopyFrameRect(int x, int y, int width, int height, RGBA* out) const {
+  std::fill(out, out + static_cast<size_t>(width) * height, RGBA{0, 0, 0, 0});
+  const long long x0 = std::max<long long>(x, 0), y0 = std::max<long long>(y, 0);
+  const long long x1 = std::min<long long>(static_cast<long long>(x) + width, width_);
+  const long long y1 = std::min<long long>(static_cast<long long>(y) + height, height_);
+  for (long long fy = y0; fy < y1 && x0 < x1; ++fy) {
+    RGBA* dst = out + static_cast<size_t>(fy - y) * width + (x0 - x);
+    std::memcpy(dst, Row(static_cast<int>(fy)) + x0, static_cast<size_t>(x1 - x0) * sizeof(RGBA));
+  }
+}
+
+DriverImage* Compositor::Grab(int x, int y, int width, int height) const {
+  DriverImage* image = AllocateImage(width, height);
+  if (image && image->pixels) CopyFrameRect(x, y, width, height, image->pixels.get());
+  return Classified(image);
+}
+
+bool Compositor::DirectGrab(int x, int y, int width, int height, RGBA* pixels) const {
+  if (!pixels || width <= 0 || height <= 0 || !ValidSize(width, height)) return false;
+  CopyFrameRect(x, y, width, height, pixels);
+  return true;
+}
+
+}  // namespace talvon

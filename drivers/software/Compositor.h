@@ -1,0 +1,104 @@
+// The drawing core of the video drivers: a frame of 32-bit RGBA pixels in
+// memory, images kept beside it, and every drawing operation exactly clipped.
+// No SDL here; the software driver presents the frame, the recording driver
+// only keeps it.
+//
+// Blending (BlitImage, DirectBlit mode 2, ApplyColorMask), per colour channel,
+// with a the source's alpha:
+//   out = (src * a + dst * (255 - a) + 127) / 255      (integer division)
+// i.e. the exact blend rounded to nearest; alpha 255 gives src, 0 gives dst.
+// The frame stays opaque: every pixel written to it has alpha 255.
+//
+// Sizes: images and the frame have 0 .. kMaxDimension pixels a side and at
+// most kMaxPixels pixels (so width * height * 4 never overflows); the frame
+// needs at least 1 x 1.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/VideoDriverInterface.h"
+
+namespace talvon {
+
+constexpr int kMaxDimension = 1 << 15;
+constexpr long long kMaxPixels = 1LL << 26;
+
+// A run of pixels in one image row that is not fully transparent.
+struct ImageSpan {
+  int32_t start;   // first column
+  int32_t length;  // in pixels
+  bool opaque;     // every pixel alpha 255: copied; else blended
+};
+
+// The object behind an ImageHandle.
+struct DriverImage {
+  int width = 0;
+  int height = 0;
+  std::unique_ptr<RGBA[]> pixels;  // width * height, row by row; null when empty
+  bool opaque = false;             // every pixel alpha 255: rows are copied whole
+  // Unless opaque: the spans of row r are spans[row_start[r] .. row_start[r + 1]).
+  std::vector<ImageSpan> spans;
+  std::vector<uint32_t> row_start;
+};
+
+// A rectangle in frame pixels.
+struct PixelRect {
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+};
+
+// Makes an image from a copy of width x height pixels. Null if a size is
+// negative or too large, if pixels is null for a non-empty image, or if memory
+// runs out. A 0-wide or 0-high image is valid and draws nothing.
+DriverImage* CreateDriverImage(int width, int height, const RGBA* pixels);
+void DestroyDriverImage(DriverImage* image);
+// Recomputes the image's opaque flag and spans after its pixels changed;
+// false (keeping the old ones) if memory runs out.
+bool ClassifyDriverImage(DriverImage& image);
+
+class Compositor {
+ public:
+  // A new frame, opaque black, clipping rectangle the whole frame. False (and
+  // closed) for a size out of range or no memory.
+  bool Open(int width, int height);
+  void Close();
+
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  const RGBA* Frame() const { return frame_.get(); }
+
+  // Stored intersected with the frame; a negative size counts as empty.
+  void SetClip(int x, int y, int width, int height);
+  PixelRect Clip() const { return clip_; }
+
+  void ApplyColorMask(RGBA color);
+  void Blit(const DriverImage& image, int x, int y);
+  // mode kBlitOpaque copies the colours (alpha taken as 255); any other mode
+  // blends with the block's alpha. The block holds width * height pixels.
+  void DirectBlit(int x, int y, int width, int height, const RGBA* pixels, int mode);
+
+  // A copy of the frame's rectangle, ignoring the clipping rectangle; the part
+  // outside the frame is transparent black {0, 0, 0, 0}. Null as for
+  // CreateDriverImage.
+  DriverImage* Grab(int x, int y, int width, int height) const;
+  // The same into the caller's block of width * height pixels.
+  bool DirectGrab(int x, int y, int width, int height, RGBA* pixels) const;
+
+ private:
+  // The part of (x, y, width, height) inside the clipping rectangle; false if none.
+  bool ClipToDrawable(int x, int y, long long width, long long height, PixelRect& out) const;
+  void CopyFrameRect(int x, int y, int width, int height, RGBA* out) const;
+  RGBA* Row(int y) { return frame_.get() + static_cast<size_t>(y) * width_; }
+  const RGBA* Row(int y) const { return frame_.get() + static_cast<size_t>(y) * width_; }
+
+  std::unique_ptr<RGBA[]> frame_;
+  int width_ = 0;
+  int height_ = 0;
+  PixelRect clip_;
+};
+
+}  // namespace talvon
