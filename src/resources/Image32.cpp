@@ -1,9 +1,37 @@
 #include "resources/Image32.h"
 
 #include <algorithm>
+#include <cctype>
 #include <utility>
 
+#include "platform/VideoDriver.h"
+#include "resources/ByteReader.h"
+#include "resources/ImageReaders.h"
+
 namespace talvon {
+
+namespace {
+
+using ImageReader = bool (*)(const uint8_t* data, size_t size, Image32& image);
+
+bool EndsWithIgnoringCase(const std::string& path, const char* extension) {
+  constexpr size_t kLength = 4;
+  if (path.size() < kLength) return false;
+  for (size_t i = 0; i < kLength; ++i) {
+    const unsigned char c = static_cast<unsigned char>(path[path.size() - kLength + i]);
+    if (std::tolower(c) != extension[i]) return false;
+  }
+  return true;
+}
+
+ImageReader ReaderForPath(const std::string& path) {
+  if (EndsWithIgnoringCase(path, ".png")) return ReadPng;
+  if (EndsWithIgnoringCase(path, ".pcx")) return ReadPcx;
+  if (EndsWithIgnoringCase(path, ".bmp") || EndsWithIgnoringCase(path, ".dib")) return ReadBmp;
+  return nullptr;
+}
+
+}  // namespace
 
 Image32::Image32(int width, int height)
     : width_(std::max(width, 0)),
@@ -44,6 +72,19 @@ void Image32::FlipVertical() {
                      pixels_.begin() + static_cast<size_t>(top + 1) * width_,
                      pixels_.begin() + static_cast<size_t>(bottom) * width_);
   }
+}
+
+bool Image32::Load(const std::string& path) {
+  const ImageReader reader = ReaderForPath(path);
+  std::vector<uint8_t> data;
+  // The readers assign only on success, so a failure leaves the image as it was.
+  return reader && ReadWholeFile(path, data) && reader(data.data(), data.size(), *this);
+}
+
+ImageHandle LoadImageHandle(const std::string& path) {
+  Image32 image;
+  if (!image.Load(path)) return nullptr;
+  return Video.CreateImage(image.GetWidth(), image.GetHeight(), image.GetPixels());
 }
 
 }  // namespace talvon

@@ -1,0 +1,147 @@
+#include "resources/Font.h"
+
+#include <algorithm>
+#include <cctype>
+#include <climits>
+
+#include "platform/VideoDriver.h"
+#include "resources/ByteReader.h"
+#include "resources/RfnFile.h"
+
+namespace talvon {
+namespace {
+
+constexpr int kLineHeight = 12;
+
+// Positions and widths add up in 64 bits: a long text in a wide font must
+// not overflow. Text that lies beyond the int range is off every screen.
+bool FitsInt(long long v) { return v >= INT_MIN && v <= INT_MAX; }
+
+size_t PixelCount(const Image32& glyph) {
+  return glyph.IsEmpty() ? 0 : static_cast<size_t>(glyph.GetWidth()) * glyph.GetHeight();
+}
+
+// The text colour's alpha mixes the glyph's colour toward the text colour
+// and scales the glyph's alpha.
+void Tint(const RGBA* in, RGBA* out, size_t count, RGBA color) {
+  const unsigned a = color.alpha;
+  const unsigned keep = 255 - a;
+  const unsigned red = a * color.red, green = a * color.green, blue = a * color.blue;
+  for (size_t i = 0; i < count; ++i) {
+    out[i].red = static_cast<uint8_t>((keep * in[i].red + red) >> 8);
+    out[i].green = static_cast<uint8_t>((keep * in[i].green + green) >> 8);
+    out[i].blue = static_cast<uint8_t>((keep * in[i].blue + blue) >> 8);
+    out[i].alpha = static_cast<uint8_t>((a * in[i].alpha) >> 8);
+  }
+}
+
+// The words of a text box: a line feed alone, or a run of characters up to
+// white space (possibly empty); other white space between words is skipped.
+std::vector<std::string> SplitWords(const std::string& text) {
+  std::vector<std::string> words;
+  size_t i = 0;
+  while (i < text.size()) {
+    if (text[i] == '\n') {
+      words.emplace_back(1, '\n');
+      ++i;
+    } else {
+      const size_t start = i;
+      while (i < text.size() && !std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+      words.push_back(text.substr(start, i - start));
+    }
+    while (i < text.size() && text[i] != '\n' && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+  }
+  return words;
+}
+
+}  // namespace
+
+bool Font::Load(const std::string& path) {
+  std::vector<uint8_t> data;
+  return ReadWholeFile(path, data) && Read(data.data(), data.size());
+}
+
+bool Font::Read(const uint8_t* data, size_t size) {
+  std::vector<Image32> glyphs;
+  if (!ReadRfn(data, size, glyphs)) return false;
+  glyphs_ = std::move(glyphs);
+  offsets_.assign(glyphs_.size(), 0);
+  ColorEntry plain{kOpaqueWhite, {}};
+  for (size_t code = 0; code < glyphs_.size(); ++code) {
+    offsets_[code] = plain.pixels.size();
+    const Image32& glyph = glyphs_[code];
+    plain.pixels.insert(plain.pixels.end(), glyph.GetPixels(), glyph.GetPixels() + PixelCount(glyph));
+  }
+  colors_.clear();
+  colors_.push_back(std::move(plain));
+  current_ = 0;
+  return true;
+}
+
+bool Font::SetColor(RGBA color) {
+  if (!IsLoaded()) return false;
+  for (size_t i = 0; i < colors_.size(); ++i) {
+    if (colors_[i].color == color) {
+      current_ = static_cast<int>(i);
+      return true;
+    }
+  }
+  const std::vector<RGBA>& plain = colors_[0].pixels;
+  ColorEntry entry{color, std::vector<RGBA>(plain.size())};
+  Tint(plain.data(), entry.pixels.data(), plain.size(), color);
+  colors_.push_back(std::move(entry));
+  current_ = static_cast<int>(colors_.size()) - 1;
+  return true;
+}
+
+bool Font::DrawText(int x, int y, const std::string& text) const {
+  if (!IsLoaded()) return false;
+  const RGBA* pixels = colors_[current_].pixels.data();
+  long long left = x;
+  for (const char c : text) {
+    if (!FitsInt(left)) break;
+    const unsigned char code = static_cast<unsigned char>(c);
+    const Image32& glyph = glyphs_[code];
+    Video.DirectBlit(static_cast<int>(left), y, glyph.GetWidth(), glyph.GetHeight(), pixels + offsets_[code],
+                     kBlitAlpha);
+    left += glyph.GetWidth();
+  }
+  return true;
+}
+
+bool Font::DrawTextBox(int x, int y, int width, int height, int offset, const std::string& text) const {
+  (void)height;
+  if (!IsLoaded()) return false;
+  const long long space = Width(" ");
+  long long line_y = static_cast<long long>(y) + offset;
+  long long s = 0;
+  for (const std::string& word : SplitWords(text)) {
+    const long long word_width = Width(word);
+    if (word == "\n" || s + word_width > width) {
+      line_y += kLineHeight;
+      s = 0;
+    }
+    if (FitsInt(x + s) && FitsInt(line_y)) DrawText(static_cast<int>(x + s), static_cast<int>(line_y), word);
+    s += space + word_width;
+  }
+  return true;
+}
+
+long long Font::Width(const std::string& text) const {
+  if (glyphs_.empty()) return 0;
+  long long width = 0;
+  for (const char c : text) width += glyphs_[static_cast<unsigned char>(c)].GetWidth();
+  return width;
+}
+
+int Font::StringWidth(const std::string& text) const {
+  return static_cast<int>(std::min<long long>(Width(text), INT_MAX));
+}
+
+int Font::GetHeight() const {
+  int height = 0;
+  for (const Image32& glyph : glyphs_) height = std::max(height, glyph.GetHeight());
+  return height;
+}
+
+}  // namespace talvon

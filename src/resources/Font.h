@@ -1,0 +1,56 @@
+// A bitmap font of 256 glyphs from an .rfn file. Each colour asked for is
+// tinted once into a full copy of the glyphs, so drawing text is one
+// DirectBlit per character and no per-pixel work.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "resources/Image32.h"
+
+namespace talvon {
+
+class Font {
+ public:
+  bool Load(const std::string& path);
+  // The same from a file held in memory; a failure leaves the font as it was.
+  bool Read(const uint8_t* data, size_t size);
+
+  // Selects the colour, tinting the glyphs into a new colour entry the first
+  // time it is asked for. False when no font is loaded.
+  bool SetColor(RGBA color);
+
+  // Both draw through talvon::Video and are false when no font is loaded.
+  bool DrawText(int x, int y, const std::string& text) const;
+  // Words wrapped into lines 12 pixels apart; the height is not used.
+  bool DrawTextBox(int x, int y, int width, int height, int offset, const std::string& text) const;
+
+  int StringWidth(const std::string& text) const;
+  int GetHeight() const;  // the greatest glyph height
+
+  bool IsLoaded() const { return current_ >= 0; }
+  int GetGlyphCount() const { return static_cast<int>(glyphs_.size()); }
+  const Image32& GetGlyph(int code) const { return glyphs_[code]; }
+  int GetColorIndex() const { return current_; }  // -1 while not loaded
+  int GetColorCount() const { return static_cast<int>(colors_.size()); }
+  // The current colour's pixels of one character (glyph width x height).
+  const RGBA* GetColoredGlyph(int code) const { return colors_[current_].pixels.data() + offsets_[code]; }
+
+ private:
+  // One colour and the glyphs tinted with it, all 256 blocks in one buffer.
+  struct ColorEntry {
+    RGBA color;
+    std::vector<RGBA> pixels;
+  };
+
+  long long Width(const std::string& text) const;
+
+  std::vector<Image32> glyphs_;
+  std::vector<size_t> offsets_;  // where each character's block starts in an entry
+  std::vector<ColorEntry> colors_;
+  int current_ = -1;
+};
+
+}  // namespace talvon
