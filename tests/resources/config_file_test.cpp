@@ -16,6 +16,8 @@ struct ParseCase {
   std::string expected;  // "<missing>" when the key must not exist
 };
 
+void PrintTo(const ParseCase& c, std::ostream* os) { *os << c.name; }
+
 class ConfigParse : public testing::TestWithParam<ParseCase> {};
 
 TEST_P(ConfigParse, ReadsKeyAsWritten) {

@@ -92,14 +92,20 @@ void DestroyMainWindow() {
 
 SDL_Window* MainWindow() { return main_window; }
 
+// SDL_PollEvent stops at a sentinel of its own and would report an empty
+// queue while events are pending; taking events with SDL_PeepEvents, and
+// never counting the sentinel, keeps "pending" and "taken" in agreement.
 bool PeekMessage() {
   SDL_PumpEvents();
-  return SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0;
+  return SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_POLLSENTINEL - 1) > 0 ||
+         SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_POLLSENTINEL + 1, SDL_LASTEVENT) > 0;
 }
 
 bool GetMessage(Message& message) {
   SDL_Event event;
-  if (SDL_PollEvent(&event) != 1) return false;
+  do {
+    if (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) != 1) return false;
+  } while (event.type == SDL_POLLSENTINEL);
   message = Translate(event);
   return true;
 }

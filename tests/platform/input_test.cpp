@@ -1,0 +1,148 @@
+#include "platform/Input.h"
+
+#include <gtest/gtest.h>
+
+#include "shell/MessagePump.h"
+#include "support/Events.h"
+
+namespace talvon {
+namespace {
+
+using test::PushKey;
+using test::TapKey;
+
+class InputTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    test::StartEvents();
+    ASSERT_TRUE(InitInput(settings_));
+    ClearKeyQueue();
+    UpdateInput();
+  }
+  void TearDown() override { CloseInput(); }
+
+  EngineSettings settings_;
+};
+
+TEST(KeyTable, MapsEngineCodesInStep) {
+  const struct {
+    int code, vk;
+  } cases[] = {{1, 27},  {6, 116}, {13, 123}, {14, 192}, {15, 48},  {24, 57}, {29, 65}, {31, 67},
+               {54, 90}, {55, 16}, {58, 32},  {67, 13},  {74, 38},  {75, 39}, {76, 40}, {77, 37},
+               {0, 0},   {78, 0},  {255, 0},  {-1, 0},   {256, 0}};
+  for (const auto& c : cases) EXPECT_EQ(VirtualKeyOf(c.code), c.vk) << "engine code " << c.code;
+}
+
+TEST_F(InputTest, QueuedKeysComeOutAsEngineCodesOrMinusOne) {
+  TapKey(SDLK_a, SDL_SCANCODE_A);
+  TapKey(SDLK_CAPSLOCK, SDL_SCANCODE_CAPSLOCK);
+  TapKey(SDLK_KP_5, SDL_SCANCODE_KP_5);
+  TapKey(SDLK_F5, SDL_SCANCODE_F5);
+  EXPECT_EQ(GetKey(), 29);
+  EXPECT_EQ(GetKey(), -1);  // Caps Lock has no engine code
+  EXPECT_EQ(GetKey(), -1);  // nor has the keypad
+  EXPECT_EQ(GetKey(), 6);
+  EXPECT_FALSE(AreKeysLeft());
+}
+
+TEST_F(InputTest, SystemKeysAreNeverPressedOrQueued) {
+  TapKey(SDLK_LALT, SDL_SCANCODE_LALT, KMOD_LALT);
+  TapKey(SDLK_F10, SDL_SCANCODE_F10);
+  PushKey(SDLK_x, SDL_SCANCODE_X, true, KMOD_LALT);  // pressed while Alt is held
+  UpdateInput();
+  EXPECT_FALSE(AreKeysLeft());
+  EXPECT_FALSE(IsKeyPressed(57));  // KEY_ALT
+  EXPECT_FALSE(IsKeyPressed(11));  // KEY_F10
+  EXPECT_FALSE(IsKeyPressed(52));  // KEY_X
+  EXPECT_FALSE(IsAnyKeyPressed());
+}
+
+TEST_F(InputTest, KeyStateIsAsOfTheLastUpdate) {
+  PushKey(SDLK_SPACE, SDL_SCANCODE_SPACE, true);
+  PumpMessages();
+  EXPECT_FALSE(IsKeyPressed(58));
+  UpdateInput();
+  EXPECT_TRUE(IsKeyPressed(58));
+  EXPECT_TRUE(IsAnyKeyPressed());
+  PushKey(SDLK_SPACE, SDL_SCANCODE_SPACE, false);
+  UpdateInput();
+  EXPECT_FALSE(IsKeyPressed(58));
+
+  // Pressed and released between two updates: never seen pressed, but queued.
+  ClearKeyQueue();
+  TapKey(SDLK_b, SDL_SCANCODE_B);
+  UpdateInput();
+  EXPECT_FALSE(IsKeyPressed(30));
+  EXPECT_EQ(GetKey(), 30);
+  EXPECT_FALSE(IsKeyPressed(0));
+  EXPECT_FALSE(IsKeyPressed(78));
+}
+
+TEST_F(InputTest, AutoRepeatQueuesAgainAndClearEmpties) {
+  for (int i = 0; i < 3; ++i) PushKey(SDLK_z, SDL_SCANCODE_Z, true);
+  EXPECT_TRUE(AreKeysLeft());
+  ClearKeyQueue();
+  EXPECT_FALSE(AreKeysLeft());
+  for (int i = 0; i < 3; ++i) PushKey(SDLK_z, SDL_SCANCODE_Z, true);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(GetKey(), 54);
+}
+
+TEST_F(InputTest, MouseIsLive) {
+  test::PushMouseMotion(300, 7);
+  test::PushMouseButton(SDL_BUTTON_RIGHT, true);
+  PumpMessages();
+  EXPECT_EQ(GetMouseX(), 300);
+  EXPECT_EQ(GetMouseY(), 7);
+  EXPECT_TRUE(IsMouseButtonPressed(2));
+  EXPECT_FALSE(IsMouseButtonPressed(0));
+  EXPECT_FALSE(IsMouseButtonPressed(3));
+  test::PushMouseButton(SDL_BUTTON_RIGHT, false);
+  PumpMessages();
+  EXPECT_FALSE(IsMouseButtonPressed(2));
+}
+
+TEST(Joystick, SwitchedOnWithNoJoystickFailsWithItsMessage) {
+  test::StartEvents();
+  EngineSettings settings;
+  settings.joystick = 1;
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(InitInput(settings));
+  EXPECT_NE(testing::internal::GetCapturedStderr().find(
+                "Joystick driver does not support any joysticks.  Disable joystick support in setup.exe"),
+            std::string::npos);
+}
+
+TEST(Joystick, StickPressesArrowKeys) {
+  test::StartEvents();
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_JOYSTICK), 0);
+  const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 2, 0, 0);
+  ASSERT_GE(index, 0);
+  EngineSettings settings;
+  settings.joystick = 1;
+  ASSERT_TRUE(InitInput(settings));
+  SDL_Joystick* stick = SDL_JoystickFromInstanceID(SDL_JoystickGetDeviceInstanceID(index));
+  ASSERT_NE(stick, nullptr);
+
+  const struct {
+    Sint16 x, y;
+    bool up, right, down, left;
+  } cases[] = {{-32768, 0, false, false, false, true},
+               {32767, 0, false, true, false, false},
+               {0, -32768, true, false, false, false},
+               {0, 32767, false, false, true, false},
+               {-8000, 8000, false, false, false, false}};  // inside the middle half
+  for (const auto& c : cases) {
+    SDL_JoystickSetVirtualAxis(stick, 0, c.x);
+    SDL_JoystickSetVirtualAxis(stick, 1, c.y);
+    UpdateInput();
+    EXPECT_EQ(IsKeyPressed(kKeyUp), c.up) << c.x << "," << c.y;
+    EXPECT_EQ(IsKeyPressed(kKeyRight), c.right) << c.x << "," << c.y;
+    EXPECT_EQ(IsKeyPressed(kKeyDown), c.down) << c.x << "," << c.y;
+    EXPECT_EQ(IsKeyPressed(kKeyLeft), c.left) << c.x << "," << c.y;
+    EXPECT_EQ(IsAnyKeyPressed(), c.up || c.right || c.down || c.left);
+  }
+  CloseInput();
+}
+
+}  // namespace
+}  // namespace talvon

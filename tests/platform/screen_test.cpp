@@ -1,0 +1,139 @@
+#include "platform/Screen.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "platform/VideoDriver.h"
+#include "platform/host/Clock.h"
+#include "platform/host/FileSystem.h"
+#include "support/Events.h"
+#include "support/RecordingDriver.h"
+#include "support/TempDir.h"
+
+namespace talvon {
+namespace {
+
+// A runtime directory whose system/video holds the recording driver, made the
+// working directory for the test.
+class ScreenTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::filesystem::create_directories(dir_ / "system/video");
+    std::filesystem::create_symlink(RecordingDriver::Path(), dir_ / "system/video/recording.so");
+    old_cwd_ = host::GetCurrentDirectory();
+    host::SetCurrentDirectory(dir_.Path());
+    test::StartEvents();
+  }
+  void TearDown() override {
+    UnloadVideoDriver();
+    host::SetClock(nullptr);
+    host::SetCurrentDirectory(old_cwd_);
+  }
+
+  test::TempDir dir_;
+  std::string old_cwd_;
+};
+
+TEST_F(ScreenTest, LoadsAt320x240AndUnloadsOnce) {
+  ASSERT_TRUE(LoadVideoDriver(nullptr, "recording.so"));
+  RecordingDriver driver;
+  EXPECT_EQ(driver.Trace(), "InitVideoDriver(0, 320, 240)");
+  EXPECT_EQ(GetScreenWidth(), 320);
+  EXPECT_EQ(GetScreenHeight(), 240);
+  EXPECT_NE(Video.BlitImage, nullptr);
+  driver.Clear();
+  EXPECT_TRUE(UnloadVideoDriver());
+  EXPECT_TRUE(UnloadVideoDriver());
+  EXPECT_EQ(driver.Trace(), "CloseVideoDriver()");
+  EXPECT_EQ(Video.BlitImage, nullptr);
+}
+
+TEST_F(ScreenTest, LoadFailsCleanly) {
+  EXPECT_FALSE(LoadVideoDriver(nullptr, "missing.so"));
+  dir_.Write("system/video/garbage.so", "not a library");
+  EXPECT_FALSE(LoadVideoDriver(nullptr, "garbage.so"));
+  EXPECT_FALSE(LoadVideoDriver(nullptr, ""));
+  {
+    RecordingDriver driver;
+    driver.FailNextInits(1);
+    EXPECT_FALSE(LoadVideoDriver(nullptr, "recording.so"));
+  }
+  EXPECT_FALSE(IsVideoDriverLoaded());
+  EXPECT_EQ(Video.FlipScreen, nullptr);
+  EXPECT_TRUE(LoadVideoDriver(nullptr, "recording.so"));  // nothing was left half-started
+}
+
+TEST_F(ScreenTest, SwitchResolutionReopensOnlyForANewSize) {
+  ASSERT_TRUE(LoadVideoDriver(nullptr, "recording.so"));
+  RecordingDriver driver;
+  driver.Clear();
+  SwitchResolution(320, 240);
+  EXPECT_EQ(driver.Trace(), "");
+  SwitchResolution(640, 480);
+  EXPECT_EQ(driver.Trace(), "CloseVideoDriver() InitVideoDriver(0, 640, 480)");
+  EXPECT_EQ(GetScreenWidth(), 640);
+}
+
+TEST_F(ScreenTest, FailedSwitchIsFatal) {
+  ASSERT_TRUE(LoadVideoDriver(nullptr, "recording.so"));
+  RecordingDriver driver;
+  driver.FailNextInits(1);
+  EXPECT_EXIT(SwitchResolution(800, 600), testing::ExitedWithCode(1), "Could not switch resolutions");
+}
+
+TEST_F(ScreenTest, EveryEighthFlipPumpsMessages) {
+  ASSERT_TRUE(LoadVideoDriver(nullptr, "recording.so"));
+  // Flips 1, 9 and 17 pump before presenting; an event pushed after each pump
+  // stays queued until the next one.
+  int pumped_at[17] = {};
+  for (int flip = 1; flip <= 17; ++flip) {
+    test::PushMouseMotion(flip, 0);
+    const int before = test::PendingEvents();
+    Flip();
+    pumped_at[flip - 1] = test::PendingEvents() < before;
+  }
+  for (int flip = 1; flip <= 17; ++flip)
+    EXPECT_EQ(pumped_at[flip - 1], flip == 1 || flip == 9 || flip == 17) << "flip " << flip;
+  RecordingDriver driver;
+  EXPECT_EQ(driver.CountNamed("FlipScreen"), 17u);
+}
+
+uint32_t fake_now = 0;
+// Every read is 100 ms later: a 500 ms fade sees elapsed 200 and 400.
+uint32_t FakeClock() { return fake_now += 100; }
+
+TEST_F(ScreenTest, FadesStepTheMaskAndFreeTheGrab) {
+  ASSERT_TRUE(LoadVideoDriver(nullptr, "recording.so"));
+  RecordingDriver driver;
+  host::SetClock(FakeClock);
+  const struct {
+    void (*fade)(uint32_t);
+    std::vector<long long> alphas;
+  } cases[] = {{FadeOut, {102, 204}}, {FadeIn, {153, 51}}};
+  for (const auto& c : cases) {
+    driver.Clear();
+    c.fade(500);
+    std::vector<long long> alphas;
+    for (const DriverCall& call : driver.CallsNamed("ApplyColorMask")) alphas.push_back(call.args[3]);
+    EXPECT_EQ(alphas, c.alphas);
+    EXPECT_EQ(driver.CountNamed("GrabImage"), 1u);
+    EXPECT_EQ(driver.CountNamed("DestroyImage"), 1u);
+    EXPECT_EQ(driver.LiveImages(), 0);
+  }
+  driver.Clear();
+  FadeOut(0);
+  EXPECT_EQ(driver.Trace(), "GrabImage(0, 0, 320, 240, 3) DestroyImage(3)");
+}
+
+TEST_F(ScreenTest, ClearScreenPaintsOpaqueBlack) {
+  ASSERT_TRUE(LoadVideoDriver(nullptr, "recording.so"));
+  RecordingDriver driver;
+  driver.Clear();
+  ClearScreen();
+  EXPECT_EQ(driver.Trace(), "ApplyColorMask(0, 0, 0, 255)");
+}
+
+}  // namespace
+}  // namespace talvon

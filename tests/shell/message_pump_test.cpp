@@ -1,0 +1,49 @@
+#include "shell/MessagePump.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/Input.h"
+#include "support/Events.h"
+
+namespace talvon {
+namespace {
+
+TEST(PumpMessages, HandlesAtMostFiveMessagesPerCall) {
+  test::StartEvents();
+  for (int i = 0; i < 6; ++i) test::PushMouseMotion(i, i);
+  PumpMessages();
+  EXPECT_EQ(test::PendingEvents(), 1);
+  EXPECT_EQ(GetMouseX(), 4);
+  PumpMessages();
+  EXPECT_EQ(test::PendingEvents(), 0);
+  EXPECT_EQ(GetMouseX(), 5);
+}
+
+TEST(WindowProcedure, MousePositionComesFromTheUnsignedHalves) {
+  WindowProcedure(host::Message{host::MessageType::kMouseMove, 0, 0x00F0'0140u});
+  EXPECT_EQ(GetMouseX(), 320);
+  EXPECT_EQ(GetMouseY(), 240);
+}
+
+TEST(WindowProcedureDeathTest, AltF4EndsWithExitCodeZeroAfterTheExitHook) {
+  test::StartEvents();
+  SetExitHook([] { fputs("hook ran\n", stderr); });
+  test::PushKey(SDLK_F4, SDL_SCANCODE_F4, true, KMOD_LALT);
+  EXPECT_EXIT(PumpMessages(), testing::ExitedWithCode(0), "hook ran");
+}
+
+TEST(WindowProcedureDeathTest, ClosingTheWindowTakesTheAltF4Path) {
+  test::StartEvents();
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  SDL_PushEvent(&quit);
+  EXPECT_EXIT(PumpMessages(), testing::ExitedWithCode(0), "");
+}
+
+TEST(FatalErrorDeathTest, ShowsTheMessageAndEndsWithExitCodeOne) {
+  EXPECT_EXIT(FatalError("Could not switch resolutions"), testing::ExitedWithCode(1),
+              "Talvon: Could not switch resolutions");
+}
+
+}  // namespace
+}  // namespace talvon
