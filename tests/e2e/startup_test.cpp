@@ -1,0 +1,106 @@
+// The runtime's start-up, run as a process: every failure gives its message
+// and exit code, and a running runtime ends cleanly when its window closes.
+#include <gtest/gtest.h>
+
+#include "support/RuntimeTree.h"
+#include "support/TempDir.h"
+
+#include <filesystem>
+
+namespace talvon {
+namespace {
+
+using test::RunOptions;
+using test::RuntimeTree;
+
+struct FailureCase {
+  const char* name;
+  std::string engine_ini;
+  std::vector<std::pair<std::string, std::string>> env;
+  std::vector<std::string> messages;  // in the order they must appear
+};
+
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
+
+class StartupFailure : public testing::TestWithParam<FailureCase> {};
+
+TEST_P(StartupFailure, ShowsItsMessagesAndEndsWithZero) {
+  const FailureCase& c = GetParam();
+  RuntimeTree tree;
+  tree.SetEngineIni(c.engine_ini);
+  tree.Write("system/video/garbage.so", "this is not a library");
+  std::filesystem::create_symlink(SDL_LIBRARY_PATH, tree / "system/video/nodriver.so");
+  RunOptions options;
+  options.env = c.env;
+  const test::RunResult result = tree.Run(options);
+  EXPECT_FALSE(result.timed_out);
+  EXPECT_EQ(result.exit_code, 0) << result.output;
+  size_t at = 0;
+  for (const std::string& message : c.messages) {
+    const size_t found = result.output.find(message, at);
+    EXPECT_NE(found, std::string::npos) << "missing \"" << message << "\" in:\n" << result.output;
+    if (found != std::string::npos) at = found;
+  }
+}
+
+const char kVideoFailure[] = "Error: Could not initialize video subsystem";
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, StartupFailure,
+    testing::Values(
+        FailureCase{"no_config_program", "", {},
+                    {"Talvon configuration not found.\nTalvon will now run config.exe", "Could not run config.exe"}},
+        FailureCase{"missing_engine_ini_is_unconfigured", "garbage\n\x01\x02[[[\n", {}, {"Could not run config.exe"}},
+        FailureCase{"driver_missing", "[Video]\nDriver=missing.so\n", {}, {kVideoFailure}},
+        FailureCase{"driver_not_a_library", "[Video]\nDriver=garbage.so\n", {}, {kVideoFailure}},
+        FailureCase{"driver_lacks_entry_points", "[Video]\nDriver=nodriver.so\n", {}, {kVideoFailure}},
+        FailureCase{"no_window_system", "[Video]\nDriver=recording.so\n", {{"SDL_VIDEODRIVER", "no-such-driver"}},
+                    {"Error: Could not register the window class"}},
+        FailureCase{"joystick_without_joysticks", "[Video]\nDriver=recording.so\n[Input]\nJoystick=1\n", {},
+                    {"Joystick driver does not support any joysticks.  Disable joystick support in setup.exe",
+                     "Error: Could not initialize input subsystem"}}),
+    [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
+
+TEST(Startup, ConfigProgramRunsWhenTheDriverIsEmptyAndIsReadAgain) {
+  const struct {
+    const char* script;
+    const char* message;
+  } cases[] = {
+      {"#!/bin/sh\nexit 0\n", "Could not load configuration"},
+      {"#!/bin/sh\nprintf '[Video]\\nDriver=missing.so\\n' > engine.ini\n", kVideoFailure},
+  };
+  for (const auto& c : cases) {
+    RuntimeTree tree;
+    tree.SetEngineIni("[Video]\nDriver=\n[Audio]\nOutputDriver=1\nMixer=0\nBitRate=22050\n");
+    tree.Write("config", c.script, true);
+    const test::RunResult result = tree.Run();
+    EXPECT_EQ(result.exit_code, 0);
+    EXPECT_NE(result.output.find("Talvon will now run config.exe"), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find(std::string("Talvon: ") + c.message), std::string::npos) << result.output;
+  }
+}
+
+TEST(Startup, RealConfigProgramWritesDefaultsWithoutATerminal) {
+  RuntimeTree tree;
+  tree.SetEngineIni("");
+  std::filesystem::copy_file(std::string(TALVON_DIST) + "/config", tree / "config");
+  RunOptions options;
+  options.terminate_after_ms = 1500;
+  const test::RunResult result = tree.Run(options);
+  EXPECT_EQ(result.exit_code, 0) << result.output;
+  const std::string ini = test::ReadFile(tree / "engine.ini");
+  EXPECT_NE(ini.find("Driver=software.so"), std::string::npos) << ini;
+  EXPECT_NE(ini.find("Quaternary=27"), std::string::npos) << ini;
+}
+
+TEST(Startup, ClosingTheWindowEndsWithZero) {
+  RuntimeTree tree;
+  RunOptions options;
+  options.terminate_after_ms = 500;
+  const test::RunResult result = tree.Run(options);
+  EXPECT_FALSE(result.timed_out);
+  EXPECT_EQ(result.exit_code, 0) << result.output;
+}
+
+}  // namespace
+}  // namespace talvon

@@ -1,0 +1,122 @@
+#include "support/RuntimeTree.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+namespace talvon::test {
+namespace fs = std::filesystem;
+
+namespace {
+
+long long NowMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return ts.tv_sec * 1000LL + ts.tv_nsec / 1000000;
+}
+
+// Links every entry of from into to, descending into directories so that a
+// test can still add files of its own beside the linked ones.
+void LinkTree(const fs::path& from, const fs::path& to) {
+  fs::create_directories(to);
+  for (const fs::directory_entry& entry : fs::directory_iterator(from)) {
+    const fs::path target = to / entry.path().filename();
+    if (entry.is_directory()) {
+      LinkTree(entry.path(), target);
+    } else {
+      fs::create_symlink(entry.path(), target);
+    }
+  }
+}
+
+[[noreturn]] void ExecRuntime(const std::string& exe, const RunOptions& options, int out_fd) {
+  dup2(out_fd, STDOUT_FILENO);
+  dup2(out_fd, STDERR_FILENO);
+  const int null_fd = open("/dev/null", O_RDONLY);
+  dup2(null_fd, STDIN_FILENO);  // never a terminal: config writes defaults
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  for (const auto& [name, value] : options.env) setenv(name.c_str(), value.c_str(), 1);
+  std::vector<char*> argv{const_cast<char*>(exe.c_str())};
+  for (const std::string& arg : options.args) argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
+  execv(exe.c_str(), argv.data());
+  _exit(127);
+}
+
+}  // namespace
+
+RuntimeTree::RuntimeTree() {
+  const fs::path base = fs::path(TALVON_DIST).parent_path() / "e2e";
+  fs::create_directories(base);
+  std::string pattern = (base / "run-XXXXXX").string();
+  path_ = mkdtemp(pattern.data());
+  fs::create_hard_link(fs::path(TALVON_DIST) / "talvon", *this / "talvon");
+  LinkTree(fs::path(TALVON_DIST) / "system", *this / "system");
+  fs::create_symlink(fs::path(TALVON_TEST_DRIVERS) / "recording.so", *this / "system/video/recording.so");
+  fs::create_directories(*this / "games");
+  SetEngineIni("[Video]\nDriver=recording.so\n");
+}
+
+RuntimeTree::~RuntimeTree() {
+  std::error_code ignored;
+  fs::remove_all(path_, ignored);
+}
+
+std::string RuntimeTree::Write(const std::string& name, const std::string& contents, bool executable) const {
+  const std::string full = *this / name;
+  fs::create_directories(fs::path(full).parent_path());
+  std::ofstream(full, std::ios::binary | std::ios::trunc) << contents;
+  if (executable) fs::permissions(full, fs::perms::owner_all, fs::perm_options::add);
+  return full;
+}
+
+RunResult RuntimeTree::Run(const RunOptions& options) const {
+  RunResult result;
+  int pipe_fds[2];
+  if (pipe(pipe_fds) != 0) return result;
+  const pid_t child = fork();
+  if (child == 0) {
+    close(pipe_fds[0]);
+    ExecRuntime(*this / "talvon", options, pipe_fds[1]);
+  }
+  close(pipe_fds[1]);
+  const long long start = NowMs();
+  bool terminated = false;
+  int status = 0;
+  for (;;) {
+    pollfd fd{pipe_fds[0], POLLIN, 0};
+    if (poll(&fd, 1, 20) > 0) {
+      char buffer[4096];
+      const ssize_t n = read(pipe_fds[0], buffer, sizeof buffer);
+      if (n > 0) result.output.append(buffer, static_cast<size_t>(n));
+      if (n > 0) continue;
+    }
+    if (waitpid(child, &status, WNOHANG) == child) break;
+    const long long elapsed = NowMs() - start;
+    if (!terminated && options.terminate_after_ms >= 0 && elapsed >= options.terminate_after_ms) {
+      kill(child, SIGTERM);
+      terminated = true;
+    }
+    if (elapsed > options.timeout_ms) {
+      kill(child, SIGKILL);
+      waitpid(child, &status, 0);
+      result.timed_out = true;
+      break;
+    }
+  }
+  char buffer[4096];
+  for (ssize_t n; (n = read(pipe_fds[0], buffer, sizeof buffer)) > 0;) result.output.append(buffer, size_t(n));
+  close(pipe_fds[0]);
+  if (WIFEXITED(status)) result.exit_code = WEXITSTATUS(status);
+  return result;
+}
+
+}  // namespace talvon::test

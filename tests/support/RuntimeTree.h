@@ -1,0 +1,45 @@
+// A runnable copy of build/dist in a temporary directory, for end-to-end tests
+// that start the runtime itself, headless, and read what it wrote.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace talvon::test {
+
+struct RunResult {
+  int exit_code = -1;    // -1 if it did not exit normally (killed, crashed)
+  std::string output;    // standard output and standard error together
+  bool timed_out = false;
+};
+
+struct RunOptions {
+  std::vector<std::string> args;
+  std::vector<std::pair<std::string, std::string>> env;  // added to the test's environment
+  int timeout_ms = 20000;
+  int terminate_after_ms = -1;  // send SIGTERM (the window manager's close) after this long
+};
+
+class RuntimeTree {
+ public:
+  // The executable is hard-linked (so it finds this tree as its own
+  // directory); system/ resources and drivers are linked from build/dist, the
+  // recording driver included. engine.ini names the recording driver.
+  RuntimeTree();
+  ~RuntimeTree();
+  RuntimeTree(const RuntimeTree&) = delete;
+  RuntimeTree& operator=(const RuntimeTree&) = delete;
+
+  const std::string& Path() const { return path_; }
+  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+  std::string Write(const std::string& name, const std::string& contents, bool executable = false) const;
+  void SetEngineIni(const std::string& contents) const { Write("engine.ini", contents); }
+
+  RunResult Run(const RunOptions& options = {}) const;
+
+ private:
+  std::string path_;
+};
+
+}  // namespace talvon::test
