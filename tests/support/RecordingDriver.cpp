@@ -90,6 +90,14 @@ RGBA RecordingDriver::Pixel(int x, int y) const {
   return pixels[static_cast<size_t>(y) * width + x];
 }
 
+std::vector<RGBA> RecordingDriver::FramePixels() const {
+  int width = 0, height = 0;
+  auto frame = Find<FrameFn>(library_, "RecordingDriverFrame");
+  const RGBA* pixels = frame ? frame(&width, &height) : nullptr;
+  if (!pixels) return {};
+  return std::vector<RGBA>(pixels, pixels + static_cast<size_t>(width) * height);
+}
+
 long long RecordingDriver::ImageId(ImageHandle image) const {
   auto id = Find<long long (*)(ImageHandle)>(library_, "RecordingDriverImageId");
   return id ? id(image) : -1;

@@ -27,6 +27,7 @@
 #pragma once
 
 #include <cstddef>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,11 @@
 #include "support/driver/RecordingLog.h"
 
 namespace talvon {
+
+// Test failures print pixels as {r, g, b, a}.
+inline void PrintTo(RGBA c, std::ostream* os) {
+  *os << '{' << int{c.red} << ", " << int{c.green} << ", " << int{c.blue} << ", " << int{c.alpha} << '}';
+}
 
 class RecordingDriver {
  public:
@@ -55,6 +61,7 @@ class RecordingDriver {
   int Width() const;
   int Height() const;
   RGBA Pixel(int x, int y) const;
+  std::vector<RGBA> FramePixels() const;  // Width() * Height(), row by row
 
   // Images: the id the log uses for a handle (0 null, -1 unknown), the number
   // of images made and not yet destroyed, and an image's pixels (empty if unknown).
