@@ -1,0 +1,70 @@
+// A map as the map engine runs it: the file's contents plus one driver image
+// per tile and the countdowns of the tile animation.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/VideoDriverInterface.h"
+#include "resources/MapFile.h"
+
+namespace talvon {
+
+class Map : public MapFile {
+ public:
+  Map() = default;
+  ~Map();
+  Map(const Map&) = delete;
+  Map& operator=(const Map&) = delete;
+
+  // Reads the file and makes the tile images and countdowns. A failure
+  // (unreadable file, no tiles, tiles of no size, a layer too wide or high
+  // for pixel coordinates, an image the driver can't make) leaves an empty
+  // map without images.
+  bool Load(const std::string& path);
+
+  // One frame of tile animation. Cells holding no tile of the tileset are
+  // never animated, nor is a tile whose next tile lies outside the tileset.
+  void UpdateAnimation();
+
+  // Null for an index outside the tileset: such cells draw as nothing.
+  ImageHandle GetTileImage(int index) const {
+    return index >= 0 && static_cast<size_t>(index) < images_.size() ? images_[index] : nullptr;
+  }
+
+ private:
+  // Reading the file alone would leave the images stale: Load does both.
+  using MapFile::Read;
+
+  // A tile's animation link, checked against the tileset once per load.
+  struct TileStep {
+    bool animated = false;  // and its next tile exists
+    int next_tile = 0;
+    int delay = 0;
+  };
+  struct LayerAnimation {
+    std::vector<int32_t> countdowns;      // one per cell
+    std::vector<uint32_t> animated_cells;  // the cells whose tile is animated
+    uint64_t revision = 0;                 // of the layer's cells when the list was made
+  };
+
+  bool HasUsableTiles() const;
+  void PrepareAnimation();
+  bool PrepareImages();
+  void FindAnimatedCells(const MapLayer& layer, LayerAnimation& animation) const;
+  void Animate(MapLayer& layer, LayerAnimation& animation);
+  bool IsAnimatedTile(int tile) const {
+    return tile >= 0 && static_cast<size_t>(tile) < steps_.size() && steps_[tile].animated;
+  }
+  int DelayOf(int tile) const {
+    return tile >= 0 && static_cast<size_t>(tile) < steps_.size() ? steps_[tile].delay : 0;
+  }
+  void Release();
+
+  std::vector<TileStep> steps_;
+  std::vector<LayerAnimation> animations_;  // one per layer
+  std::vector<ImageHandle> images_;         // one per tile
+};
+
+}  // namespace talvon

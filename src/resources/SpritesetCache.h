@@ -1,0 +1,42 @@
+// Shares loaded spritesets among their users by file name, counting
+// references: the party members and the current map's persons and doodads.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "resources/Spriteset.h"
+
+namespace talvon {
+
+class SpritesetCache {
+ public:
+  SpritesetCache() = default;
+  ~SpritesetCache() = default;  // releases every spriteset still held
+  SpritesetCache(const SpritesetCache&) = delete;
+  SpritesetCache& operator=(const SpritesetCache&) = delete;
+
+  // The spriteset of "spritesets/<name>", with one more reference; null when
+  // it can't be loaded (nothing is kept, so a later call tries again). Names
+  // are compared exactly, letter case included.
+  Spriteset* Load(const std::string& name);
+  // Drops one reference; at none the spriteset is released. A spriteset the
+  // cache doesn't hold is ignored.
+  void Release(const Spriteset* spriteset);
+
+  int GetEntryCount() const { return static_cast<int>(entries_.size()); }
+  // 0 for a name the cache doesn't hold.
+  int GetReferenceCount(const std::string& name) const;
+
+ private:
+  struct Entry {
+    std::string name;
+    int references = 0;
+    std::unique_ptr<Spriteset> spriteset;
+  };
+
+  std::vector<Entry> entries_;  // in the order they were added
+};
+
+}  // namespace talvon

@@ -1,0 +1,138 @@
+#include "resources/WindowStyle.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <vector>
+
+#include "platform/VideoDriver.h"
+
+namespace talvon {
+
+namespace {
+
+constexpr size_t kHeaderSize = 64;
+
+// Window geometry is worked out in 64 bits: a script may pass any int, and
+// x + width must not overflow on the way.
+struct Rect {
+  long long x, y, width, height;
+};
+
+int ToInt(long long value) { return static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX)); }
+bool FitsInt(long long value) { return value >= INT_MIN && value <= INT_MAX; }
+
+long long FloorDiv(long long a, long long b) { return a / b - (a % b != 0 && (a < 0) != (b < 0)); }
+
+// The tiles [first, last) of a run from origin in steps of size that touch
+// the span [start, start + length).
+void VisibleRange(long long origin, long long size, long long count, long long start, long long length,
+                  long long& first, long long& last) {
+  first = std::max(0LL, FloorDiv(start - origin, size));
+  last = std::min(count, FloorDiv(start + length - origin + size - 1, size));
+}
+
+// Tiles columns x rows copies of the image from the area's top-left corner,
+// clipped to the area. Tiles wholly outside what the driver then clips to
+// are skipped: they would draw nothing, and a huge area must not cost a
+// blit per invisible tile.
+void TileArea(ImageHandle image, int tile_width, int tile_height, Rect area, bool across, bool down) {
+  if (!image || tile_width <= 0 || tile_height <= 0) return;
+  const long long columns = across ? area.width / tile_width + 1 : 1;
+  const long long rows = down ? area.height / tile_height + 1 : 1;
+  if (columns <= 0 || rows <= 0) return;
+
+  Video.SetClippingRectangle(ToInt(area.x), ToInt(area.y), ToInt(area.width), ToInt(area.height));
+  int clip_x = 0, clip_y = 0, clip_width = 0, clip_height = 0;
+  Video.GetClippingRectangle(&clip_x, &clip_y, &clip_width, &clip_height);
+  long long first_column, last_column, first_row, last_row;
+  VisibleRange(area.x, tile_width, columns, clip_x, clip_width, first_column, last_column);
+  VisibleRange(area.y, tile_height, rows, clip_y, clip_height, first_row, last_row);
+  for (long long c = first_column; c < last_column; ++c) {
+    for (long long r = first_row; r < last_row; ++r) {
+      Video.BlitImage(image, ToInt(area.x + c * tile_width), ToInt(area.y + r * tile_height));
+    }
+  }
+}
+
+void BlitCorner(ImageHandle image, long long x, long long y) {
+  if (image && FitsInt(x) && FitsInt(y)) Video.BlitImage(image, static_cast<int>(x), static_cast<int>(y));
+}
+
+}  // namespace
+
+WindowStyle::~WindowStyle() { ReleaseImages(); }
+
+bool WindowStyle::Load(const std::string& path) {
+  ReleaseImages();
+  std::vector<uint8_t> bytes;
+  if (!ReadWholeFile(path, bytes)) return false;
+  ByteReader reader(bytes);
+  return Read(reader) && MakeImages();
+}
+
+bool WindowStyle::Read(ByteReader& reader) {
+  const uint8_t* header = reader.Take(kHeaderSize);
+  if (!header || std::memcmp(header, ".rws", 4) != 0) return false;
+  const int version = header[4] | header[5] << 8;
+  const uint8_t edge_size = header[6];
+  if (version != 1 && version != 2) return false;
+
+  std::array<Image32, kPartCount> parts;
+  for (Image32& part : parts) {
+    uint16_t width = edge_size, height = edge_size;
+    if (version == 2 && (!reader.ReadU16(width) || !reader.ReadU16(height))) return false;
+    const size_t bytes = size_t{width} * height * sizeof(RGBA);
+    if (bytes > reader.Remaining()) return false;
+    part.Resize(width, height);
+    reader.ReadBytes(part.GetPixels(), bytes);
+  }
+  parts_ = std::move(parts);
+  return true;
+}
+
+bool WindowStyle::MakeImages() {
+  for (int i = 0; i < kPartCount; ++i) {
+    images_[i] = Video.CreateImage(parts_[i].GetWidth(), parts_[i].GetHeight(), parts_[i].GetPixels());
+    if (!images_[i]) {
+      ReleaseImages();
+      return false;
+    }
+  }
+  return true;
+}
+
+void WindowStyle::ReleaseImages() {
+  for (ImageHandle& image : images_) {
+    if (image) Video.DestroyImage(image);
+    image = nullptr;
+  }
+}
+
+bool WindowStyle::DrawWindow(int x, int y, int width, int height) const {
+  // Images exist all nine or none.
+  if (!images_[kBackground]) return true;
+  int w[kPartCount], h[kPartCount];
+  for (int i = 0; i < kPartCount; ++i) {
+    w[i] = Video.GetImageWidth(images_[i]);
+    h[i] = Video.GetImageHeight(images_[i]);
+  }
+  const long long left = x, top = y, right = left + width, bottom = top + height;
+
+  int saved_x = 0, saved_y = 0, saved_width = 0, saved_height = 0;
+  Video.GetClippingRectangle(&saved_x, &saved_y, &saved_width, &saved_height);
+  TileArea(images_[kBackground], w[kBackground], h[kBackground], {left, top, width, height}, true, true);
+  TileArea(images_[kTop], w[kTop], h[kTop], {left, top - h[kTop], width, h[kTop]}, true, false);
+  TileArea(images_[kBottom], w[kBottom], h[kBottom], {left, bottom, width, h[kBottom]}, true, false);
+  TileArea(images_[kLeft], w[kLeft], h[kLeft], {left - w[kLeft], top, w[kLeft], height}, false, true);
+  TileArea(images_[kRight], w[kRight], h[kRight], {right, top, w[kRight], height}, false, true);
+  Video.SetClippingRectangle(saved_x, saved_y, saved_width, saved_height);
+
+  BlitCorner(images_[kUpperLeft], left - w[kUpperLeft], top - h[kUpperLeft]);
+  BlitCorner(images_[kUpperRight], right, top - h[kUpperRight]);
+  BlitCorner(images_[kLowerRight], right, bottom);
+  BlitCorner(images_[kLowerLeft], left - w[kLowerLeft], bottom);
+  return true;
+}
+
+}  // namespace talvon
