@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <climits>
 #include <memory>
 
@@ -34,6 +35,45 @@ bool FileExists(const std::string& path) {
 }
 
 bool MakeDirectory(const std::string& path) { return mkdir(path.c_str(), 0755) == 0 || IsDirectory(path); }
+
+namespace {
+
+bool EqualsIgnoringCase(const std::string& a, const std::string& b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+// The entry of directory named like name ignoring case; name itself when it
+// exists as written or nothing matches.
+std::string MatchEntry(const std::string& directory, const std::string& name) {
+  if (name.empty() || name == "." || name == ".." || FileExists(directory + "/" + name)) return name;
+  std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(directory.c_str()), closedir);
+  if (!dir) return name;
+  while (const dirent* entry = readdir(dir.get()))
+    if (EqualsIgnoringCase(entry->d_name, name)) return entry->d_name;
+  return name;
+}
+
+}  // namespace
+
+std::string ResolvePath(const std::string& path) {
+  std::string written = path;
+  std::replace(written.begin(), written.end(), '\\', '/');
+  if (written.empty() || FileExists(written)) return written;
+  const bool absolute = written[0] == '/';
+  std::string result = absolute ? "/" : "";
+  size_t start = absolute ? 1 : 0;
+  for (;;) {
+    const size_t slash = written.find('/', start);
+    const std::string component = written.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+    const std::string directory = result.empty() ? "." : result;
+    result += MatchEntry(directory, component);
+    if (slash == std::string::npos) return result;
+    result += '/';
+    start = slash + 1;
+  }
+}
 
 std::vector<std::string> ListDirectory(const std::string& path, bool directories_only) {
   std::vector<std::string> names;

@@ -14,6 +14,12 @@ bool MakeDirectory(const std::string& path);  // true if it exists afterwards
 bool IsDirectory(const std::string& path);
 bool FileExists(const std::string& path);
 
+// A path as games write it, made to work here the way it did on a file system
+// that ignores case: '\' reads as '/', and when the path does not exist as
+// written, each component is looked up again ignoring ASCII case. A path that
+// matches nothing comes back with only its separators changed.
+std::string ResolvePath(const std::string& path);
+
 // Names of the entries of a directory (no "." or ".."), sorted; empty if it
 // can't be read.
 std::vector<std::string> ListDirectory(const std::string& path, bool directories_only = false);
