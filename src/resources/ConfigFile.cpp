@@ -6,6 +6,8 @@
 #include <cstring>
 #include <memory>
 
+#include <unistd.h>
+
 namespace talvon {
 namespace {
 
@@ -78,7 +80,9 @@ bool ConfigFile::Save(const std::string& path) const {
     if (section.name.empty()) WriteSection(out.get(), section, false);
   for (const ConfigSection& section : sections_)
     if (!section.name.empty()) WriteSection(out.get(), section, true);
-  return std::fflush(out.get()) == 0 && !std::ferror(out.get());
+  // On disk before the caller relies on it (save files are renamed over
+  // their old contents right after).
+  return std::fflush(out.get()) == 0 && !std::ferror(out.get()) && fsync(fileno(out.get())) == 0;
 }
 
 bool ConfigFile::Clear() {
