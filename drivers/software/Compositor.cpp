@@ -16,38 +16,95 @@ bool ValidSize(long long width, long long height) {
          width * height <= kMaxPixels;
 }
 
-// round(v / 255) for v in 0 .. 65025 + 127, without a division.
-inline uint8_t Div255(unsigned v) {
-  v += 128;
-  return static_cast<uint8_t>((v + (v >> 8)) >> 8);
+// The blend works on two pixels at a time, one colour channel per 16-bit lane
+// (red, green, blue, alpha, red, green, blue, alpha): generic vector types that
+// the compiler maps to the target's vector unit (SSE2, NEON ...). Every step of
+// src * a + dst * (255 - a) and of the rounding division fits in 16 bits.
+using Lanes = uint16_t __attribute__((vector_size(16)));
+using Bytes = uint8_t __attribute__((vector_size(8)));
+
+// 255 in the alpha lanes: blended with weight 255 they come out as 255.
+constexpr Lanes kAlphaLanes = {0, 0, 0, 255, 0, 0, 0, 255};
+
+// round((src * a + dst * (255 - a)) / 255) in every lane, without a division.
+inline Lanes Mix(Lanes src, Lanes dst, Lanes a) {
+  const Lanes t = src * a + dst * (255 - a) + 128;
+  return (t + (t >> 8)) >> 8;
 }
 
-// Plain loops over arrays that do not overlap, so that the compiler turns them
-// into vector code.
-void BlendRow(RGBA* __restrict dst, const RGBA* __restrict src, int count) {
-  for (int i = 0; i < count; ++i) {
-    const unsigned a = src[i].alpha;
-    const unsigned na = 255 - a;
-    dst[i].red = Div255(src[i].red * a + dst[i].red * na);
-    dst[i].green = Div255(src[i].green * a + dst[i].green * na);
-    dst[i].blue = Div255(src[i].blue * a + dst[i].blue * na);
-    dst[i].alpha = 255;
-  }
+inline Lanes AlphaOfEachPixel(Lanes v) {
+#if defined(__clang__)
+  return __builtin_shufflevector(v, v, 3, 3, 3, 3, 7, 7, 7, 7);
+#else
+  return __builtin_shuffle(v, Lanes{3, 3, 3, 3, 7, 7, 7, 7});
+#endif
 }
 
-void CopyRowOpaque(RGBA* __restrict dst, const RGBA* __restrict src, int count) {
-  for (int i = 0; i < count; ++i) dst[i] = RGBA{src[i].red, src[i].green, src[i].blue, 255};
+template <int kPixels>
+inline Lanes Load(const RGBA* p) {
+  Bytes b{};
+  std::memcpy(&b, p, kPixels * sizeof(RGBA));
+  return __builtin_convertvector(b, Lanes);
+}
+
+template <int kPixels>
+inline void Store(RGBA* p, Lanes v) {
+  const Bytes b = __builtin_convertvector(v, Bytes);
+  std::memcpy(p, &b, kPixels * sizeof(RGBA));
+}
+
+// One or two pixels of src over dst, with src's alpha.
+template <int kPixels>
+inline void BlendPixels(RGBA* dst, const RGBA* src) {
+  const Lanes s = Load<kPixels>(src);
+  const Lanes a = AlphaOfEachPixel(s) | kAlphaLanes;
+  Store<kPixels>(dst, Mix(s | kAlphaLanes, Load<kPixels>(dst), a));
+}
+
+void BlendRow(RGBA* dst, const RGBA* src, int count) {
+  int i = 0;
+  for (; i + 2 <= count; i += 2) BlendPixels<2>(dst + i, src + i);
+  if (i < count) BlendPixels<1>(dst + i, src + i);
 }
 
 void MaskRow(RGBA* dst, int count, RGBA color) {
-  const unsigned a = color.alpha;
-  const unsigned na = 255 - a;
-  const unsigned r = color.red * a, g = color.green * a, b = color.blue * a;
-  for (int i = 0; i < count; ++i) {
-    dst[i].red = Div255(r + dst[i].red * na);
-    dst[i].green = Div255(g + dst[i].green * na);
-    dst[i].blue = Div255(b + dst[i].blue * na);
+  const Lanes c = {color.red, color.green, color.blue, 255, color.red, color.green, color.blue, 255};
+  const Lanes a = Lanes{color.alpha, color.alpha, color.alpha, 0, color.alpha, color.alpha, color.alpha, 0} | kAlphaLanes;
+  int i = 0;
+  for (; i + 2 <= count; i += 2) Store<2>(dst + i, Mix(c, Load<2>(dst + i), a));
+  if (i < count) Store<1>(dst + i, Mix(c, Load<1>(dst + i), a));
+}
+
+// Rows of tiles and sprites are short: copied inline in 16-byte pieces, where
+// a call to memcpy would cost more than the copy.
+inline void CopyRow(RGBA* dst, const RGBA* src, int count) {
+  if (count > 64) {
+    std::memcpy(dst, src, static_cast<size_t>(count) * sizeof(RGBA));
+    return;
   }
+  int i = 0;
+  for (; i + 4 <= count; i += 4) std::memcpy(dst + i, src + i, 4 * sizeof(RGBA));
+  for (; i < count; ++i) dst[i] = src[i];
+}
+
+// Copies a rectangle of rows; the usual tile widths get fixed-size moves.
+template <int kPixels>
+void CopyRowsOf(RGBA* dst, size_t dst_stride, const RGBA* src, size_t src_stride, int rows) {
+  for (int y = 0; y < rows; ++y, dst += dst_stride, src += src_stride) std::memcpy(dst, src, kPixels * sizeof(RGBA));
+}
+
+void CopyRows(RGBA* dst, size_t dst_stride, const RGBA* src, size_t src_stride, int width, int rows) {
+  switch (width) {
+    case 16: return CopyRowsOf<16>(dst, dst_stride, src, src_stride, rows);
+    case 32: return CopyRowsOf<32>(dst, dst_stride, src, src_stride, rows);
+    default:
+      for (int y = 0; y < rows; ++y, dst += dst_stride, src += src_stride) CopyRow(dst, src, width);
+  }
+}
+
+// Copies pixels forcing alpha to 255.
+void CopyRowOpaque(RGBA* __restrict dst, const RGBA* __restrict src, int count) {
+  for (int i = 0; i < count; ++i) dst[i] = RGBA{src[i].red, src[i].green, src[i].blue, 255};
 }
 
 enum class PixelKind { kTransparent, kOpaque, kBlend };
@@ -204,14 +261,15 @@ void Compositor::Blit(const DriverImage& image, int x, int y) {
   if (!frame_ || !ClipToDrawable(x, y, image.width, image.height, r)) return;
   const int sx0 = r.x - x;
   const int sx1 = sx0 + r.width;
+  if (image.opaque) {
+    const RGBA* src = image.pixels.get() + static_cast<size_t>(r.y - y) * image.width + sx0;
+    CopyRows(Row(r.y) + r.x, width_, src, image.width, r.width, r.height);
+    return;
+  }
   for (int dy = r.y; dy < r.y + r.height; ++dy) {
     const int sy = dy - y;
     const RGBA* src = image.pixels.get() + static_cast<size_t>(sy) * image.width;
     RGBA* dst = Row(dy) + r.x;  // image column sx0
-    if (image.opaque) {
-      std::memcpy(dst, src + sx0, static_cast<size_t>(r.width) * sizeof(RGBA));
-      continue;
-    }
     const ImageSpan* span = image.spans.data() + image.row_start[sy];
     const ImageSpan* end = image.spans.data() + image.row_start[sy + 1];
     for (; span != end && span->start < sx1; ++span) {
@@ -219,7 +277,7 @@ void Compositor::Blit(const DriverImage& image, int x, int y) {
       const int b = std::min<int>(span->start + span->length, sx1);
       if (a >= b) continue;
       if (span->opaque) {
-        std::memcpy(dst + (a - sx0), src + a, static_cast<size_t>(b - a) * sizeof(RGBA));
+        CopyRow(dst + (a - sx0), src + a, b - a);
       } else {
         BlendRow(dst + (a - sx0), src + a, b - a);
       }

@@ -118,6 +118,13 @@ TEST_F(CompositorTest, ClipsEveryDrawingOperationExactly) {
   ImageHandle opaque_image = Video.CreateImage(kSpriteW, kSpriteH, opaque.data());
   ASSERT_NE(sprite_image, nullptr);
   ASSERT_NE(opaque_image, nullptr);
+  // Opaque tiles of the widths that are copied with fixed-size moves.
+  std::vector<std::vector<RGBA>> tiles;
+  std::vector<ImageHandle> tile_images;
+  for (const int side : {16, 32}) {
+    tiles.push_back(Pixels(side, side, [](int x, int y) { return RGBA{uint8_t(x * 9), uint8_t(y * 3), 77, 255}; }));
+    tile_images.push_back(Video.CreateImage(side, side, tiles.back().data()));
+  }
   const auto blended = [&](int x, int y, RGBA bg) { return Over(sprite[y * kSpriteW + x], bg); };
   const auto copied = [&](int x, int y, RGBA) { return opaque[y * kSpriteW + x]; };
   const auto colours_only = [&](int x, int y, RGBA) {
@@ -136,20 +143,23 @@ TEST_F(CompositorTest, ClipsEveryDrawingOperationExactly) {
     EXPECT_EQ(clip.y, c.clip.y);
     EXPECT_EQ(clip.width, c.clip.width);
     EXPECT_EQ(clip.height, c.clip.height);
-    const Rect drawn{c.x, c.y, kSpriteW, kSpriteH};
-
     struct Draw {
       const char* what;
       std::function<void()> draw;
+      int width, height;
       std::function<RGBA(int, int, RGBA)> expected;
     };
     const Draw draws[] = {
-        {"BlitImage, sprite", [&] { Video.BlitImage(sprite_image, c.x, c.y); }, blended},
-        {"BlitImage, opaque", [&] { Video.BlitImage(opaque_image, c.x, c.y); }, copied},
+        {"BlitImage, sprite", [&] { Video.BlitImage(sprite_image, c.x, c.y); }, kSpriteW, kSpriteH, blended},
+        {"BlitImage, opaque", [&] { Video.BlitImage(opaque_image, c.x, c.y); }, kSpriteW, kSpriteH, copied},
         {"DirectBlit, alpha", [&] { Video.DirectBlit(c.x, c.y, kSpriteW, kSpriteH, sprite.data(), kBlitAlpha); },
-         blended},
+         kSpriteW, kSpriteH, blended},
         {"DirectBlit, opaque", [&] { Video.DirectBlit(c.x, c.y, kSpriteW, kSpriteH, sprite.data(), kBlitOpaque); },
-         colours_only},
+         kSpriteW, kSpriteH, colours_only},
+        {"BlitImage, 16 x 16 tile", [&] { Video.BlitImage(tile_images[0], c.x, c.y); }, 16, 16,
+         [&](int x, int y, RGBA) { return tiles[0][y * 16 + x]; }},
+        {"BlitImage, 32 x 32 tile", [&] { Video.BlitImage(tile_images[1], c.x, c.y); }, 32, 32,
+         [&](int x, int y, RGBA) { return tiles[1][y * 32 + x]; }},
     };
     for (const Draw& d : draws) {
       SCOPED_TRACE(d.what);
@@ -157,14 +167,15 @@ TEST_F(CompositorTest, ClipsEveryDrawingOperationExactly) {
       PaintBackground();
       Video.SetClippingRectangle(c.clip_set.x, c.clip_set.y, c.clip_set.width, c.clip_set.height);
       d.draw();
-      ExpectFrame(clip, drawn, d.expected);
+      ExpectFrame(clip, Rect{c.x, c.y, d.width, d.height}, d.expected);
     }
   }
   Video.DestroyImage(sprite_image);
   Video.DestroyImage(opaque_image);
+  for (ImageHandle tile : tile_images) Video.DestroyImage(tile);
 }
 
-// Every source value and alpha over four backgrounds, through the vector loop.
+// Every source value and alpha over several backgrounds.
 TEST(CompositorBlend, IsTheRoundedExactBlendForEveryAlpha) {
   RecordingVideo video(256, 256);
   std::vector<RGBA> block;
@@ -172,9 +183,20 @@ TEST(CompositorBlend, IsTheRoundedExactBlendForEveryAlpha) {
     for (int a = 0; a < 256; ++a)
       block.push_back(RGBA{static_cast<uint8_t>(s), static_cast<uint8_t>(255 - s), static_cast<uint8_t>(s / 2),
                            static_cast<uint8_t>(a)});
-  for (const uint8_t d : {0, 77, 200, 255}) {
+  // Whole rows, and strips three pixels wide (rows that end in an odd pixel).
+  const auto whole = [&] { Video.DirectBlit(0, 0, 256, 256, block.data(), kBlitAlpha); };
+  const auto strips = [&] {
+    for (int x = 0; x < 256; x += 3) {
+      std::vector<RGBA> strip;
+      for (int y = 0; y < 256; ++y)
+        for (int i = 0; i < 3; ++i) strip.push_back(block[y * 256 + std::min(x + i, 255)]);
+      Video.DirectBlit(x, 0, 3, 256, strip.data(), kBlitAlpha);
+    }
+  };
+  for (const auto& [d, draw] : std::vector<std::pair<uint8_t, std::function<void()>>>{
+           {0, whole}, {77, whole}, {200, strips}, {255, strips}, {33, strips}}) {
     Video.ApplyColorMask(RGBA{d, d, d, 255});
-    Video.DirectBlit(0, 0, 256, 256, block.data(), kBlitAlpha);
+    draw();
     const std::vector<RGBA> frame = video.FramePixels();
     int wrong = 0;
     for (size_t i = 0; i < frame.size() && wrong < 5; ++i) {
