@@ -1,0 +1,7 @@
+#include "engine/EngineInterface.h"
+
+namespace talvon {
+
+EngineInterface* CurrentEngine = nullptr;
+
+}  // namespace talvon

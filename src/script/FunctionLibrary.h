@@ -1,0 +1,22 @@
+// The 48 global functions of every script context, in registration order.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include <jsapi.h>
+
+namespace talvon {
+
+struct LibraryFunction {
+  const char* name;
+  JSNative native;
+  uint16_t arity;  // the declared argument count (the function's length)
+};
+
+extern const std::array<LibraryFunction, 48> kLibraryFunctions;
+
+// Defines the table's functions on the global object of the current realm.
+bool DefineFunctionLibrary(JSContext* cx, JS::HandleObject global);
+
+}  // namespace talvon

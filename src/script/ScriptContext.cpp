@@ -1,0 +1,265 @@
+#include "script/ScriptContext.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include <js/CompilationAndEvaluation.h>
+#include <js/ErrorReport.h>
+#include <js/Exception.h>
+#include <js/GlobalObject.h>
+#include <js/PropertyAndElement.h>
+#include <js/Realm.h>
+#include <js/SourceText.h>
+#include <mozilla/Utf8.h>
+
+#include "engine/EngineInterface.h"
+#include "script/FunctionLibrary.h"
+#include "script/ScriptConstants.h"
+#include "script/ScriptEngine.h"
+#include "script/ScriptValues.h"
+
+namespace talvon {
+
+namespace {
+
+const JSClass kGlobalClass = {"global", JSCLASS_GLOBAL_FLAGS, &JS::DefaultGlobalClassOps,
+                             nullptr,  nullptr,      nullptr};
+
+// Far beyond any real game script; keeps a hostile file from making the
+// loader allocate without bound.
+constexpr size_t kMaxScriptBytes = 64u << 20;
+
+// Reads the whole file; false with the error's message if it cannot.
+bool ReadScriptFile(const std::string& path, std::string& bytes, std::string& error) {
+  FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) {
+    error = "can't open " + path + ": " + std::strerror(errno);
+    return false;
+  }
+  char buffer[1 << 16];
+  size_t count;
+  while ((count = std::fread(buffer, 1, sizeof buffer, file)) > 0 &&
+         bytes.size() + count <= kMaxScriptBytes) {
+    bytes.append(buffer, count);
+  }
+  bool failed = std::ferror(file) != 0;
+  std::fclose(file);
+  if (count > 0) error = "can't open " + path + ": file too large";
+  if (failed) error = "can't read " + path;
+  return count == 0 && !failed;
+}
+
+// Evaluates one line of the context's own set-up code (file name empty).
+bool EvaluateLine(JSContext* cx, const std::string& line) {
+  JS::CompileOptions options(cx);
+  options.setFileAndLine("", 0);
+  JS::SourceText<mozilla::Utf8Unit> source;
+  JS::RootedValue result(cx);
+  return source.init(cx, line.data(), line.size(), JS::SourceOwnership::Borrowed) &&
+         JS::Evaluate(cx, options, source, &result);
+}
+
+ScriptError OutOfMemoryError() {
+  ScriptError error;
+  error.message = "out of memory";
+  return error;
+}
+
+}  // namespace
+
+// Counts a call into the context while it runs; the outermost one to return
+// carries out a destruction requested meanwhile.
+class ScriptContext::CallGuard {
+ public:
+  explicit CallGuard(ScriptContext& script) : script_(script) { ++script_.callDepth_; }
+  ~CallGuard() {
+    if (--script_.callDepth_ == 0 && script_.destroyRequested_) delete &script_;
+  }
+  CallGuard(const CallGuard&) = delete;
+  CallGuard& operator=(const CallGuard&) = delete;
+
+ private:
+  ScriptContext& script_;
+  ScriptEngineCall engineCall_;
+};
+
+void ScriptContextDeleter::operator()(ScriptContext* script) const {
+  if (script->callDepth_ > 0) {
+    script->destroyRequested_ = true;
+  } else {
+    delete script;
+  }
+}
+
+ScriptContextPtr ScriptContext::Create() { return ScriptContextPtr(new ScriptContext); }
+
+ScriptContext::ScriptContext() { AddLiveScriptContext(); }
+
+ScriptContext::~ScriptContext() {
+  Unload();
+  RemoveLiveScriptContext();
+}
+
+ScriptContext* ScriptContext::FromContext(JSContext* cx) {
+  JS::Realm* realm = js::GetContextRealm(cx);
+  return realm ? static_cast<ScriptContext*>(JS::GetRealmPrivate(realm)) : nullptr;
+}
+
+bool ScriptContext::LoadScript(const std::string& path) {
+  JSContext* cx = ScriptEngineContext();
+  if (!cx || global_.initialized()) return false;
+  CallGuard guard(*this);
+  if (!CreateGlobal(cx)) return false;
+  bool loaded;
+  {
+    JSAutoRealm realm(cx, global_);
+    if (!DefineLibrary(cx)) {
+      JS_ClearPendingException(cx);
+      loaded = false;
+    } else {
+      loaded = RunFile(cx, path);
+      if (!loaded) ReportPendingException(cx);
+    }
+  }
+  if (loaded) return true;
+  Unload();
+  if (!errorRecorded_) return false;
+  CurrentEngine->ExitMessage(BuildErrorText());
+  return true;
+}
+
+bool ScriptContext::CreateGlobal(JSContext* cx) {
+  JS::RealmOptions options;
+  JS::RootedObject global(
+      cx, JS_NewGlobalObject(cx, &kGlobalClass, nullptr, JS::FireOnNewGlobalHook, options));
+  if (!global) {
+    JS_ClearPendingException(cx);
+    return false;
+  }
+  JS::SetRealmPrivate(JS::GetObjectRealmOrNull(global), this);
+  bool ready;
+  {
+    JSAutoRealm realm(cx, global);
+    ready = JS::InitRealmStandardClasses(cx);
+  }
+  if (!ready) {
+    JS_ClearPendingException(cx);
+    return false;
+  }
+  global_.init(cx, global);
+  return true;
+}
+
+bool ScriptContext::DefineLibrary(JSContext* cx) {
+  if (!DefineFunctionLibrary(cx, global_) || !EvaluateLine(cx, kColorFunctionSource)) return false;
+  for (const ScriptConstant& constant : kScriptConstants) {
+    if (!EvaluateLine(cx, std::string("this.") + constant.name + " = " + constant.value)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// Compiles the file as 8-bit text (each byte one character) and runs its top
+// level. False when it cannot be read (the error is then recorded), does not
+// compile, or its top level fails.
+bool ScriptContext::RunFile(JSContext* cx, const std::string& path) {
+  std::string bytes, readError;
+  if (!ReadScriptFile(path, bytes, readError)) {
+    ScriptError error;
+    error.message = readError;
+    error.fileName = path;
+    ReportScriptError(error);
+    return false;
+  }
+  std::u16string chars(bytes.size(), u'\0');
+  for (size_t i = 0; i < bytes.size(); ++i) chars[i] = static_cast<unsigned char>(bytes[i]);
+  JS::CompileOptions options(cx);
+  options.setFileAndLine(path.c_str(), 1);
+  JS::SourceText<char16_t> source;
+  if (!source.init(cx, chars.data(), chars.size(), JS::SourceOwnership::Borrowed)) return false;
+  JS::RootedScript script(cx, JS::Compile(cx, options, source));
+  JS::RootedValue result(cx);
+  return script && JS_ExecuteScript(cx, script, &result);
+}
+
+bool ScriptContext::CallFunction(const std::string& name) {
+  JSContext* cx = ScriptEngineContext();
+  if (!global_.initialized()) return false;
+  CallGuard guard(*this);
+  if (!CallGlobalFunction(cx, name)) return false;
+  if (errorRecorded_) CurrentEngine->ExitMessage(BuildErrorText());
+  return true;
+}
+
+bool ScriptContext::CallGlobalFunction(JSContext* cx, const std::string& name) {
+  JSAutoRealm realm(cx, global_);
+  JS::RootedValue function(cx);
+  if (!JS_GetProperty(cx, global_, name.c_str(), &function)) {
+    JS_ClearPendingException(cx);
+    return false;
+  }
+  if (function.isUndefined()) return false;
+  JS::RootedValue result(cx);
+  if (!JS_CallFunctionValue(cx, global_, function, JS::HandleValueArray::empty(), &result)) {
+    ReportPendingException(cx);
+  }
+  return true;
+}
+
+// A failed compile or call with an exception pending: the exception becomes
+// the recorded error. With none pending the script was stopped on purpose (a
+// library function returned false) and whoever stopped it has recorded what
+// there is to record.
+void ScriptContext::ReportPendingException(JSContext* cx) {
+  if (!JS_IsExceptionPending(cx)) return;
+  if (errorRecorded_) {
+    JS_ClearPendingException(cx);
+    return;
+  }
+  JS::ExceptionStack exception(cx);
+  if (!JS::StealPendingExceptionStack(cx, &exception)) {
+    JS_ClearPendingException(cx);
+    ReportScriptError(OutOfMemoryError());
+    return;
+  }
+  JS::ErrorReportBuilder builder(cx);
+  if (!builder.init(cx, exception, JS::ErrorReportBuilder::WithSideEffects)) {
+    JS_ClearPendingException(cx);
+    ReportScriptError(OutOfMemoryError());
+    return;
+  }
+  const JSErrorReport* report = builder.report();
+  ScriptError error;
+  if (const char* message = builder.toStringResult().c_str()) error.message = Utf8ToText(message);
+  if (report->filename) error.fileName = report->filename;
+  error.lineNumber = static_cast<int32_t>(report->lineno);
+  if (report->linebuf()) error.sourceLine = Utf16ToText(report->linebuf(), report->linebufLength());
+  ReportScriptError(error);
+}
+
+void ScriptContext::RaiseError(const std::string& message) {
+  errorRecorded_ = true;
+  error_ = ScriptError();
+  error_.message = message;
+}
+
+void ScriptContext::ReportScriptError(const ScriptError& error) {
+  if (errorRecorded_) return;
+  errorRecorded_ = true;
+  error_ = error;
+}
+
+std::string ScriptContext::BuildErrorText() const {
+  return "Script error in '" + error_.fileName + "', line: " + std::to_string(error_.lineNumber) +
+         "\n\n" + error_.message + "\n" + error_.sourceLine + "\n";
+}
+
+void ScriptContext::Unload() {
+  if (!global_.initialized()) return;
+  global_.reset();
+  JS_GC(ScriptEngineContext());
+}
+
+}  // namespace talvon

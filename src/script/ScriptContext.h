@@ -1,0 +1,113 @@
+// One script file with everything needed to run it: a global object of its
+// own (in its own compartment of the program's one script engine) holding the
+// function library, the Color function and the colour and key constants. It
+// records the first script error that happens in it and turns it into the
+// text that ends the game.
+//
+// Ownership and lifetime. A ScriptContext is made by Create() and owned
+// through a ScriptContextPtr. Releasing that pointer while a call into the
+// context is still running (a map script whose trigger changes the map, so the
+// map engine drops the old map script from inside its own call) does not
+// destroy the context at once: it is marked, and the outermost LoadScript or
+// CallFunction into it destroys it as it returns. Either way the owner must
+// not touch the context after releasing its pointer.
+//
+// Destroying a context drops its global object and runs a full garbage
+// collection, so every object of that script is finalised then (open file
+// objects write their save files).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include <jsapi.h>
+
+namespace talvon {
+
+struct ScriptError {
+  std::string message;
+  std::string fileName;
+  int32_t lineNumber = 0;
+  std::string sourceLine;
+};
+
+// Frame pacing state of SetFrameRate and FlipScreen, kept per context so that
+// the game script and a map script pace their own frames.
+struct FramePacing {
+  bool frameOnTime = true;
+  int32_t frameRate = 0;  // 0 = no pacing
+  int32_t framesSkipped = 0;
+  uint32_t nextFrameDue = 0;  // milliseconds * frameRate
+};
+
+class ScriptContext;
+
+struct ScriptContextDeleter {
+  void operator()(ScriptContext* script) const;
+};
+using ScriptContextPtr = std::unique_ptr<ScriptContext, ScriptContextDeleter>;
+
+class ScriptContext {
+ public:
+  static ScriptContextPtr Create();
+
+  // The context whose script is running on cx (the one a library function
+  // was called from); null outside any script.
+  static ScriptContext* FromContext(JSContext* cx);
+
+  // Makes the global object with the library, Color and the constants,
+  // compiles the file (8-bit text) and runs its top level. True when loaded,
+  // and also when the load failed with a recorded error, whose text has then
+  // gone to ExitMessage of CurrentEngine; false when it failed without one.
+  // Called once per context.
+  bool LoadScript(const std::string& path);
+
+  // Calls the global function with no arguments. False if the context is not
+  // loaded or the name is undefined. A recorded error (from this call or an
+  // earlier one) then goes to ExitMessage of CurrentEngine.
+  bool CallFunction(const std::string& name);
+
+  // Records an error raised by a library function, replacing any earlier one.
+  void RaiseError(const std::string& message);
+
+  // Records an error of the engine (compiling, running, out of memory) unless
+  // one is already recorded: only the first counts.
+  void ReportScriptError(const ScriptError& error);
+
+  // "Script error in '<file>', line: <n>\n\n<message>\n<source line>\n".
+  std::string BuildErrorText() const;
+
+  bool HasError() const { return errorRecorded_; }
+  const ScriptError& Error() const { return error_; }
+  FramePacing& Pacing() { return pacing_; }
+
+  // The global object; null while no script is loaded.
+  JSObject* Global() const { return global_.initialized() ? global_.get() : nullptr; }
+
+  ScriptContext(const ScriptContext&) = delete;
+  ScriptContext& operator=(const ScriptContext&) = delete;
+
+ private:
+  friend struct ScriptContextDeleter;
+  class CallGuard;
+
+  ScriptContext();
+  ~ScriptContext();
+
+  bool CreateGlobal(JSContext* cx);
+  bool DefineLibrary(JSContext* cx);
+  bool RunFile(JSContext* cx, const std::string& path);
+  bool CallGlobalFunction(JSContext* cx, const std::string& name);
+  void ReportPendingException(JSContext* cx);
+  void Unload();
+
+  FramePacing pacing_;
+  JS::PersistentRootedObject global_;
+  bool errorRecorded_ = false;  // never cleared once set
+  ScriptError error_;
+  int callDepth_ = 0;  // calls into this context now running
+  bool destroyRequested_ = false;
+};
+
+}  // namespace talvon

@@ -1,0 +1,57 @@
+// Conversions between script values and the runtime's own types, shared by the
+// library functions and the object methods.
+//
+// Script text is 8-bit: a string's characters 0 to 255 are its bytes one to
+// one (Latin-1). A character above 255, which a script can only make with an
+// escape such as "\u20ac", becomes '?'.
+//
+// Every conversion that can run script code (valueOf, toString, getters)
+// returns false when that code threw or the script was stopped; the native
+// then returns false at once so the exception or the stop goes on.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include <jsapi.h>
+#include <js/Conversions.h>
+
+#include "platform/VideoDriverInterface.h"
+
+namespace talvon {
+
+// int: ECMAScript ToInt32; out is 0 when the value does not convert.
+bool ValueToInt(JSContext* cx, JS::HandleValue value, int32_t& out);
+
+// text: the value's string form as 8-bit characters.
+bool ValueToText(JSContext* cx, JS::HandleValue value, std::string& out);
+bool StringToText(JSContext* cx, JSString* string, std::string& out);
+
+// colour: an object's red, green, blue and alpha, each as int modulo 256;
+// (0, 0, 0, 0) for anything that is not an object.
+bool ValueToRGBA(JSContext* cx, JS::HandleValue value, RGBA& out);
+
+// bool: ECMAScript ToBoolean (never runs script code).
+inline bool ValueToBool(JS::HandleValue value) { return JS::ToBoolean(value); }
+
+// An integer result as the script sees it: 31 bits, signed, so values from
+// 2^30 upward wrap to negative.
+inline JS::Value Int31Value(int32_t value) {
+  return JS::Int32Value(static_cast<int32_t>(static_cast<uint32_t>(value) << 1) >> 1);
+}
+
+// A new script string holding the 8-bit text.
+bool TextToValue(JSContext* cx, const std::string& text, JS::MutableHandleValue out);
+
+// The argument check of a library function or method: with fewer than
+// minimum arguments it records "<name> called with less than <minimum>
+// parameters" on the calling script, sets the result to null and returns
+// false, which the native returns to stop the script.
+bool CheckArgumentCount(JSContext* cx, const JS::CallArgs& args, const char* name,
+                        unsigned minimum);
+
+// 8-bit text from engine messages and source lines, by the same rule.
+std::string Utf8ToText(const char* utf8);
+std::string Utf16ToText(const char16_t* chars, size_t length);
+
+}  // namespace talvon
