@@ -9,7 +9,7 @@ namespace {
 
 // Opaque or transparent runs shorter than this are blended with their
 // neighbours: one more span costs more than blending a few pixels.
-constexpr int kMinSpan = 8;
+constexpr int kMinSpan = 2;
 
 bool ValidSize(long long width, long long height) {
   return width >= 0 && height >= 0 && width <= kMaxDimension && height <= kMaxDimension &&
@@ -61,7 +61,7 @@ inline void BlendPixels(RGBA* dst, const RGBA* src) {
   Store<kPixels>(dst, Mix(s | kAlphaLanes, Load<kPixels>(dst), a));
 }
 
-void BlendRow(RGBA* dst, const RGBA* src, int count) {
+inline __attribute__((always_inline)) void BlendRow(RGBA* dst, const RGBA* src, int count) {
   int i = 0;
   for (; i + 2 <= count; i += 2) BlendPixels<2>(dst + i, src + i);
   if (i < count) BlendPixels<1>(dst + i, src + i);
