@@ -77,6 +77,9 @@ bool ReadLayout(png_structp png, png_infop info, PngLayout& layout) {
   if (setjmp(png_jmpbuf(png))) return false;
   png_set_sig_bytes(png, kSignatureSize);
   png_set_user_limits(png, kMaxImagePixels, kMaxImagePixels);
+  // No ancillary chunk is used, so all are skipped unread: libpng would
+  // otherwise allocate (and clear) whatever size a text or profile chunk claims.
+  png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
   png_read_info(png, info);
   int bit_depth = 0;
   png_get_IHDR(png, info, &layout.width, &layout.height, &bit_depth, &layout.color_type, nullptr, nullptr,

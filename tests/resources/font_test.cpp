@@ -1,0 +1,299 @@
+#include "resources/Font.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "resources/ConfigFile.h"
+#include "resources/RfnFile.h"
+#include "support/RecordingDriver.h"
+#include "support/TempDir.h"
+
+namespace talvon {
+namespace {
+
+using test::TempDir;
+
+// Glyph c is (c % 3 + 1) wide and (c % 5 + 1) high; its pixel (x, y) has
+// alpha c + x + y and, in version 2, colour (c, x, y).
+std::vector<Image32> PatternGlyphs(int count = kRfnCharacterCount) {
+  std::vector<Image32> glyphs;
+  for (int c = 0; c < count; ++c) {
+    Image32 glyph(c % 3 + 1, c % 5 + 1);
+    for (int y = 0; y < glyph.GetHeight(); ++y)
+      for (int x = 0; x < glyph.GetWidth(); ++x)
+        glyph.SetPixel(x, y, RGBA{uint8_t(c), uint8_t(x), uint8_t(y), uint8_t(c + x + y)});
+    glyphs.push_back(glyph);
+  }
+  return glyphs;
+}
+
+// Every glyph 2 x 4 of opaque white, except space (3 wide), line feed (5 wide)
+// and 'W' (10 wide); code 0 is empty (0 x 4).
+std::vector<Image32> LayoutGlyphs() {
+  std::vector<Image32> glyphs;
+  for (int c = 0; c < kRfnCharacterCount; ++c) {
+    const int width = c == ' ' ? 3 : c == '\n' ? 5 : c == 'W' ? 10 : c == 0 ? 0 : 2;
+    Image32 glyph;
+    glyph.Resize(width, 4);
+    for (int y = 0; y < 4; ++y)
+      for (int x = 0; x < width; ++x) glyph.SetPixel(x, y, kOpaqueWhite);
+    glyphs.push_back(glyph);
+  }
+  return glyphs;
+}
+
+Font LoadedFont(const std::vector<Image32>& glyphs, int version = 1) {
+  const std::vector<uint8_t> bytes = EncodeRfn(glyphs, version);
+  Font font;
+  EXPECT_TRUE(font.Read(bytes.data(), bytes.size()));
+  return font;
+}
+
+TEST(RfnFile, LayoutOfTheWrittenFile) {
+  std::vector<Image32> glyphs(2);
+  glyphs[0] = Image32(2, 1);
+  glyphs[0].SetPixel(1, 0, RGBA{9, 8, 7, 6});
+  glyphs[1].Resize(0, 3);
+  const std::vector<uint8_t> v1 = EncodeRfn(glyphs, 1);
+  const std::vector<uint8_t> v2 = EncodeRfn(glyphs, 2);
+  ASSERT_EQ(v1.size(), 256u + 32 + 2 + 32);
+  ASSERT_EQ(v2.size(), 256u + 32 + 8 + 32);
+  EXPECT_EQ(std::string(v1.begin(), v1.begin() + 8), std::string(".rfn\1\0\2\0", 8));
+  EXPECT_EQ(v2[4], 2);
+  EXPECT_EQ(v1[256], 2);      // width
+  EXPECT_EQ(v1[258], 1);      // height
+  EXPECT_EQ(v1[256 + 33], 6); // the second pixel's alpha
+  EXPECT_EQ(std::vector<uint8_t>(v2.begin() + 292, v2.begin() + 296), (std::vector<uint8_t>{9, 8, 7, 6}));
+  EXPECT_EQ(v1[256 + 34 + 2], 3);
+}
+
+TEST(FontLoad, ReadsBothVersions) {
+  const std::vector<Image32> glyphs = PatternGlyphs();
+  for (int version : {1, 2}) {
+    SCOPED_TRACE(version);
+    const Font font = LoadedFont(glyphs, version);
+    ASSERT_EQ(font.GetGlyphCount(), 256);
+    EXPECT_EQ(font.GetColorIndex(), 0);
+    EXPECT_EQ(font.GetColorCount(), 1);
+    EXPECT_EQ(font.GetHeight(), 5);
+    for (int c : {0, 7, 128, 255}) {
+      const Image32& glyph = font.GetGlyph(c);
+      ASSERT_EQ(glyph.GetWidth(), c % 3 + 1);
+      ASSERT_EQ(glyph.GetHeight(), c % 5 + 1);
+      const int x = glyph.GetWidth() - 1, y = glyph.GetHeight() - 1;
+      const uint8_t alpha = uint8_t(c + x + y);
+      const RGBA want = version == 1 ? RGBA{255, 255, 255, alpha} : RGBA{uint8_t(c), uint8_t(x), uint8_t(y), alpha};
+      EXPECT_EQ(glyph.GetPixel(x, y), want);
+      // The untinted entry holds the same pixels.
+      EXPECT_EQ(font.GetColoredGlyph(c)[0], glyph.GetPixel(0, 0));
+    }
+  }
+}
+
+TEST(FontLoad, MeasuresStrings) {
+  const Font font = LoadedFont(PatternGlyphs());
+  EXPECT_EQ(font.StringWidth(""), 0);
+  EXPECT_EQ(font.StringWidth(std::string("\0\1\2", 3)), 1 + 2 + 3);
+  EXPECT_EQ(font.StringWidth("\xff\x80"), 255 % 3 + 1 + 128 % 3 + 1);  // bytes above 127 are their own glyphs
+  Font empty;
+  EXPECT_EQ(empty.StringWidth("abc"), 0);
+  EXPECT_EQ(empty.GetHeight(), 0);
+}
+
+TEST(FontLoad, BadFilesFailAndLeaveTheFont) {
+  const std::vector<uint8_t> good = EncodeRfn(PatternGlyphs(), 1);
+  std::vector<std::pair<const char*, std::vector<uint8_t>>> bad;
+  auto patched = [&](const char* name, size_t at, uint8_t value) {
+    std::vector<uint8_t> bytes = good;
+    bytes[at] = value;
+    bad.emplace_back(name, bytes);
+  };
+  patched("signature", 1, 'R');
+  patched("version_0", 4, 0);
+  patched("version_3", 4, 3);
+  bad.emplace_back("255_characters", EncodeRfn(PatternGlyphs(255), 1));
+  bad.emplace_back("257_characters", EncodeRfn(PatternGlyphs(257), 1));
+  patched("glyph_larger_than_file", 256 + 1, 0xff);
+  std::vector<Image32> big = LayoutGlyphs();
+  Font font = LoadedFont(big);
+  font.SetColor(RGBA{1, 2, 3, 4});
+  for (const auto& [name, bytes] : bad) EXPECT_FALSE(font.Read(bytes.data(), bytes.size())) << name;
+  for (size_t size = 0; size < good.size(); size += size < 400 ? 1 : 97) {
+    EXPECT_FALSE(font.Read(good.data(), size)) << size;
+  }
+  EXPECT_FALSE(font.Read(good.data(), good.size() - 1));
+  EXPECT_FALSE(font.Load("/nonexistent/font.rfn"));
+  EXPECT_EQ(font.GetGlyph('W').GetWidth(), 10);
+  EXPECT_EQ(font.GetColorCount(), 2);
+  EXPECT_EQ(font.GetColorIndex(), 1);
+  // A good load replaces everything: glyphs, and the colour list back to one entry.
+  ASSERT_TRUE(font.Read(good.data(), good.size()));
+  EXPECT_EQ(font.GetGlyph('W').GetWidth(), 'W' % 3 + 1);
+  EXPECT_EQ(font.GetColorCount(), 1);
+  EXPECT_EQ(font.GetColorIndex(), 0);
+}
+
+TEST(FontLoad, LoadsFromAFile) {
+  TempDir dir;
+  ASSERT_TRUE(WriteRfnFile(dir / "f.rfn", PatternGlyphs(), 2));
+  Font font;
+  ASSERT_TRUE(font.Load(dir / "f.rfn"));
+  EXPECT_EQ(font.GetGlyph(9).GetPixel(0, 0), (RGBA{9, 0, 0, 9}));
+}
+
+TEST(FontColor, TintsOncePerColour) {
+  Font font;
+  EXPECT_FALSE(font.SetColor(kOpaqueWhite));
+  EXPECT_EQ(font.GetColorIndex(), -1);
+  font = LoadedFont(PatternGlyphs());
+  ASSERT_TRUE(font.SetColor(RGBA{255, 0, 0, 255}));
+  EXPECT_EQ(font.GetColorIndex(), 1);
+  // Glyph 200, pixel (0, 0): white with alpha 200.
+  EXPECT_EQ(font.GetColoredGlyph(200)[0], (RGBA{254, 0, 0, 200 * 255 / 256}));
+  ASSERT_TRUE(font.SetColor(RGBA{0, 0, 255, 128}));
+  ASSERT_TRUE(font.SetColor(RGBA{255, 0, 0, 255}));
+  EXPECT_EQ(font.GetColorCount(), 3);
+  EXPECT_EQ(font.GetColorIndex(), 1);
+  ASSERT_TRUE(font.SetColor(kOpaqueWhite));  // the untinted entry from the load
+  EXPECT_EQ(font.GetColorIndex(), 0);
+  EXPECT_EQ(font.GetColoredGlyph(200)[0], (RGBA{255, 255, 255, 200}));
+  ASSERT_TRUE(font.SetColor(RGBA{255, 0, 0, 254}));  // differs in alpha only: a new entry
+  EXPECT_EQ(font.GetColorCount(), 4);
+}
+
+TEST(FontColor, ArithmeticMixesTowardTheColourAndScalesAlpha) {
+  struct Case {
+    RGBA color, glyph, expected;
+  };
+  const Case cases[] = {
+      {{0, 0, 255, 128}, {255, 255, 255, 200}, {126, 126, 254, 100}},
+      {{10, 20, 30, 0}, {100, 150, 200, 255}, {99, 149, 199, 0}},
+      {{200, 100, 50, 255}, {9, 9, 9, 255}, {199, 99, 49, 254}},
+      {{0, 0, 0, 255}, {255, 255, 255, 0}, {0, 0, 0, 0}},
+      {{255, 255, 255, 64}, {0, 128, 255, 128}, {63, 159, 254, 32}},
+  };
+  for (const Case& c : cases) {
+    std::vector<Image32> glyphs = LayoutGlyphs();
+    glyphs['x'].SetPixel(0, 0, c.glyph);
+    Font font = LoadedFont(glyphs, 2);
+    ASSERT_TRUE(font.SetColor(c.color));
+    EXPECT_EQ(font.GetColoredGlyph('x')[0], c.expected)
+        << int(c.color.red) << " " << int(c.color.alpha) << " on " << int(c.glyph.red);
+  }
+}
+
+std::string Blit(int x, int y, int width, int height = 4) {
+  return "DirectBlit(" + std::to_string(x) + ", " + std::to_string(y) + ", " + std::to_string(width) + ", " +
+         std::to_string(height) + ", 2)";
+}
+
+std::string Join(const std::vector<std::string>& parts) {
+  std::string out;
+  for (const std::string& p : parts) out += (out.empty() ? "" : " ") + p;
+  return out;
+}
+
+TEST(FontDraw, OneDirectBlitPerCharacter) {
+  RecordingVideo video;
+  Font unloaded;
+  EXPECT_FALSE(unloaded.DrawText(0, 0, "abc"));
+  EXPECT_FALSE(unloaded.DrawTextBox(0, 0, 10, 10, 0, "abc"));
+  EXPECT_EQ(video.Trace(), "");
+
+  Font font = LoadedFont(LayoutGlyphs());
+  ASSERT_TRUE(font.DrawText(5, 6, std::string("aW\0 \xe9", 5)));
+  EXPECT_EQ(video.Trace(), Join({Blit(5, 6, 2), Blit(7, 6, 10), Blit(17, 6, 0), Blit(17, 6, 3), Blit(20, 6, 2)}));
+  video.Clear();
+  ASSERT_TRUE(font.DrawText(0, 0, ""));
+  EXPECT_EQ(video.Trace(), "");
+}
+
+TEST(FontDraw, DrawsTheCurrentColourIntoTheFrame) {
+  RecordingVideo video;
+  std::vector<Image32> glyphs = LayoutGlyphs();
+  glyphs['a'].SetPixel(1, 0, RGBA{255, 255, 255, 0});  // a transparent hole
+  Font font = LoadedFont(glyphs, 2);
+  ASSERT_TRUE(font.SetColor(RGBA{0, 255, 0, 255}));
+  ASSERT_TRUE(font.DrawText(10, 10, "a"));
+  // An opaque glyph pixel in an opaque colour has alpha 254: nearly all green over black.
+  EXPECT_GE(video.Pixel(10, 10).green, 250);
+  EXPECT_EQ(video.Pixel(10, 10).red, 0);
+  EXPECT_EQ(video.Pixel(10, 10).blue, 0);
+  EXPECT_EQ(video.Pixel(11, 10), kOpaqueBlack);
+  EXPECT_EQ(video.Pixel(12, 10), kOpaqueBlack);
+}
+
+TEST(FontDraw, TextBoxLaysOutWords) {
+  struct Case {
+    const char* name;
+    std::string text;
+    int width;
+    std::vector<std::string> blits;  // relative to the box at (10, 20), offset 3
+  };
+  const int y = 23;
+  const Case cases[] = {
+      {"wraps_to_left_edge", "ab cd ef", 9,
+       {Blit(10, y, 2), Blit(12, y, 2), Blit(10, y + 12, 2), Blit(12, y + 12, 2), Blit(10, y + 24, 2),
+        Blit(12, y + 24, 2)}},
+      {"fits_on_one_line", "ab cd", 11, {Blit(10, y, 2), Blit(12, y, 2), Blit(17, y, 2), Blit(19, y, 2)}},
+      {"line_feeds_draw_glyph_10_and_indent", "a\n\nb", 100,
+       {Blit(10, y, 2), Blit(10, y + 12, 5), Blit(10, y + 24, 5), Blit(18, y + 24, 2)}},
+      {"first_word_too_wide_goes_to_second_line", "WW", 15, {Blit(10, y + 12, 10), Blit(20, y + 12, 10)}},
+      {"leading_space_is_one_space", "   a", 100, {Blit(13, y, 2)}},
+      {"spaces_and_tabs_count_as_one", "a \t  b", 100, {Blit(10, y, 2), Blit(15, y, 2)}},
+      {"crlf_is_one_line_feed", "a\r\nb", 100, {Blit(10, y, 2), Blit(10, y + 12, 5), Blit(18, y + 12, 2)}},
+      {"trailing_space_draws_nothing", "a  ", 100, {Blit(10, y, 2)}},
+      {"bytes_above_127_are_word_characters", "\xa0\xe9", 100, {Blit(10, y, 2), Blit(12, y, 2)}},
+  };
+  RecordingVideo video;
+  const Font font = LoadedFont(LayoutGlyphs());
+  for (const Case& c : cases) {
+    video.Clear();
+    ASSERT_TRUE(font.DrawTextBox(10, 20, c.width, 1, 3, c.text));
+    EXPECT_EQ(video.Trace(), Join(c.blits)) << c.name;
+  }
+  video.Clear();
+  EXPECT_TRUE(font.DrawTextBox(10, 20, 100, 100, 0, ""));
+  EXPECT_EQ(video.Trace(), "");
+}
+
+TEST(FontDraw, VeryLongWordsAreDrawnWhole) {
+  RecordingVideo video;
+  const Font font = LoadedFont(LayoutGlyphs());
+  ASSERT_TRUE(font.DrawTextBox(0, 0, 320, 240, 0, std::string(600, 'a') + " b"));
+  EXPECT_EQ(video.CountNamed("DirectBlit"), 601u);
+  const DriverCall last = video.Calls().back();
+  EXPECT_EQ(last.args[0], 0);  // "b" wrapped to the left edge
+  EXPECT_EQ(last.args[1], 24);
+}
+
+TEST(SystemFont, BuiltFromAFreeFontAndNamedInSystemIni) {
+  std::string name;
+  ASSERT_TRUE(ReadConfigString(TALVON_DIST "/system/system.ini", "", "Font", name, 512, ""));
+  ASSERT_EQ(name, "system.rfn");
+  Font font;
+  ASSERT_TRUE(font.Load(TALVON_DIST "/system/" + name));
+  // Text boxes advance 12 pixels a line: the cells may reach one row further,
+  // for accents on capitals and the underscore.
+  EXPECT_GE(font.GetHeight(), 10);
+  EXPECT_LE(font.GetHeight(), 13);
+  EXPECT_GT(font.StringWidth(" "), 0);
+  EXPECT_GT(font.StringWidth("Hello, world"), 40);
+  EXPECT_LT(font.StringWidth("Hello, world"), 90);
+  // Anti-aliased: 'a' has partly covered pixels, and the Windows-1252 euro sign exists.
+  const Image32& a = font.GetGlyph('a');
+  bool partial = false;
+  for (int i = 0; i < a.GetWidth() * a.GetHeight(); ++i) {
+    const uint8_t alpha = a.GetPixels()[i].alpha;
+    partial = partial || (alpha > 0 && alpha < 255);
+    EXPECT_EQ(a.GetPixels()[i].red, 255);
+  }
+  EXPECT_TRUE(partial);
+  EXPECT_GT(font.GetGlyph(0x80).GetWidth(), 0);
+  EXPECT_GT(font.GetGlyph(0xe9).GetWidth(), 0);
+}
+
+}  // namespace
+}  // namespace talvon

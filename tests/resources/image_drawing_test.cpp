@@ -1,0 +1,197 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <random>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "resources/Image32.h"
+
+namespace talvon {
+namespace {
+
+using Points = std::set<std::pair<int, int>>;
+constexpr RGBA kPen{255, 0, 0, 255};
+constexpr RGBA kBrush{0, 0, 255, 128};
+constexpr RGBA kNone{0, 0, 0, 0};
+
+Points Colored(const Image32& image, RGBA color, int origin = 0) {
+  Points points;
+  for (int y = 0; y < image.GetHeight(); ++y)
+    for (int x = 0; x < image.GetWidth(); ++x)
+      if (image.GetPixel(x, y) == color) points.emplace(x - origin, y - origin);
+  return points;
+}
+
+// Drawn on a 21 x 21 image with the origin at its centre.
+Points LinePoints(int x1, int y1, int x2, int y2) {
+  Image32 image(21, 21);
+  image.Line(x1 + 10, y1 + 10, x2 + 10, y2 + 10, kPen);
+  return Colored(image, kPen, 10);
+}
+
+TEST(ImageLine, DrawsTheStepsOfItsAlgorithm) {
+  struct Case {
+    int x1, y1, x2, y2;
+    Points expected;
+  };
+  const Case cases[] = {
+      {0, 0, 4, 2, {{0, 0}, {1, 0}, {2, 1}, {3, 2}, {4, 2}}},
+      {4, 2, 0, 0, {{4, 2}, {3, 2}, {2, 1}, {1, 0}, {0, 0}}},
+      {3, 3, 3, 3, {{3, 3}}},
+      {0, 0, 0, 3, {{0, 0}, {0, 1}, {0, 2}, {0, 3}}},
+      {2, 0, -1, 0, {{2, 0}, {1, 0}, {0, 0}, {-1, 0}}},
+      // Steep, stepping left: the error term starts at half of nx = 3.
+      {2, 0, 0, 5, {{2, 0}, {2, 1}, {1, 2}, {1, 3}, {0, 4}, {0, 5}}},
+      {0, 0, 3, 3, {{0, 0}, {1, 1}, {2, 2}, {3, 3}}},
+      {0, 0, 1, 3, {{0, 0}, {0, 1}, {1, 2}, {1, 3}}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(LinePoints(c.x1, c.y1, c.x2, c.y2), c.expected) << c.x1 << "," << c.y1 << " " << c.x2 << "," << c.y2;
+  }
+}
+
+// The algorithm step by step with every pixel plotted; the drawing code
+// skips what is off the image and must still draw the same pixels.
+void NaiveLine(Image32& image, long long x1, long long y1, long long x2, long long y2, RGBA color) {
+  auto sign = [](long long v) { return (v > 0) - (v < 0); };
+  const long long nx = std::llabs(x2 - x1) + 1, ny = std::llabs(y2 - y1) + 1;
+  const int sx = sign(x2 - x1), sy = sign(y2 - y1);
+  long long x = x1, y = y1;
+  auto plot = [&] {
+    if (x >= 0 && y >= 0 && x < image.GetWidth() && y < image.GetHeight()) image.SetPixel(int(x), int(y), color);
+  };
+  if (nx >= ny) {
+    for (long long e = ny / 2, i = 0; i < nx; ++i, x += sx) {
+      plot();
+      if ((e += ny) >= nx) e -= nx, y += sy;
+    }
+  } else {
+    for (long long e = nx / 2, i = 0; i < ny; ++i, y += sy) {
+      plot();
+      if ((e += nx) >= ny) e -= ny, x += sx;
+    }
+  }
+}
+
+TEST(ImageLine, ClippedLinesMatchThePlainAlgorithm) {
+  std::mt19937 random(7);
+  std::uniform_int_distribution<int> coordinate(-60, 90);
+  for (int i = 0; i < 3000; ++i) {
+    const int x1 = coordinate(random), y1 = coordinate(random), x2 = coordinate(random), y2 = coordinate(random);
+    Image32 drawn(31, 23), naive(31, 23);
+    drawn.Line(x1, y1, x2, y2, kPen);
+    NaiveLine(naive, x1, y1, x2, y2, kPen);
+    ASSERT_EQ(Colored(drawn, kPen), Colored(naive, kPen)) << x1 << "," << y1 << " " << x2 << "," << y2;
+  }
+}
+
+TEST(ImageLine, ExtremeCoordinatesAreClippedQuickly) {
+  Image32 image(8, 8);
+  image.Line(INT32_MIN, 3, INT32_MAX, 3, kPen);
+  EXPECT_EQ(Colored(image, kPen).size(), 8u);
+  Image32 diagonal(8, 8);
+  diagonal.Line(INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX, kPen);
+  Points expected;
+  for (int i = 0; i < 8; ++i) expected.emplace(i, i);
+  EXPECT_EQ(Colored(diagonal, kPen), expected);
+  // A slope whose error term matters, starting far off the image.
+  Image32 far(40, 30), naive(40, 30);
+  far.Line(-1000003, -700001, 1000000, 700000, kPen);
+  NaiveLine(naive, -1000003, -700001, 1000000, 700000, kPen);
+  EXPECT_FALSE(Colored(naive, kPen).empty());
+  EXPECT_EQ(Colored(far, kPen), Colored(naive, kPen));
+}
+
+TEST(ImageCircle, RadiusZeroDrawsTheBrushOverThePenAtTheCentre) {
+  Image32 image(5, 5);
+  image.Circle(2, 2, 0, kPen, kBrush);
+  EXPECT_EQ(Colored(image, kBrush), (Points{{1, 2}, {2, 2}, {3, 2}}));
+  EXPECT_EQ(Colored(image, kPen), Points{});
+}
+
+TEST(ImageCircle, SmallRadiiAndNegativeRadius) {
+  struct Case {
+    int radius;
+    Points pen, brush;
+  };
+  const Case cases[] = {
+      // R = 1: four pen pixels round one brush pixel (the loop ends after i = 0).
+      {1, {{0, 1}, {0, -1}, {1, 0}, {-1, 0}}, {{0, 0}}},
+      {-1, {{0, 1}, {0, -1}, {1, 0}, {-1, 0}}, {{0, 0}}},
+      {2,
+       {{0, 2}, {0, -2}, {2, 0}, {-2, 0}, {1, 2}, {-1, 2}, {1, -2}, {-1, -2},
+        {2, 1}, {2, -1}, {-2, 1}, {-2, -1}},
+       {{-1, 0}, {0, 0}, {1, 0}, {-1, 1}, {0, 1}, {1, 1}, {-1, -1}, {0, -1}, {1, -1}}},
+  };
+  for (const Case& c : cases) {
+    Image32 image(21, 21);
+    image.Circle(10, 10, c.radius, kPen, kBrush);
+    EXPECT_EQ(Colored(image, kPen, 10), c.pen) << c.radius;
+    EXPECT_EQ(Colored(image, kBrush, 10), c.brush) << c.radius;
+    EXPECT_EQ(Colored(image, kNone, 10).size(), 21u * 21 - c.pen.size() - c.brush.size());
+  }
+}
+
+TEST(ImageCircle, LargeCircleIsSymmetricAndFilled) {
+  Image32 image(41, 41);
+  image.Circle(20, 20, 15, kPen, kBrush);
+  for (int y = 0; y < 41; ++y) {
+    for (int x = 0; x < 41; ++x) {
+      const RGBA c = image.GetPixel(x, y);
+      EXPECT_EQ(c, image.GetPixel(40 - x, y));
+      EXPECT_EQ(c, image.GetPixel(x, 40 - y));
+    }
+  }
+  // Every row of the disc below the top and above the bottom pen caps is pen,
+  // then brush, then pen: nothing left unfilled inside.
+  for (int y = 6; y <= 34; ++y) {
+    int x = 0;
+    while (image.GetPixel(x, y) == kNone) ++x;
+    EXPECT_EQ(image.GetPixel(x, y), kPen);
+    while (image.GetPixel(x, y) == kPen) ++x;
+    while (image.GetPixel(x, y) == kBrush) ++x;
+    EXPECT_EQ(image.GetPixel(x, y), kPen) << y;
+  }
+  EXPECT_EQ(image.GetPixel(20, 5), kPen);
+  EXPECT_EQ(image.GetPixel(20, 4), kNone);
+}
+
+TEST(ImageCircle, ClippedAtTheEdges) {
+  Image32 image(4, 4);
+  image.Circle(0, 0, 3, kPen, kBrush);
+  image.Circle(INT32_MAX, INT32_MIN, 5, kPen, kBrush);
+  EXPECT_EQ(image.GetPixel(0, 0), kBrush);
+  EXPECT_EQ(image.GetPixel(3, 0), kPen);
+  EXPECT_EQ(image.GetPixel(0, 3), kPen);
+}
+
+TEST(ImageRectangle, PenBorderBrushInside) {
+  struct Case {
+    int x1, y1, x2, y2;
+    Points pen, brush;
+  };
+  const Case cases[] = {
+      {2, 2, 2, 2, {{2, 2}}, {}},
+      {1, 1, 3, 1, {{1, 1}, {2, 1}, {3, 1}}, {}},
+      {3, 3, 1, 1, {{1, 1}, {2, 1}, {3, 1}, {1, 2}, {3, 2}, {1, 3}, {2, 3}, {3, 3}}, {{2, 2}}},
+      {0, 0, 3, 2, {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {0, 1}, {3, 1}, {0, 2}, {1, 2}, {2, 2}, {3, 2}}, {{1, 1}, {2, 1}}},
+      {-2, 1, 1, 1, {{0, 1}, {1, 1}}, {}},
+  };
+  for (const Case& c : cases) {
+    Image32 image(5, 5);
+    image.Rectangle(c.x1, c.y1, c.x2, c.y2, kPen, kBrush);
+    EXPECT_EQ(Colored(image, kPen), c.pen) << c.x1 << "," << c.y1 << " " << c.x2 << "," << c.y2;
+    EXPECT_EQ(Colored(image, kBrush), c.brush) << c.x1 << "," << c.y1 << " " << c.x2 << "," << c.y2;
+  }
+}
+
+TEST(ImageRectangle, HugeRectangleCoversTheImageWithBrush) {
+  Image32 image(3, 3);
+  image.Rectangle(INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX, kPen, kBrush);
+  EXPECT_EQ(Colored(image, kBrush).size(), 9u);
+}
+
+}  // namespace
+}  // namespace talvon

@@ -1,0 +1,187 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "resources/ByteReader.h"
+#include "resources/Image32.h"
+#include "resources/ImageReaders.h"
+#include "support/PcxWriter.h"
+
+namespace talvon {
+namespace {
+
+using test::EncodePcx;
+using test::PcxFixture;
+using test::PcxRuns;
+
+bool Read(const PcxFixture& pcx, Image32& image) {
+  const std::vector<uint8_t> bytes = EncodePcx(pcx);
+  return ReadPcx(bytes.data(), bytes.size(), image);
+}
+
+std::vector<uint8_t> Concat(std::initializer_list<std::vector<uint8_t>> parts) {
+  std::vector<uint8_t> out;
+  for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
+  return out;
+}
+
+TEST(PcxReader, OnePlaneUsesThePaletteAtTheEnd) {
+  PcxFixture pcx;
+  pcx.xmin = 10;
+  pcx.xmax = 12;  // width 3
+  pcx.ymin = 5;
+  pcx.ymax = 6;   // height 2
+  pcx.bytes_per_line = 4;  // one byte past the width, ignored
+  pcx.palette = {{1, 2, 3, 255}, {4, 5, 6, 255}, {7, 8, 9, 255}};
+  pcx.palette.resize(256, RGBA{0, 0, 0, 255});
+  pcx.palette[200] = {200, 201, 202, 255};
+  pcx.encoded = Concat({PcxRuns({0, 1, 200, 9}), PcxRuns({2, 2, 2, 2})});
+  Image32 image;
+  ASSERT_TRUE(Read(pcx, image));
+  ASSERT_EQ(image.GetWidth(), 3);
+  ASSERT_EQ(image.GetHeight(), 2);
+  EXPECT_EQ(image.GetPixel(0, 0), (RGBA{1, 2, 3, 255}));
+  EXPECT_EQ(image.GetPixel(1, 0), (RGBA{4, 5, 6, 255}));
+  EXPECT_EQ(image.GetPixel(2, 0), (RGBA{200, 201, 202, 255}));
+  EXPECT_EQ(image.GetPixel(2, 1), (RGBA{7, 8, 9, 255}));
+}
+
+TEST(PcxReader, ThreePlanesAreRedGreenBlue) {
+  PcxFixture pcx;
+  pcx.xmax = 1;
+  pcx.planes = 3;
+  pcx.bytes_per_line = 3;  // odd, with a padding byte per plane
+  pcx.encoded = PcxRuns({10, 11, 0, 20, 21, 0, 30, 31, 0});
+  Image32 image;
+  ASSERT_TRUE(Read(pcx, image));
+  ASSERT_EQ(image.GetWidth(), 2);
+  EXPECT_EQ(image.GetPixel(0, 0), (RGBA{10, 20, 30, 255}));
+  EXPECT_EQ(image.GetPixel(1, 0), (RGBA{11, 21, 31, 255}));
+}
+
+TEST(PcxReader, RunLengthDecoding) {
+  // A 4 x 2 single-plane image, palette index i -> (i, i, i).
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> encoded;
+    bool ok;
+    std::vector<uint8_t> indices;  // 8 of them when ok
+  };
+  const Case cases[] = {
+      {"literals_up_to_192", {0, 192, 191, 1, 2, 3, 4, 5}, true, {0, 192, 191, 1, 2, 3, 4, 5}},
+      {"run_of_byte_above_192", {193, 200, 194, 201, 193, 7, 0xc4, 7}, true, {200, 201, 201, 7, 7, 7, 7, 7}},
+      {"run_does_not_carry_over", {193, 200, 194, 201, 0xc4, 7, 0}, false, {}},
+      {"run_cut_at_end_of_scanline", {0xc6, 9, 1, 2, 3, 4}, true, {9, 9, 9, 9, 1, 2, 3, 4}},
+      {"data_ends_early", {1, 2, 3, 4, 5}, false, {}},
+  };
+  std::vector<RGBA> grey(256);
+  for (int i = 0; i < 256; ++i) grey[i] = RGBA{uint8_t(i), uint8_t(i), uint8_t(i), 255};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PcxFixture pcx;
+    pcx.xmax = 3;
+    pcx.ymax = 1;
+    pcx.bytes_per_line = 4;
+    pcx.palette = grey;
+    pcx.encoded = c.encoded;
+    Image32 image;
+    ASSERT_EQ(Read(pcx, image), c.ok);
+    if (!c.ok) continue;
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(image.GetPixel(i % 4, i / 4).red, c.indices[i]) << i;
+  }
+}
+
+TEST(PcxReader, RefusesBadFilesAndLeavesTheImage) {
+  auto base = [] {
+    PcxFixture pcx;
+    pcx.xmax = 1;
+    pcx.bytes_per_line = 2;
+    pcx.encoded = {1, 2};
+    return pcx;
+  };
+  std::vector<std::pair<const char*, PcxFixture>> cases;
+  auto add = [&](const char* name, auto change) {
+    PcxFixture pcx = base();
+    change(pcx);
+    cases.emplace_back(name, pcx);
+  };
+  add("xmax_below_xmin", [](PcxFixture& p) { p.xmin = 3; });
+  add("ymax_below_ymin", [](PcxFixture& p) { p.ymin = 1; });
+  add("two_planes", [](PcxFixture& p) { p.planes = 2; });
+  add("four_planes", [](PcxFixture& p) { p.planes = 4; });
+  add("bytes_per_line_below_width", [](PcxFixture& p) { p.bytes_per_line = 1; p.encoded = {1, 2}; });
+  add("huge", [](PcxFixture& p) { p.xmax = p.ymax = 65535; p.bytes_per_line = 65535; });
+  Image32 image(1, 1);
+  image.SetPixel(0, 0, RGBA{1, 2, 3, 4});
+  for (const auto& [name, pcx] : cases) EXPECT_FALSE(Read(pcx, image)) << name;
+  const std::vector<uint8_t> whole = EncodePcx(base());
+  Image32 decoded;
+  ASSERT_TRUE(ReadPcx(whole.data(), whole.size(), decoded));
+  // The marker byte before the palette is not checked, so a file cut by one
+  // byte reads with its palette shifted; cutting into the scanlines fails.
+  for (size_t size = 0; size + 1 < whole.size(); ++size) EXPECT_FALSE(ReadPcx(whole.data(), size, image)) << size;
+  EXPECT_EQ(image.GetWidth(), 1);
+  EXPECT_EQ(image.GetPixel(0, 0), (RGBA{1, 2, 3, 4}));
+}
+
+// PPM references (plain P3 or binary P6) with exact pixels.
+bool ReadPpm(const std::string& path, int& width, int& height, std::vector<uint8_t>& rgb) {
+  std::vector<uint8_t> bytes;
+  if (!ReadWholeFile(path, bytes)) return false;
+  std::istringstream in(std::string(bytes.begin(), bytes.end()));
+  std::string magic;
+  int maxval = 0;
+  if (!(in >> magic >> width >> height >> maxval) || maxval != 255 || (magic != "P3" && magic != "P6")) return false;
+  rgb.resize(size_t(width) * height * 3);
+  if (magic == "P6") {
+    in.get();
+    return bool(in.read(reinterpret_cast<char*>(rgb.data()), rgb.size()));
+  }
+  for (uint8_t& v : rgb) {
+    int sample;
+    if (!(in >> sample)) return false;
+    v = static_cast<uint8_t>(sample);
+  }
+  return true;
+}
+
+TEST(PcxReader, CorpusMatchesReferences) {
+  const std::string dir = std::string(TALVON_CORPORA) + "/pcx/";
+  int checked = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir + "generated-netpbm")) {
+    if (entry.path().extension() != ".pcx") continue;
+    SCOPED_TRACE(entry.path().string());
+    std::string ref = entry.path().string();
+    ref.replace(ref.size() - 4, 4, ".ref.ppm");
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgb;
+    ASSERT_TRUE(ReadPpm(ref, width, height, rgb));
+    Image32 image;
+    ASSERT_TRUE(image.Load(entry.path().string()));
+    ASSERT_EQ(image.GetWidth(), width);
+    ASSERT_EQ(image.GetHeight(), height);
+    for (int i = 0; i < width * height; ++i) {
+      ASSERT_EQ(image.GetPixels()[i], (RGBA{rgb[3 * i], rgb[3 * i + 1], rgb[3 * i + 2], 255})) << i;
+    }
+    ++checked;
+  }
+  EXPECT_EQ(checked, 6);
+  // An odd stride of 371 bytes, decoded by another reader.
+  Image32 image, ref;
+  ASSERT_TRUE(image.Load(dir + "pillow/odd_stride.pcx"));
+  ASSERT_TRUE(ref.Load(dir + "pillow/odd_stride.pillow-ref.png"));
+  ASSERT_EQ(image.GetWidth(), ref.GetWidth());
+  ASSERT_EQ(image.GetHeight(), ref.GetHeight());
+  for (int i = 0; i < ref.GetWidth() * ref.GetHeight(); ++i) ASSERT_EQ(image.GetPixels()[i], ref.GetPixels()[i]) << i;
+  // Four planes, a fuzz case, and one-bit files whose lines are narrower than the image.
+  for (const char* bad : {"p_4_planes.pcx", "ossfuzz-4836216264589312.pcx", "pil184.pcx", "01r_00.pcx"}) {
+    EXPECT_FALSE(image.Load(dir + "pillow/" + bad)) << bad;
+  }
+}
+
+}  // namespace
+}  // namespace talvon

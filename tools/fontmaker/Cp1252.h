@@ -1,0 +1,18 @@
+// Windows-1252: the character each byte value stands for in game texts.
+#pragma once
+
+#include <cstdint>
+
+namespace talvon::fontmaker {
+
+// The Unicode code point of byte b, or 0 where Windows-1252 leaves it
+// undefined (0x81, 0x8d, 0x8f, 0x90, 0x9d).
+inline uint32_t Cp1252ToUnicode(uint8_t b) {
+  static const uint16_t k80[32] = {
+      0x20ac, 0,      0x201a, 0x0192, 0x201e, 0x2026, 0x2020, 0x2021, 0x02c6, 0x2030, 0x0160,
+      0x2039, 0x0152, 0,      0x017d, 0,      0,      0x2018, 0x2019, 0x201c, 0x201d, 0x2022,
+      0x2013, 0x2014, 0x02dc, 0x2122, 0x0161, 0x203a, 0x0153, 0,      0x017e, 0x0178};
+  return b >= 0x80 && b < 0xa0 ? k80[b - 0x80] : b;
+}
+
+}  // namespace talvon::fontmaker
