@@ -127,9 +127,9 @@ std::vector<Placement> Grid(int frame_w, int frame_h, int size) {
 }
 
 void Report(const char* what, double pixels, double driver, double memcpy_block, double memcpy_rows, double sdl) {
-  std::printf("%-34s %8.0f Mpx/s | x memcpy: %5.2f (one block) %5.2f (row by row)", what, pixels / driver / 1e6,
+  std::printf("%-36s %6.0f Mpx/s | time / memcpy's: %5.2f (one block) %5.2f (row by row)", what, pixels / driver / 1e6,
               driver / memcpy_block, driver / memcpy_rows);
-  if (sdl > 0) std::printf(" | SDL_BlitSurface %8.0f Mpx/s, driver %5.2fx faster", pixels / sdl / 1e6, sdl / driver);
+  if (sdl > 0) std::printf(" | SDL_BlitSurface %6.0f Mpx/s: driver %4.2fx as fast", pixels / sdl / 1e6, sdl / driver);
   std::printf("\n");
 }
 
