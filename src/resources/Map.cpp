@@ -55,17 +55,27 @@ bool Map::PrepareImages() {
   return true;
 }
 
-// Lists the cells whose tile is animated; a layer whose size changed since
-// its countdowns were made starts them afresh from its tiles' delays.
+// Finds the cells whose tile is animated, keeping every cell's countdown;
+// a layer whose size changed since then starts them afresh from its tiles'
+// delays.
 void Map::FindAnimatedCells(const MapLayer& layer, LayerAnimation& animation) const {
   const std::vector<int32_t>& cells = layer.GetCells();
-  if (animation.countdowns.size() != cells.size()) {
+  const bool fresh = animation.countdowns.size() != cells.size();
+  if (fresh) {
     animation.countdowns.resize(cells.size());
-    for (size_t i = 0; i < cells.size(); ++i) animation.countdowns[i] = DelayOf(cells[i]);
+  } else {
+    for (const AnimatedCell& cell : animation.animated) {
+      animation.countdowns[static_cast<size_t>(cell.y) * layer.GetWidth() + cell.x] = cell.countdown;
+    }
   }
-  animation.animated_cells.clear();
-  for (size_t i = 0; i < cells.size(); ++i) {
-    if (IsAnimatedTile(cells[i])) animation.animated_cells.push_back(static_cast<uint32_t>(i));
+  animation.animated.clear();
+  size_t i = 0;
+  for (int y = 0; y < layer.GetHeight(); ++y) {
+    for (int x = 0; x < layer.GetWidth(); ++x, ++i) {
+      const bool known = cells[i] >= 0 && static_cast<size_t>(cells[i]) < steps_.size();
+      if (fresh) animation.countdowns[i] = known ? steps_[cells[i]].delay : 0;
+      if (known && steps_[cells[i]].animated) animation.animated.push_back({x, y, animation.countdowns[i]});
+    }
   }
   animation.revision = layer.GetRevision();
 }
@@ -74,25 +84,26 @@ void Map::UpdateAnimation() {
   for (size_t i = 0; i < animations_.size(); ++i) Animate(*GetLayer(static_cast<int>(i)), animations_[i]);
 }
 
-// Cells are independent of each other, so the list's order doesn't matter
-// and a cell that stops animating is swapped out of it.
+// Cells are independent of each other, so the order of the list doesn't
+// matter and a cell that stops animating is swapped out of it.
 void Map::Animate(MapLayer& layer, LayerAnimation& animation) {
   if (layer.GetRevision() != animation.revision) FindAnimatedCells(layer, animation);
-  std::vector<uint32_t>& list = animation.animated_cells;
-  const std::vector<int32_t>& cells = layer.GetCells();
+  std::vector<AnimatedCell>& list = animation.animated;
   for (size_t k = 0; k < list.size();) {
-    const uint32_t cell = list[k];
-    if (--animation.countdowns[cell] > 0) {
+    AnimatedCell& cell = list[k];
+    if (--cell.countdown > 0) {
       ++k;
       continue;
     }
-    const int next = steps_[cells[cell]].next_tile;
-    layer.SetTile(static_cast<int>(cell % layer.GetWidth()), static_cast<int>(cell / layer.GetWidth()), next);
-    animation.countdowns[cell] = steps_[next].delay;
-    if (steps_[next].animated) {
+    const int next_tile = steps_[layer.GetTile(cell.x, cell.y)].next_tile;
+    const TileStep& next = steps_[next_tile];
+    layer.SetTile(cell.x, cell.y, next_tile);
+    cell.countdown = next.delay;
+    if (next.animated) {
       ++k;
     } else {
-      list[k] = list.back();
+      animation.countdowns[static_cast<size_t>(cell.y) * layer.GetWidth() + cell.x] = cell.countdown;
+      cell = list.back();
       list.pop_back();
     }
   }

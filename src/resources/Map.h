@@ -43,10 +43,17 @@ class Map : public MapFile {
     int next_tile = 0;
     int delay = 0;
   };
+  // A cell whose tile is animated, with its countdown. The animated cells
+  // are kept apart so a frame touches only them, in one sequential pass.
+  struct AnimatedCell {
+    int32_t x;
+    int32_t y;
+    int32_t countdown;
+  };
   struct LayerAnimation {
-    std::vector<int32_t> countdowns;      // one per cell
-    std::vector<uint32_t> animated_cells;  // the cells whose tile is animated
-    uint64_t revision = 0;                 // of the layer's cells when the list was made
+    std::vector<int32_t> countdowns;     // one per cell; stale for the cells in `animated`
+    std::vector<AnimatedCell> animated;
+    uint64_t revision = 0;               // of the layer's cells when `animated` was made
   };
 
   bool HasUsableTiles() const;
@@ -54,12 +61,6 @@ class Map : public MapFile {
   bool PrepareImages();
   void FindAnimatedCells(const MapLayer& layer, LayerAnimation& animation) const;
   void Animate(MapLayer& layer, LayerAnimation& animation);
-  bool IsAnimatedTile(int tile) const {
-    return tile >= 0 && static_cast<size_t>(tile) < steps_.size() && steps_[tile].animated;
-  }
-  int DelayOf(int tile) const {
-    return tile >= 0 && static_cast<size_t>(tile) < steps_.size() ? steps_[tile].delay : 0;
-  }
   void Release();
 
   std::vector<TileStep> steps_;
