@@ -1,0 +1,63 @@
+// Shared fixture of the script host tests: a fake engine as CurrentEngine, a
+// directory for script files, and evaluation inside a loaded context.
+#pragma once
+
+#include <string>
+
+#include <gtest/gtest.h>
+#include <jsapi.h>
+#include <js/CompilationAndEvaluation.h>
+#include <js/SourceText.h>
+#include <mozilla/Utf8.h>
+
+#include "support/FakeEngine.h"
+#include "support/TempDir.h"
+#include "script/ScriptContext.h"
+#include "script/ScriptEngine.h"
+#include "script/ScriptValues.h"
+
+namespace talvon::test {
+
+// Evaluates the expression on cx, whose realm the caller has entered.
+inline bool Evaluate(JSContext* cx, const std::string& expression, JS::MutableHandleValue result) {
+  JS::CompileOptions options(cx);
+  options.setFileAndLine("test", 1);
+  JS::SourceText<mozilla::Utf8Unit> source;
+  if (source.init(cx, expression.data(), expression.size(), JS::SourceOwnership::Borrowed) &&
+      JS::Evaluate(cx, options, source, result)) {
+    return true;
+  }
+  JS_ClearPendingException(cx);
+  return false;
+}
+
+// Evaluates the expression in the context's global and returns its string
+// form, or "<threw>" if it threw or was stopped.
+inline std::string EvalText(ScriptContext& script, const std::string& expression) {
+  JSContext* cx = ScriptEngineContext();
+  JSAutoRealm realm(cx, script.Global());
+  JS::RootedValue value(cx);
+  std::string text;
+  if (!Evaluate(cx, expression, &value) || !ValueToText(cx, value, text)) return "<threw>";
+  return text;
+}
+
+class ScriptTest : public ::testing::Test {
+ protected:
+  // Writes the source to a file and loads it into a new context.
+  ScriptContextPtr Load(const std::string& source, const std::string& name = "main.js") {
+    ScriptContextPtr script = ScriptContext::Create();
+    loaded_ = script->LoadScript(dir_.Write(name, source));
+    return script;
+  }
+
+  std::string PathOf(const std::string& name) const { return dir_ / name; }
+
+  FakeEngine engine_;
+  bool loaded_ = false;  // LoadScript's result in the last Load
+
+ private:
+  TempDir dir_;
+};
+
+}  // namespace talvon::test

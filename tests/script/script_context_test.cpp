@@ -1,0 +1,167 @@
+#include "ScriptTest.h"
+
+namespace talvon::test {
+namespace {
+
+using ScriptContextTest = ScriptTest;
+
+TEST_F(ScriptContextTest, SyntaxErrorOnFirstLineEndsTheGameWithItsText) {
+  ScriptContextPtr script = Load("x = ;\nvar y = 1;\n");
+  EXPECT_TRUE(loaded_);
+  EXPECT_EQ(engine_.exitMessage, "Script error in '" + PathOf("main.js") +
+                                     "', line: 1\n\nSyntaxError: expected expression, got ';'\n"
+                                     "x = ;\n");
+  EXPECT_EQ(script->Global(), nullptr);
+  EXPECT_FALSE(script->CallFunction("game"));
+}
+
+TEST_F(ScriptContextTest, RuntimeErrorOfTheTopLevelHasFileAndLine) {
+  ScriptContextPtr script = Load("var a = 1;\n\nnotDefined();\n");
+  EXPECT_TRUE(loaded_);
+  EXPECT_EQ(script->Error().fileName, PathOf("main.js"));
+  EXPECT_EQ(script->Error().lineNumber, 3);
+  EXPECT_EQ(script->Error().message, "ReferenceError: notDefined is not defined");
+  EXPECT_EQ(engine_.exitMessage, script->BuildErrorText());
+}
+
+TEST_F(ScriptContextTest, MissingFileIsARecordedError) {
+  ScriptContextPtr script = ScriptContext::Create();
+  EXPECT_TRUE(script->LoadScript(PathOf("absent.js")));
+  EXPECT_EQ(engine_.exitMessage, "Script error in '" + PathOf("absent.js") + "', line: 0\n\n" +
+                                     "can't open " + PathOf("absent.js") +
+                                     ": No such file or directory\n\n");
+}
+
+TEST_F(ScriptContextTest, LoadedScriptKeepsItsGlobalsForCalls) {
+  ScriptContextPtr script = Load("var count = 0;\nfunction game() { count += 2; }\n");
+  ASSERT_TRUE(loaded_);
+  EXPECT_TRUE(script->CallFunction("game"));
+  EXPECT_TRUE(script->CallFunction("game"));
+  EXPECT_EQ(EvalText(*script, "count"), "4");
+  EXPECT_EQ(engine_.exitMessageCount, 0);
+}
+
+TEST_F(ScriptContextTest, OnlyDefinedFunctionsAreCalled) {
+  ScriptContextPtr script = Load("var game;\nvar notFunction = 5;\n");
+  ASSERT_TRUE(loaded_);
+  EXPECT_FALSE(script->CallFunction("game"));
+  EXPECT_FALSE(script->CallFunction("neverDeclared"));
+  EXPECT_FALSE(script->HasError());
+  EXPECT_EQ(engine_.exitMessageCount, 0);
+
+  EXPECT_TRUE(script->CallFunction("notFunction"));
+  EXPECT_EQ(script->Error().message, "TypeError: 5 is not a function");
+}
+
+TEST_F(ScriptContextTest, FirstErrorWinsAndIsPassedOnByEveryLaterCall) {
+  ScriptContextPtr script = Load(
+      "function first() { null.x; }\n"
+      "function second() { throw new Error('second'); }\n"
+      "function fine() {}\n");
+  ASSERT_TRUE(loaded_);
+  EXPECT_TRUE(script->CallFunction("first"));
+  const std::string firstText = engine_.exitMessage;
+  EXPECT_NE(firstText.find("line: 1\n\nTypeError: null has no properties"), std::string::npos)
+      << firstText;
+  EXPECT_TRUE(script->CallFunction("second"));
+  EXPECT_TRUE(script->CallFunction("fine"));
+  EXPECT_EQ(engine_.exitMessage, firstText);
+  EXPECT_EQ(engine_.exitMessageCount, 3);
+}
+
+TEST_F(ScriptContextTest, RaiseErrorReplacesARecordedError) {
+  ScriptContextPtr script = ScriptContext::Create();
+  script->ReportScriptError({"first", "a.js", 3, "source"});
+  script->ReportScriptError({"second", "b.js", 4, ""});
+  EXPECT_EQ(script->BuildErrorText(), "Script error in 'a.js', line: 3\n\nfirst\nsource\n");
+  script->RaiseError("raised");
+  EXPECT_EQ(script->BuildErrorText(), "Script error in '', line: 0\n\nraised\n\n");
+}
+
+TEST_F(ScriptContextTest, WarningsAreNotErrors) {
+  ScriptContextPtr script = Load("function game() { return 1; 2; }\nvar unused = 1;;\n");
+  EXPECT_TRUE(loaded_);
+  EXPECT_TRUE(script->CallFunction("game"));
+  EXPECT_FALSE(script->HasError());
+  EXPECT_EQ(engine_.exitMessageCount, 0);
+}
+
+TEST_F(ScriptContextTest, ColorAndConstantsAreDefined) {
+  ScriptContextPtr script = Load("");
+  ASSERT_TRUE(loaded_);
+  const std::pair<const char*, const char*> cases[] = {
+      {"DarkGrey.red", "63"},         {"White.alpha", "255"},
+      {"Yellow.blue", "0"},           {"Magenta.green", "0"},
+      {"KEY_ESCAPE", "1"},            {"KEY_F12", "13"},
+      {"KEY_TILDE", "14"},            {"KEY_0", "15"},
+      {"KEY_9", "24"},                {"KEY_A", "29"},
+      {"KEY_Z", "54"},                {"KEY_SHIFT", "55"},
+      {"KEY_ENTER", "67"},            {"KEY_LEFT", "77"},
+      {"Color(1, 2, 3).alpha", "255"}, {"Color(1, 2, 3, 4).alpha", "4"},
+  };
+  for (const auto& [expression, value] : cases) {
+    EXPECT_EQ(EvalText(*script, expression), value) << expression;
+  }
+}
+
+TEST_F(ScriptContextTest, ContextsShareNoGlobals) {
+  ScriptContextPtr game = Load("KEY_ENTER = 5;\nvar shared = 'game';\n", "game.js");
+  ScriptContextPtr map = Load("var own = 1;\n", "map.js");
+  ASSERT_TRUE(loaded_);
+  EXPECT_EQ(EvalText(*game, "KEY_ENTER"), "5");
+  EXPECT_EQ(EvalText(*map, "KEY_ENTER"), "67");
+  EXPECT_EQ(EvalText(*map, "typeof shared"), "undefined");
+  EXPECT_EQ(EvalText(*game, "typeof own"), "undefined");
+}
+
+TEST_F(ScriptContextTest, LibraryFunctionsHaveTheirArities) {
+  ScriptContextPtr script = Load("");
+  ASSERT_TRUE(loaded_);
+  EXPECT_EQ(EvalText(*script, "[Exit.length, SetTile.length, DrawTextBox.length, Menu.length,"
+                              " AddFrameHook.length].join()"),
+            "0,4,6,0,2");
+}
+
+TEST_F(ScriptContextTest, TooFewArgumentsStopTheScriptUncatchably) {
+  ScriptContextPtr script = Load(
+      "var reached = 'no';\n"
+      "function game() {\n"
+      "  try { SetTile(1, 2); } catch (e) { reached = 'catch'; } finally { reached = 'finally'; }\n"
+      "  reached = 'after';\n"
+      "}\n");
+  ASSERT_TRUE(loaded_);
+  EXPECT_TRUE(script->CallFunction("game"));
+  EXPECT_EQ(engine_.exitMessage, "Script error in '', line: 0\n\n"
+                                 "SetTile called with less than 4 parameters\n\n");
+  EXPECT_EQ(EvalText(*script, "reached"), "no");
+}
+
+TEST_F(ScriptContextTest, FunctionNotYetAvailableEndsTheGameNamingIt) {
+  ScriptContextPtr script = Load("var after = false;\nfunction game() { GetTime(); after = true; }\n");
+  ASSERT_TRUE(loaded_);
+  EXPECT_TRUE(script->CallFunction("game"));
+  EXPECT_EQ(engine_.exitMessage, "Error: GetTime is not available yet");
+  EXPECT_FALSE(script->HasError());
+  EXPECT_EQ(EvalText(*script, "after"), "false");
+}
+
+TEST_F(ScriptContextTest, StopInTheTopLevelWithoutErrorFailsTheLoad) {
+  ScriptContextPtr script = Load("GetTime();\n");
+  EXPECT_FALSE(loaded_);
+  EXPECT_FALSE(script->HasError());
+  EXPECT_EQ(engine_.exitMessage, "Error: GetTime is not available yet");
+}
+
+TEST_F(ScriptContextTest, ScriptFilesAreEightBitText) {
+  ScriptContextPtr script = Load("var s = '\xe9\xff';\nfunction game() { x = ; }\xe9\n");
+  // The syntax error's source line comes back byte for byte.
+  EXPECT_EQ(script->Error().sourceLine, "function game() { x = ; }\xe9");
+  script = Load("var s = 'caf\xe9';\nvar wide = '\\u20ac';\n");
+  ASSERT_TRUE(loaded_);
+  EXPECT_EQ(EvalText(*script, "s.length + ' ' + s.charCodeAt(3)"), "4 233");
+  EXPECT_EQ(EvalText(*script, "s"), "caf\xe9");
+  EXPECT_EQ(EvalText(*script, "wide + s"), "?caf\xe9");
+}
+
+}  // namespace
+}  // namespace talvon::test
