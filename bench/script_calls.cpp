@@ -1,0 +1,114 @@
+// Costs of the script host's hot paths: a call from a script into a native
+// library function, a call from C++ into a script function, and loading an
+// empty script (a new global with the library, Color and the constants).
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <string>
+
+#include <jsapi.h>
+#include <js/CompilationAndEvaluation.h>
+#include <js/PropertyAndElement.h>
+#include <js/SourceText.h>
+#include <mozilla/Utf8.h>
+
+#include "../tests/support/FakeEngine.h"
+#include "script/ScriptContext.h"
+#include "script/ScriptEngine.h"
+#include "script/ScriptValues.h"
+
+namespace talvon {
+namespace {
+
+std::string WriteScript(const char* name, const std::string& source) {
+  std::string path = std::string("/tmp/talvon-bench-") + name + ".js";
+  FILE* file = std::fopen(path.c_str(), "wb");
+  std::fwrite(source.data(), 1, source.size(), file);
+  std::fclose(file);
+  return path;
+}
+
+// Shaped like a library function: its context, the argument check, one int
+// argument, an integer result.
+bool Probe(JSContext* cx, unsigned argc, JS::Value* vp) {
+  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+  if (!CheckArgumentCount(cx, args, "Probe", 1)) return false;
+  int32_t value = 0;
+  if (!ValueToInt(cx, args[0], value)) return false;
+  ScriptContext* script = ScriptContext::FromContext(cx);
+  args.rval().set(Int31Value(value + script->Pacing().frameRate));
+  return !script->HasError();
+}
+
+constexpr int kCallsPerRun = 1000000;
+
+// Seconds per call of the script loop, shown with an SI prefix (n = ns).
+benchmark::Counter PerCall(const benchmark::State& state) {
+  return benchmark::Counter(double(state.iterations()) * kCallsPerRun,
+                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void BM_NativeCallFromScript(benchmark::State& state) {
+  FakeEngine engine;
+  ScriptContextPtr script = ScriptContext::Create();
+  script->LoadScript(WriteScript("native",
+                                 "function run() { var s = 0;"
+                                 "  for (var i = 0; i < 1000000; i++) s += Probe(i);"
+                                 "  return s; }"));
+  JSContext* cx = ScriptEngineContext();
+  {
+    JSAutoRealm realm(cx, script->Global());
+    JS::RootedObject global(cx, script->Global());
+    JS_DefineFunction(cx, global, "Probe", Probe, 1, 0);
+  }
+  for (auto _ : state) script->CallFunction("run");
+  state.counters["per_call"] = PerCall(state);
+}
+BENCHMARK(BM_NativeCallFromScript)->Unit(benchmark::kMillisecond);
+
+void BM_EmptyLoopInScript(benchmark::State& state) {
+  FakeEngine engine;
+  ScriptContextPtr script = ScriptContext::Create();
+  script->LoadScript(WriteScript("loop",
+                                 "function run() { var s = 0;"
+                                 "  for (var i = 0; i < 1000000; i++) s += i & 1;"
+                                 "  return s; }"));
+  for (auto _ : state) script->CallFunction("run");
+  state.counters["per_iteration"] = PerCall(state);
+}
+BENCHMARK(BM_EmptyLoopInScript)->Unit(benchmark::kMillisecond);
+
+void BM_CallFunctionFromCpp(benchmark::State& state) {
+  FakeEngine engine;
+  ScriptContextPtr script = ScriptContext::Create();
+  script->LoadScript(WriteScript("call", "var n = 0; function tick() { n++; }"));
+  for (auto _ : state) benchmark::DoNotOptimize(script->CallFunction("tick"));
+}
+BENCHMARK(BM_CallFunctionFromCpp);
+
+void BM_LoadEmptyScript(benchmark::State& state) {
+  FakeEngine engine;
+  const std::string path = WriteScript("empty", "");
+  ScriptContext::Create()->LoadScript(path);  // the engine's one-time start
+  for (auto _ : state) {
+    ScriptContextPtr script = ScriptContext::Create();
+    benchmark::DoNotOptimize(script->LoadScript(path));
+    state.PauseTiming();
+    script.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_LoadEmptyScript)->Unit(benchmark::kMicrosecond);
+
+// Destroying a context runs a full collection to finalise its objects.
+void BM_LoadAndDestroyEmptyScript(benchmark::State& state) {
+  FakeEngine engine;
+  const std::string path = WriteScript("empty", "");
+  for (auto _ : state) ScriptContext::Create()->LoadScript(path);
+}
+BENCHMARK(BM_LoadAndDestroyEmptyScript)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace talvon
+
+BENCHMARK_MAIN();
