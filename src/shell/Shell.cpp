@@ -1,18 +1,93 @@
 #include "shell/Shell.h"
 
+#include <cstring>
+
+#include "engine/GameEngine.h"
 #include "platform/Input.h"
-#include "platform/Screen.h"
+#include "platform/host/FileSystem.h"
+#include "resources/ConfigFile.h"
+#include "shell/Directories.h"
 
 namespace talvon {
+namespace {
 
-// Games and the browser come later; until then the shell shows a black
-// screen and ends at the first key.
+// system.ini names are read into 512-byte buffers; the directory as the
+// working directory reports it is kept to 259 characters.
+constexpr size_t kNameSize = 512;
+constexpr size_t kDirectoryLength = 259;
+
+std::string ReadSystemName(const char* key) {
+  std::string value;
+  ReadConfigString("system.ini", "", key, value, kNameSize, "unknown");
+  return value;
+}
+
+}  // namespace
+
+Shell::Shell() {
+  EnterDirectory("system");
+  intro_image_ = ReadSystemName("IntroImage");
+  intro_sound_ = ReadSystemName("IntroSound");
+  const std::string font = ReadSystemName("Font");
+  const std::string window_style = ReadSystemName("WindowStyle");
+  const std::string arrow = ReadSystemName("Arrow");
+  const std::string up_arrow = ReadSystemName("UpArrow");
+  const std::string down_arrow = ReadSystemName("DownArrow");
+  const std::string directory = host::GetCurrentDirectory().substr(0, kDirectoryLength) + "/";
+  font_path_ = directory + font;
+  window_style_path_ = directory + window_style;
+  arrow_path_ = directory + arrow;
+  up_arrow_path_ = directory + up_arrow;
+  down_arrow_path_ = directory + down_arrow;
+  LeaveDirectory();
+}
+
 void Shell::Run(int argc, char** argv) {
-  (void)argc;
-  (void)argv;
-  ClearScreen();
-  Flip();
-  GetKey();
+  for (int i = 0; i + 1 < argc; ++i) {
+    if (std::strcmp(argv[i], "-game") != 0) continue;
+    EnterDirectory("games");
+    PlayGame(argv[i + 1]);
+    LeaveDirectory();
+    return;
+  }
+  ShowIntro();
+  EnterDirectory("games");
+  std::string directory;
+  while (ChooseGame(directory)) PlayGame(directory);
+  LeaveDirectory();
+}
+
+void Shell::PlayGame(const std::string& directory) {
+  {
+    GameEngine engine(*this);
+    engine.RunGame(directory);
+  }
+  ClearKeyQueue();  // keys pressed during the game must not reach the menu
+}
+
+std::vector<GameEntry> Shell::ListGames() {
+  std::vector<GameEntry> games;
+  for (const std::string& directory : host::ListDirectory(".", true)) {
+    if (directory[0] == '.') continue;
+    std::string name;
+    EnterDirectory(directory);
+    ReadConfigString("game.inf", "", "name", name, 520, "");
+    LeaveDirectory();
+    if (!name.empty()) games.push_back(GameEntry{directory, name});
+  }
+  std::stable_sort(games.begin(), games.end(),
+                   [](const GameEntry& a, const GameEntry& b) { return CompareNoCase(a.name, b.name) < 0; });
+  return games;
+}
+
+int CompareNoCase(const std::string& a, const std::string& b) {
+  const size_t n = std::min(a.size(), b.size());
+  for (size_t i = 0; i < n; ++i) {
+    const int x = std::toupper(static_cast<unsigned char>(a[i]));
+    const int y = std::toupper(static_cast<unsigned char>(b[i]));
+    if (x != y) return x - y;
+  }
+  return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
 }
 
 }  // namespace talvon

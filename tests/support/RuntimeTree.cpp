@@ -78,6 +78,14 @@ std::string RuntimeTree::Write(const std::string& name, const std::string& conte
   return full;
 }
 
+std::string RuntimeTree::WriteGame(const std::string& name, const std::string& script,
+                                   const std::string& extra_inf) const {
+  const std::string directory = "games/" + name;
+  Write(directory + "/game.inf", "name=" + name + "\nscript=main.js\n" + extra_inf);
+  Write(directory + "/scripts/main.js", script);
+  return *this / directory;
+}
+
 RunResult RuntimeTree::Run(const RunOptions& options) const {
   RunResult result;
   int pipe_fds[2];
@@ -101,7 +109,9 @@ RunResult RuntimeTree::Run(const RunOptions& options) const {
     }
     if (waitpid(child, &status, WNOHANG) == child) break;
     const long long elapsed = NowMs() - start;
-    if (!terminated && options.terminate_after_ms >= 0 && elapsed >= options.terminate_after_ms) {
+    const bool seen = !options.terminate_on_output.empty() &&
+                      result.output.find(options.terminate_on_output) != std::string::npos;
+    if (!terminated && (seen || (options.terminate_after_ms >= 0 && elapsed >= options.terminate_after_ms))) {
       kill(child, SIGTERM);
       terminated = true;
     }

@@ -19,6 +19,7 @@ struct RunOptions {
   std::vector<std::pair<std::string, std::string>> env;  // added to the test's environment
   int timeout_ms = 20000;
   int terminate_after_ms = -1;  // send SIGTERM (the window manager's close) after this long
+  std::string terminate_on_output;  // send SIGTERM once the output holds this text
 };
 
 class RuntimeTree {
@@ -35,6 +36,9 @@ class RuntimeTree {
   std::string operator/(const std::string& name) const { return path_ + "/" + name; }
   std::string Write(const std::string& name, const std::string& contents, bool executable = false) const;
   void SetEngineIni(const std::string& contents) const { Write("engine.ini", contents); }
+  // games/<name> with game.inf (name=<name>, script=main.js plus extra lines)
+  // and scripts/main.js; returns the game's directory.
+  std::string WriteGame(const std::string& name, const std::string& script, const std::string& extra_inf = "") const;
 
   RunResult Run(const RunOptions& options = {}) const;
 

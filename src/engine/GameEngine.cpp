@@ -1,0 +1,202 @@
+#include "engine/GameEngine.h"
+
+#include <cstdio>
+
+#include "engine/SaveFile.h"
+#include "platform/Input.h"
+#include "platform/Screen.h"
+#include "platform/VideoDriver.h"
+#include "platform/host/FileSystem.h"
+#include "resources/ConfigFile.h"
+#include "resources/Image32.h"
+#include "resources/SystemObjects.h"
+#include "script/ScriptContext.h"
+#include "shell/Directories.h"
+#include "shell/MessagePump.h"
+#include "shell/Shell.h"
+
+namespace talvon {
+namespace {
+
+// The engine whose game is running, for the Alt+F4 exit.
+GameEngine* running_engine = nullptr;
+
+std::string Quoted(const char* format, const std::string& name) {
+  const std::string text = format;
+  const size_t at = text.find("%s");
+  return text.substr(0, at) + name + text.substr(at + 2);
+}
+
+// A resource of the game's own directory, as a game names it.
+std::string GamePath(const char* directory, const std::string& name) {
+  return host::ResolvePath(std::string(directory) + "/" + name);
+}
+
+void DestroyImage(ImageHandle& image) {
+  if (image && Video.DestroyImage) Video.DestroyImage(image);
+  image = nullptr;
+}
+
+}  // namespace
+
+GameEngine::GameEngine(const Shell& shell) : shell_(shell) {}
+
+GameEngine::~GameEngine() = default;
+
+void GameEngine::RunGame(const std::string& directory) {
+  EnterDirectory(directory);
+  CurrentEngine = this;
+  running_engine = this;
+  SetExitHook(&GameEngine::WriteOpenFiles);
+  // A failed start is torn down like a finished game, so that the browser
+  // and the next game find the screen at 320 x 240 with nothing left over.
+  if (StartGame() && !exit_requested_ && !game_script_->CallFunction("game")) {
+    ExitMessage("Error: Game script did not contain the function 'game'");
+  }
+  EndGame();
+  SetExitHook(nullptr);
+  running_engine = nullptr;
+  CurrentEngine = nullptr;
+  LeaveDirectory();
+  ShowExitMessage();
+}
+
+bool GameEngine::StartGame() {
+  std::string script;
+  int width = 320;
+  int height = 240;
+  ReadConfigString("game.inf", "", "script", script, 512, "");
+  ReadConfigInt("game.inf", "", "screen_width", width, 320);
+  ReadConfigInt("game.inf", "", "screen_height", height, 240);
+  SwitchResolution(width, height);
+  font_.Load(shell_.GetFontPath());
+  window_style_.Load(shell_.GetWindowStylePath());
+  arrow_ = LoadImageHandle(shell_.GetArrowPath());
+  up_arrow_ = LoadImageHandle(shell_.GetUpArrowPath());
+  down_arrow_ = LoadImageHandle(shell_.GetDownArrowPath());
+  game_script_ = ScriptContext::Create();
+  if (game_script_->LoadScript(GamePath("scripts", script))) return true;
+  game_script_.reset();
+  ExitMessage(Quoted("Error: Could not load game script '%s'", script));
+  return false;
+}
+
+void GameEngine::EndGame() {
+  DestroyArrows();
+  ClearParty();
+  ChangeMap("");
+  ChangeMusic("");
+  SwitchResolution(320, 240);
+  game_script_.reset();  // finalises the script's objects: open files are written now
+}
+
+void GameEngine::ShowExitMessage() {
+  font_.Load(shell_.GetFontPath());
+  if (exit_requested_ && !exit_message_.empty()) {
+    std::fprintf(stderr, "%s\n", exit_message_.c_str());
+    std::fflush(stderr);
+    WaitForKeyRelease();
+    do {
+      ClearScreen();
+      font_.DrawTextBox(0, 0, GetScreenWidth(), GetScreenHeight(), 0, exit_message_);
+      Flip();
+      UpdateInput();
+    } while (!IsAnyKeyPressed());
+    exit_requested_ = false;
+  }
+  WaitForKeyRelease();
+}
+
+void GameEngine::DestroyArrows() {
+  DestroyImage(arrow_);
+  DestroyImage(up_arrow_);
+  DestroyImage(down_arrow_);
+}
+
+void GameEngine::NotAvailable(const char* operation) {
+  ExitMessage(std::string("Error: ") + operation + " is not available yet");
+}
+
+void GameEngine::WriteOpenFiles() {
+  if (!running_engine) return;
+  for (const auto& file : running_engine->open_files_) file->Write();
+}
+
+void GameEngine::Exit() { ExitMessage(""); }
+
+void GameEngine::ExitMessage(const std::string& message) {
+  exit_message_ = message;
+  exit_requested_ = true;
+}
+
+bool GameEngine::IsExiting() { return exit_requested_; }
+
+// No music can be playing until audio exists, so stopping it is complete.
+void GameEngine::ChangeMusic(const std::string& name) {
+  if (!name.empty()) NotAvailable("ChangeMusic");
+}
+
+void GameEngine::PlaySound(const std::string& name) {
+  if (!name.empty()) NotAvailable("PlaySound");
+}
+
+ImageHandle GameEngine::LoadImage(const std::string& name) {
+  ImageHandle image = LoadImageHandle(GamePath("images", name));
+  if (!image) ExitMessage(Quoted("Could not load image '%s'", name));
+  return image;
+}
+
+void GameEngine::SetFont(const std::string& name) {
+  if (!font_.Load(GamePath("fonts", name))) ExitMessage(Quoted("Error: Could not load font '%s'", name));
+}
+
+Font* GameEngine::GetFont() { return &font_; }
+
+void GameEngine::SetWindowStyle(const std::string& name) {
+  if (!window_style_.Load(GamePath("windowstyles", name)))
+    ExitMessage(Quoted("Error: Could not load window style '%s'", name));
+}
+
+WindowStyle* GameEngine::GetWindowStyle() { return &window_style_; }
+
+void GameEngine::AddFrameHook(int, const std::string&) { NotAvailable("AddFrameHook"); }
+void GameEngine::RemoveFrameHook(const std::string&) { NotAvailable("RemoveFrameHook"); }
+void GameEngine::MapEngine() { NotAvailable("MapEngine"); }
+
+// No map can be loaded until the map engine exists, so leaving one is complete.
+void GameEngine::ChangeMap(const std::string& name) {
+  if (!name.empty()) NotAvailable("ChangeMap");
+}
+
+Map* GameEngine::GetMap() { return nullptr; }
+void GameEngine::SetColorMask(RGBA, int) { NotAvailable("SetColorMask"); }
+void GameEngine::SetDoodadFrame(int) { NotAvailable("SetDoodadFrame"); }
+void GameEngine::SetDoodadObstructive(bool) { NotAvailable("SetDoodadObstructive"); }
+
+// The party stays empty until it can be filled, so emptying it is complete.
+void GameEngine::ClearParty() {}
+
+void GameEngine::AddPartyCharacter(const std::string&) { NotAvailable("AddPartyCharacter"); }
+void GameEngine::PlayAnimation(const std::string&) { NotAvailable("PlayAnimation"); }
+
+SaveFile* GameEngine::OpenFile(const std::string& name) {
+  if (!SaveFile::IsSafeName(name)) return nullptr;
+  open_files_.push_back(std::make_unique<SaveFile>(name));
+  return open_files_.back().get();
+}
+
+void GameEngine::CloseFile(SaveFile* file) {
+  for (auto it = open_files_.begin(); it != open_files_.end(); ++it) {
+    if (it->get() != file) continue;
+    file->Write();
+    open_files_.erase(it);
+    return;
+  }
+}
+
+SystemObjects& GameEngine::GetSystemObjects(SystemObjects& objects) {
+  objects = SystemObjects{&font_, &window_style_, arrow_, up_arrow_, down_arrow_};
+  return objects;
+}
+
+}  // namespace talvon

@@ -1,0 +1,81 @@
+// Runs one game: enters its directory, reads game.inf, loads the system
+// resources and the main script, calls its game function, tears the game
+// down and shows its exit message. Scripts reach it as the EngineInterface.
+#pragma once
+
+#include <memory>
+#include <vector>
+#include <string>
+
+#include "engine/EngineInterface.h"
+#include "engine/SaveFile.h"
+#include "resources/Font.h"
+#include "resources/SpritesetCache.h"
+#include "resources/WindowStyle.h"
+#include "script/ScriptContext.h"
+
+namespace talvon {
+
+class Shell;
+
+class GameEngine : public EngineInterface {
+ public:
+  explicit GameEngine(const Shell& shell);
+  ~GameEngine();
+  GameEngine(const GameEngine&) = delete;
+  GameEngine& operator=(const GameEngine&) = delete;
+
+  void RunGame(const std::string& directory);
+
+  // EngineInterface, in slot order.
+  void Exit() override;
+  void ExitMessage(const std::string& message) override;
+  bool IsExiting() override;
+  void ChangeMusic(const std::string& name) override;
+  void PlaySound(const std::string& name) override;
+  ImageHandle LoadImage(const std::string& name) override;
+  void SetFont(const std::string& name) override;
+  Font* GetFont() override;
+  void SetWindowStyle(const std::string& name) override;
+  WindowStyle* GetWindowStyle() override;
+  void AddFrameHook(int interval, const std::string& function) override;
+  void RemoveFrameHook(const std::string& function) override;
+  void MapEngine() override;
+  void ChangeMap(const std::string& name) override;
+  Map* GetMap() override;
+  void SetColorMask(RGBA color, int milliseconds) override;
+  void SetDoodadFrame(int frame) override;
+  void SetDoodadObstructive(bool obstructive) override;
+  void ClearParty() override;
+  void AddPartyCharacter(const std::string& spriteset) override;
+  void PlayAnimation(const std::string& name) override;
+  SaveFile* OpenFile(const std::string& name) override;
+  void CloseFile(SaveFile* file) override;
+  SystemObjects& GetSystemObjects(SystemObjects& objects) override;
+
+  const std::string& GetExitText() const { return exit_message_; }
+
+ private:
+  bool StartGame();
+  void EndGame();
+  void ShowExitMessage();
+  void NotAvailable(const char* operation);
+  void DestroyArrows();
+  static void WriteOpenFiles();
+
+  const Shell& shell_;
+  SpritesetCache spriteset_cache_;
+  ImageHandle arrow_ = nullptr;
+  ImageHandle up_arrow_ = nullptr;
+  ImageHandle down_arrow_ = nullptr;
+  Font font_;
+  WindowStyle window_style_;
+  bool exit_requested_ = false;
+  std::string exit_message_;  // held whole, however long
+  ScriptContextPtr game_script_;
+  // Owned here while a script object holds them; written first if the
+  // runtime is ended while they are open.
+  std::vector<std::unique_ptr<SaveFile>> open_files_;
+};
+
+}  // namespace talvon

@@ -1,0 +1,26 @@
+#include "shell/Directories.h"
+
+#include <vector>
+
+#include "platform/host/FileSystem.h"
+
+namespace talvon {
+namespace {
+
+std::vector<std::string> directory_stack;
+
+}  // namespace
+
+bool EnterDirectory(const std::string& name) {
+  directory_stack.push_back(host::GetCurrentDirectory());
+  return host::SetCurrentDirectory(name);
+}
+
+bool LeaveDirectory() {
+  if (directory_stack.empty()) return false;
+  const std::string previous = directory_stack.back();
+  directory_stack.pop_back();
+  return host::SetCurrentDirectory(previous);
+}
+
+}  // namespace talvon
