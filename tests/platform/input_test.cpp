@@ -85,6 +85,8 @@ TEST_F(InputTest, AutoRepeatQueuesAgainAndClearEmpties) {
   EXPECT_FALSE(AreKeysLeft());
   for (int i = 0; i < 3; ++i) PushKey(SDLK_z, SDL_SCANCODE_Z, true);
   for (int i = 0; i < 3; ++i) EXPECT_EQ(GetKey(), 54);
+  PushKey(SDLK_z, SDL_SCANCODE_Z, false);  // key state is program-wide: leave it released
+  UpdateInput();
 }
 
 TEST_F(InputTest, MouseIsLive) {
