@@ -20,7 +20,7 @@ TEST_F(ScriptLimitsTest, RunawayRecursionIsAScriptError) {
 TEST_F(ScriptLimitsTest, RecursionOfOrdinaryDepthRuns) {
   ScriptContextPtr script = Load("function depth(n) { return n == 0 ? 0 : 1 + depth(n - 1); }\n"
                                  "var reached = depth(5000);\n");
-  ASSERT_TRUE(loaded_);
+  ASSERT_FALSE(script->HasError()) << script->BuildErrorText();
   EXPECT_EQ(EvalText(*script, "reached"), "5000");
 }
 
