@@ -1,0 +1,31 @@
+// File objects: a save file under the game's save directory. Class "file",
+// methods write (2) and read (2). Every key lives in the file's unnamed
+// section. Values are typed by the script value:
+//   integer (an int32 value from -2^30 to 2^30 - 1): "%d"; read back with
+//            atoi, as an integer;
+//   boolean: 1 or 0; read back as true for a non-zero integer;
+//   other number: "%f"; read back with atof;
+//   anything else: its string form; read back as a string of at most 7999
+//            characters.
+// read(key, default) types its result by the default and returns the default
+// when the key is absent.
+//
+// The object owns its SaveFile: writes change it in memory only, and the
+// finaliser hands it to CloseFile of CurrentEngine, which writes the whole
+// file. With no CurrentEngine (no game running any more) the finaliser leaves
+// the file alone: it belongs to the engine that made it, which has freed it.
+#pragma once
+
+#include <jsapi.h>
+
+namespace talvon {
+
+class SaveFile;
+
+// A new file object over the file (from OpenFile of CurrentEngine). Null,
+// with an exception pending, when the object cannot be made; the file has
+// then been handed back to CloseFile. A null file gives an object whose
+// methods do nothing.
+JSObject* NewFileObject(JSContext* cx, SaveFile* file);
+
+}  // namespace talvon
