@@ -86,7 +86,7 @@ long long PixelBytesPerRow(int bits, long long width) {
 }
 
 // Rows are stored bottom first; each is (file size - data offset) / height
-// bytes, its pixel bytes first.
+// bytes, its pixel bytes first. All rows must lie in the file.
 bool ReadUncompressed(const uint8_t* data, size_t size, const BmpHeader& h, const RGBA (&palette)[256],
                       std::vector<RGBA>& pixels) {
   if (h.file_size < h.data_offset) return false;
@@ -95,6 +95,7 @@ bool ReadUncompressed(const uint8_t* data, size_t size, const BmpHeader& h, cons
   if (stride < pixel_bytes) return false;
   if (h.data_offset + stride * (h.height - 1) + pixel_bytes > size) return false;
   const int width = static_cast<int>(h.width);
+  pixels.resize(static_cast<size_t>(h.width * h.height));
   for (long long row = 0; row < h.height; ++row) {
     RGBA* out = pixels.data() + static_cast<size_t>(h.height - 1 - row) * width;
     ConvertRow(data + h.data_offset + row * stride, h.bits, palette, out, width);
@@ -102,10 +103,17 @@ bool ReadUncompressed(const uint8_t* data, size_t size, const BmpHeader& h, cons
   return true;
 }
 
-// 8-bit run-length data, filled from the bottom-left pixel onwards (the
-// caller flips the result). Pixels the data never reaches stay (0, 0, 0, 0).
-bool ReadRle8(ByteReader in, size_t width, const RGBA (&palette)[256], std::vector<RGBA>& pixels) {
-  const size_t total = pixels.size();
+// 8-bit run-length data from the data offset to the file's end, filled from
+// the bottom-left pixel onwards (the caller flips the result). Pixels the
+// data never reaches are (0, 0, 0, 0).
+bool ReadRle8(const uint8_t* data, size_t size, const BmpHeader& h, const RGBA (&palette)[256],
+              std::vector<RGBA>& pixels) {
+  const size_t end = std::min<size_t>(h.file_size, size);
+  if (h.data_offset >= end) return false;
+  ByteReader in(data + h.data_offset, end - h.data_offset);
+  const size_t width = static_cast<size_t>(h.width);
+  const size_t total = static_cast<size_t>(h.width * h.height);
+  pixels.assign(total, RGBA{0, 0, 0, 0});
   size_t position = 0;
   while (position < total) {
     uint8_t count, value;
@@ -143,19 +151,13 @@ bool ReadBmp(const uint8_t* data, size_t size, Image32& image) {
 
   RGBA palette[256];
   if (!ReadPalette(data, size, h, palette)) return false;
-  const size_t total = static_cast<size_t>(h.width * h.height);
-  std::vector<RGBA> pixels(total, RGBA{0, 0, 0, 0});
-  if (h.compression == kNoCompression) {
-    if (!ReadUncompressed(data, size, h, palette, pixels)) return false;
-    image.Assign(static_cast<int>(h.width), static_cast<int>(h.height), std::move(pixels));
-    return true;
+  std::vector<RGBA> pixels;
+  const bool rle = h.compression == kRle8;
+  if (!(rle ? ReadRle8(data, size, h, palette, pixels) : ReadUncompressed(data, size, h, palette, pixels))) {
+    return false;
   }
-  const size_t end = std::min<size_t>(h.file_size, size);
-  if (h.data_offset >= end) return false;
-  ByteReader rle(data + h.data_offset, end - h.data_offset);
-  if (!ReadRle8(rle, static_cast<size_t>(h.width), palette, pixels)) return false;
   image.Assign(static_cast<int>(h.width), static_cast<int>(h.height), std::move(pixels));
-  image.FlipVertical();
+  if (rle) image.FlipVertical();
   return true;
 }
 

@@ -63,8 +63,13 @@ bool ReadPcx(const uint8_t* data, size_t size, Image32& image) {
     for (int i = 0; i < 256; ++i) palette[i] = RGBA{end[3 * i], end[3 * i + 1], end[3 * i + 2], 255};
   }
 
+  // Two bytes decode to at most 63, so a short file can't claim a large
+  // image: check that before allocating it.
   const size_t bpl = h.bytes_per_line;
-  std::vector<uint8_t> line(h.planes * bpl);
+  const size_t line_size = h.planes * bpl;
+  const size_t data_size = static_cast<size_t>(end - (data + kHeaderSize));
+  if (static_cast<uint64_t>(height) * ((line_size + 62) / 63) > data_size) return false;
+  std::vector<uint8_t> line(line_size);
   std::vector<RGBA> pixels(static_cast<size_t>(width) * height);
   const uint8_t* next = data + kHeaderSize;
   for (int y = 0; y < height; ++y) {
