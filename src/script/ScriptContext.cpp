@@ -23,8 +23,8 @@ namespace talvon {
 
 namespace {
 
-const JSClass kGlobalClass = {"global", JSCLASS_GLOBAL_FLAGS, &JS::DefaultGlobalClassOps,
-                             nullptr,  nullptr,      nullptr};
+const JSClass kGlobalClass = {
+    "global", JSCLASS_GLOBAL_FLAGS, &JS::DefaultGlobalClassOps, nullptr, nullptr, nullptr};
 
 // Far beyond any real game script; keeps a hostile file from making the
 // loader allocate without bound.
@@ -39,15 +39,17 @@ bool ReadScriptFile(const std::string& path, std::string& bytes, std::string& er
   }
   char buffer[1 << 16];
   size_t count;
-  while ((count = std::fread(buffer, 1, sizeof buffer, file)) > 0 &&
-         bytes.size() + count <= kMaxScriptBytes) {
+  while ((count = std::fread(buffer, 1, sizeof buffer, file)) > 0 && bytes.size() < kMaxScriptBytes) {
     bytes.append(buffer, count);
   }
-  bool failed = std::ferror(file) != 0;
+  const bool readFailed = std::ferror(file) != 0;
   std::fclose(file);
-  if (count > 0) error = "can't open " + path + ": file too large";
-  if (failed) error = "can't read " + path;
-  return count == 0 && !failed;
+  if (readFailed) {
+    error = "can't read " + path;
+  } else if (bytes.size() > kMaxScriptBytes || count > 0) {
+    error = "can't open " + path + ": file too large";
+  }
+  return error.empty();
 }
 
 // Evaluates one line of the context's own set-up code (file name empty).

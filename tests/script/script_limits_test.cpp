@@ -37,8 +37,16 @@ TEST_F(ScriptLimitsTest, RunawayAllocationIsAScriptError) {
     EXPECT_NE(script->Error().message.find("out of memory"), std::string::npos)
         << loop << script->BuildErrorText();
   }
-  // Everything was freed with the contexts: a new one runs normally.
-  ScriptContextPtr script = Load("var a = [];\nfor (var i = 0; i < 100000; i++) a.push({ n: i });\n");
+}
+
+// Much more allocated in all than the limits, little of it kept at a time; the
+// memory of the runaway loops above has gone with their contexts.
+TEST_F(ScriptLimitsTest, AllocatingGarbageRuns) {
+  ScriptContextPtr script = Load(
+      "var kept = [];\n"
+      "for (var i = 0; i < 2000000; i++) { var o = { n: i, list: [i, i] }; if (i % 100 == 0) kept.push(o); }\n"
+      "for (var i = 0; i < 1200; i++) { var s = 'x'.repeat(1000000) + i; s.indexOf('y'); }\n"
+      "for (var i = 0; i < 1200; i++) new Uint8Array(1 << 20);\n");
   EXPECT_TRUE(loaded_);
   EXPECT_FALSE(script->HasError()) << script->BuildErrorText();
 }

@@ -1,0 +1,59 @@
+#include "script/ImageObject.h"
+
+#include "platform/VideoDriver.h"
+#include "script/ScriptContext.h"
+#include "script/ScriptObject.h"
+#include "script/ScriptValues.h"
+
+namespace talvon {
+
+namespace {
+
+void DestroyHandle(ImageHandle image) {
+  if (image && Video.DestroyImage) Video.DestroyImage(image);
+}
+
+void FinalizeImage(JS::GCContext*, JSObject* object);
+
+const JSClassOps kImageOps = {nullptr, nullptr, nullptr, nullptr, nullptr,
+                              nullptr, FinalizeImage, nullptr, nullptr, nullptr};
+const JSClass kImageClass = {"image", kNativeObjectFlags, &kImageOps, nullptr, nullptr, nullptr};
+
+// The handle is the object's data itself, not a pointer to a record.
+ImageHandle ThisImage(const JS::CallArgs& args) {
+  if (!args.thisv().isObject()) return nullptr;
+  return GetNativeData<DriverImage>(&args.thisv().toObject(), &kImageClass);
+}
+
+void FinalizeImage(JS::GCContext*, JSObject* object) {
+  DestroyHandle(GetNativeData<DriverImage>(object, &kImageClass));
+}
+
+bool ImageBlit(JSContext* cx, unsigned argc, JS::Value* vp) {
+  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+  if (!CheckArgumentCount(cx, args, "tlImageBlit", 2)) return false;
+  int32_t x = 0;
+  int32_t y = 0;
+  if (!ValueToInt(cx, args[0], x) || !ValueToInt(cx, args[1], y)) return false;
+  ImageHandle image = ThisImage(args);
+  if (image && Video.BlitImage && ScriptContext::FromContext(cx)->Pacing().frameOnTime) {
+    Video.BlitImage(image, x, y);
+  }
+  args.rval().setUndefined();
+  return true;
+}
+
+const JSFunctionSpec kImageMethods[] = {
+    JS_FN("blit", ImageBlit, 2, 0),
+    JS_FS_END,
+};
+
+}  // namespace
+
+JSObject* NewImageObject(JSContext* cx, ImageHandle image) {
+  JSObject* object = NewNativeObject(cx, &kImageClass, kImageMethods, image);
+  if (!object) DestroyHandle(image);
+  return object;
+}
+
+}  // namespace talvon
