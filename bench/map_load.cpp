@@ -40,7 +40,7 @@ std::vector<double> SecondsPerCall(const std::vector<std::function<void()>>& fns
       calls[f] *= 2;
     }
   }
-  for (int round = 0; round < 7; ++round) {
+  for (int round = 0; round < 11; ++round) {
     for (size_t f = 0; f < fns.size(); ++f) {
       const auto start = Clock::now();
       for (long i = 0; i < calls[f]; ++i) fns[f]();

@@ -60,9 +60,10 @@ bool Map::PrepareImages() {
 // delays.
 void Map::FindAnimatedCells(const MapLayer& layer, LayerAnimation& animation) const {
   const std::vector<int32_t>& cells = layer.GetCells();
-  const bool fresh = animation.countdowns.size() != cells.size();
+  const bool fresh = animation.countdowns.size() != cells.size() || animation.width != layer.GetWidth();
   if (fresh) {
     animation.countdowns.resize(cells.size());
+    animation.width = layer.GetWidth();
   } else {
     for (const AnimatedCell& cell : animation.animated) {
       animation.countdowns[static_cast<size_t>(cell.y) * layer.GetWidth() + cell.x] = cell.countdown;

@@ -51,9 +51,10 @@ class Map : public MapFile {
     int32_t countdown;
   };
   struct LayerAnimation {
-    std::vector<int32_t> countdowns;     // one per cell; stale for the cells in `animated`
+    std::vector<int32_t> countdowns;  // one per cell; stale for the cells in `animated`
     std::vector<AnimatedCell> animated;
-    uint64_t revision = 0;               // of the layer's cells when `animated` was made
+    int width = 0;                    // of the layer when the countdowns were made
+    uint64_t revision = 0;            // of the layer's cells when `animated` was made
   };
 
   bool HasUsableTiles() const;

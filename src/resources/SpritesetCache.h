@@ -19,7 +19,8 @@ class SpritesetCache {
 
   // The spriteset of "spritesets/<name>", with one more reference; null when
   // it can't be loaded (nothing is kept, so a later call tries again). Names
-  // are compared exactly, letter case included.
+  // are compared exactly, letter case included; the file is found as the
+  // host finds game paths (ignoring case when it doesn't exist as written).
   Spriteset* Load(const std::string& name);
   // Drops one reference; at none the spriteset is released. A spriteset the
   // cache doesn't hold is ignored.

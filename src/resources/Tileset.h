@@ -59,7 +59,6 @@ class Tileset {
   int GetTileCount() const { return static_cast<int>(tiles_.size()); }
   // Null outside 0 .. tile count - 1.
   const Tile* GetTile(int index) const { return IsTile(index) ? &tiles_[index] : nullptr; }
-  Tile* GetTile(int index) { return IsTile(index) ? &tiles_[index] : nullptr; }
   bool IsTile(int index) const { return index >= 0 && index < GetTileCount(); }
 
  private:

@@ -466,5 +466,14 @@ TEST_F(MapTest, AnimationFollowsALayerResizedAfterLoading) {
   EXPECT_EQ(Cell(0), 0);
 }
 
+TEST_F(MapTest, AnimationFollowsALayerReshapedToTheSameCellCount) {
+  MapFixture fixture = AnimationMap({{true, 1, 1}, {true, 0, 1}}, {});
+  fixture.layers = {FilledLayer(1, 8, 0)};
+  ASSERT_TRUE(Load(fixture));
+  map_.GetLayer(0)->Resize(8, 1);  // the one old cell, (0, 0), keeps its tile; the new ones are 0
+  Frames(1);
+  for (int x = 0; x < 8; ++x) EXPECT_EQ(Cell(x), 1);
+}
+
 }  // namespace
 }  // namespace talvon

@@ -287,6 +287,11 @@ TEST_F(SpritesetCacheTest, NamesAreCaseSensitive) {
   EXPECT_NE(lower, upper);
   EXPECT_EQ(cache.GetEntryCount(), 2);
   EXPECT_EQ(upper->GetFrameCount(0), 2);
+
+  // A name in other letters than the file's still finds it, as its own entry.
+  Spriteset* shouted = cache.Load("HERO.RSS");
+  ASSERT_NE(shouted, nullptr);
+  EXPECT_EQ(cache.GetEntryCount(), 3);
 }
 
 TEST_F(SpritesetCacheTest, FailedLoadKeepsNoEntry) {
