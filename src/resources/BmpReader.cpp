@@ -103,24 +103,18 @@ bool ReadUncompressed(const uint8_t* data, size_t size, const BmpHeader& h, cons
   return true;
 }
 
-// 8-bit run-length data from the data offset to the file's end, filled from
-// the bottom-left pixel onwards (the caller flips the result). Pixels the
-// data never reaches are (0, 0, 0, 0).
-bool ReadRle8(const uint8_t* data, size_t size, const BmpHeader& h, const RGBA (&palette)[256],
-              std::vector<RGBA>& pixels) {
-  const size_t end = std::min<size_t>(h.file_size, size);
-  if (h.data_offset >= end) return false;
-  ByteReader in(data + h.data_offset, end - h.data_offset);
-  const size_t width = static_cast<size_t>(h.width);
-  const size_t total = static_cast<size_t>(h.width * h.height);
-  pixels.assign(total, RGBA{0, 0, 0, 0});
+// Walks 8-bit run-length data over `total` pixels counted from the
+// bottom-left one, handing each run of one palette index (`run`) and each
+// absolute run of indices (`copy`) to the caller with its position.
+template <typename Run, typename Copy>
+bool WalkRle8(ByteReader in, size_t width, size_t total, Run run, Copy copy) {
   size_t position = 0;
   while (position < total) {
     uint8_t count, value;
     if (!in.ReadU8(count) || !in.ReadU8(value)) return false;
     if (count > 0) {
       if (count > total - position) return false;
-      std::fill_n(pixels.begin() + position, count, palette[value]);
+      run(position, count, value);
       position += count;
     } else if (value == 1) {
       break;
@@ -133,11 +127,33 @@ bool ReadRle8(const uint8_t* data, size_t size, const BmpHeader& h, const RGBA (
     } else if (value >= 3) {
       const uint8_t* indices = in.Take(value);
       if (!indices || value > total - position || ((value & 1) && !in.Skip(1))) return false;
-      for (int i = 0; i < value; ++i) pixels[position + i] = palette[indices[i]];
+      copy(position, indices, value);
       position += value;
     }
   }
   return true;
+}
+
+// 8-bit run-length data from the data offset to the file's end (the caller
+// flips the result). The data is checked whole before the image is
+// allocated, since a few bytes can claim a large image. Pixels the data never
+// reaches are (0, 0, 0, 0).
+bool ReadRle8(const uint8_t* data, size_t size, const BmpHeader& h, const RGBA (&palette)[256],
+              std::vector<RGBA>& pixels) {
+  const size_t end = std::min<size_t>(h.file_size, size);
+  if (h.data_offset >= end) return false;
+  const ByteReader in(data + h.data_offset, end - h.data_offset);
+  const size_t width = static_cast<size_t>(h.width);
+  const size_t total = static_cast<size_t>(h.width * h.height);
+  auto ignore = [](auto...) {};
+  if (!WalkRle8(in, width, total, ignore, ignore)) return false;
+  pixels.assign(total, RGBA{0, 0, 0, 0});
+  return WalkRle8(
+      in, width, total,
+      [&](size_t at, size_t count, uint8_t index) { std::fill_n(pixels.begin() + at, count, palette[index]); },
+      [&](size_t at, const uint8_t* indices, size_t count) {
+        for (size_t i = 0; i < count; ++i) pixels[at + i] = palette[indices[i]];
+      });
 }
 
 }  // namespace

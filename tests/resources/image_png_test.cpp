@@ -49,14 +49,13 @@ bool AcceptedByTable(int color_type, int depth) {
   return depth >= 8;
 }
 
-// Fills `samples` (height rows of width * 4 samples of `depth` bits) or fails.
-bool DecodeReference(png_structp png, png_infop info, std::vector<uint8_t>& samples, Reference& ref,
-                     int& depth) {
+// libpng leaves these two by longjmp, so they hold no object with a destructor.
+bool ReadReferenceLayout(png_structp png, png_infop info, Reference& ref, int& depth, size_t& row_bytes) {
   if (setjmp(png_jmpbuf(png))) return false;
   static const png_byte kTrns[] = {'t', 'R', 'N', 'S', 0};
+  png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);  // as fast as the reader on huge chunks
   png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, kTrns, 1);
   png_set_user_limits(png, 1 << 16, 1 << 16);
-  png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);  // as fast as the reader on huge chunks
   png_read_info(png, info);
   const int color_type = png_get_color_type(png, info);
   depth = png_get_bit_depth(png, info);
@@ -71,12 +70,13 @@ bool DecodeReference(png_structp png, png_infop info, std::vector<uint8_t>& samp
   if (!(color_type & PNG_COLOR_MASK_ALPHA)) png_set_filler(png, 0xffff, PNG_FILLER_AFTER);
   png_set_interlace_handling(png);
   png_read_update_info(png, info);
-  const size_t row_bytes = png_get_rowbytes(png, info);
-  if (row_bytes != size_t(ref.width) * 4 * (depth / 8)) return false;
-  samples.resize(row_bytes * ref.height);
-  std::vector<png_bytep> rows(ref.height);
-  for (int y = 0; y < ref.height; ++y) rows[y] = samples.data() + y * row_bytes;
-  png_read_image(png, rows.data());
+  row_bytes = png_get_rowbytes(png, info);
+  return row_bytes == size_t(ref.width) * 4 * (depth / 8);
+}
+
+bool ReadReferenceRows(png_structp png, png_infop info, png_bytep* rows) {
+  if (setjmp(png_jmpbuf(png))) return false;
+  png_read_image(png, rows);
   png_read_end(png, info);
   return true;
 }
@@ -88,9 +88,16 @@ Reference DecodeWithLibpng(const std::vector<uint8_t>& bytes) {
   png_infop info = png_create_info_struct(png);
   Source source{&bytes, 0};
   png_set_read_fn(png, &source, ReadSource);
-  std::vector<uint8_t> samples;
   int depth = 8;
-  ref.ok = DecodeReference(png, info, samples, ref, depth);
+  size_t row_bytes = 0;
+  std::vector<uint8_t> samples;
+  ref.ok = ReadReferenceLayout(png, info, ref, depth, row_bytes);
+  if (ref.ok) {
+    samples.resize(row_bytes * ref.height);
+    std::vector<png_bytep> rows(ref.height);
+    for (int y = 0; y < ref.height; ++y) rows[y] = samples.data() + y * row_bytes;
+    ref.ok = ReadReferenceRows(png, info, rows.data());
+  }
   png_destroy_read_struct(&png, &info, nullptr);
   if (!ref.ok) return ref;
   const size_t step = depth / 8;  // the high byte of each sample comes first
