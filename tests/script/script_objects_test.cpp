@@ -1,0 +1,365 @@
+// The image, surface and file objects, driven from scripts. The library's
+// creating functions are stood in for by small test natives that call the
+// same creators: NewImage(w, h) (an opaque red driver image), NewSurface(w, h)
+// and NewFile(name).
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <js/PropertyAndElement.h>
+
+#include "ScriptTest.h"
+#include "engine/SaveFile.h"
+#include "platform/VideoDriver.h"
+#include "script/FileObject.h"
+#include "script/ImageObject.h"
+#include "script/SurfaceObject.h"
+#include "shell/Directories.h"
+#include "support/RecordingDriver.h"
+
+namespace talvon::test {
+namespace {
+
+constexpr RGBA kRed{255, 0, 0, 255};
+constexpr RGBA kWhite{255, 255, 255, 255};
+constexpr RGBA kBlack{0, 0, 0, 255};  // the recording driver's empty frame
+
+// Save files as the game engine keeps them: made by OpenFile, written and
+// freed by CloseFile.
+class SavingEngine : public FakeEngine {
+ public:
+  SaveFile* OpenFile(const std::string& name) override {
+    files.push_back(std::make_unique<SaveFile>(name));
+    return files.back().get();
+  }
+  void CloseFile(SaveFile* file) override {
+    for (auto it = files.begin(); it != files.end(); ++it) {
+      if (it->get() != file) continue;
+      file->Write();
+      files.erase(it);
+      ++closed;
+      return;
+    }
+  }
+
+  std::vector<std::unique_ptr<SaveFile>> files;
+  int closed = 0;
+};
+
+SavingEngine* saving = nullptr;
+
+bool NewImage(JSContext* cx, unsigned argc, JS::Value* vp) {
+  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+  int32_t size[2];
+  if (!ValueToInt(cx, args[0], size[0]) || !ValueToInt(cx, args[1], size[1])) return false;
+  std::vector<RGBA> pixels(static_cast<size_t>(size[0]) * size[1], kRed);
+  JSObject* object = NewImageObject(cx, Video.CreateImage(size[0], size[1], pixels.data()));
+  if (!object) return false;
+  args.rval().setObject(*object);
+  return true;
+}
+
+bool NewSurface(JSContext* cx, unsigned argc, JS::Value* vp) {
+  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+  int32_t size[2];
+  if (!ValueToInt(cx, args[0], size[0]) || !ValueToInt(cx, args[1], size[1])) return false;
+  JSObject* object = NewSurfaceObject(cx, size[0], size[1]);
+  if (!object) return false;
+  args.rval().setObject(*object);
+  return true;
+}
+
+bool NewFile(JSContext* cx, unsigned argc, JS::Value* vp) {
+  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+  std::string name;
+  if (!ValueToText(cx, args[0], name)) return false;
+  JSObject* object = NewFileObject(cx, saving->OpenFile(name));
+  if (!object) return false;
+  args.rval().setObject(*object);
+  return true;
+}
+
+class ScriptObjectsTest : public ScriptTest {
+ protected:
+  void SetUp() override {
+    saving = &files_;
+    ASSERT_TRUE(EnterDirectory(game_.Path()));
+  }
+  void TearDown() override {
+    LeaveDirectory();
+    saving = nullptr;
+  }
+
+  // Loads the source, then adds the test natives.
+  ScriptContextPtr LoadWithNatives(const std::string& source = "") {
+    ScriptContextPtr script = Load(source);
+    JSContext* cx = ScriptEngineContext();
+    JSAutoRealm realm(cx, script->Global());
+    JS::RootedObject global(cx, script->Global());
+    EXPECT_TRUE(JS_DefineFunction(cx, global, "NewImage", NewImage, 2, 0));
+    EXPECT_TRUE(JS_DefineFunction(cx, global, "NewSurface", NewSurface, 2, 0));
+    EXPECT_TRUE(JS_DefineFunction(cx, global, "NewFile", NewFile, 1, 0));
+    return script;
+  }
+
+  // The stored text of a key of the one open save file.
+  std::string Stored(const std::string& key) {
+    std::string text;
+    files_.files.at(0)->GetConfig().ReadString("", key, text, 100000, "<absent>");
+    return text;
+  }
+
+  RecordingVideo video_;
+  TempDir game_;  // the game's directory, where save/ is made
+  SavingEngine files_;  // CurrentEngine while the test runs
+};
+
+TEST_F(ScriptObjectsTest, TooFewArgumentsStopTheScriptWithTheMethodsMessage) {
+  const struct {
+    const char* call;
+    const char* message;
+  } cases[] = {
+      {"image.blit(0)", "tlImageBlit called with less than 2 parameters"},
+      {"surface.blit(0)", "tlSurfaceBlit called with less than 2 parameters"},
+      {"surface.setPenColor()", "tlSurfaceSetPenColor called with less than 1 parameters"},
+      {"surface.setBrushColor()", "tlSurfaceSetBrushColor called with less than 1 parameters"},
+      {"surface.setPixel(0)", "tlSurfaceSetPixel called with less than 2 parameters"},
+      {"surface.line(0, 0, 1)", "tlSurfaceLine called with less than 4 parameters"},
+      {"surface.circle(5, 5)", "tlSurfaceCircle called with less than 3 parameters"},
+      {"surface.rectangle(0, 0, 1)", "tlSurfaceRectangle called with less than 4 parameters"},
+      {"file.write('key')", "tlFileWrite called with less than 2 parameters"},
+      {"file.read('key')", "tlFileRead called with less than 2 parameters"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.call);
+    ScriptContextPtr script = LoadWithNatives();
+    EvalText(*script,
+             "var image = NewImage(2, 2), surface = NewSurface(8, 8), file = NewFile('args');"
+             "var after = 'not run'");
+    // A stop is not an exception: the catch does not run either.
+    EXPECT_EQ(EvalText(*script, std::string("try { ") + c.call + "; after = 'ran' } catch (e) { after = 'caught' }"),
+              "<threw>");
+    EXPECT_EQ(EvalText(*script, "after"), "not run");
+    EXPECT_TRUE(script->HasError());
+    EXPECT_EQ(script->Error().message, c.message);
+  }
+  EXPECT_EQ(video_.CountNamed("BlitImage") + video_.CountNamed("DirectBlit"), 0u);
+}
+
+TEST_F(ScriptObjectsTest, MethodsAreDefinedOnEachObjectInOrderWithTheirArities) {
+  ScriptContextPtr script = LoadWithNatives();
+  const char* list = "var o = %s; Object.getOwnPropertyNames(o).map(function (k) { return k + o[k].length }).join(' ')";
+  auto listing = [&](const std::string& maker) {
+    std::string code = list;
+    code.replace(code.find("%s"), 2, maker);
+    return EvalText(*script, code);
+  };
+  EXPECT_EQ(listing("NewImage(1, 1)"), "blit2");
+  EXPECT_EQ(listing("NewSurface(1, 1)"),
+            "blit2 createImage0 setPenColor1 setBrushColor1 setPixel2 line4 circle3 rectangle4");
+  EXPECT_EQ(listing("NewFile('order')"), "write2 read2");
+  EXPECT_EQ(EvalText(*script, "var s = NewSurface(1, 1); s.mine = 5; s.mine + ' ' + typeof s.createImage().blit"),
+            "5 function");
+  EXPECT_FALSE(script->HasError());
+}
+
+TEST_F(ScriptObjectsTest, AMethodOnAnObjectOfAnotherKindDoesNothingAndTheScriptGoesOn) {
+  ScriptContextPtr script = LoadWithNatives();
+  EXPECT_EQ(EvalText(*script,
+                     "var image = NewImage(2, 2), surface = NewSurface(4, 4), file = NewFile('kinds');"
+                     "image.blit.call(surface, 0, 0); surface.blit.call(image, 0, 0);"
+                     "surface.setPixel.call({}, 0, 0); var made = surface.createImage.call(7);"
+                     "file.write.call(surface, 'k', 1); var got = file.read.call(image, 'k', 0);"
+                     "var detached = image.blit; detached(0, 0);"
+                     "String(made) + ' ' + String(got)"),
+            "undefined undefined");
+  EXPECT_FALSE(script->HasError());
+  EXPECT_EQ(video_.CountNamed("BlitImage") + video_.CountNamed("DirectBlit"), 0u);
+  EXPECT_EQ(Stored("k"), "<absent>");
+}
+
+TEST_F(ScriptObjectsTest, ImageBlitDrawsOnlyWhileTheFrameIsOnTime) {
+  ScriptContextPtr script = LoadWithNatives();
+  EvalText(*script, "var image = NewImage(2, 2)");
+  script->Pacing().frameOnTime = false;
+  EXPECT_EQ(EvalText(*script, "image.blit(3, 4)"), "undefined");
+  EXPECT_EQ(video_.CountNamed("BlitImage"), 0u);
+  EXPECT_EQ(video_.Pixel(3, 4), kBlack);
+  script->Pacing().frameOnTime = true;
+  EvalText(*script, "image.blit(3, 4)");
+  EXPECT_EQ(video_.CountNamed("BlitImage"), 1u);
+  EXPECT_EQ(video_.Pixel(3, 4), kRed);
+  EXPECT_EQ(video_.Pixel(4, 5), kRed);
+  EXPECT_EQ(video_.Pixel(5, 5), kBlack);
+}
+
+TEST_F(ScriptObjectsTest, FinalisersFreeImagesAndWriteFiles) {
+  const int before = video_.LiveImages();
+  ScriptContextPtr script = LoadWithNatives();
+  EvalText(*script, "var kept = NewImage(1, 1), s = NewSurface(2, 2); s.createImage(); NewImage(3, 3);"
+                    "NewFile('dropped'); var f = NewFile('kept')");
+  EXPECT_EQ(video_.LiveImages(), before + 3);
+  JS_GC(ScriptEngineContext());
+  EXPECT_EQ(video_.LiveImages(), before + 1);
+  EXPECT_EQ(files_.closed, 1);
+  script.reset();
+  EXPECT_EQ(video_.LiveImages(), before);
+  EXPECT_EQ(files_.closed, 2);
+  EXPECT_TRUE(files_.files.empty());
+}
+
+TEST_F(ScriptObjectsTest, SurfaceDrawingShowsOnlyWhenBlitted) {
+  ScriptContextPtr script = LoadWithNatives();
+  EvalText(*script, "var s = NewSurface(12, 12); s.blit(0, 0)");
+  EXPECT_EQ(video_.CountNamed("DirectBlit"), 1u);
+  EXPECT_EQ(video_.FramePixels(), std::vector<RGBA>(320 * 240, kBlack));  // all transparent
+
+  EvalText(*script, "s.setPenColor({red: 255, green: 0, blue: 0, alpha: 255}); s.setPixel(0, 0)");
+  EXPECT_EQ(video_.Pixel(0, 0), kBlack);  // not shown until blitted
+  EvalText(*script, "s.blit(100, 50)");
+  EXPECT_EQ(video_.Pixel(100, 50), kRed);
+  EXPECT_EQ(video_.Pixel(101, 50), kBlack);
+  EXPECT_EQ(video_.Pixel(100, 51), kBlack);
+}
+
+TEST_F(ScriptObjectsTest, SurfaceBlitIgnoresFramePacing) {
+  ScriptContextPtr script = LoadWithNatives();
+  script->Pacing().frameOnTime = false;
+  EvalText(*script, "var s = NewSurface(1, 1); s.setPixel(0, 0); s.blit(7, 7)");
+  EXPECT_EQ(video_.Pixel(7, 7), kWhite);
+}
+
+TEST_F(ScriptObjectsTest, RectangleWithDefaultColoursIsAWhiteOutlineAroundATransparentInside) {
+  ScriptContextPtr script = LoadWithNatives();
+  EvalText(*script, "var s = NewSurface(12, 12); s.rectangle(0, 0, 9, 9); s.blit(0, 0)");
+  for (int y = 0; y < 12; ++y) {
+    for (int x = 0; x < 12; ++x) {
+      const bool outline = x <= 9 && y <= 9 && (x == 0 || x == 9 || y == 0 || y == 9);
+      EXPECT_EQ(video_.Pixel(x, y), outline ? kWhite : kBlack) << x << ", " << y;
+    }
+  }
+}
+
+TEST_F(ScriptObjectsTest, CircleAndLineUseThePenAndTheBrush) {
+  ScriptContextPtr script = LoadWithNatives();
+  EvalText(*script,
+           "var s = NewSurface(20, 20);"
+           "s.setBrushColor({red: 255, green: 0, blue: 0, alpha: 255}); s.circle(10, 10, 5);"
+           "s.setPenColor({red: 0, green: 0, blue: 255, alpha: 255}); s.line(0, 19, 19, 19);"
+           "s.blit(0, 0)");
+  EXPECT_EQ(video_.Pixel(5, 10), kWhite);   // outline: the default pen
+  EXPECT_EQ(video_.Pixel(15, 10), kWhite);
+  EXPECT_EQ(video_.Pixel(10, 10), kRed);    // inside: the brush
+  EXPECT_EQ(video_.Pixel(0, 0), kBlack);    // outside: untouched
+  EXPECT_EQ(video_.Pixel(7, 19), (RGBA{0, 0, 255, 255}));
+}
+
+TEST_F(ScriptObjectsTest, CreateImageCopiesThePixelsAsTheyAreThen) {
+  ScriptContextPtr script = LoadWithNatives();
+  EvalText(*script,
+           "var s = NewSurface(2, 1);"
+           "s.setPenColor({red: 255, green: 0, blue: 0, alpha: 255}); s.setPixel(0, 0);"
+           "var image = s.createImage();"
+           "s.setPenColor({red: 0, green: 255, blue: 0, alpha: 255}); s.setPixel(0, 0); s.setPixel(1, 0);"
+           "image.blit(0, 0)");
+  EXPECT_EQ(video_.Pixel(0, 0), kRed);
+  EXPECT_EQ(video_.Pixel(1, 0), kBlack);
+}
+
+TEST_F(ScriptObjectsTest, HostileSurfaceSizes) {
+  ScriptContextPtr script = LoadWithNatives(
+      "function huge() { NewSurface(100000, 100000); }\n"
+      "function overflowing() { NewSurface(65536, 65536); }\n");
+  // Negative sizes make an empty surface: every method works and draws nothing.
+  EXPECT_EQ(EvalText(*script,
+                     "var s = NewSurface(-5, 10); s.setPixel(0, 0); s.rectangle(-9, -9, 9, 9);"
+                     "s.circle(0, 0, 100); s.line(0, 0, 50, 50); s.blit(0, 0);"
+                     "var i = s.createImage(); i.blit(0, 0); typeof i"),
+            "object");
+  EXPECT_FALSE(script->HasError());
+  EXPECT_EQ(video_.FramePixels(), std::vector<RGBA>(320 * 240, kBlack));
+  // Too large to allocate: the script ends with an out-of-memory error.
+  for (const char* function : {"huge", "overflowing"}) {
+    SCOPED_TRACE(function);
+    ScriptContextPtr other = LoadWithNatives(
+        "function huge() { NewSurface(100000, 100000); }\n"
+        "function overflowing() { NewSurface(65536, 65536); }\n");
+    other->CallFunction(function);
+    EXPECT_TRUE(other->HasError());
+    EXPECT_NE(other->Error().message.find("out of memory"), std::string::npos) << other->Error().message;
+  }
+}
+
+TEST_F(ScriptObjectsTest, FileValuesAreTypedByTheScriptValue) {
+  ScriptContextPtr script = LoadWithNatives();
+  EvalText(*script, "var f = NewFile('typed')");
+  const struct {
+    const char* value;
+    const char* stored;
+  } writes[] = {
+      {"12", "12"},
+      {"-1073741824", "-1073741824"},
+      {"1073741824", "1073741824.000000"},  // beyond script integers
+      {"1.5", "1.500000"},
+      {"2.5", "2.500000"},
+      {"true", "1"},
+      {"false", "0"},
+      {"undefined", "undefined"},
+      {"null", "null"},
+      {"'text'", "text"},
+      {"({toString: function () { return 'object' }})", "object"},
+  };
+  for (const auto& w : writes) {
+    SCOPED_TRACE(w.value);
+    EXPECT_EQ(EvalText(*script, std::string("f.write('key', ") + w.value + ")"), "undefined");
+    EXPECT_EQ(Stored("key"), w.stored);
+  }
+  EXPECT_FALSE(script->HasError());
+}
+
+TEST_F(ScriptObjectsTest, FileReadIsTypedByTheDefault) {
+  ScriptContextPtr script = LoadWithNatives();
+  EvalText(*script,
+           "var f = NewFile('read'); f.write('n', 12); f.write('x', 1.5); f.write('b', true);"
+           "f.write('s', '-7 apples'); f.write('long', 'a'.repeat(9000));"
+           "function r(key, fallback) { var v = f.read(key, fallback); return typeof v + ':' + v }");
+  const struct {
+    const char* read;
+    const char* result;
+  } reads[] = {
+      {"r('n', 0)", "number:12"},
+      {"r('n', '')", "string:12"},
+      {"r('x', 0.5)", "number:1.5"},
+      {"r('x', 0)", "number:1"},
+      {"r('x', '')", "string:1.500000"},
+      {"r('b', false)", "boolean:true"},
+      {"r('n', false)", "boolean:true"},
+      {"r('s', 0)", "number:-7"},
+      {"r('s', true)", "boolean:true"},
+      {"r('s', 0.5)", "number:-7"},
+      {"r('n', undefined)", "string:12"},
+      {"r('absent', 7)", "number:7"},
+      {"r('absent', 'name')", "string:name"},
+      {"r('absent', true)", "boolean:true"},
+      {"r('absent', 0.25)", "number:0.25"},
+      {"r('absent', null)", "string:null"},
+      {"f.read('long', '').length", "7999"},
+  };
+  for (const auto& r : reads) EXPECT_EQ(EvalText(*script, r.read), r.result) << r.read;
+  EXPECT_FALSE(script->HasError());
+}
+
+TEST_F(ScriptObjectsTest, AFileReachesTheDiskOnlyWhenItsObjectIsFinalised) {
+  const std::string path = game_ / "save/game.sav";
+  game_.Write("save/game.sav", "level=1\n[party]\nleader=Ana\n");
+  ScriptContextPtr script = LoadWithNatives();
+  EXPECT_EQ(EvalText(*script, "var f = NewFile('game.sav'); f.write('level', f.read('level', 0) + 1);"
+                              "f.write('name', 'Bo'); f.read('level', 0)"),
+            "2");
+  EXPECT_EQ(ReadFile(path), "level=1\n[party]\nleader=Ana\n");
+  script.reset();
+  EXPECT_EQ(ReadFile(path), "level=2\nname=Bo\n\n[party]\nleader=Ana\n\n");
+}
+
+}  // namespace
+}  // namespace talvon::test
