@@ -77,7 +77,9 @@ bool GameEngine::StartGame() {
   game_script_ = ScriptContext::Create();
   if (game_script_->LoadScript(GamePath("scripts", script))) return true;
   game_script_.reset();
-  ExitMessage(Quoted("Error: Could not load game script '%s'", script));
+  // A top level that called Exit or ExitMessage stopped itself: that is the
+  // game ending, not a script that failed to load.
+  if (!exit_requested_) ExitMessage(Quoted("Error: Could not load game script '%s'", script));
   return false;
 }
 

@@ -30,8 +30,9 @@ class SoftwareDriverTest : public testing::Test {
       Entry<CloseVideoDriverFn>("CloseVideoDriver")();
       dlclose(library_);
     }
+    // SDL's video stays up: quitting it unloads the libraries it opened,
+    // whose allocations the leak checker could then no longer attribute.
     SDL_DestroyWindow(window_);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
   }
 
   // A copy of the built driver as <name>.so, beside <name>.ini holding `ini`
@@ -40,7 +41,7 @@ class SoftwareDriverTest : public testing::Test {
     const std::string so = dir_ / (name + ".so");
     std::filesystem::copy_file(kBuiltDriver, so);
     if (ini) dir_.Write(name + ".ini", *ini);
-    library_ = dlopen(so.c_str(), RTLD_NOW | RTLD_LOCAL);
+    library_ = dlopen(so.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
     ASSERT_NE(library_, nullptr) << dlerror();
   }
   template <typename Fn>

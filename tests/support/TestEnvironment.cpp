@@ -1,0 +1,21 @@
+// Compiled into every test program: the headless SDL drivers and the
+// sanitizers' options, for the test itself and for the runtimes it starts.
+#include <cstdlib>
+
+extern "C" const char* __asan_default_options() { return "detect_leaks=1"; }
+extern "C" const char* __lsan_default_options() { return "suppressions=" TALVON_LSAN_SUPPRESSIONS; }
+extern "C" const char* __ubsan_default_options() { return "print_stacktrace=1:halt_on_error=1"; }
+
+namespace {
+
+struct HeadlessEnvironment {
+  HeadlessEnvironment() {
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    setenv("LSAN_OPTIONS", "suppressions=" TALVON_LSAN_SUPPRESSIONS, 0);
+  }
+};
+
+const HeadlessEnvironment environment;
+
+}  // namespace
