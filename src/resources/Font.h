@@ -35,7 +35,7 @@ class Font {
   const Image32& GetGlyph(int code) const { return glyphs_[code]; }
   int GetColorIndex() const { return current_; }  // -1 while not loaded
   int GetColorCount() const { return static_cast<int>(colors_.size()); }
-  // The current colour's pixels of one character (glyph width x height).
+  // The current colour's pixels of one character (glyph width x height); loaded fonts only.
   const RGBA* GetColoredGlyph(int code) const { return colors_[current_].pixels.data() + offsets_[code]; }
 
  private:
