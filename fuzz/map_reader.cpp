@@ -1,37 +1,14 @@
 // Map files, with the tileset block they embed; a map that reads is also
 // loaded as the map engine loads it and animated, edited and reshaped, with
-// a stand-in driver that only hands out image handles.
-#include <unistd.h>
-
+// stand-in driver images.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <string>
 
-#include "platform/VideoDriver.h"
+#include "FuzzSupport.h"
 #include "resources/Map.h"
 
 namespace {
-
-talvon::ImageHandle CreateImage(int, int, const talvon::RGBA*) {
-  return reinterpret_cast<talvon::ImageHandle>(new uint8_t(0));
-}
-bool DestroyImage(talvon::ImageHandle image) {
-  delete reinterpret_cast<uint8_t*>(image);
-  return true;
-}
-
-const std::string& MapPath() {
-  static const std::string path = "/tmp/talvon-fuzz-map-" + std::to_string(getpid()) + ".rmp";
-  return path;
-}
-
-bool WriteFile(const std::string& path, const uint8_t* data, size_t size) {
-  FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) return false;
-  const bool written = std::fwrite(data, 1, size, file) == size;
-  return std::fclose(file) == 0 && written;
-}
 
 // Runs the animation, then changes cells and layer sizes from the input's
 // first bytes and runs it again.
@@ -57,10 +34,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   talvon::ByteReader reader(data, size);
   talvon::MapFile file;
   if (!file.Read(reader)) return 0;
-  talvon::Video.CreateImage = CreateImage;
-  talvon::Video.DestroyImage = DestroyImage;
+  talvon::fuzz::UseFakeImages();
+  const std::string path = talvon::fuzz::WriteInput(".rmp", data, size);
   talvon::Map map;
-  if (WriteFile(MapPath(), data, size) && map.Load(MapPath())) Exercise(map, data, size);
-  std::remove(MapPath().c_str());
+  if (!path.empty() && map.Load(path)) Exercise(map, data, size);
+  std::remove(path.c_str());
   return 0;
 }
