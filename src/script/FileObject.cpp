@@ -110,13 +110,12 @@ bool FileRead(JSContext* cx, unsigned argc, JS::Value* vp) {
       args.rval().setNumber(number);
       return true;
     }
-    case ValueKind::kOther: {
-      std::string stored;
-      config->ReadString(kSection, key, stored, kReadBufferSize, text);
-      return TextToValue(cx, stored, args.rval());
-    }
+    case ValueKind::kOther:
+      break;
   }
-  return true;
+  std::string stored;
+  config->ReadString(kSection, key, stored, kReadBufferSize, text);
+  return TextToValue(cx, stored, args.rval());
 }
 
 const JSFunctionSpec kFileMethods[] = {
