@@ -1,81 +1,63 @@
 #include "script/FunctionLibrary.h"
 
-#include <string>
-
-#include <jsfriendapi.h>
 #include <js/PropertyAndElement.h>
 
-#include "engine/EngineInterface.h"
+#include "script/Library.h"
 #include "script/ScriptValues.h"
 
 namespace talvon {
 
-namespace {
-
-// The body of a function that is not implemented yet: after the argument
-// check every function makes (its declared arity is its checked minimum), it
-// ends the game with a message naming itself.
-bool NotAvailableYet(JSContext* cx, unsigned argc, JS::Value* vp) {
-  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-  JSFunction* function = JS_GetObjectFunction(&args.callee());
-  std::string name;
-  if (!StringToText(cx, JS_GetFunctionId(function), name)) return false;
-  if (!CheckArgumentCount(cx, args, name.c_str(), JS_GetFunctionArity(function))) return false;
-  CurrentEngine->ExitMessage("Error: " + name + " is not available yet");
-  return false;
-}
-
-}  // namespace
+using namespace library;
 
 const std::array<LibraryFunction, 48> kLibraryFunctions = {{
-    {"Exit", NotAvailableYet, 0},
-    {"ExitMessage", NotAvailableYet, 1},
-    {"ChangeMusic", NotAvailableYet, 1},
-    {"PlaySound", NotAvailableYet, 1},
-    {"GetTime", NotAvailableYet, 0},
-    {"Delay", NotAvailableYet, 1},
-    {"AnyKeyPressed", NotAvailableYet, 0},
-    {"KeyPressed", NotAvailableYet, 1},
-    {"GetMouseX", NotAvailableYet, 0},
-    {"GetMouseY", NotAvailableYet, 0},
-    {"MouseButtonPressed", NotAvailableYet, 1},
-    {"ClearKeyQueue", NotAvailableYet, 0},
-    {"KeysLeft", NotAvailableYet, 0},
-    {"GetKey", NotAvailableYet, 0},
-    {"FlipScreen", NotAvailableYet, 0},
-    {"SetClippingRectangle", NotAvailableYet, 4},
-    {"ApplyColorMask", NotAvailableYet, 1},
-    {"SetFrameRate", NotAvailableYet, 1},
-    {"GetFrameRate", NotAvailableYet, 0},
-    {"GetScreenWidth", NotAvailableYet, 0},
-    {"GetScreenHeight", NotAvailableYet, 0},
-    {"ClearScreen", NotAvailableYet, 0},
-    {"LoadImage", NotAvailableYet, 1},
-    {"GrabImage", NotAvailableYet, 4},
-    {"SetFont", NotAvailableYet, 1},
-    {"SetTextColor", NotAvailableYet, 1},
-    {"DrawText", NotAvailableYet, 3},
-    {"DrawTextBox", NotAvailableYet, 6},
-    {"SetWindowStyle", NotAvailableYet, 1},
-    {"DrawWindow", NotAvailableYet, 4},
-    {"StringWidth", NotAvailableYet, 1},
-    {"FadeIn", NotAvailableYet, 1},
-    {"FadeOut", NotAvailableYet, 1},
-    {"MapEngine", NotAvailableYet, 0},
-    {"ChangeMap", NotAvailableYet, 1},
-    {"GetTile", NotAvailableYet, 3},
-    {"SetTile", NotAvailableYet, 4},
-    {"SetColorMask", NotAvailableYet, 2},
-    {"AddFrameHook", NotAvailableYet, 2},
-    {"RemoveFrameHook", NotAvailableYet, 1},
-    {"ClearParty", NotAvailableYet, 0},
-    {"AddPartyCharacter", NotAvailableYet, 1},
-    {"SetDoodadFrame", NotAvailableYet, 1},
-    {"SetDoodadObstructive", NotAvailableYet, 1},
-    {"CreateSurface", NotAvailableYet, 2},
-    {"PlayAnimation", NotAvailableYet, 1},
-    {"OpenFile", NotAvailableYet, 1},
-    {"Menu", NotAvailableYet, 0},
+    {"Exit", ScriptExit, 0},
+    {"ExitMessage", ScriptExitMessage, 1},
+    {"ChangeMusic", ScriptChangeMusic, 1},
+    {"PlaySound", ScriptPlaySound, 1},
+    {"GetTime", ScriptGetTime, 0},
+    {"Delay", ScriptDelay, 1},
+    {"AnyKeyPressed", ScriptAnyKeyPressed, 0},
+    {"KeyPressed", ScriptKeyPressed, 1},
+    {"GetMouseX", ScriptGetMouseX, 0},
+    {"GetMouseY", ScriptGetMouseY, 0},
+    {"MouseButtonPressed", ScriptMouseButtonPressed, 1},
+    {"ClearKeyQueue", ScriptClearKeyQueue, 0},
+    {"KeysLeft", ScriptKeysLeft, 0},
+    {"GetKey", ScriptGetKey, 0},
+    {"FlipScreen", ScriptFlipScreen, 0},
+    {"SetClippingRectangle", ScriptSetClippingRectangle, 4},
+    {"ApplyColorMask", ScriptApplyColorMask, 1},
+    {"SetFrameRate", ScriptSetFrameRate, 1},
+    {"GetFrameRate", ScriptGetFrameRate, 0},
+    {"GetScreenWidth", ScriptGetScreenWidth, 0},
+    {"GetScreenHeight", ScriptGetScreenHeight, 0},
+    {"ClearScreen", ScriptClearScreen, 0},
+    {"LoadImage", ScriptLoadImage, 1},
+    {"GrabImage", ScriptGrabImage, 4},
+    {"SetFont", ScriptSetFont, 1},
+    {"SetTextColor", ScriptSetTextColor, 1},
+    {"DrawText", ScriptDrawText, 3},
+    {"DrawTextBox", ScriptDrawTextBox, 6},
+    {"SetWindowStyle", ScriptSetWindowStyle, 1},
+    {"DrawWindow", ScriptDrawWindow, 4},
+    {"StringWidth", ScriptStringWidth, 1},
+    {"FadeIn", ScriptFadeIn, 1},
+    {"FadeOut", ScriptFadeOut, 1},
+    {"MapEngine", ScriptMapEngine, 0},
+    {"ChangeMap", ScriptChangeMap, 1},
+    {"GetTile", ScriptGetTile, 3},
+    {"SetTile", ScriptSetTile, 4},
+    {"SetColorMask", ScriptSetColorMask, 2},
+    {"AddFrameHook", ScriptAddFrameHook, 2},
+    {"RemoveFrameHook", ScriptRemoveFrameHook, 1},
+    {"ClearParty", ScriptClearParty, 0},
+    {"AddPartyCharacter", ScriptAddPartyCharacter, 1},
+    {"SetDoodadFrame", ScriptSetDoodadFrame, 1},
+    {"SetDoodadObstructive", ScriptSetDoodadObstructive, 1},
+    {"CreateSurface", ScriptCreateSurface, 2},
+    {"PlayAnimation", ScriptPlayAnimation, 1},
+    {"OpenFile", ScriptOpenFile, 1},
+    {"Menu", ScriptMenu, 0},
 }};
 
 bool DefineFunctionLibrary(JSContext* cx, JS::HandleObject global) {
@@ -86,5 +68,36 @@ bool DefineFunctionLibrary(JSContext* cx, JS::HandleObject global) {
   }
   return true;
 }
+
+namespace library {
+
+bool IntArguments(JSContext* cx, const JS::CallArgs& args, int32_t* out, unsigned count) {
+  for (unsigned i = 0; i < count; ++i) {
+    if (!ValueToInt(cx, args[i], out[i])) return false;
+  }
+  return true;
+}
+
+bool ForwardText(JSContext* cx, unsigned argc, JS::Value* vp, const char* name,
+                 void (EngineInterface::*operation)(const std::string&)) {
+  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+  ScriptContext& script = *ScriptContext::FromContext(cx);
+  if (!CheckArgumentCount(cx, args, name, 1)) return false;
+  std::string text;
+  if (!ValueToText(cx, args[0], text)) return false;
+  (CurrentEngine->*operation)(text);
+  args.rval().setUndefined();
+  return ContinueUnlessError(script);
+}
+
+bool Forward(JSContext* cx, unsigned argc, JS::Value* vp, void (EngineInterface::*operation)()) {
+  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+  ScriptContext& script = *ScriptContext::FromContext(cx);
+  (CurrentEngine->*operation)();
+  args.rval().setUndefined();
+  return ContinueUnlessError(script);
+}
+
+}  // namespace library
 
 }  // namespace talvon

@@ -1,7 +1,9 @@
 // Shared fixture of the script host tests: a fake engine as CurrentEngine, a
-// directory for script files, and evaluation inside a loaded context.
+// directory for script files, evaluation inside a loaded context, and a clock
+// the test drives.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -10,6 +12,7 @@
 #include <js/SourceText.h>
 #include <mozilla/Utf8.h>
 
+#include "platform/host/Clock.h"
 #include "support/FakeEngine.h"
 #include "support/TempDir.h"
 #include "script/ScriptContext.h"
@@ -41,6 +44,34 @@ inline std::string EvalText(ScriptContext& script, const std::string& expression
   if (!Evaluate(cx, expression, &value) || !ValueToText(cx, value, text)) return "<threw>";
   return text;
 }
+
+// Replaces the system clock while it lives: every reading returns `now` and
+// then advances it by `step` milliseconds, and `reads` counts the readings.
+// Waiting then never sleeps in real time.
+class TestClock {
+ public:
+  explicit TestClock(uint32_t start, uint32_t step = 0) {
+    now = start;
+    TestClock::step = step;
+    reads = 0;
+    host::SetClock(Read);
+  }
+  ~TestClock() { host::SetClock(nullptr); }
+  TestClock(const TestClock&) = delete;
+  TestClock& operator=(const TestClock&) = delete;
+
+  static inline uint32_t now = 0;
+  static inline uint32_t step = 0;
+  static inline int reads = 0;
+
+ private:
+  static uint32_t Read() {
+    ++reads;
+    const uint32_t time = now;
+    now += step;
+    return time;
+  }
+};
 
 class ScriptTest : public ::testing::Test {
  protected:

@@ -137,19 +137,19 @@ TEST_F(ScriptContextTest, TooFewArgumentsStopTheScriptUncatchably) {
 }
 
 TEST_F(ScriptContextTest, FunctionNotYetAvailableEndsTheGameNamingIt) {
-  ScriptContextPtr script = Load("var after = false;\nfunction game() { GetTime(); after = true; }\n");
+  ScriptContextPtr script = Load("var after = false;\nfunction game() { Menu(); after = true; }\n");
   ASSERT_TRUE(loaded_);
   EXPECT_TRUE(script->CallFunction("game"));
-  EXPECT_EQ(engine_.exitMessage, "Error: GetTime is not available yet");
+  EXPECT_EQ(engine_.exitMessage, "Error: Menu is not available yet");
   EXPECT_FALSE(script->HasError());
   EXPECT_EQ(EvalText(*script, "after"), "false");
 }
 
 TEST_F(ScriptContextTest, StopInTheTopLevelWithoutErrorFailsTheLoad) {
-  ScriptContextPtr script = Load("GetTime();\n");
+  ScriptContextPtr script = Load("Menu();\n");
   EXPECT_FALSE(loaded_);
   EXPECT_FALSE(script->HasError());
-  EXPECT_EQ(engine_.exitMessage, "Error: GetTime is not available yet");
+  EXPECT_EQ(engine_.exitMessage, "Error: Menu is not available yet");
 }
 
 TEST_F(ScriptContextTest, ScriptFilesAreEightBitText) {

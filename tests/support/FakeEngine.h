@@ -1,9 +1,19 @@
 // An EngineInterface for tests and benchmarks that records what scripts ask
-// of the game: the exit requests and the exit message. While it exists it is
-// CurrentEngine.
+// of the game. While it exists it is CurrentEngine.
+//
+// Every operation a script function hands on is logged in `calls` as
+// "Name(arguments)", e.g. "AddFrameHook(3, tick)" or "SetColorMask(1 2 3 4, 500)".
+// Loading behaves as the game engine does when a file is missing: SetFont and
+// SetWindowStyle of a name beginning with "missing" report it with
+// ExitMessage; LoadImage hands out `image` (once) and, when there is none,
+// reports "Could not load image '<name>'" and returns null. The font, window
+// style and map are the test's own (null: none). OpenFile hands out `file`
+// (once; null refuses).
 #pragma once
 
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/EngineInterface.h"
 
@@ -23,33 +33,71 @@ class FakeEngine : public EngineInterface {
     ++exitMessageCount;
   }
   bool IsExiting() override { return exiting; }
-  void ChangeMusic(const std::string&) override {}
-  void PlaySound(const std::string&) override {}
-  ImageHandle LoadImage(const std::string&) override { return nullptr; }
-  void SetFont(const std::string&) override {}
-  Font* GetFont() override { return nullptr; }
-  void SetWindowStyle(const std::string&) override {}
-  WindowStyle* GetWindowStyle() override { return nullptr; }
-  void AddFrameHook(int32_t, const std::string&) override {}
-  void RemoveFrameHook(const std::string&) override {}
-  void MapEngine() override {}
-  void ChangeMap(const std::string&) override {}
-  Map* GetMap() override { return nullptr; }
-  void SetColorMask(RGBA, int32_t) override {}
-  void SetDoodadFrame(int32_t) override {}
-  void SetDoodadObstructive(bool) override {}
-  void ClearParty() override {}
-  void AddPartyCharacter(const std::string&) override {}
-  void PlayAnimation(const std::string&) override {}
-  SaveFile* OpenFile(const std::string&) override { return nullptr; }
-  void CloseFile(SaveFile*) override {}
+  void ChangeMusic(const std::string& name) override { Log("ChangeMusic(" + name + ")"); }
+  void PlaySound(const std::string& name) override { Log("PlaySound(" + name + ")"); }
+  ImageHandle LoadImage(const std::string& name) override {
+    Log("LoadImage(" + name + ")");
+    ImageHandle loaded = image;
+    image = nullptr;
+    if (!loaded) ExitMessage("Could not load image '" + name + "'");
+    return loaded;
+  }
+  void SetFont(const std::string& name) override {
+    Log("SetFont(" + name + ")");
+    if (IsMissing(name)) ExitMessage("Error: Could not load font '" + name + "'");
+  }
+  Font* GetFont() override { return font; }
+  void SetWindowStyle(const std::string& name) override {
+    Log("SetWindowStyle(" + name + ")");
+    if (IsMissing(name)) ExitMessage("Error: Could not load window style '" + name + "'");
+  }
+  WindowStyle* GetWindowStyle() override { return windowStyle; }
+  void AddFrameHook(int32_t interval, const std::string& name) override {
+    Log("AddFrameHook(" + std::to_string(interval) + ", " + name + ")");
+  }
+  void RemoveFrameHook(const std::string& name) override { Log("RemoveFrameHook(" + name + ")"); }
+  void MapEngine() override {
+    Log("MapEngine()");
+    if (duringMapEngine) duringMapEngine();
+  }
+  void ChangeMap(const std::string& name) override { Log("ChangeMap(" + name + ")"); }
+  Map* GetMap() override { return map; }
+  void SetColorMask(RGBA c, int32_t milliseconds) override {
+    Log("SetColorMask(" + std::to_string(c.red) + " " + std::to_string(c.green) + " " + std::to_string(c.blue) +
+        " " + std::to_string(c.alpha) + ", " + std::to_string(milliseconds) + ")");
+  }
+  void SetDoodadFrame(int32_t frame) override { Log("SetDoodadFrame(" + std::to_string(frame) + ")"); }
+  void SetDoodadObstructive(bool obstructive) override {
+    Log(std::string("SetDoodadObstructive(") + (obstructive ? "true" : "false") + ")");
+  }
+  void ClearParty() override { Log("ClearParty()"); }
+  void AddPartyCharacter(const std::string& name) override { Log("AddPartyCharacter(" + name + ")"); }
+  void PlayAnimation(const std::string& name) override { Log("PlayAnimation(" + name + ")"); }
+  SaveFile* OpenFile(const std::string& name) override {
+    Log("OpenFile(" + name + ")");
+    SaveFile* opened = file;
+    file = nullptr;
+    return opened;
+  }
+  void CloseFile(SaveFile*) override { Log("CloseFile()"); }
   SystemObjects& GetSystemObjects(SystemObjects& objects) override { return objects; }
 
   bool exiting = false;
   std::string exitMessage;
   int exitMessageCount = 0;
+  std::vector<std::string> calls;
+
+  Font* font = nullptr;
+  WindowStyle* windowStyle = nullptr;
+  Map* map = nullptr;
+  ImageHandle image = nullptr;  // owned by the caller of LoadImage once handed out
+  SaveFile* file = nullptr;
+  std::function<void()> duringMapEngine;  // runs inside MapEngine, as the map engine's callbacks do
 
  private:
+  static bool IsMissing(const std::string& name) { return name.rfind("missing", 0) == 0; }
+  void Log(std::string call) { calls.push_back(std::move(call)); }
+
   EngineInterface* previous_;
 };
 

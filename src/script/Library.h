@@ -1,0 +1,114 @@
+// The natives of the script function library, one per global function, and
+// the steps they share. FunctionLibrary.cpp puts them in registration order;
+// their bodies live in Library<Theme>.cpp.
+//
+// Every native follows one flow: the argument check (its declared arity is
+// its checked minimum), the conversions left to right, all of them before it
+// acts, then the action, then *stop* (false) if the calling script has
+// recorded an error, else *continue* (true). A function with no result sets
+// the result to undefined. Exit, ExitMessage and Menu always stop;
+// PlayAnimation always continues.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <type_traits>
+
+#include <jsapi.h>
+
+#include "engine/EngineInterface.h"
+#include "script/ScriptContext.h"
+#include "script/ScriptValues.h"
+
+namespace talvon::library {
+
+// The last step of every native: continue unless the calling script has
+// recorded an error (perhaps while the native ran, by a script the engine
+// called back).
+inline bool ContinueUnlessError(const ScriptContext& script) { return !script.HasError(); }
+
+// Converts args[0 .. count - 1] as int, left to right.
+bool IntArguments(JSContext* cx, const JS::CallArgs& args, int32_t* out, unsigned count);
+
+// A function of one text argument that passes it to an engine operation.
+bool ForwardText(JSContext* cx, unsigned argc, JS::Value* vp, const char* name,
+                 void (EngineInterface::*operation)(const std::string&));
+
+// A function of no arguments that calls an engine operation.
+bool Forward(JSContext* cx, unsigned argc, JS::Value* vp, void (EngineInterface::*operation)());
+
+// A function of no arguments whose result is the query's: a script boolean
+// or a script integer.
+template <typename Result>
+bool AnswerQuery(JSContext* cx, unsigned argc, JS::Value* vp, Result (*query)()) {
+  static_assert(std::is_same_v<Result, bool> || std::is_same_v<Result, int32_t>);
+  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+  ScriptContext& script = *ScriptContext::FromContext(cx);
+  const Result result = query();
+  if constexpr (std::is_same_v<Result, bool>) {
+    args.rval().setBoolean(result);
+  } else {
+    args.rval().set(Int31Value(result));
+  }
+  return ContinueUnlessError(script);
+}
+
+// LibraryEngine.cpp: the game, its map and party, through CurrentEngine.
+bool ScriptExit(JSContext* cx, unsigned argc, JS::Value* vp);
+bool ScriptExitMessage(JSContext* cx, unsigned argc, JS::Value* vp);
+bool ScriptChangeMusic(JSContext* cx, unsigned argc, JS::Value* vp);
+bool ScriptPlaySound(JSContext* cx, unsigned argc, JS::Value* vp);
+bool ScriptMapEngine(JSContext* cx, unsigned argc, JS::Value* vp);
+bool ScriptChangeMap(JSContext* cx, unsigned argc, JS::Value* vp);
+bool ScriptGetTile(JSContext* cx, unsigned argc, JS::Value* vp);
+bool ScriptSetTile(JSContext* cx, unsigned argc, JS::Value* vp);
+bool ScriptSetColorMask(JSContext* cx, unsigned argc, JS::Value* vp);
+bool ScriptAddFrameHook(JSContext* cx, unsigned argc, JS::Value* vp);
+bool ScriptRemoveFrameHook(JSContext* cx, unsigned argc, JS::Value* vp);
+bool ScriptClearParty(JSContext* cx, unsigned argc, JS::Value* vp);
+bool ScriptAddPartyCharacter(JSContext* cx, unsigned argc, JS::Value* vp);
+bool ScriptSetDoodadFrame(JSContext* cx, unsigned argc, JS::Value* vp);
+bool ScriptSetDoodadObstructive(JSContext* cx, unsigned argc, JS::Value* vp);
+bool ScriptPlayAnimation(JSContext* cx, unsigned argc, JS::Value* vp);
+
+// LibraryInput.cpp: the clock, waiting, keyboard and mouse.
+bool ScriptGetTime(JSContext* cx, unsigned argc, JS::Value* vp);
+bool ScriptDelay(JSContext* cx, unsigned argc, JS::Value* vp);
+bool ScriptAnyKeyPressed(JSContext* cx, unsigned argc, JS::Value* vp);
+bool ScriptKeyPressed(JSContext* cx, unsigned argc, JS::Value* vp);
+bool ScriptGetMouseX(JSContext* cx, unsigned argc, JS::Value* vp);
+bool ScriptGetMouseY(JSContext* cx, unsigned argc, JS::Value* vp);
+bool ScriptMouseButtonPressed(JSContext* cx, unsigned argc, JS::Value* vp);
+bool ScriptClearKeyQueue(JSContext* cx, unsigned argc, JS::Value* vp);
+bool ScriptKeysLeft(JSContext* cx, unsigned argc, JS::Value* vp);
+bool ScriptGetKey(JSContext* cx, unsigned argc, JS::Value* vp);
+
+// LibraryScreen.cpp: presenting and pacing frames, the screen as a whole.
+bool ScriptFlipScreen(JSContext* cx, unsigned argc, JS::Value* vp);
+bool ScriptSetClippingRectangle(JSContext* cx, unsigned argc, JS::Value* vp);
+bool ScriptApplyColorMask(JSContext* cx, unsigned argc, JS::Value* vp);
+bool ScriptSetFrameRate(JSContext* cx, unsigned argc, JS::Value* vp);
+bool ScriptGetFrameRate(JSContext* cx, unsigned argc, JS::Value* vp);
+bool ScriptGetScreenWidth(JSContext* cx, unsigned argc, JS::Value* vp);
+bool ScriptGetScreenHeight(JSContext* cx, unsigned argc, JS::Value* vp);
+bool ScriptClearScreen(JSContext* cx, unsigned argc, JS::Value* vp);
+bool ScriptFadeIn(JSContext* cx, unsigned argc, JS::Value* vp);
+bool ScriptFadeOut(JSContext* cx, unsigned argc, JS::Value* vp);
+
+// LibraryText.cpp: the current font and window style.
+bool ScriptSetFont(JSContext* cx, unsigned argc, JS::Value* vp);
+bool ScriptSetTextColor(JSContext* cx, unsigned argc, JS::Value* vp);
+bool ScriptDrawText(JSContext* cx, unsigned argc, JS::Value* vp);
+bool ScriptDrawTextBox(JSContext* cx, unsigned argc, JS::Value* vp);
+bool ScriptSetWindowStyle(JSContext* cx, unsigned argc, JS::Value* vp);
+bool ScriptDrawWindow(JSContext* cx, unsigned argc, JS::Value* vp);
+bool ScriptStringWidth(JSContext* cx, unsigned argc, JS::Value* vp);
+
+// LibraryObjects.cpp: the functions that hand scripts objects.
+bool ScriptLoadImage(JSContext* cx, unsigned argc, JS::Value* vp);
+bool ScriptGrabImage(JSContext* cx, unsigned argc, JS::Value* vp);
+bool ScriptCreateSurface(JSContext* cx, unsigned argc, JS::Value* vp);
+bool ScriptOpenFile(JSContext* cx, unsigned argc, JS::Value* vp);
+bool ScriptMenu(JSContext* cx, unsigned argc, JS::Value* vp);
+
+}  // namespace talvon::library

@@ -1,0 +1,143 @@
+// The functions that hand their work to the running game: exit requests,
+// music and sound, the map engine and its map, the party and doodads.
+#include <string>
+
+#include "engine/EngineInterface.h"
+#include "resources/Map.h"
+#include "script/Library.h"
+#include "script/ScriptValues.h"
+
+namespace talvon::library {
+
+namespace {
+
+// The layer of the current map; null when no map is loaded or the index lies
+// outside its layers.
+MapLayer* CurrentLayer(int32_t index) {
+  Map* map = CurrentEngine->GetMap();
+  return map ? map->GetLayer(index) : nullptr;
+}
+
+}  // namespace
+
+bool ScriptExit(JSContext*, unsigned, JS::Value*) {
+  CurrentEngine->Exit();
+  return false;
+}
+
+bool ScriptExitMessage(JSContext* cx, unsigned argc, JS::Value* vp) {
+  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+  if (!CheckArgumentCount(cx, args, "ExitMessage", 1)) return false;
+  std::string message;
+  if (!ValueToText(cx, args[0], message)) return false;
+  CurrentEngine->ExitMessage(message);
+  return false;
+}
+
+bool ScriptChangeMusic(JSContext* cx, unsigned argc, JS::Value* vp) {
+  return ForwardText(cx, argc, vp, "ChangeMusic", &EngineInterface::ChangeMusic);
+}
+
+bool ScriptPlaySound(JSContext* cx, unsigned argc, JS::Value* vp) {
+  return ForwardText(cx, argc, vp, "PlaySound", &EngineInterface::PlaySound);
+}
+
+bool ScriptMapEngine(JSContext* cx, unsigned argc, JS::Value* vp) {
+  return Forward(cx, argc, vp, &EngineInterface::MapEngine);
+}
+
+bool ScriptChangeMap(JSContext* cx, unsigned argc, JS::Value* vp) {
+  return ForwardText(cx, argc, vp, "ChangeMap", &EngineInterface::ChangeMap);
+}
+
+bool ScriptGetTile(JSContext* cx, unsigned argc, JS::Value* vp) {
+  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+  ScriptContext& script = *ScriptContext::FromContext(cx);
+  if (!CheckArgumentCount(cx, args, "GetTile", 3)) return false;
+  int32_t cell[3];  // x, y, layer
+  if (!IntArguments(cx, args, cell, 3)) return false;
+  const MapLayer* layer = CurrentLayer(cell[2]);
+  args.rval().set(Int31Value(layer ? layer->GetTile(cell[0], cell[1]) : -1));
+  return ContinueUnlessError(script);
+}
+
+bool ScriptSetTile(JSContext* cx, unsigned argc, JS::Value* vp) {
+  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+  ScriptContext& script = *ScriptContext::FromContext(cx);
+  if (!CheckArgumentCount(cx, args, "SetTile", 4)) return false;
+  int32_t cell[4];  // x, y, layer, tile
+  if (!IntArguments(cx, args, cell, 4)) return false;
+  if (MapLayer* layer = CurrentLayer(cell[2])) layer->SetTile(cell[0], cell[1], cell[3]);
+  args.rval().setUndefined();
+  return ContinueUnlessError(script);
+}
+
+bool ScriptSetColorMask(JSContext* cx, unsigned argc, JS::Value* vp) {
+  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+  ScriptContext& script = *ScriptContext::FromContext(cx);
+  if (!CheckArgumentCount(cx, args, "SetColorMask", 2)) return false;
+  RGBA color;
+  int32_t milliseconds = 0;
+  if (!ValueToRGBA(cx, args[0], color) || !ValueToInt(cx, args[1], milliseconds)) return false;
+  CurrentEngine->SetColorMask(color, milliseconds);
+  args.rval().setUndefined();
+  return ContinueUnlessError(script);
+}
+
+bool ScriptAddFrameHook(JSContext* cx, unsigned argc, JS::Value* vp) {
+  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+  ScriptContext& script = *ScriptContext::FromContext(cx);
+  if (!CheckArgumentCount(cx, args, "AddFrameHook", 2)) return false;
+  int32_t interval = 0;
+  std::string function;
+  if (!ValueToInt(cx, args[0], interval) || !ValueToText(cx, args[1], function)) return false;
+  CurrentEngine->AddFrameHook(interval, function);
+  args.rval().setUndefined();
+  return ContinueUnlessError(script);
+}
+
+bool ScriptRemoveFrameHook(JSContext* cx, unsigned argc, JS::Value* vp) {
+  return ForwardText(cx, argc, vp, "RemoveFrameHook", &EngineInterface::RemoveFrameHook);
+}
+
+bool ScriptClearParty(JSContext* cx, unsigned argc, JS::Value* vp) {
+  return Forward(cx, argc, vp, &EngineInterface::ClearParty);
+}
+
+bool ScriptAddPartyCharacter(JSContext* cx, unsigned argc, JS::Value* vp) {
+  return ForwardText(cx, argc, vp, "AddPartyCharacter", &EngineInterface::AddPartyCharacter);
+}
+
+bool ScriptSetDoodadFrame(JSContext* cx, unsigned argc, JS::Value* vp) {
+  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+  ScriptContext& script = *ScriptContext::FromContext(cx);
+  if (!CheckArgumentCount(cx, args, "SetDoodadFrame", 1)) return false;
+  int32_t frame = 0;
+  if (!ValueToInt(cx, args[0], frame)) return false;
+  CurrentEngine->SetDoodadFrame(frame);
+  args.rval().setUndefined();
+  return ContinueUnlessError(script);
+}
+
+bool ScriptSetDoodadObstructive(JSContext* cx, unsigned argc, JS::Value* vp) {
+  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+  ScriptContext& script = *ScriptContext::FromContext(cx);
+  if (!CheckArgumentCount(cx, args, "SetDoodadObstructive", 1)) return false;
+  CurrentEngine->SetDoodadObstructive(ValueToBool(args[0]));
+  args.rval().setUndefined();
+  return ContinueUnlessError(script);
+}
+
+// Continues even when the calling script has an error recorded: the error
+// then ends the script at the next function that looks.
+bool ScriptPlayAnimation(JSContext* cx, unsigned argc, JS::Value* vp) {
+  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+  if (!CheckArgumentCount(cx, args, "PlayAnimation", 1)) return false;
+  std::string name;
+  if (!ValueToText(cx, args[0], name)) return false;
+  CurrentEngine->PlayAnimation(name);
+  args.rval().setUndefined();
+  return true;
+}
+
+}  // namespace talvon::library

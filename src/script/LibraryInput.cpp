@@ -1,0 +1,111 @@
+// The clock, waiting, and the keyboard and mouse as scripts poll them.
+#include "platform/Input.h"
+#include "platform/host/Clock.h"
+#include "script/Library.h"
+#include "script/ScriptValues.h"
+#include "shell/MessagePump.h"
+
+namespace talvon::library {
+
+namespace {
+
+// Delay pumps messages at least this often while it sleeps.
+constexpr uint32_t kDelayStepMs = 1;
+
+// Waits d milliseconds by the clock, pumping window messages. The deadline
+// is kept to the millisecond, but the wait sleeps between pumps while more
+// than a couple of milliseconds remain rather than holding a core.
+void Wait(uint32_t d) {
+  const uint32_t start = host::GetTime();
+  while (host::GetTime() - start < d) {
+    PumpMessages();
+    host::SleepTowards(start + d, kDelayStepMs);
+  }
+}
+
+// A function of one int argument whose result is a query of the polled input.
+bool QueryWith(JSContext* cx, unsigned argc, JS::Value* vp, const char* name, bool (*query)(int)) {
+  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+  ScriptContext& script = *ScriptContext::FromContext(cx);
+  if (!CheckArgumentCount(cx, args, name, 1)) return false;
+  int32_t value = 0;
+  if (!ValueToInt(cx, args[0], value)) return false;
+  UpdateInput();
+  args.rval().setBoolean(query(value));
+  return ContinueUnlessError(script);
+}
+
+int32_t ClockTime() { return static_cast<int32_t>(host::GetTime()); }
+int32_t KeysLeftAsInt() { return AreKeysLeft() ? 1 : 0; }
+
+// The polled key and mouse state is brought up to date before it is read.
+bool UpdatedAnyKeyPressed() {
+  UpdateInput();
+  return IsAnyKeyPressed();
+}
+int32_t UpdatedMouseX() {
+  UpdateInput();
+  return GetMouseX();
+}
+int32_t UpdatedMouseY() {
+  UpdateInput();
+  return GetMouseY();
+}
+
+}  // namespace
+
+bool ScriptGetTime(JSContext* cx, unsigned argc, JS::Value* vp) {
+  return AnswerQuery(cx, argc, vp, ClockTime);
+}
+
+// A count of 0 or less returns at once.
+bool ScriptDelay(JSContext* cx, unsigned argc, JS::Value* vp) {
+  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+  ScriptContext& script = *ScriptContext::FromContext(cx);
+  if (!CheckArgumentCount(cx, args, "Delay", 1)) return false;
+  int32_t milliseconds = 0;
+  if (!ValueToInt(cx, args[0], milliseconds)) return false;
+  if (milliseconds > 0) Wait(static_cast<uint32_t>(milliseconds));
+  args.rval().setUndefined();
+  return ContinueUnlessError(script);
+}
+
+bool ScriptAnyKeyPressed(JSContext* cx, unsigned argc, JS::Value* vp) {
+  return AnswerQuery(cx, argc, vp, UpdatedAnyKeyPressed);
+}
+
+bool ScriptKeyPressed(JSContext* cx, unsigned argc, JS::Value* vp) {
+  return QueryWith(cx, argc, vp, "KeyPressed", IsKeyPressed);
+}
+
+bool ScriptGetMouseX(JSContext* cx, unsigned argc, JS::Value* vp) {
+  return AnswerQuery(cx, argc, vp, UpdatedMouseX);
+}
+
+bool ScriptGetMouseY(JSContext* cx, unsigned argc, JS::Value* vp) {
+  return AnswerQuery(cx, argc, vp, UpdatedMouseY);
+}
+
+bool ScriptMouseButtonPressed(JSContext* cx, unsigned argc, JS::Value* vp) {
+  return QueryWith(cx, argc, vp, "MouseButtonPressed", IsMouseButtonPressed);
+}
+
+bool ScriptClearKeyQueue(JSContext* cx, unsigned argc, JS::Value* vp) {
+  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+  ScriptContext& script = *ScriptContext::FromContext(cx);
+  ClearKeyQueue();
+  args.rval().setUndefined();
+  return ContinueUnlessError(script);
+}
+
+// 1 if the key queue holds a key, 0 if not; not the number of keys.
+bool ScriptKeysLeft(JSContext* cx, unsigned argc, JS::Value* vp) {
+  return AnswerQuery(cx, argc, vp, KeysLeftAsInt);
+}
+
+// Waits for a key, pumping messages; its engine code, or -1 for a key without one.
+bool ScriptGetKey(JSContext* cx, unsigned argc, JS::Value* vp) {
+  return AnswerQuery(cx, argc, vp, GetKey);
+}
+
+}  // namespace talvon::library

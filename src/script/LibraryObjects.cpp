@@ -1,0 +1,89 @@
+// The functions that hand scripts objects: images, surfaces, save files, and
+// menus (not there yet).
+#include <string>
+
+#include "engine/EngineInterface.h"
+#include "platform/VideoDriver.h"
+#include "script/FileObject.h"
+#include "script/ImageObject.h"
+#include "script/Library.h"
+#include "script/SurfaceObject.h"
+
+namespace talvon::library {
+
+namespace {
+
+std::string Quoted(const char* prefix, const std::string& name) { return prefix + name + "'"; }
+
+// Sets the result to the new object and finishes; a null object (it could
+// not be made; its resource is already freed) stops the script.
+bool ReturnObject(const JS::CallArgs& args, const ScriptContext& script, JSObject* object) {
+  if (!object) return false;
+  args.rval().setObject(*object);
+  return ContinueUnlessError(script);
+}
+
+}  // namespace
+
+// When the engine cannot load the image it has already said so; the message
+// is replaced by one naming the file as the script gave it, and the script stops.
+bool ScriptLoadImage(JSContext* cx, unsigned argc, JS::Value* vp) {
+  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+  ScriptContext& script = *ScriptContext::FromContext(cx);
+  if (!CheckArgumentCount(cx, args, "LoadImage", 1)) return false;
+  std::string name;
+  if (!ValueToText(cx, args[0], name)) return false;
+  ImageHandle image = CurrentEngine->LoadImage(name);
+  if (!image) {
+    CurrentEngine->ExitMessage(Quoted("Error: Could not load image '", name));
+    return false;
+  }
+  return ReturnObject(args, script, NewImageObject(cx, image));
+}
+
+// Refused while frames are paced. A grab the driver cannot make gives an
+// image object without an image, whose blit draws nothing.
+bool ScriptGrabImage(JSContext* cx, unsigned argc, JS::Value* vp) {
+  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+  ScriptContext& script = *ScriptContext::FromContext(cx);
+  if (!CheckArgumentCount(cx, args, "GrabImage", 4)) return false;
+  int32_t rect[4];  // x, y, width, height
+  if (!IntArguments(cx, args, rect, 4)) return false;
+  if (script.Pacing().frameRate != 0) {
+    CurrentEngine->ExitMessage("GrabImage() should never be called if SetFrameRate() is non-zero");
+    return false;
+  }
+  return ReturnObject(args, script, NewImageObject(cx, Video.GrabImage(rect[0], rect[1], rect[2], rect[3])));
+}
+
+bool ScriptCreateSurface(JSContext* cx, unsigned argc, JS::Value* vp) {
+  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+  ScriptContext& script = *ScriptContext::FromContext(cx);
+  if (!CheckArgumentCount(cx, args, "CreateSurface", 2)) return false;
+  int32_t size[2];  // width, height
+  if (!IntArguments(cx, args, size, 2)) return false;
+  return ReturnObject(args, script, NewSurfaceObject(cx, size[0], size[1]));
+}
+
+// The engine refuses a name that would leave the save directory.
+bool ScriptOpenFile(JSContext* cx, unsigned argc, JS::Value* vp) {
+  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+  ScriptContext& script = *ScriptContext::FromContext(cx);
+  if (!CheckArgumentCount(cx, args, "OpenFile", 1)) return false;
+  std::string name;
+  if (!ValueToText(cx, args[0], name)) return false;
+  SaveFile* file = CurrentEngine->OpenFile(name);
+  if (!file) {
+    CurrentEngine->ExitMessage(Quoted("Error: Could not open file '", name));
+    return false;
+  }
+  return ReturnObject(args, script, NewFileObject(cx, file));
+}
+
+// Menu objects come with the menus themselves; until then the game ends here.
+bool ScriptMenu(JSContext*, unsigned, JS::Value*) {
+  CurrentEngine->ExitMessage("Error: Menu is not available yet");
+  return false;
+}
+
+}  // namespace talvon::library

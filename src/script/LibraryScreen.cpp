@@ -1,0 +1,140 @@
+// Presenting frames at the script's pace, and the screen as a whole.
+#include <algorithm>
+
+#include "platform/Screen.h"
+#include "platform/VideoDriver.h"
+#include "platform/host/Clock.h"
+#include "script/Library.h"
+
+namespace talvon::library {
+
+namespace {
+
+// A late script drops at most this many flips in a row.
+constexpr int32_t kMaxFramesSkipped = 10;
+
+// Frames fall due 1000 / rate milliseconds apart from now. Times are kept
+// multiplied by the rate (unsigned 32-bit), so pacing a flip costs one
+// multiplication and one comparison.
+void StartPacing(FramePacing& pacing, int32_t rate) {
+  pacing.frameRate = std::max(rate, 0);
+  pacing.frameOnTime = true;
+  pacing.nextFrameDue = host::GetTime() * static_cast<uint32_t>(pacing.frameRate) + 1000;
+}
+
+// Presents the frame unless the script is late (then at most
+// kMaxFramesSkipped frames in a row are dropped), then waits for the next
+// frame's time when it is still ahead. The wait pumps no messages.
+void PacedFlip(FramePacing& pacing) {
+  if (pacing.frameRate == 0) {
+    Flip();
+    return;
+  }
+  if (pacing.frameOnTime || pacing.framesSkipped >= kMaxFramesSkipped) {
+    Flip();
+    pacing.framesSkipped = 0;
+  } else {
+    ++pacing.framesSkipped;
+  }
+  const uint32_t rate = static_cast<uint32_t>(pacing.frameRate);
+  const uint32_t now = host::GetTime();
+  pacing.frameOnTime = now * rate < pacing.nextFrameDue;
+  if (pacing.frameOnTime) {
+    // The first millisecond t with t * rate >= nextFrameDue. Waiting for it
+    // by milliseconds, not by products, keeps a product that wraps during
+    // the wait from stretching it.
+    const uint64_t ahead = pacing.nextFrameDue - now * rate;
+    host::WaitUntil(now + static_cast<uint32_t>((ahead + rate - 1) / rate));
+  }
+  pacing.nextFrameDue += 1000;
+}
+
+// A fade of one int argument; a negative duration fades for no time.
+bool Fade(JSContext* cx, unsigned argc, JS::Value* vp, const char* name, void (*fade)(uint32_t)) {
+  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+  ScriptContext& script = *ScriptContext::FromContext(cx);
+  if (!CheckArgumentCount(cx, args, name, 1)) return false;
+  int32_t milliseconds = 0;
+  if (!ValueToInt(cx, args[0], milliseconds)) return false;
+  fade(static_cast<uint32_t>(std::max(milliseconds, 0)));
+  args.rval().setUndefined();
+  return ContinueUnlessError(script);
+}
+
+}  // namespace
+
+bool ScriptFlipScreen(JSContext* cx, unsigned argc, JS::Value* vp) {
+  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+  ScriptContext& script = *ScriptContext::FromContext(cx);
+  PacedFlip(script.Pacing());
+  args.rval().setUndefined();
+  return ContinueUnlessError(script);
+}
+
+bool ScriptSetClippingRectangle(JSContext* cx, unsigned argc, JS::Value* vp) {
+  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+  ScriptContext& script = *ScriptContext::FromContext(cx);
+  if (!CheckArgumentCount(cx, args, "SetClippingRectangle", 4)) return false;
+  int32_t rect[4];  // x, y, width, height
+  if (!IntArguments(cx, args, rect, 4)) return false;
+  Video.SetClippingRectangle(rect[0], rect[1], rect[2], rect[3]);
+  args.rval().setUndefined();
+  return ContinueUnlessError(script);
+}
+
+bool ScriptApplyColorMask(JSContext* cx, unsigned argc, JS::Value* vp) {
+  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+  ScriptContext& script = *ScriptContext::FromContext(cx);
+  if (!CheckArgumentCount(cx, args, "ApplyColorMask", 1)) return false;
+  RGBA color;
+  if (!ValueToRGBA(cx, args[0], color)) return false;
+  if (script.Pacing().frameOnTime) Video.ApplyColorMask(color);
+  args.rval().setUndefined();
+  return ContinueUnlessError(script);
+}
+
+// A negative rate counts as 0: no pacing.
+bool ScriptSetFrameRate(JSContext* cx, unsigned argc, JS::Value* vp) {
+  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+  ScriptContext& script = *ScriptContext::FromContext(cx);
+  if (!CheckArgumentCount(cx, args, "SetFrameRate", 1)) return false;
+  int32_t rate = 0;
+  if (!ValueToInt(cx, args[0], rate)) return false;
+  StartPacing(script.Pacing(), rate);
+  args.rval().setUndefined();
+  return ContinueUnlessError(script);
+}
+
+bool ScriptGetFrameRate(JSContext* cx, unsigned argc, JS::Value* vp) {
+  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+  ScriptContext& script = *ScriptContext::FromContext(cx);
+  args.rval().set(Int31Value(script.Pacing().frameRate));
+  return ContinueUnlessError(script);
+}
+
+bool ScriptGetScreenWidth(JSContext* cx, unsigned argc, JS::Value* vp) {
+  return AnswerQuery(cx, argc, vp, GetScreenWidth);
+}
+
+bool ScriptGetScreenHeight(JSContext* cx, unsigned argc, JS::Value* vp) {
+  return AnswerQuery(cx, argc, vp, GetScreenHeight);
+}
+
+// Clears whatever the frame pacing says.
+bool ScriptClearScreen(JSContext* cx, unsigned argc, JS::Value* vp) {
+  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+  ScriptContext& script = *ScriptContext::FromContext(cx);
+  ClearScreen();
+  args.rval().setUndefined();
+  return ContinueUnlessError(script);
+}
+
+bool ScriptFadeIn(JSContext* cx, unsigned argc, JS::Value* vp) {
+  return Fade(cx, argc, vp, "FadeIn", FadeIn);
+}
+
+bool ScriptFadeOut(JSContext* cx, unsigned argc, JS::Value* vp) {
+  return Fade(cx, argc, vp, "FadeOut", FadeOut);
+}
+
+}  // namespace talvon::library
