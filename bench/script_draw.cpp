@@ -1,16 +1,20 @@
-// Cost of drawing from a script: a script loop of 100,000 image-object blits
-// through the software video driver (build/dist/system/video/software.so,
-// loaded as the runtime loads it), against the same 100,000 blits of the same
-// image at the same places called from C++, measured in one run. Prints the
-// time per blit of each and the ratio, for a 1 x 1 image (where the call
-// itself is all the cost) and a 32 x 32 sprite with alpha (a typical blit).
-// Runs headless (SDL dummy video).
+// Cost of drawing from a script, through the software video driver
+// (build/dist/system/video/software.so, loaded as the runtime loads it):
+//   - a script loop of 100,000 image-object blits, for a 1 x 1 image (where
+//     the call itself is all the cost) and a 32 x 32 sprite with alpha (a
+//     typical blit);
+//   - a script loop of 100,000 DrawText calls of a 12-character text in the
+//     system font (build/dist/system/system.rfn);
+// each against the same calls made from C++ at the same places in the same
+// run. Prints the time per call of each and the ratio. Runs headless (SDL
+// dummy video).
 #include <SDL.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,6 +24,7 @@
 #include "../tests/support/FakeEngine.h"
 #include "platform/Screen.h"
 #include "platform/VideoDriver.h"
+#include "resources/Font.h"
 #include "script/ImageObject.h"
 #include "script/ScriptContext.h"
 #include "script/ScriptEngine.h"
@@ -28,17 +33,29 @@
 namespace talvon {
 namespace {
 
-constexpr int kBlits = 100000;
+constexpr int kCalls = 100000;
 constexpr int kRounds = 15;
 
-// The places both loops blit at: spread over the 320 x 240 frame.
+// The places both loops draw at: spread over the 320 x 240 frame.
 inline int PlaceX(int i) { return (i * 7) % 300; }
 inline int PlaceY(int i) { return (i * 13) % 220; }
 
+const char kText[] = "Hello, world";
+
 const char kScript[] =
-    "function run() {\n"
+    "function blits() {\n"
     "  for (var i = 0; i < 100000; i++) image.blit((i * 7) % 300, (i * 13) % 220);\n"
+    "}\n"
+    "function texts() {\n"
+    "  for (var i = 0; i < 100000; i++) DrawText((i * 7) % 300, (i * 13) % 220, 'Hello, world');\n"
     "}\n";
+
+// The game as far as DrawText needs one: its current font.
+class FontEngine : public FakeEngine {
+ public:
+  Font* GetFont() override { return &font; }
+  Font font;
+};
 
 std::string WriteScript() {
   const std::string path = "/tmp/talvon-bench-script-draw.js";
@@ -71,33 +88,53 @@ bool DefineImage(ScriptContext& script, ImageHandle handle) {
   return image && JS_DefineProperty(cx, global, "image", image, 0);
 }
 
-void Measure(const char* label, int size, const std::string& path) {
-  const std::vector<RGBA> pixels = Sprite(size);
-  ImageHandle native = Video.CreateImage(size, size, pixels.data());
-  ScriptContextPtr script = ScriptContext::Create();
-  if (!native || !script->LoadScript(path) ||
-      !DefineImage(*script, Video.CreateImage(size, size, pixels.data()))) {
-    std::fprintf(stderr, "%s: could not set up\n", label);
-    std::exit(1);
-  }
+// Runs the script function and the C++ loop in interleaved rounds, so that a
+// busy machine slows both alike, and prints the best round of each.
+void Compare(const char* label, ScriptContext& script, const char* function,
+             const std::function<void(int)>& native) {
   using Clock = std::chrono::steady_clock;
   double best_native = 1e30;
   double best_script = 1e30;
-  // Interleaved rounds, so that a busy machine slows both alike; best of each.
   for (int round = 0; round < kRounds; ++round) {
     auto start = Clock::now();
-    for (int i = 0; i < kBlits; ++i) Video.BlitImage(native, PlaceX(i), PlaceY(i));
+    for (int i = 0; i < kCalls; ++i) native(i);
     best_native = std::min(best_native, std::chrono::duration<double>(Clock::now() - start).count());
     start = Clock::now();
-    if (!script->CallFunction("run")) {
+    if (!script.CallFunction(function)) {
       std::fprintf(stderr, "%s: the script failed\n", label);
       std::exit(1);
     }
     best_script = std::min(best_script, std::chrono::duration<double>(Clock::now() - start).count());
   }
-  std::printf("%-26s C++ %7.1f ns/blit | script %7.1f ns/blit | script %5.2fx the C++ time\n", label,
-              best_native / kBlits * 1e9, best_script / kBlits * 1e9, best_script / best_native);
+  std::printf("%-26s C++ %7.1f ns/call | script %7.1f ns/call | script %5.2fx the C++ time\n", label,
+              best_native / kCalls * 1e9, best_script / kCalls * 1e9, best_script / best_native);
+}
+
+ScriptContextPtr LoadBenchScript(const std::string& path) {
+  ScriptContextPtr script = ScriptContext::Create();
+  if (!script->LoadScript(path)) {
+    std::fprintf(stderr, "cannot load %s\n", path.c_str());
+    std::exit(1);
+  }
+  return script;
+}
+
+void MeasureBlits(const char* label, int size, const std::string& path) {
+  const std::vector<RGBA> pixels = Sprite(size);
+  ImageHandle native = Video.CreateImage(size, size, pixels.data());
+  ScriptContextPtr script = LoadBenchScript(path);
+  if (!native || !DefineImage(*script, Video.CreateImage(size, size, pixels.data()))) {
+    std::fprintf(stderr, "%s: could not make the images\n", label);
+    std::exit(1);
+  }
+  Compare(label, *script, "blits", [native](int i) { Video.BlitImage(native, PlaceX(i), PlaceY(i)); });
   Video.DestroyImage(native);
+}
+
+void MeasureText(const Font& font, const std::string& path) {
+  ScriptContextPtr script = LoadBenchScript(path);
+  Compare("DrawText of 12 characters", *script, "texts",
+          [&font](int i) { font.DrawText(PlaceX(i), PlaceY(i), kText); });
 }
 
 }  // namespace
@@ -119,10 +156,15 @@ int main() {
     return 1;
   }
   {
-    FakeEngine engine;
-    std::printf("%d image blits from a script loop against the same blits from C++:\n", kBlits);
-    Measure("1x1 image", 1, path);
-    Measure("32x32 sprite with alpha", 32, path);
+    FontEngine engine;
+    if (!engine.font.Load(TALVON_DIST "/system/system.rfn")) {
+      std::fprintf(stderr, "cannot load %s/system/system.rfn\n", TALVON_DIST);
+      return 1;
+    }
+    std::printf("%d calls from a script loop against the same calls from C++:\n", kCalls);
+    MeasureBlits("image blit, 1x1", 1, path);
+    MeasureBlits("image blit, 32x32 alpha", 32, path);
+    MeasureText(engine.font, path);
   }
   UnloadVideoDriver();
   SDL_DestroyWindow(window);

@@ -7,6 +7,7 @@
 #include "platform/VideoDriver.h"
 #include "resources/Image32.h"
 #include "script/ImageObject.h"
+#include "script/Library.h"
 #include "script/ScriptObject.h"
 #include "script/ScriptValues.h"
 
@@ -35,15 +36,6 @@ void FinalizeSurface(JS::GCContext*, JSObject* object) {
   delete GetNativeData<Surface>(object, &kSurfaceClass);
 }
 
-// Converts the first N arguments as int, left to right.
-template <size_t N>
-bool IntArguments(JSContext* cx, const JS::CallArgs& args, int32_t (&out)[N]) {
-  for (size_t i = 0; i < N; ++i) {
-    if (!ValueToInt(cx, args[i], out[i])) return false;
-  }
-  return true;
-}
-
 // The shape of every drawing method: argument check, int conversions, then
 // the drawing on the surface's own image; no result.
 template <size_t N, void (*Draw)(Surface&, const int32_t (&)[N])>
@@ -51,7 +43,7 @@ bool DrawingMethod(JSContext* cx, unsigned argc, JS::Value* vp, const char* name
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
   if (!CheckArgumentCount(cx, args, name, N)) return false;
   int32_t values[N];
-  if (!IntArguments(cx, args, values)) return false;
+  if (!library::IntArguments(cx, args, values, N)) return false;
   if (Surface* surface = ThisSurface(args)) Draw(*surface, values);
   args.rval().setUndefined();
   return true;
