@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <jsapi.h>
@@ -13,6 +14,8 @@
 #include <mozilla/Utf8.h>
 
 #include "platform/host/Clock.h"
+#include "resources/Font.h"
+#include "resources/RfnFile.h"
 #include "support/FakeEngine.h"
 #include "support/TempDir.h"
 #include "script/ScriptContext.h"
@@ -72,6 +75,15 @@ class TestClock {
     return time;
   }
 };
+
+// Reads a font whose every glyph is a 2 x 4 block of opaque white.
+inline void ReadBlockFont(Font& font) {
+  Image32 block(2, 4);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 2; ++x) block.SetPixel(x, y, kOpaqueWhite);
+  const std::vector<uint8_t> file = EncodeRfn(std::vector<Image32>(kRfnCharacterCount, block), 1);
+  ASSERT_TRUE(font.Read(file.data(), file.size()));
+}
 
 class ScriptTest : public ::testing::Test {
  protected:
