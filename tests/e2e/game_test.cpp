@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "support/BmpWriter.h"
 #include "support/RuntimeTree.h"
 #include "support/TempDir.h"
 
@@ -82,6 +83,120 @@ TEST(Game, ExitShowsNothing) {
   EXPECT_FALSE(result.timed_out);
   EXPECT_EQ(result.exit_code, 0);
   EXPECT_EQ(result.output.find("never"), std::string::npos) << result.output;
+}
+
+TEST(Game, ScreenTakesTheGameSizeAndReturnsTo320x240) {
+  RuntimeTree tree;
+  const std::string script = "function game() { var f = OpenFile('s'); f.write('w', GetScreenWidth()); "
+                             "f.write('h', GetScreenHeight()); }\n";
+  tree.WriteGame("default", script);
+  tree.WriteGame("wide", script, "screen_width=640\nscreen_height=480\n");
+  RunOptions options;
+  options.env = {{"RECORDING_DRIVER_SCREEN_LOG", tree / "screen.log"}};
+  for (const char* game : {"default", "wide"}) {
+    options.args = {"-game", game};
+    const test::RunResult result = tree.Run(options);
+    EXPECT_EQ(result.exit_code, 0) << result.output;
+  }
+  EXPECT_EQ(test::ReadFile(tree / "games/default/save/s"), "w=320\nh=240\n\n");
+  EXPECT_EQ(test::ReadFile(tree / "games/wide/save/s"), "w=640\nh=480\n\n");
+  EXPECT_EQ(test::ReadFile(tree / "screen.log"),
+            "InitVideoDriver(1, 320, 240)\nCloseVideoDriver()\n"           // the default game: no switch
+            "InitVideoDriver(1, 320, 240)\nCloseVideoDriver()\nInitVideoDriver(1, 640, 480)\n"
+            "CloseVideoDriver()\nInitVideoDriver(1, 320, 240)\nCloseVideoDriver()\n");
+}
+
+TEST(Game, FailedLoadsReportButLetTheScriptRunOn) {
+  RuntimeTree tree;
+  tree.WriteGame("g",
+                 "function game() {\n"
+                 "  SetFont('nope.rfn');\n"
+                 "  SetWindowStyle('nope.rws');\n"
+                 "  OpenFile('s').write('after', 1);\n"
+                 "}\n");
+  const std::string message = "Error: Could not load window style 'nope.rws'";
+  const test::RunResult result = RunGame(tree, "g", message);
+  EXPECT_NE(result.output.find(message), std::string::npos) << result.output;
+  EXPECT_EQ(test::ReadFile(tree / "games/g/save/s"), "after=1\n\n");
+}
+
+TEST(Game, LoadImageOfAMissingFileEndsTheGame) {
+  RuntimeTree tree;
+  tree.WriteGame("g", "function game() { LoadImage('Missing.png'); OpenFile('s').write('after', 1); }\n");
+  const std::string message = "Error: Could not load image 'Missing.png'";
+  const test::RunResult result = RunGame(tree, "g", message);
+  EXPECT_NE(result.output.find(message), std::string::npos) << result.output;
+  EXPECT_FALSE(std::filesystem::exists(tree / "games/g/save/s"));
+}
+
+TEST(Game, ResourceNamesIgnoreCaseAndBackslashes) {
+  RuntimeTree tree;
+  const std::string dir = tree.WriteGame("g",
+                                         "function game() {\n"
+                                         "  var image = LoadImage('Hero.BMP');\n"
+                                         "  image.blit(0, 0);\n"
+                                         "  SetFont('..\\\\..\\\\..\\\\system\\\\SYSTEM.RFN');\n"
+                                         "  OpenFile('s').write('width', StringWidth('a'));\n"
+                                         "}\n");
+  test::BmpFixture bmp;
+  bmp.data = test::BmpRows({{0, 0, 255}});
+  const std::vector<uint8_t> bytes = test::EncodeBmp(bmp);
+  tree.Write("games/g/images/hero.bmp", std::string(bytes.begin(), bytes.end()));
+  tree.Write("games/g/fonts/readme.txt", "fonts of this game live here");
+  const test::RunResult result = RunGame(tree, "g");
+  EXPECT_EQ(result.exit_code, 0) << result.output;
+  EXPECT_EQ(result.output.find("Error"), std::string::npos) << result.output;
+  EXPECT_NE(test::ReadFile(dir + "/save/s").find("width="), std::string::npos);
+}
+
+TEST(Game, SaveFilesHoldTypedValues) {
+  RuntimeTree tree;
+  tree.WriteGame("g",
+                 "function game() {\n"
+                 "  var f = OpenFile('save.ini');\n"
+                 "  f.write('i', 12); f.write('d', 1.5); f.write('b', true);\n"
+                 "  f.write('s', 'text'); f.write('u', undefined);\n"
+                 "  var r = OpenFile('read.ini');\n"
+                 "  r.write('i', f.read('i', 0) + 1);\n"
+                 "  r.write('is', f.read('i', '') + 'x');\n"
+                 "  r.write('d', f.read('d', 0.5) * 2);\n"
+                 "  r.write('b', f.read('b', false) === true);\n"
+                 "  r.write('missing', f.read('nothing', 'fallback'));\n"
+                 "}\n");
+  const test::RunResult result = RunGame(tree, "g");
+  EXPECT_EQ(result.exit_code, 0) << result.output;
+  EXPECT_EQ(test::ReadFile(tree / "games/g/save/save.ini"), "i=12\nd=1.500000\nb=1\ns=text\nu=undefined\n\n");
+  EXPECT_EQ(test::ReadFile(tree / "games/g/save/read.ini"), "i=13\nis=12x\nd=3\nb=1\nmissing=fallback\n\n");
+}
+
+TEST(Game, SaveNamesCannotLeaveTheSaveDirectory) {
+  for (const char* name : {"../../x", "sub/x", "..\\\\x", "/tmp/talvon-escape"}) {
+    RuntimeTree tree;
+    tree.WriteGame("g", std::string("function game() { OpenFile('") + name + "').write('k', 1); }\n");
+    const std::string message = std::string("Error: Could not open file '") + name + "'";
+    const test::RunResult result = RunGame(tree, "g", "Error: Could not open file");
+    EXPECT_NE(result.output.find("Error: Could not open file '"), std::string::npos) << name << result.output;
+    EXPECT_FALSE(std::filesystem::exists(tree / "x"));
+    EXPECT_FALSE(std::filesystem::exists(tree / "games/x"));
+    EXPECT_FALSE(std::filesystem::exists("/tmp/talvon-escape"));
+  }
+}
+
+TEST(Game, ClosingTheWindowDuringAGameWritesItsOpenFiles) {
+  RuntimeTree tree;
+  tree.WriteGame("g",
+                 "function game() {\n"
+                 "  var f = OpenFile('progress');\n"
+                 "  f.write('level', 7);\n"
+                 "  while (true) Delay(10);\n"
+                 "}\n");
+  RunOptions options;
+  options.args = {"-game", "g"};
+  options.terminate_after_ms = 1500;
+  const test::RunResult result = tree.Run(options);
+  EXPECT_FALSE(result.timed_out);
+  EXPECT_EQ(result.exit_code, 0) << result.output;
+  EXPECT_EQ(test::ReadFile(tree / "games/g/save/progress"), "level=7\n\n");
 }
 
 }  // namespace

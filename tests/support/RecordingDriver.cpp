@@ -19,12 +19,6 @@ Fn Find(void* library, const char* name) {
 
 }  // namespace
 
-std::string ToString(const DriverCall& call) {
-  std::string text = call.name + "(";
-  for (size_t i = 0; i < call.args.size(); ++i) text += (i ? ", " : "") + std::to_string(call.args[i]);
-  return text + ")";
-}
-
 std::string RecordingDriver::Path() { return TALVON_TEST_DRIVERS "/recording.so"; }
 
 RecordingDriver::RecordingDriver() : library_(dlopen(Path().c_str(), RTLD_NOW | RTLD_LOCAL)) {

@@ -1,6 +1,8 @@
 // The recording video driver: the sixteen entry points over the shared
 // compositor, each call logged (RecordingLog.h), plus hooks through which
 // tests read the log, the frame and the images (support/RecordingDriver.h).
+#include <cstdio>
+#include <cstdlib>
 #include <initializer_list>
 #include <unordered_map>
 
@@ -26,6 +28,19 @@ Recorder& State() {
 
 void Log(const char* name, std::initializer_list<long long> args) { State().log.push_back(DriverCall{name, args}); }
 
+// A runtime started by an end-to-end test has no test in its process to read
+// the log: with RECORDING_DRIVER_SCREEN_LOG set, the openings and closings of
+// the screen are appended to that file, one call a line.
+void LogScreenCall(const char* name, std::initializer_list<long long> args) {
+  Log(name, args);
+  if (const char* path = std::getenv("RECORDING_DRIVER_SCREEN_LOG")) {
+    if (FILE* file = std::fopen(path, "a")) {
+      std::fprintf(file, "%s\n", ToString(State().log.back()).c_str());
+      std::fclose(file);
+    }
+  }
+}
+
 // 0 for null, the image's id, or -1 for a handle that is not a live image.
 long long IdOf(const DriverImage* image) {
   if (!image) return 0;
@@ -49,7 +64,7 @@ DriverImage* Live(ImageHandle image) { return IdOf(image) > 0 ? image : nullptr;
 using namespace talvon;
 
 TALVON_DRIVER_EXPORT bool InitVideoDriver(void* window, int width, int height) {
-  Log("InitVideoDriver", {window ? 1 : 0, width, height});
+  LogScreenCall("InitVideoDriver", {window ? 1 : 0, width, height});
   if (State().failing_inits > 0) {
     --State().failing_inits;
     State().compositor.Close();
@@ -59,7 +74,7 @@ TALVON_DRIVER_EXPORT bool InitVideoDriver(void* window, int width, int height) {
 }
 
 TALVON_DRIVER_EXPORT bool CloseVideoDriver() {
-  Log("CloseVideoDriver", {});
+  LogScreenCall("CloseVideoDriver", {});
   State().compositor.Close();
   return true;
 }

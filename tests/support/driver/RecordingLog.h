@@ -33,7 +33,11 @@ struct DriverCall {
   std::vector<long long> args;
 };
 
-// "BlitImage(1, 2, 2)"
-std::string ToString(const DriverCall& call);
+// "BlitImage(1, 2, 2)"; used by the driver and by the tests alike.
+inline std::string ToString(const DriverCall& call) {
+  std::string text = call.name + "(";
+  for (size_t i = 0; i < call.args.size(); ++i) text += (i ? ", " : "") + std::to_string(call.args[i]);
+  return text + ")";
+}
 
 }  // namespace talvon
