@@ -1,0 +1,132 @@
+// Drawing from scripts: colour masks and their colour objects, clipping,
+// text in the current font, windows in the current style, clearing, fades.
+#include <string>
+#include <vector>
+
+#include "ScriptTest.h"
+#include "resources/WindowStyle.h"
+#include "support/Events.h"
+#include "support/RecordingDriver.h"
+#include "support/WindowStyleWriter.h"
+
+namespace talvon::test {
+namespace {
+
+constexpr RGBA kBlack{0, 0, 0, 255};  // the recording driver's empty frame
+
+// Red text over black: the tint of an opaque glyph in opaque red is a shade
+// short of full red.
+bool IsRed(RGBA pixel) { return pixel.red >= 250 && pixel.green == 0 && pixel.blue == 0 && pixel.alpha == 255; }
+
+class LibraryDrawingTest : public ScriptTest {
+ protected:
+  void SetUp() override {
+    StartEvents();
+    ReadBlockFont(font_);
+    engine_.font = &font_;
+    script_ = Load("");
+    ASSERT_TRUE(loaded_);
+  }
+
+  std::string Eval(const std::string& code) { return EvalText(*script_, code); }
+
+  RecordingVideo video_;
+  Font font_;
+  ScriptContextPtr script_;
+};
+
+TEST_F(LibraryDrawingTest, ApplyColorMaskTakesEachComponentModulo256) {
+  const struct {
+    const char* color;
+    std::vector<long long> masked;
+  } cases[] = {
+      {"{red: 300, green: -1, blue: 0, alpha: 255}", {44, 255, 0, 255}},
+      {"{red: 255, green: 0, blue: 0}", {255, 0, 0, 0}},  // no alpha
+      {"{red: 256, green: 1.9, blue: '7', alpha: -256}", {0, 1, 7, 0}},
+      {"{red: 'x', green: null, blue: {}, alpha: true}", {0, 0, 0, 1}},
+      {"Color(10, 20, 30)", {10, 20, 30, 255}},
+      {"DarkGrey", {63, 63, 63, 255}},
+      {"{}", {0, 0, 0, 0}},
+      {"5", {0, 0, 0, 0}},
+      {"'Red'", {0, 0, 0, 0}},
+      {"null", {0, 0, 0, 0}},
+      {"undefined", {0, 0, 0, 0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.color);
+    video_.Clear();
+    EXPECT_EQ(Eval(std::string("String(ApplyColorMask(") + c.color + "))"), "undefined");
+    const std::vector<DriverCall> masks = video_.CallsNamed("ApplyColorMask");
+    ASSERT_EQ(masks.size(), 1u);
+    EXPECT_EQ(masks[0].args, c.masked);
+  }
+}
+
+TEST_F(LibraryDrawingTest, SetClippingRectangleHandsTheDriverItsFourInts) {
+  Eval("SetClippingRectangle(1, '2', 30.9, -40)");
+  EXPECT_EQ(video_.Trace(), "SetClippingRectangle(1, 2, 30, -40)");
+}
+
+TEST_F(LibraryDrawingTest, TextDrawsInTheCurrentFontAndColour) {
+  EXPECT_EQ(Eval("SetTextColor(Red); DrawText(10, 20, 'ab'); StringWidth('abc') + ' ' + StringWidth(12345)"), "6 10");
+  EXPECT_TRUE(IsRed(video_.Pixel(10, 20)));
+  EXPECT_TRUE(IsRed(video_.Pixel(13, 23)));
+  EXPECT_EQ(video_.Pixel(14, 20), kBlack);
+  EXPECT_EQ(video_.Pixel(10, 24), kBlack);
+
+  // Words wrap into the box's width, lines 12 pixels apart, shifted down by the offset.
+  Eval("SetTextColor(White); DrawTextBox(100, 100, 5, 0, 3, 'ab cd')");
+  EXPECT_EQ(video_.Pixel(100, 103), kOpaqueWhite);
+  EXPECT_EQ(video_.Pixel(100, 102), kBlack);
+  EXPECT_EQ(video_.Pixel(100, 115), kOpaqueWhite);
+  EXPECT_EQ(video_.Pixel(106, 103), kBlack);
+}
+
+TEST_F(LibraryDrawingTest, WithoutAFontTextDrawsNothingAndMeasuresZero) {
+  engine_.font = nullptr;
+  EXPECT_EQ(Eval("SetTextColor(Red); DrawText(0, 0, 'a'); DrawTextBox(0, 0, 9, 9, 0, 'a'); StringWidth('abc')"),
+            "0");
+  EXPECT_EQ(video_.Trace(), "");
+  EXPECT_FALSE(script_->HasError());
+}
+
+TEST_F(LibraryDrawingTest, DrawWindowFramesTheRectangleInTheCurrentStyle) {
+  TempDir files;
+  std::array<std::array<int, 2>, 9> sizes;
+  sizes.fill({2, 2});
+  const std::vector<uint8_t> bytes = EncodeWindowStyle(SizedWindowStyle(sizes));
+  WindowStyle style;
+  ASSERT_TRUE(style.Load(files.Write("frame.rws", std::string(bytes.begin(), bytes.end()))));
+  engine_.windowStyle = &style;
+  Eval("DrawWindow(50, 60, 10, 8)");
+  EXPECT_EQ(video_.Pixel(48, 58), (RGBA{1, 0, 0, 255}));  // upper-left corner
+  EXPECT_EQ(video_.Pixel(55, 64), (RGBA{9, 0, 0, 255}));  // background
+  EXPECT_EQ(video_.Pixel(60, 68), (RGBA{5, 0, 0, 255}));  // lower-right corner
+  EXPECT_EQ(video_.Pixel(62, 70), kBlack);
+
+  engine_.windowStyle = nullptr;
+  video_.Clear();
+  EXPECT_EQ(Eval("DrawWindow(0, 0, 10, 10); 'went on'"), "went on");
+  EXPECT_EQ(video_.Trace(), "");
+}
+
+TEST_F(LibraryDrawingTest, ClearScreenMasksTheWholeFrameOpaqueBlack) {
+  Eval("SetTextColor(Red); DrawText(0, 0, 'a'); ClearScreen()");
+  EXPECT_EQ(video_.Pixel(0, 0), kBlack);
+  EXPECT_EQ(video_.CallsNamed("ApplyColorMask").at(0).args, (std::vector<long long>{0, 0, 0, 255}));
+}
+
+TEST_F(LibraryDrawingTest, FadesOfANegativeDurationTakeNoTime) {
+  const int images = video_.LiveImages();
+  TestClock clock(100, 1);
+  // Two clock readings each: the start and one comparison.
+  EXPECT_EQ(Eval("var start = GetTime(); FadeOut(-1); FadeIn(-100000); String(FadeIn(0)) + ' ' + (GetTime() - start)"),
+            "undefined 7");
+  EXPECT_EQ(video_.CountNamed("FlipScreen"), 0u);
+  Eval("FadeOut(30)");
+  EXPECT_GT(video_.CountNamed("FlipScreen"), 0u);
+  EXPECT_EQ(video_.LiveImages(), images);  // each fade frees the frame it grabbed
+}
+
+}  // namespace
+}  // namespace talvon::test
