@@ -67,6 +67,26 @@ TEST(Game, MissingGameInfGivesEmptyScriptName) {
   EXPECT_NE(result.output.find(message), std::string::npos) << result.output;
 }
 
+TEST(Game, OnlyAnExactMinusGameWithAValueRunsAGame) {
+  const struct {
+    std::vector<std::string> args;
+    bool runs;
+  } cases[] = {{{"-game", "g"}, true},
+               {{"extra", "-game", "g", "more"}, true},
+               {{"-GAME", "g"}, false},
+               {{"g", "-game"}, false}};  // the last argument has no value after it
+  for (const auto& c : cases) {
+    RuntimeTree tree;
+    tree.WriteGame("g", "function game() { OpenFile('ran').write('yes', 1); }\n");
+    RunOptions options;
+    options.args = c.args;
+    options.terminate_after_ms = c.runs ? -1 : 1000;  // the browser waits for a key
+    const test::RunResult result = tree.Run(options);
+    EXPECT_EQ(result.exit_code, 0) << result.output;
+    EXPECT_EQ(std::filesystem::exists(tree / "games/g/save/ran"), c.runs) << c.args[0];
+  }
+}
+
 TEST(Game, ReturningFromGameEndsTheRuntimeWithNothingShown) {
   RuntimeTree tree;
   tree.WriteGame("g", "function game() { }\n");

@@ -26,18 +26,27 @@ TEST(WindowProcedure, MousePositionComesFromTheUnsignedHalves) {
 }
 
 TEST(WindowProcedureDeathTest, AltF4EndsWithExitCodeZeroAfterTheExitHook) {
+  // Everything happens in the dying child, so nothing is left queued here.
   test::StartEvents();
-  SetExitHook([] { fputs("hook ran\n", stderr); });
-  test::PushKey(SDLK_F4, SDL_SCANCODE_F4, true, KMOD_LALT);
-  EXPECT_EXIT(PumpMessages(), testing::ExitedWithCode(0), "hook ran");
+  EXPECT_EXIT(
+      {
+        SetExitHook([] { fputs("hook ran\n", stderr); });
+        test::PushKey(SDLK_F4, SDL_SCANCODE_F4, true, KMOD_LALT);
+        PumpMessages();
+      },
+      testing::ExitedWithCode(0), "hook ran");
 }
 
 TEST(WindowProcedureDeathTest, ClosingTheWindowTakesTheAltF4Path) {
   test::StartEvents();
-  SDL_Event quit{};
-  quit.type = SDL_QUIT;
-  SDL_PushEvent(&quit);
-  EXPECT_EXIT(PumpMessages(), testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(
+      {
+        SDL_Event quit{};
+        quit.type = SDL_QUIT;
+        SDL_PushEvent(&quit);
+        PumpMessages();
+      },
+      testing::ExitedWithCode(0), "");
 }
 
 TEST(FatalErrorDeathTest, ShowsTheMessageAndEndsWithExitCodeOne) {
