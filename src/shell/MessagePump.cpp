@@ -1,5 +1,6 @@
 #include "shell/MessagePump.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "platform/Audio.h"
@@ -20,11 +21,19 @@ void ShutDownPlatform() {
   UnloadVideoDriver();
 }
 
+// Ends the process without running static destructors: the message may have
+// been pumped by a loop inside a script function (Delay, GetKey), and the
+// script engine's globals cannot be torn down while it is running.
+[[noreturn]] void EndProcess(int code) {
+  std::fflush(nullptr);
+  std::_Exit(code);
+}
+
 [[noreturn]] void AltF4Exit() {
   if (exit_hook) exit_hook();
   ShutDownPlatform();
   host::DestroyMainWindow();
-  std::exit(0);
+  EndProcess(0);
 }
 
 }  // namespace
@@ -66,7 +75,7 @@ void FatalError(const std::string& message) {
   host::DestroyMainWindow();
   PumpMessages();
   host::ShowMessageBox(message);
-  std::exit(1);
+  EndProcess(1);
 }
 
 }  // namespace talvon
