@@ -7,6 +7,7 @@
 #include "platform/Screen.h"
 #include "platform/VideoDriver.h"
 #include "platform/host/FileSystem.h"
+#include "platform/host/Window.h"
 #include "resources/ConfigFile.h"
 #include "resources/Image32.h"
 #include "resources/SystemObjects.h"
@@ -17,6 +18,9 @@
 
 namespace talvon {
 namespace {
+
+// A screen that only a key can change is redrawn at about this interval.
+constexpr int kStillScreenWaitMs = 15;
 
 // The engine whose game is running, for the Alt+F4 exit.
 GameEngine* running_engine = nullptr;
@@ -98,12 +102,14 @@ void GameEngine::ShowExitMessage() {
     std::fprintf(stderr, "%s\n", exit_message_.c_str());
     std::fflush(stderr);
     WaitForKeyRelease();
-    do {
+    for (;;) {
       ClearScreen();
       font_.DrawTextBox(0, 0, GetScreenWidth(), GetScreenHeight(), 0, exit_message_);
       Flip();
       UpdateInput();
-    } while (!IsAnyKeyPressed());
+      if (IsAnyKeyPressed()) break;
+      host::WaitForMessage(kStillScreenWaitMs);  // nothing changes until input arrives
+    }
     exit_requested_ = false;
   }
   WaitForKeyRelease();
