@@ -219,5 +219,18 @@ TEST(Game, ClosingTheWindowDuringAGameWritesItsOpenFiles) {
   EXPECT_EQ(test::ReadFile(tree / "games/g/save/progress"), "level=7\n\n");
 }
 
+TEST(Game, TheShippedDemoRunsUntilItsWindowCloses) {
+  RuntimeTree tree;
+  std::filesystem::copy(std::string(TALVON_DIST) + "/games/demo", tree / "games/demo",
+                        std::filesystem::copy_options::recursive);
+  RunOptions options;
+  options.args = {"-game", "demo"};
+  options.terminate_after_ms = 1500;
+  const test::RunResult result = tree.Run(options);
+  EXPECT_EQ(result.exit_code, 0) << result.output;
+  EXPECT_EQ(result.output.find("rror"), std::string::npos) << result.output;
+  EXPECT_EQ(test::ReadFile(tree / "games/demo/save/demo.sav"), "visits=1\n\n");
+}
+
 }  // namespace
 }  // namespace talvon
