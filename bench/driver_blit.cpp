@@ -8,70 +8,21 @@
 //   - ApplyColorMask at half alpha over a 640 x 480 frame.
 // Prints pixels per second and the ratios. Runs headless (SDL dummy video).
 #include <SDL.h>
-#include <dlfcn.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <functional>
 #include <random>
 #include <vector>
 
-#include "platform/VideoDriverInterface.h"
+#include "platform/Screen.h"
+#include "platform/VideoDriver.h"
+#include "support/SoftwareVideo.h"
+#include "support/Timing.h"
 
 namespace talvon {
 namespace {
-
-struct Driver {
-  void* library = nullptr;
-  InitVideoDriverFn Init = nullptr;
-  CreateImageFn CreateImage = nullptr;
-  DestroyImageFn DestroyImage = nullptr;
-  BlitImageFn BlitImage = nullptr;
-  ApplyColorMaskFn ApplyColorMask = nullptr;
-  CloseVideoDriverFn Close = nullptr;
-
-  bool Load(const char* path) {
-    library = dlopen(path, RTLD_NOW);
-    if (!library) return false;
-    Init = reinterpret_cast<InitVideoDriverFn>(dlsym(library, "InitVideoDriver"));
-    CreateImage = reinterpret_cast<CreateImageFn>(dlsym(library, "CreateImage"));
-    DestroyImage = reinterpret_cast<DestroyImageFn>(dlsym(library, "DestroyImage"));
-    BlitImage = reinterpret_cast<BlitImageFn>(dlsym(library, "BlitImage"));
-    ApplyColorMask = reinterpret_cast<ApplyColorMaskFn>(dlsym(library, "ApplyColorMask"));
-    Close = reinterpret_cast<CloseVideoDriverFn>(dlsym(library, "CloseVideoDriver"));
-    return Init && CreateImage && DestroyImage && BlitImage && ApplyColorMask && Close;
-  }
-};
-
-// Seconds per call of each function: calibrated to at least 10 ms a round,
-// then measured in interleaved rounds (so that a busy machine slows all of
-// them alike), keeping each one's best round.
-std::vector<double> SecondsPerCall(const std::vector<std::function<void()>>& fns) {
-  using Clock = std::chrono::steady_clock;
-  std::vector<long> calls(fns.size(), 1);
-  std::vector<double> best(fns.size(), 1e30);
-  for (size_t f = 0; f < fns.size(); ++f) {
-    for (;;) {
-      const auto start = Clock::now();
-      for (long i = 0; i < calls[f]; ++i) fns[f]();
-      if (Clock::now() - start > std::chrono::milliseconds(10)) break;
-      calls[f] *= 2;
-    }
-  }
-  for (int round = 0; round < 15; ++round) {
-    for (size_t f = 0; f < fns.size(); ++f) {
-      const auto start = Clock::now();
-      for (long i = 0; i < calls[f]; ++i) fns[f]();
-      const std::chrono::duration<double> took = Clock::now() - start;
-      best[f] = std::min(best[f], took.count() / calls[f]);
-    }
-  }
-  return best;
-}
 
 std::vector<RGBA> OpaqueTile(int seed) {
   std::vector<RGBA> p(16 * 16);
@@ -135,25 +86,24 @@ void Report(const char* what, double pixels, double driver, double memcpy_block,
 
 // One image of size x size pixels drawn at every place of a grid over a
 // frame_w x frame_h frame: by the driver, by memcpy, by SDL.
-void Measure(const char* what, Driver& driver, int frame_w, int frame_h, int size,
-             const std::vector<std::vector<RGBA>>& images, SDL_BlendMode mode) {
-  SDL_Window* window = SDL_CreateWindow("bench", 0, 0, frame_w, frame_h, SDL_WINDOW_HIDDEN);
-  driver.Init(window, frame_w, frame_h);
+void Measure(const char* what, int frame_w, int frame_h, int size, const std::vector<std::vector<RGBA>>& images,
+             SDL_BlendMode mode) {
+  SwitchResolution(frame_w, frame_h);
   const std::vector<Placement> places = Grid(frame_w, frame_h, size);
   std::vector<ImageHandle> handles;
   std::vector<SDL_Surface*> surfaces;
   for (const auto& image : images) {
-    handles.push_back(driver.CreateImage(size, size, image.data()));
+    handles.push_back(Video.CreateImage(size, size, image.data()));
     surfaces.push_back(Surface(size, size, image.data(), mode));
   }
   SDL_Surface* frame = Surface(frame_w, frame_h, nullptr, SDL_BLENDMODE_NONE);
   std::vector<RGBA> target(static_cast<size_t>(frame_w) * frame_h);
   const size_t bytes = static_cast<size_t>(size) * size * sizeof(RGBA);
 
-  const std::vector<double> t = SecondsPerCall({
+  const std::vector<double> t = bench::SecondsPerCall({
       [&] {
         for (size_t i = 0; i < places.size(); ++i)
-          driver.BlitImage(handles[i % handles.size()], places[i].x, places[i].y);
+          Video.BlitImage(handles[i % handles.size()], places[i].x, places[i].y);
       },
       [&] {
         for (size_t i = 0; i < places.size(); ++i)
@@ -176,25 +126,20 @@ void Measure(const char* what, Driver& driver, int frame_w, int frame_h, int siz
   });
   Report(what, static_cast<double>(places.size()) * size * size, t[0], t[1], t[2], t[3]);
 
-  for (ImageHandle h : handles) driver.DestroyImage(h);
+  for (ImageHandle h : handles) Video.DestroyImage(h);
   for (SDL_Surface* s : surfaces) SDL_FreeSurface(s);
   SDL_FreeSurface(frame);
-  driver.Close();
-  SDL_DestroyWindow(window);
 }
 
-void MeasureColorMask(Driver& driver) {
+void MeasureColorMask() {
   const int w = 640, h = 480;
-  SDL_Window* window = SDL_CreateWindow("bench", 0, 0, w, h, SDL_WINDOW_HIDDEN);
-  driver.Init(window, w, h);
+  SwitchResolution(w, h);
   std::vector<RGBA> a(w * h), b(w * h);
-  const std::vector<double> t = SecondsPerCall({
-      [&] { driver.ApplyColorMask(RGBA{0, 0, 0, 128}); },
+  const std::vector<double> t = bench::SecondsPerCall({
+      [&] { Video.ApplyColorMask(RGBA{0, 0, 0, 128}); },
       [&] { std::memcpy(b.data(), a.data(), a.size() * sizeof(RGBA)); },
   });
   Report("ApplyColorMask 640x480, alpha 128", static_cast<double>(w) * h, t[0], t[1], t[1], 0);
-  driver.Close();
-  SDL_DestroyWindow(window);
 }
 
 }  // namespace
@@ -204,25 +149,16 @@ int main(int argc, char** argv) {
   // An argument picks the cases whose name contains it.
   const char* only = argc > 1 ? argv[1] : "";
   using namespace talvon;
-  setenv("SDL_VIDEODRIVER", "dummy", 0);
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-    std::fprintf(stderr, "SDL_Init: %s\n", SDL_GetError());
-    return 1;
-  }
-  Driver driver;
-  if (!driver.Load(TALVON_DIST "/system/video/software.so")) {
-    std::fprintf(stderr, "cannot load the software driver (build the software_driver target): %s\n", dlerror());
-    return 1;
-  }
+  bench::SoftwareVideo video;
+  if (!video.Open(320, 240)) return 1;
   std::vector<std::vector<RGBA>> tiles;
   for (int i = 0; i < 16; ++i) tiles.push_back(OpaqueTile(i));
   const auto wanted = [&](const char* name) { return std::strstr(name, only) != nullptr; };
-  if (wanted("opaque 16x16 tiles")) Measure("opaque 16x16 tiles, 320x240", driver, 320, 240, 16, tiles, SDL_BLENDMODE_NONE);
+  if (wanted("opaque 16x16 tiles")) Measure("opaque 16x16 tiles, 320x240", 320, 240, 16, tiles, SDL_BLENDMODE_NONE);
   if (wanted("typical 32x32 sprites"))
-    Measure("typical 32x32 sprites, 320x240", driver, 320, 240, 32, {TypicalSprite()}, SDL_BLENDMODE_BLEND);
+    Measure("typical 32x32 sprites, 320x240", 320, 240, 32, {TypicalSprite()}, SDL_BLENDMODE_BLEND);
   if (wanted("random-alpha 32x32 sprites"))
-    Measure("random-alpha 32x32 sprites, 320x240", driver, 320, 240, 32, {RandomAlphaSprite()}, SDL_BLENDMODE_BLEND);
-  if (wanted("ApplyColorMask")) MeasureColorMask(driver);
-  SDL_Quit();
+    Measure("random-alpha 32x32 sprites, 320x240", 320, 240, 32, {RandomAlphaSprite()}, SDL_BLENDMODE_BLEND);
+  if (wanted("ApplyColorMask")) MeasureColorMask();
   return 0;
 }

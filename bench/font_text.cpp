@@ -4,11 +4,6 @@
 //   - DrawText of 1,000 characters (20 lines of 50) through the software
 //     driver (build/dist/system/video/software.so, SDL dummy video), against
 //     one DirectBlit of a block of the same total pixel area and content.
-#include <SDL.h>
-#include <dlfcn.h>
-
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -18,34 +13,11 @@
 #include "platform/VideoDriver.h"
 #include "resources/ByteReader.h"
 #include "resources/Font.h"
+#include "support/SoftwareVideo.h"
+#include "support/Timing.h"
 
 namespace talvon {
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-double Seconds(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
-
-template <typename Fn>
-double BestSecondsPerCall(Fn fn, int calls, int rounds = 15) {
-  double best = 1e30;
-  for (int r = 0; r < rounds; ++r) {
-    const auto start = Clock::now();
-    for (int i = 0; i < calls; ++i) fn();
-    best = std::min(best, Seconds(start) / calls);
-  }
-  return best;
-}
-
-bool OpenSoftwareDriver(int width, int height) {
-  void* library = dlopen(TALVON_DIST "/system/video/software.so", RTLD_NOW);
-  if (!library || SDL_Init(SDL_INIT_VIDEO) != 0) return false;
-  SDL_Window* window = SDL_CreateWindow("bench", 0, 0, width, height, 0);
-  auto init = reinterpret_cast<InitVideoDriverFn>(dlsym(library, "InitVideoDriver"));
-  Video.DirectBlit = reinterpret_cast<DirectBlitFn>(dlsym(library, "DirectBlit"));
-  Video.FlipScreen = reinterpret_cast<FlipScreenFn>(dlsym(library, "FlipScreen"));
-  return window && init && Video.DirectBlit && init(window, width, height);
-}
 
 void BenchSetColor(const std::vector<uint8_t>& file) {
   Font font;
@@ -53,16 +25,11 @@ void BenchSetColor(const std::vector<uint8_t>& file) {
   if (!font.Read(file.data(), file.size())) std::abort();
   for (int c = 0; c < 256; ++c) glyph_pixels += size_t(font.GetGlyph(c).GetWidth()) * font.GetGlyph(c).GetHeight();
   // Each round starts from a fresh load, so the colour list stays short.
-  double best = 1e30;
   uint8_t shade = 0;
-  for (int round = 0; round < 30; ++round) {
-    font.Read(file.data(), file.size());
-    const auto start = Clock::now();
-    for (int i = 0; i < 16; ++i) font.SetColor(RGBA{++shade, 100, 50, 200});
-    best = std::min(best, Seconds(start) / 16);
-  }
+  const double best = bench::SecondsPerCallAfterReset([&] { font.SetColor(RGBA{++shade, 100, 50, 200}); }, 16, 30,
+                                                      [&] { font.Read(file.data(), file.size()); });
   std::vector<RGBA> from(glyph_pixels), to(glyph_pixels);
-  const double copy = BestSecondsPerCall([&] { std::memcpy(to.data(), from.data(), glyph_pixels * 4); }, 200);
+  const double copy = bench::SecondsPerCall({[&] { std::memcpy(to.data(), from.data(), glyph_pixels * 4); }})[0];
   std::printf("SetColor, new colour (%zu glyph pixels)   %8.2f us   memcpy of the pixels %6.2f us   ratio %.1f\n",
               glyph_pixels, best * 1e6, copy * 1e6, best / copy);
 }
@@ -80,15 +47,14 @@ void BenchDrawText(const std::vector<uint8_t>& file) {
     }
   const int block_width = font.StringWidth(sample);
   const int block_height = static_cast<int>(block.size() / block_width);
-  const double text = BestSecondsPerCall(
+  const std::vector<double> t = bench::SecondsPerCall({
       [&] {
         for (int line = 0; line < 20; ++line) font.DrawText(4, line * 12, sample);
       },
-      50);
-  const double blit = BestSecondsPerCall(
-      [&] { Video.DirectBlit(4, 0, block_width, block_height, block.data(), kBlitAlpha); }, 50);
+      [&] { Video.DirectBlit(4, 0, block_width, block_height, block.data(), kBlitAlpha); },
+  });
   std::printf("DrawText, 1000 characters (%zu pixels)   %8.2f us   one DirectBlit %d x %d   %6.2f us   ratio %.2f\n",
-              block.size(), text * 1e6, block_width, block_height, blit * 1e6, text / blit);
+              block.size(), t[0] * 1e6, block_width, block_height, t[1] * 1e6, t[0] / t[1]);
 }
 
 }  // namespace
@@ -96,17 +62,14 @@ void BenchDrawText(const std::vector<uint8_t>& file) {
 
 int main() {
   using namespace talvon;
-  setenv("SDL_VIDEODRIVER", "dummy", 1);
   std::vector<uint8_t> file;
   if (!ReadWholeFile(TALVON_DIST "/system/system.rfn", file)) {
     std::fprintf(stderr, "cannot read %s\n", TALVON_DIST "/system/system.rfn");
     return 1;
   }
   BenchSetColor(file);
-  if (!OpenSoftwareDriver(640, 480)) {
-    std::fprintf(stderr, "cannot open the software driver: %s\n", SDL_GetError());
-    return 1;
-  }
+  bench::SoftwareVideo video;
+  if (!video.Open(640, 480)) return 1;
   BenchDrawText(file);
   return 0;
 }

@@ -4,45 +4,20 @@
 #include <png.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
 #include <random>
 #include <vector>
 
 #include "resources/ImageReaders.h"
 #include "support/BmpWriter.h"
 #include "support/PcxWriter.h"
+#include "support/Timing.h"
 
 namespace talvon {
 namespace {
 
 constexpr int kSize = 1024;
-
-// Seconds per call: calibrated to 20 ms a round, then the best of
-// interleaved rounds, so a busy machine slows every candidate alike.
-std::vector<double> SecondsPerCall(const std::vector<std::function<void()>>& fns) {
-  using Clock = std::chrono::steady_clock;
-  std::vector<long> calls(fns.size(), 1);
-  std::vector<double> best(fns.size(), 1e30);
-  for (size_t f = 0; f < fns.size(); ++f) {
-    while (true) {
-      const auto start = Clock::now();
-      for (long i = 0; i < calls[f]; ++i) fns[f]();
-      if (Clock::now() - start > std::chrono::milliseconds(20)) break;
-      calls[f] *= 2;
-    }
-  }
-  for (int round = 0; round < 9; ++round) {
-    for (size_t f = 0; f < fns.size(); ++f) {
-      const auto start = Clock::now();
-      for (long i = 0; i < calls[f]; ++i) fns[f]();
-      best[f] = std::min(best[f], std::chrono::duration<double>(Clock::now() - start).count() / calls[f]);
-    }
-  }
-  return best;
-}
 
 // A picture like a game's background: smooth gradients, flat shapes, some grain.
 std::vector<RGBA> Picture() {
@@ -134,14 +109,16 @@ int main() {
   auto check = [&](bool ok) {
     if (!ok || image.GetWidth() != kSize) std::abort();
   };
-  const std::vector<double> s = SecondsPerCall({
+  const std::vector<double> s = bench::SecondsPerCall(
+      {
       [&] { LibpngDecode(png_rgb, reference_rgb); },
       [&] { LibpngDecode(png_rgba, reference_rgba); },
       [&] { check(ReadPng(png_rgb.data(), png_rgb.size(), image)); },
       [&] { check(ReadPng(png_rgba.data(), png_rgba.size(), image)); },
       [&] { check(ReadBmp(bmp.data(), bmp.size(), image)); },
       [&] { check(ReadPcx(pcx.data(), pcx.size(), image)); },
-  });
+      },
+      bench::Rounds{0.02, 9});
   std::printf("1024 x 1024 picture; PNG RGB %zu bytes, PNG RGBA %zu, BMP %zu, PCX %zu\n", png_rgb.size(),
               png_rgba.size(), bmp.size(), pcx.size());
   std::printf("  libpng png_image, RGB PNG   %7.2f ms\n", s[0] * 1e3);

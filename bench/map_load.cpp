@@ -7,18 +7,15 @@
 //     software driver), as a ratio to the reference;
 //   - Map::UpdateAnimation per frame, with 5 % and with every cell animated.
 // Needs build/dist/system/video/software.so (the software_driver target).
-#include <dlfcn.h>
-
-#include <chrono>
 #include <cstdio>
-#include <functional>
 #include <random>
 #include <vector>
 
-#include "platform/VideoDriver.h"
 #include "resources/Map.h"
 #include "support/MapWriter.h"
+#include "support/SoftwareVideo.h"
 #include "support/TempDir.h"
+#include "support/Timing.h"
 
 namespace talvon {
 namespace {
@@ -26,29 +23,7 @@ namespace {
 constexpr int kSize = 256;
 constexpr int kTiles = 256;
 constexpr int kAnimatedTiles = 16;
-
-// Best seconds per call over interleaved rounds of at least 20 ms each.
-std::vector<double> SecondsPerCall(const std::vector<std::function<void()>>& fns) {
-  using Clock = std::chrono::steady_clock;
-  std::vector<long> calls(fns.size(), 1);
-  std::vector<double> best(fns.size(), 1e30);
-  for (size_t f = 0; f < fns.size(); ++f) {
-    for (;;) {
-      const auto start = Clock::now();
-      for (long i = 0; i < calls[f]; ++i) fns[f]();
-      if (std::chrono::duration<double>(Clock::now() - start).count() > 0.02) break;
-      calls[f] *= 2;
-    }
-  }
-  for (int round = 0; round < 11; ++round) {
-    for (size_t f = 0; f < fns.size(); ++f) {
-      const auto start = Clock::now();
-      for (long i = 0; i < calls[f]; ++i) fns[f]();
-      best[f] = std::min(best[f], std::chrono::duration<double>(Clock::now() - start).count() / calls[f]);
-    }
-  }
-  return best;
-}
+constexpr bench::Rounds kRounds{0.02, 11};
 
 // Every cell holds an animated tile with probability `animated_share`.
 test::MapFixture GameMap(double animated_share) {
@@ -90,20 +65,9 @@ std::string WriteMap(const test::TempDir& dir, const std::string& name, double a
   return dir.Write(name, std::string(bytes.begin(), bytes.end()));
 }
 
-bool LoadSoftwareDriver() {
-  void* library = dlopen(TALVON_DIST "/system/video/software.so", RTLD_NOW);
-  if (!library) return false;
-  Video.CreateImage = reinterpret_cast<CreateImageFn>(dlsym(library, "CreateImage"));
-  Video.DestroyImage = reinterpret_cast<DestroyImageFn>(dlsym(library, "DestroyImage"));
-  return Video.CreateImage && Video.DestroyImage;
-}
-
 int Run() {
-  if (!LoadSoftwareDriver()) {
-    std::fprintf(stderr, "map_load: can't load %s (build the software_driver target)\n",
-                 TALVON_DIST "/system/video/software.so");
-    return 1;
-  }
+  bench::SoftwareVideo video;
+  if (!video.Open(320, 240)) return 1;
   test::TempDir dir;
   const std::string path = WriteMap(dir, "town.rmp", 0.05);
   std::vector<uint8_t> bytes;
@@ -111,7 +75,8 @@ int Run() {
   std::printf("map file: %zu bytes\n", bytes.size());
 
   Map loaded;
-  const std::vector<double> load = SecondsPerCall({
+  const std::vector<double> load = bench::SecondsPerCall(
+      {
       [&] {
         std::vector<uint8_t> data;
         ReadWholeFile(path, data);
@@ -122,14 +87,16 @@ int Run() {
         map.Read(reader);
       },
       [&] { loaded.Load(path); },
-  });
+      },
+      kRounds);
   std::printf("read file into memory   %8.1f us\n", load[0] * 1e6);
   std::printf("MapFile::Read (memory)  %8.1f us  (%.1f x the file read)\n", load[1] * 1e6, load[1] / load[0]);
   std::printf("Map::Load (path)        %8.1f us  (%.1f x the file read)\n", load[2] * 1e6, load[2] / load[0]);
 
   Map all;
   if (!all.Load(WriteMap(dir, "water.rmp", 1.0))) return 1;
-  const std::vector<double> frame = SecondsPerCall({[&] { loaded.UpdateAnimation(); }, [&] { all.UpdateAnimation(); }});
+  const std::vector<double> frame =
+      bench::SecondsPerCall({[&] { loaded.UpdateAnimation(); }, [&] { all.UpdateAnimation(); }}, kRounds);
   std::printf("UpdateAnimation, 5%% of %d cells animated    %8.2f us per frame\n", 3 * kSize * kSize, frame[0] * 1e6);
   std::printf("UpdateAnimation, every one of them animated %8.2f us per frame\n", frame[1] * 1e6);
   return 0;

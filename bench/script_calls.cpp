@@ -3,7 +3,6 @@
 // empty script (a new global with the library, Color and the constants).
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <string>
 
 #include <jsapi.h>
@@ -16,17 +15,10 @@
 #include "script/ScriptContext.h"
 #include "script/ScriptEngine.h"
 #include "script/ScriptValues.h"
+#include "support/ScriptLoop.h"
 
 namespace talvon {
 namespace {
-
-std::string WriteScript(const char* name, const std::string& source) {
-  std::string path = std::string("/tmp/talvon-bench-") + name + ".js";
-  FILE* file = std::fopen(path.c_str(), "wb");
-  std::fwrite(source.data(), 1, source.size(), file);
-  std::fclose(file);
-  return path;
-}
 
 // Shaped like a library function: its context, the argument check, one int
 // argument, an integer result.
@@ -50,11 +42,10 @@ benchmark::Counter PerCall(const benchmark::State& state) {
 
 void BM_NativeCallFromScript(benchmark::State& state) {
   FakeEngine engine;
-  ScriptContextPtr script = ScriptContext::Create();
-  script->LoadScript(WriteScript("native",
-                                 "function run() { var s = 0;"
-                                 "  for (var i = 0; i < 1000000; i++) s += Probe(i);"
-                                 "  return s; }"));
+  ScriptContextPtr script = bench::LoadScript("native",
+                                              "function run() { var s = 0;"
+                                              "  for (var i = 0; i < 1000000; i++) s += Probe(i);"
+                                              "  return s; }");
   JSContext* cx = ScriptEngineContext();
   {
     JSAutoRealm realm(cx, script->Global());
@@ -68,11 +59,10 @@ BENCHMARK(BM_NativeCallFromScript)->Unit(benchmark::kMillisecond);
 
 void BM_EmptyLoopInScript(benchmark::State& state) {
   FakeEngine engine;
-  ScriptContextPtr script = ScriptContext::Create();
-  script->LoadScript(WriteScript("loop",
-                                 "function run() { var s = 0;"
-                                 "  for (var i = 0; i < 1000000; i++) s += i & 1;"
-                                 "  return s; }"));
+  ScriptContextPtr script = bench::LoadScript("loop",
+                                              "function run() { var s = 0;"
+                                              "  for (var i = 0; i < 1000000; i++) s += i & 1;"
+                                              "  return s; }");
   for (auto _ : state) script->CallFunction("run");
   state.counters["per_iteration"] = PerCall(state);
 }
@@ -80,15 +70,14 @@ BENCHMARK(BM_EmptyLoopInScript)->Unit(benchmark::kMillisecond);
 
 void BM_CallFunctionFromCpp(benchmark::State& state) {
   FakeEngine engine;
-  ScriptContextPtr script = ScriptContext::Create();
-  script->LoadScript(WriteScript("call", "var n = 0; function tick() { n++; }"));
+  ScriptContextPtr script = bench::LoadScript("call", "var n = 0; function tick() { n++; }");
   for (auto _ : state) benchmark::DoNotOptimize(script->CallFunction("tick"));
 }
 BENCHMARK(BM_CallFunctionFromCpp);
 
 void BM_LoadEmptyScript(benchmark::State& state) {
   FakeEngine engine;
-  const std::string path = WriteScript("empty", "");
+  const std::string path = bench::WriteScript("empty", "");
   ScriptContext::Create()->LoadScript(path);  // the engine's one-time start
   for (auto _ : state) {
     ScriptContextPtr script = ScriptContext::Create();
@@ -103,7 +92,7 @@ BENCHMARK(BM_LoadEmptyScript)->Unit(benchmark::kMicrosecond);
 // Destroying a context runs a full collection to finalise its objects.
 void BM_LoadAndDestroyEmptyScript(benchmark::State& state) {
   FakeEngine engine;
-  const std::string path = WriteScript("empty", "");
+  const std::string path = bench::WriteScript("empty", "");
   for (auto _ : state) ScriptContext::Create()->LoadScript(path);
 }
 BENCHMARK(BM_LoadAndDestroyEmptyScript)->Unit(benchmark::kMicrosecond);
