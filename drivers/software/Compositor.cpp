@@ -197,6 +197,13 @@ DriverImage* CreateDriverImage(int width, int height, const RGBA* pixels) {
 
 void DestroyDriverImage(DriverImage* image) { delete image; }
 
+void StoreRect(const PixelRect& rect, int* x, int* y, int* width, int* height) {
+  if (x) *x = rect.x;
+  if (y) *y = rect.y;
+  if (width) *width = rect.width;
+  if (height) *height = rect.height;
+}
+
 bool Compositor::Open(int width, int height) {
   Close();
   if (width <= 0 || height <= 0 || !ValidSize(width, height)) return false;

@@ -60,6 +60,15 @@ void DestroyDriverImage(DriverImage* image);
 // false (keeping the old ones) if memory runs out.
 bool ClassifyDriverImage(DriverImage& image);
 
+// What the image entry points answer for a handle; null is no image.
+inline int DriverImageWidth(const DriverImage* image) { return image ? image->width : 0; }
+inline int DriverImageHeight(const DriverImage* image) { return image ? image->height : 0; }
+inline RGBA* DriverImagePixels(DriverImage* image) { return image ? image->pixels.get() : nullptr; }
+
+// Writes the rectangle to those of the four that are not null, as
+// GetClippingRectangle answers.
+void StoreRect(const PixelRect& rect, int* x, int* y, int* width, int* height);
+
 class Compositor {
  public:
   // A new frame, opaque black, clipping rectangle the whole frame. False (and

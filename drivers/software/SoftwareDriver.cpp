@@ -166,11 +166,7 @@ TALVON_DRIVER_EXPORT bool SetClippingRectangle(int x, int y, int width, int heig
 }
 
 TALVON_DRIVER_EXPORT bool GetClippingRectangle(int* x, int* y, int* width, int* height) {
-  const PixelRect clip = g_screen.compositor.Clip();
-  if (x) *x = clip.x;
-  if (y) *y = clip.y;
-  if (width) *width = clip.width;
-  if (height) *height = clip.height;
+  StoreRect(g_screen.compositor.Clip(), x, y, width, height);
   return true;
 }
 
@@ -198,11 +194,11 @@ TALVON_DRIVER_EXPORT bool BlitImage(ImageHandle image, int x, int y) {
   return true;
 }
 
-TALVON_DRIVER_EXPORT int GetImageWidth(ImageHandle image) { return image ? image->width : 0; }
+TALVON_DRIVER_EXPORT int GetImageWidth(ImageHandle image) { return DriverImageWidth(image); }
 
-TALVON_DRIVER_EXPORT int GetImageHeight(ImageHandle image) { return image ? image->height : 0; }
+TALVON_DRIVER_EXPORT int GetImageHeight(ImageHandle image) { return DriverImageHeight(image); }
 
-TALVON_DRIVER_EXPORT RGBA* LockImage(ImageHandle image) { return image ? image->pixels.get() : nullptr; }
+TALVON_DRIVER_EXPORT RGBA* LockImage(ImageHandle image) { return DriverImagePixels(image); }
 
 // Pixels may have changed while locked: classify the image again.
 TALVON_DRIVER_EXPORT bool UnlockImage(ImageHandle image) { return image && ClassifyDriverImage(*image); }

@@ -93,10 +93,7 @@ TALVON_DRIVER_EXPORT bool SetClippingRectangle(int x, int y, int width, int heig
 TALVON_DRIVER_EXPORT bool GetClippingRectangle(int* x, int* y, int* width, int* height) {
   const PixelRect clip = State().compositor.Clip();
   Log("GetClippingRectangle", {clip.x, clip.y, clip.width, clip.height});
-  if (x) *x = clip.x;
-  if (y) *y = clip.y;
-  if (width) *width = clip.width;
-  if (height) *height = clip.height;
+  StoreRect(clip, x, y, width, height);
   return true;
 }
 
@@ -135,17 +132,17 @@ TALVON_DRIVER_EXPORT bool BlitImage(ImageHandle image, int x, int y) {
 
 TALVON_DRIVER_EXPORT int GetImageWidth(ImageHandle image) {
   Log("GetImageWidth", {IdOf(image)});
-  return Live(image) ? image->width : 0;
+  return DriverImageWidth(Live(image));
 }
 
 TALVON_DRIVER_EXPORT int GetImageHeight(ImageHandle image) {
   Log("GetImageHeight", {IdOf(image)});
-  return Live(image) ? image->height : 0;
+  return DriverImageHeight(Live(image));
 }
 
 TALVON_DRIVER_EXPORT RGBA* LockImage(ImageHandle image) {
   Log("LockImage", {IdOf(image)});
-  return Live(image) ? image->pixels.get() : nullptr;
+  return DriverImagePixels(Live(image));
 }
 
 TALVON_DRIVER_EXPORT bool UnlockImage(ImageHandle image) {
@@ -181,9 +178,9 @@ TALVON_DRIVER_EXPORT long long RecordingDriverImageId(ImageHandle image) { retur
 TALVON_DRIVER_EXPORT int RecordingDriverLiveImages() { return static_cast<int>(State().ids.size()); }
 
 TALVON_DRIVER_EXPORT const RGBA* RecordingDriverImagePixels(ImageHandle image, int* width, int* height) {
-  *width = Live(image) ? image->width : 0;
-  *height = Live(image) ? image->height : 0;
-  return Live(image) ? image->pixels.get() : nullptr;
+  *width = DriverImageWidth(Live(image));
+  *height = DriverImageHeight(Live(image));
+  return DriverImagePixels(Live(image));
 }
 
 TALVON_DRIVER_EXPORT void RecordingDriverFailInits(int count) { State().failing_inits = count; }
