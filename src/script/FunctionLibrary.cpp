@@ -78,24 +78,25 @@ bool IntArguments(JSContext* cx, const JS::CallArgs& args, int32_t* out, unsigne
   return true;
 }
 
+bool TextArgument(JSContext* cx, const JS::CallArgs& args, const char* name, std::string& text) {
+  return CheckArgumentCount(cx, args, name, 1) && ValueToText(cx, args[0], text);
+}
+
 bool ForwardText(JSContext* cx, unsigned argc, JS::Value* vp, const char* name,
                  void (EngineInterface::*operation)(const std::string&)) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
   ScriptContext& script = *ScriptContext::FromContext(cx);
-  if (!CheckArgumentCount(cx, args, name, 1)) return false;
   std::string text;
-  if (!ValueToText(cx, args[0], text)) return false;
+  if (!TextArgument(cx, args, name, text)) return false;
   (CurrentEngine->*operation)(text);
-  args.rval().setUndefined();
-  return ContinueUnlessError(script);
+  return Finish(args, script);
 }
 
-bool Forward(JSContext* cx, unsigned argc, JS::Value* vp, void (EngineInterface::*operation)()) {
+bool Forward(JSContext* cx, unsigned argc, JS::Value* vp, void (*operation)()) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
   ScriptContext& script = *ScriptContext::FromContext(cx);
-  (CurrentEngine->*operation)();
-  args.rval().setUndefined();
-  return ContinueUnlessError(script);
+  operation();
+  return Finish(args, script);
 }
 
 }  // namespace library

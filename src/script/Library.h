@@ -27,15 +27,40 @@ namespace talvon::library {
 // called back).
 inline bool ContinueUnlessError(const ScriptContext& script) { return !script.HasError(); }
 
+// The last step of a function with no result.
+inline bool Finish(const JS::CallArgs& args, const ScriptContext& script) {
+  args.rval().setUndefined();
+  return ContinueUnlessError(script);
+}
+
 // Converts args[0 .. count - 1] as int, left to right.
 bool IntArguments(JSContext* cx, const JS::CallArgs& args, int32_t* out, unsigned count);
+
+// The argument check and the conversion of a function of one text argument.
+bool TextArgument(JSContext* cx, const JS::CallArgs& args, const char* name, std::string& text);
+
+template <unsigned kCount>
+using Ints = int32_t[kCount];
+
+// A function of kCount int arguments and no result: the check, the
+// conversions, then act(script, ints).
+template <unsigned kCount, typename Act>
+bool ActOnInts(JSContext* cx, unsigned argc, JS::Value* vp, const char* name, Act act) {
+  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+  ScriptContext& script = *ScriptContext::FromContext(cx);
+  if (!CheckArgumentCount(cx, args, name, kCount)) return false;
+  Ints<kCount> ints;
+  if (!IntArguments(cx, args, ints, kCount)) return false;
+  act(script, ints);
+  return Finish(args, script);
+}
 
 // A function of one text argument that passes it to an engine operation.
 bool ForwardText(JSContext* cx, unsigned argc, JS::Value* vp, const char* name,
                  void (EngineInterface::*operation)(const std::string&));
 
-// A function of no arguments that calls an engine operation.
-bool Forward(JSContext* cx, unsigned argc, JS::Value* vp, void (EngineInterface::*operation)());
+// A function of no arguments and no result that performs the operation.
+bool Forward(JSContext* cx, unsigned argc, JS::Value* vp, void (*operation)());
 
 // A function of no arguments whose result is the query's: a script boolean
 // or a script integer.

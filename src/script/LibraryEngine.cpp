@@ -27,9 +27,8 @@ bool ScriptExit(JSContext*, unsigned, JS::Value*) {
 
 bool ScriptExitMessage(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-  if (!CheckArgumentCount(cx, args, "ExitMessage", 1)) return false;
   std::string message;
-  if (!ValueToText(cx, args[0], message)) return false;
+  if (!TextArgument(cx, args, "ExitMessage", message)) return false;
   CurrentEngine->ExitMessage(message);
   return false;
 }
@@ -43,7 +42,7 @@ bool ScriptPlaySound(JSContext* cx, unsigned argc, JS::Value* vp) {
 }
 
 bool ScriptMapEngine(JSContext* cx, unsigned argc, JS::Value* vp) {
-  return Forward(cx, argc, vp, &EngineInterface::MapEngine);
+  return Forward(cx, argc, vp, [] { CurrentEngine->MapEngine(); });
 }
 
 bool ScriptChangeMap(JSContext* cx, unsigned argc, JS::Value* vp) {
@@ -62,14 +61,9 @@ bool ScriptGetTile(JSContext* cx, unsigned argc, JS::Value* vp) {
 }
 
 bool ScriptSetTile(JSContext* cx, unsigned argc, JS::Value* vp) {
-  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-  ScriptContext& script = *ScriptContext::FromContext(cx);
-  if (!CheckArgumentCount(cx, args, "SetTile", 4)) return false;
-  int32_t cell[4];  // x, y, layer, tile
-  if (!IntArguments(cx, args, cell, 4)) return false;
-  if (MapLayer* layer = CurrentLayer(cell[2])) layer->SetTile(cell[0], cell[1], cell[3]);
-  args.rval().setUndefined();
-  return ContinueUnlessError(script);
+  return ActOnInts<4>(cx, argc, vp, "SetTile", [](ScriptContext&, const Ints<4>& cell) {  // x, y, layer, tile
+    if (MapLayer* layer = CurrentLayer(cell[2])) layer->SetTile(cell[0], cell[1], cell[3]);
+  });
 }
 
 bool ScriptSetColorMask(JSContext* cx, unsigned argc, JS::Value* vp) {
@@ -80,8 +74,7 @@ bool ScriptSetColorMask(JSContext* cx, unsigned argc, JS::Value* vp) {
   int32_t milliseconds = 0;
   if (!ValueToRGBA(cx, args[0], color) || !ValueToInt(cx, args[1], milliseconds)) return false;
   CurrentEngine->SetColorMask(color, milliseconds);
-  args.rval().setUndefined();
-  return ContinueUnlessError(script);
+  return Finish(args, script);
 }
 
 bool ScriptAddFrameHook(JSContext* cx, unsigned argc, JS::Value* vp) {
@@ -92,8 +85,7 @@ bool ScriptAddFrameHook(JSContext* cx, unsigned argc, JS::Value* vp) {
   std::string function;
   if (!ValueToInt(cx, args[0], interval) || !ValueToText(cx, args[1], function)) return false;
   CurrentEngine->AddFrameHook(interval, function);
-  args.rval().setUndefined();
-  return ContinueUnlessError(script);
+  return Finish(args, script);
 }
 
 bool ScriptRemoveFrameHook(JSContext* cx, unsigned argc, JS::Value* vp) {
@@ -101,7 +93,7 @@ bool ScriptRemoveFrameHook(JSContext* cx, unsigned argc, JS::Value* vp) {
 }
 
 bool ScriptClearParty(JSContext* cx, unsigned argc, JS::Value* vp) {
-  return Forward(cx, argc, vp, &EngineInterface::ClearParty);
+  return Forward(cx, argc, vp, [] { CurrentEngine->ClearParty(); });
 }
 
 bool ScriptAddPartyCharacter(JSContext* cx, unsigned argc, JS::Value* vp) {
@@ -109,14 +101,8 @@ bool ScriptAddPartyCharacter(JSContext* cx, unsigned argc, JS::Value* vp) {
 }
 
 bool ScriptSetDoodadFrame(JSContext* cx, unsigned argc, JS::Value* vp) {
-  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-  ScriptContext& script = *ScriptContext::FromContext(cx);
-  if (!CheckArgumentCount(cx, args, "SetDoodadFrame", 1)) return false;
-  int32_t frame = 0;
-  if (!ValueToInt(cx, args[0], frame)) return false;
-  CurrentEngine->SetDoodadFrame(frame);
-  args.rval().setUndefined();
-  return ContinueUnlessError(script);
+  return ActOnInts<1>(cx, argc, vp, "SetDoodadFrame",
+                      [](ScriptContext&, const Ints<1>& frame) { CurrentEngine->SetDoodadFrame(frame[0]); });
 }
 
 bool ScriptSetDoodadObstructive(JSContext* cx, unsigned argc, JS::Value* vp) {
@@ -124,17 +110,15 @@ bool ScriptSetDoodadObstructive(JSContext* cx, unsigned argc, JS::Value* vp) {
   ScriptContext& script = *ScriptContext::FromContext(cx);
   if (!CheckArgumentCount(cx, args, "SetDoodadObstructive", 1)) return false;
   CurrentEngine->SetDoodadObstructive(ValueToBool(args[0]));
-  args.rval().setUndefined();
-  return ContinueUnlessError(script);
+  return Finish(args, script);
 }
 
 // Continues even when the calling script has an error recorded: the error
 // then ends the script at the next function that looks.
 bool ScriptPlayAnimation(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-  if (!CheckArgumentCount(cx, args, "PlayAnimation", 1)) return false;
   std::string name;
-  if (!ValueToText(cx, args[0], name)) return false;
+  if (!TextArgument(cx, args, "PlayAnimation", name)) return false;
   CurrentEngine->PlayAnimation(name);
   args.rval().setUndefined();
   return true;

@@ -60,14 +60,9 @@ bool ScriptGetTime(JSContext* cx, unsigned argc, JS::Value* vp) {
 
 // A count of 0 or less returns at once.
 bool ScriptDelay(JSContext* cx, unsigned argc, JS::Value* vp) {
-  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-  ScriptContext& script = *ScriptContext::FromContext(cx);
-  if (!CheckArgumentCount(cx, args, "Delay", 1)) return false;
-  int32_t milliseconds = 0;
-  if (!ValueToInt(cx, args[0], milliseconds)) return false;
-  if (milliseconds > 0) Wait(static_cast<uint32_t>(milliseconds));
-  args.rval().setUndefined();
-  return ContinueUnlessError(script);
+  return ActOnInts<1>(cx, argc, vp, "Delay", [](ScriptContext&, const Ints<1>& milliseconds) {
+    if (milliseconds[0] > 0) Wait(static_cast<uint32_t>(milliseconds[0]));
+  });
 }
 
 bool ScriptAnyKeyPressed(JSContext* cx, unsigned argc, JS::Value* vp) {
@@ -91,11 +86,7 @@ bool ScriptMouseButtonPressed(JSContext* cx, unsigned argc, JS::Value* vp) {
 }
 
 bool ScriptClearKeyQueue(JSContext* cx, unsigned argc, JS::Value* vp) {
-  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-  ScriptContext& script = *ScriptContext::FromContext(cx);
-  ClearKeyQueue();
-  args.rval().setUndefined();
-  return ContinueUnlessError(script);
+  return Forward(cx, argc, vp, ClearKeyQueue);
 }
 
 // 1 if the key queue holds a key, 0 if not; not the number of keys.

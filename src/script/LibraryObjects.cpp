@@ -13,8 +13,6 @@ namespace talvon::library {
 
 namespace {
 
-std::string Quoted(const char* prefix, const std::string& name) { return prefix + name + "'"; }
-
 // Sets the result to the new object and finishes; a null object (it could
 // not be made; its resource is already freed) stops the script.
 bool ReturnObject(const JS::CallArgs& args, const ScriptContext& script, JSObject* object) {
@@ -23,22 +21,31 @@ bool ReturnObject(const JS::CallArgs& args, const ScriptContext& script, JSObjec
   return ContinueUnlessError(script);
 }
 
+// LoadImage and OpenFile: the object over what the engine opens by the name.
+// When it opens nothing, the game ends with `failure` and the name as the
+// script gave it, and the script stops.
+template <typename Resource>
+bool OpenAsObject(JSContext* cx, unsigned argc, JS::Value* vp, const char* function, const char* failure,
+                  Resource (EngineInterface::*open)(const std::string&), JSObject* (*wrap)(JSContext*, Resource)) {
+  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+  ScriptContext& script = *ScriptContext::FromContext(cx);
+  std::string name;
+  if (!TextArgument(cx, args, function, name)) return false;
+  Resource resource = (CurrentEngine->*open)(name);
+  if (!resource) {
+    CurrentEngine->ExitMessage(failure + name + "'");
+    return false;
+  }
+  return ReturnObject(args, script, wrap(cx, resource));
+}
+
 }  // namespace
 
 // When the engine cannot load the image it has already said so; the message
 // is replaced by one naming the file as the script gave it, and the script stops.
 bool ScriptLoadImage(JSContext* cx, unsigned argc, JS::Value* vp) {
-  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-  ScriptContext& script = *ScriptContext::FromContext(cx);
-  if (!CheckArgumentCount(cx, args, "LoadImage", 1)) return false;
-  std::string name;
-  if (!ValueToText(cx, args[0], name)) return false;
-  ImageHandle image = CurrentEngine->LoadImage(name);
-  if (!image) {
-    CurrentEngine->ExitMessage(Quoted("Error: Could not load image '", name));
-    return false;
-  }
-  return ReturnObject(args, script, NewImageObject(cx, image));
+  return OpenAsObject(cx, argc, vp, "LoadImage", "Error: Could not load image '", &EngineInterface::LoadImage,
+                      NewImageObject);
 }
 
 // Refused while frames are paced. A grab the driver cannot make gives an
@@ -67,17 +74,8 @@ bool ScriptCreateSurface(JSContext* cx, unsigned argc, JS::Value* vp) {
 
 // The engine refuses a name that would leave the save directory.
 bool ScriptOpenFile(JSContext* cx, unsigned argc, JS::Value* vp) {
-  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-  ScriptContext& script = *ScriptContext::FromContext(cx);
-  if (!CheckArgumentCount(cx, args, "OpenFile", 1)) return false;
-  std::string name;
-  if (!ValueToText(cx, args[0], name)) return false;
-  SaveFile* file = CurrentEngine->OpenFile(name);
-  if (!file) {
-    CurrentEngine->ExitMessage(Quoted("Error: Could not open file '", name));
-    return false;
-  }
-  return ReturnObject(args, script, NewFileObject(cx, file));
+  return OpenAsObject(cx, argc, vp, "OpenFile", "Error: Could not open file '", &EngineInterface::OpenFile,
+                      NewFileObject);
 }
 
 // Menu objects come with the menus themselves; until then the game ends here.

@@ -51,14 +51,9 @@ void PacedFlip(FramePacing& pacing) {
 
 // A fade of one int argument; a negative duration fades for no time.
 bool Fade(JSContext* cx, unsigned argc, JS::Value* vp, const char* name, void (*fade)(uint32_t)) {
-  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-  ScriptContext& script = *ScriptContext::FromContext(cx);
-  if (!CheckArgumentCount(cx, args, name, 1)) return false;
-  int32_t milliseconds = 0;
-  if (!ValueToInt(cx, args[0], milliseconds)) return false;
-  fade(static_cast<uint32_t>(std::max(milliseconds, 0)));
-  args.rval().setUndefined();
-  return ContinueUnlessError(script);
+  return ActOnInts<1>(cx, argc, vp, name, [fade](ScriptContext&, const Ints<1>& milliseconds) {
+    fade(static_cast<uint32_t>(std::max(milliseconds[0], 0)));
+  });
 }
 
 }  // namespace
@@ -67,19 +62,13 @@ bool ScriptFlipScreen(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
   ScriptContext& script = *ScriptContext::FromContext(cx);
   PacedFlip(script.Pacing());
-  args.rval().setUndefined();
-  return ContinueUnlessError(script);
+  return Finish(args, script);
 }
 
 bool ScriptSetClippingRectangle(JSContext* cx, unsigned argc, JS::Value* vp) {
-  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-  ScriptContext& script = *ScriptContext::FromContext(cx);
-  if (!CheckArgumentCount(cx, args, "SetClippingRectangle", 4)) return false;
-  int32_t rect[4];  // x, y, width, height
-  if (!IntArguments(cx, args, rect, 4)) return false;
-  Video.SetClippingRectangle(rect[0], rect[1], rect[2], rect[3]);
-  args.rval().setUndefined();
-  return ContinueUnlessError(script);
+  return ActOnInts<4>(cx, argc, vp, "SetClippingRectangle", [](ScriptContext&, const Ints<4>& rect) {
+    Video.SetClippingRectangle(rect[0], rect[1], rect[2], rect[3]);  // x, y, width, height
+  });
 }
 
 bool ScriptApplyColorMask(JSContext* cx, unsigned argc, JS::Value* vp) {
@@ -89,20 +78,13 @@ bool ScriptApplyColorMask(JSContext* cx, unsigned argc, JS::Value* vp) {
   RGBA color;
   if (!ValueToRGBA(cx, args[0], color)) return false;
   if (script.Pacing().frameOnTime) Video.ApplyColorMask(color);
-  args.rval().setUndefined();
-  return ContinueUnlessError(script);
+  return Finish(args, script);
 }
 
 // A negative rate counts as 0: no pacing.
 bool ScriptSetFrameRate(JSContext* cx, unsigned argc, JS::Value* vp) {
-  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-  ScriptContext& script = *ScriptContext::FromContext(cx);
-  if (!CheckArgumentCount(cx, args, "SetFrameRate", 1)) return false;
-  int32_t rate = 0;
-  if (!ValueToInt(cx, args[0], rate)) return false;
-  StartPacing(script.Pacing(), rate);
-  args.rval().setUndefined();
-  return ContinueUnlessError(script);
+  return ActOnInts<1>(cx, argc, vp, "SetFrameRate",
+                      [](ScriptContext& script, const Ints<1>& rate) { StartPacing(script.Pacing(), rate[0]); });
 }
 
 bool ScriptGetFrameRate(JSContext* cx, unsigned argc, JS::Value* vp) {
@@ -122,11 +104,7 @@ bool ScriptGetScreenHeight(JSContext* cx, unsigned argc, JS::Value* vp) {
 
 // Clears whatever the frame pacing says.
 bool ScriptClearScreen(JSContext* cx, unsigned argc, JS::Value* vp) {
-  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-  ScriptContext& script = *ScriptContext::FromContext(cx);
-  ClearScreen();
-  args.rval().setUndefined();
-  return ContinueUnlessError(script);
+  return Forward(cx, argc, vp, ClearScreen);
 }
 
 bool ScriptFadeIn(JSContext* cx, unsigned argc, JS::Value* vp) {

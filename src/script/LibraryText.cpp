@@ -11,6 +11,25 @@
 
 namespace talvon::library {
 
+namespace {
+
+// DrawText and DrawTextBox: kCount ints, then the text, drawn by
+// draw(font, ints, text) in the current font while the frame is on time.
+template <unsigned kCount, typename Draw>
+bool DrawInFont(JSContext* cx, unsigned argc, JS::Value* vp, const char* name, Draw draw) {
+  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+  ScriptContext& script = *ScriptContext::FromContext(cx);
+  if (!CheckArgumentCount(cx, args, name, kCount + 1)) return false;
+  Ints<kCount> ints;
+  std::string text;
+  if (!IntArguments(cx, args, ints, kCount) || !ValueToText(cx, args[kCount], text)) return false;
+  const Font* font = CurrentEngine->GetFont();
+  if (font && script.Pacing().frameOnTime) draw(*font, ints, text);
+  return Finish(args, script);
+}
+
+}  // namespace
+
 bool ScriptSetFont(JSContext* cx, unsigned argc, JS::Value* vp) {
   return ForwardText(cx, argc, vp, "SetFont", &EngineInterface::SetFont);
 }
@@ -22,34 +41,21 @@ bool ScriptSetTextColor(JSContext* cx, unsigned argc, JS::Value* vp) {
   RGBA color;
   if (!ValueToRGBA(cx, args[0], color)) return false;
   if (Font* font = CurrentEngine->GetFont()) font->SetColor(color);
-  args.rval().setUndefined();
-  return ContinueUnlessError(script);
+  return Finish(args, script);
 }
 
 bool ScriptDrawText(JSContext* cx, unsigned argc, JS::Value* vp) {
-  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-  ScriptContext& script = *ScriptContext::FromContext(cx);
-  if (!CheckArgumentCount(cx, args, "DrawText", 3)) return false;
-  int32_t place[2];  // x, y
-  std::string text;
-  if (!IntArguments(cx, args, place, 2) || !ValueToText(cx, args[2], text)) return false;
-  const Font* font = CurrentEngine->GetFont();
-  if (font && script.Pacing().frameOnTime) font->DrawText(place[0], place[1], text);
-  args.rval().setUndefined();
-  return ContinueUnlessError(script);
+  // place: x, y
+  return DrawInFont<2>(cx, argc, vp, "DrawText", [](const Font& font, const Ints<2>& place, const std::string& text) {
+    font.DrawText(place[0], place[1], text);
+  });
 }
 
 bool ScriptDrawTextBox(JSContext* cx, unsigned argc, JS::Value* vp) {
-  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-  ScriptContext& script = *ScriptContext::FromContext(cx);
-  if (!CheckArgumentCount(cx, args, "DrawTextBox", 6)) return false;
-  int32_t box[5];  // x, y, width, height, offset
-  std::string text;
-  if (!IntArguments(cx, args, box, 5) || !ValueToText(cx, args[5], text)) return false;
-  const Font* font = CurrentEngine->GetFont();
-  if (font && script.Pacing().frameOnTime) font->DrawTextBox(box[0], box[1], box[2], box[3], box[4], text);
-  args.rval().setUndefined();
-  return ContinueUnlessError(script);
+  // box: x, y, width, height, offset
+  return DrawInFont<5>(cx, argc, vp, "DrawTextBox", [](const Font& font, const Ints<5>& box, const std::string& text) {
+    font.DrawTextBox(box[0], box[1], box[2], box[3], box[4], text);
+  });
 }
 
 bool ScriptSetWindowStyle(JSContext* cx, unsigned argc, JS::Value* vp) {
@@ -57,23 +63,18 @@ bool ScriptSetWindowStyle(JSContext* cx, unsigned argc, JS::Value* vp) {
 }
 
 bool ScriptDrawWindow(JSContext* cx, unsigned argc, JS::Value* vp) {
-  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-  ScriptContext& script = *ScriptContext::FromContext(cx);
-  if (!CheckArgumentCount(cx, args, "DrawWindow", 4)) return false;
-  int32_t inside[4];  // x, y, width, height
-  if (!IntArguments(cx, args, inside, 4)) return false;
-  const WindowStyle* style = CurrentEngine->GetWindowStyle();
-  if (style && script.Pacing().frameOnTime) style->DrawWindow(inside[0], inside[1], inside[2], inside[3]);
-  args.rval().setUndefined();
-  return ContinueUnlessError(script);
+  // inside: x, y, width, height
+  return ActOnInts<4>(cx, argc, vp, "DrawWindow", [](ScriptContext& script, const Ints<4>& inside) {
+    const WindowStyle* style = CurrentEngine->GetWindowStyle();
+    if (style && script.Pacing().frameOnTime) style->DrawWindow(inside[0], inside[1], inside[2], inside[3]);
+  });
 }
 
 bool ScriptStringWidth(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
   ScriptContext& script = *ScriptContext::FromContext(cx);
-  if (!CheckArgumentCount(cx, args, "StringWidth", 1)) return false;
   std::string text;
-  if (!ValueToText(cx, args[0], text)) return false;
+  if (!TextArgument(cx, args, "StringWidth", text)) return false;
   const Font* font = CurrentEngine->GetFont();
   args.rval().set(Int31Value(font ? font->StringWidth(text) : 0));
   return ContinueUnlessError(script);
