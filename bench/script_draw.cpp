@@ -47,7 +47,8 @@ std::vector<RGBA> Sprite(int size) {
     for (int x = 0; x < size; ++x) {
       const int edge = std::min(std::min(x, y), std::min(size - 1 - x, size - 1 - y));
       const uint8_t alpha = edge == 0 ? 0 : edge == 1 ? 128 : 255;
-      pixels[static_cast<size_t>(y) * size + x] = RGBA{uint8_t(x * 8), uint8_t(y * 8), 200, size == 1 ? uint8_t{255} : alpha};
+      const uint8_t a = size == 1 ? 255 : alpha;
+      pixels[static_cast<size_t>(y) * size + x] = RGBA{uint8_t(x * 8), uint8_t(y * 8), 200, a};
     }
   }
   return pixels;

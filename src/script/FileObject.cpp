@@ -56,45 +56,52 @@ ValueKind KindOf(const JS::Value& value, int32_t& integer) {
   return ValueKind::kNumber;
 }
 
+// The arguments of write and read: a key, and a value (the one to write, or
+// the fallback to read) whose kind picks the entry's type.
+struct EntryArguments {
+  std::string key;
+  ValueKind kind = ValueKind::kOther;
+  int32_t integer = 0;  // for kInteger
+  std::string text;     // for kOther
+};
+
+bool ReadEntryArguments(JSContext* cx, const JS::CallArgs& args, const char* name, EntryArguments& entry) {
+  if (!CheckArgumentCount(cx, args, name, 2) || !ValueToText(cx, args[0], entry.key)) return false;
+  entry.kind = KindOf(args[1], entry.integer);
+  return entry.kind != ValueKind::kOther || ValueToText(cx, args[1], entry.text);
+}
+
 bool FileWrite(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-  if (!CheckArgumentCount(cx, args, "tlFileWrite", 2)) return false;
-  std::string key;
-  if (!ValueToText(cx, args[0], key)) return false;
-  JS::HandleValue value = args[1];
-  int32_t integer = 0;
-  const ValueKind kind = KindOf(value, integer);
-  std::string text;
-  if (kind == ValueKind::kOther && !ValueToText(cx, value, text)) return false;
+  EntryArguments entry;
+  if (!ReadEntryArguments(cx, args, "tlFileWrite", entry)) return false;
   args.rval().setUndefined();
   ConfigFile* config = ThisConfig(args);
   if (!config) return true;
-  switch (kind) {
-    case ValueKind::kInteger: config->WriteInt(kSection, key, integer); break;
+  const std::string& key = entry.key;
+  JS::HandleValue value = args[1];
+  switch (entry.kind) {
+    case ValueKind::kInteger: config->WriteInt(kSection, key, entry.integer); break;
     case ValueKind::kBoolean: config->WriteBool(kSection, key, value.toBoolean()); break;
     case ValueKind::kNumber: config->WriteDouble(kSection, key, value.toNumber()); break;
-    case ValueKind::kOther: config->WriteString(kSection, key, text); break;
+    case ValueKind::kOther: config->WriteString(kSection, key, entry.text); break;
   }
   return true;
 }
 
 bool FileRead(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-  if (!CheckArgumentCount(cx, args, "tlFileRead", 2)) return false;
-  std::string key;
-  if (!ValueToText(cx, args[0], key)) return false;
-  JS::HandleValue fallback = args[1];
-  int32_t integer = 0;
-  const ValueKind kind = KindOf(fallback, integer);
-  std::string text;
-  if (kind == ValueKind::kOther && !ValueToText(cx, fallback, text)) return false;
+  EntryArguments entry;
+  if (!ReadEntryArguments(cx, args, "tlFileRead", entry)) return false;
   args.rval().setUndefined();
   const ConfigFile* config = ThisConfig(args);
   if (!config) return true;
-  switch (kind) {
+  const std::string& key = entry.key;
+  JS::HandleValue fallback = args[1];
+  switch (entry.kind) {
     case ValueKind::kInteger: {
       int number = 0;
-      config->ReadInt(kSection, key, number, integer);
+      config->ReadInt(kSection, key, number, entry.integer);
       args.rval().set(Int31Value(number));
       return true;
     }
@@ -114,7 +121,7 @@ bool FileRead(JSContext* cx, unsigned argc, JS::Value* vp) {
       break;
   }
   std::string stored;
-  config->ReadString(kSection, key, stored, kReadBufferSize, text);
+  config->ReadString(kSection, key, stored, kReadBufferSize, entry.text);
   return TextToValue(cx, stored, args.rval());
 }
 
