@@ -16,7 +16,9 @@
 #include "platform/host/Clock.h"
 #include "resources/Font.h"
 #include "resources/RfnFile.h"
+#include "support/Events.h"
 #include "support/FakeEngine.h"
+#include "support/RecordingDriver.h"
 #include "support/TempDir.h"
 #include "script/ScriptContext.h"
 #include "script/ScriptEngine.h"
@@ -101,6 +103,26 @@ class ScriptTest : public ::testing::Test {
 
  private:
   TempDir dir_;
+};
+
+// The library's drawing functions at work: events started, the recording
+// driver open, a block font as the engine's font, and one context loaded
+// from an empty script, which Eval evaluates in.
+class DrawingScriptTest : public ScriptTest {
+ protected:
+  void SetUp() override {
+    StartEvents();
+    ReadBlockFont(font_);
+    engine_.font = &font_;
+    script_ = Load("");
+    ASSERT_TRUE(loaded_);
+  }
+
+  std::string Eval(const std::string& code) { return EvalText(*script_, code); }
+
+  RecordingVideo video_;
+  Font font_;
+  ScriptContextPtr script_;
 };
 
 }  // namespace talvon::test

@@ -18,22 +18,7 @@ constexpr RGBA kBlack{0, 0, 0, 255};  // the recording driver's empty frame
 // short of full red.
 bool IsRed(RGBA pixel) { return pixel.red >= 250 && pixel.green == 0 && pixel.blue == 0 && pixel.alpha == 255; }
 
-class LibraryDrawingTest : public ScriptTest {
- protected:
-  void SetUp() override {
-    StartEvents();
-    ReadBlockFont(font_);
-    engine_.font = &font_;
-    script_ = Load("");
-    ASSERT_TRUE(loaded_);
-  }
-
-  std::string Eval(const std::string& code) { return EvalText(*script_, code); }
-
-  RecordingVideo video_;
-  Font font_;
-  ScriptContextPtr script_;
-};
+using LibraryDrawingTest = DrawingScriptTest;
 
 TEST_F(LibraryDrawingTest, ApplyColorMaskTakesEachComponentModulo256) {
   const struct {

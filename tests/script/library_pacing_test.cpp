@@ -13,18 +13,8 @@
 namespace talvon::test {
 namespace {
 
-class LibraryPacingTest : public ScriptTest {
+class LibraryPacingTest : public DrawingScriptTest {
  protected:
-  void SetUp() override {
-    StartEvents();
-    ReadBlockFont(font_);
-    engine_.font = &font_;
-    script_ = Load("");
-    ASSERT_TRUE(loaded_);
-  }
-
-  std::string Eval(const std::string& code) { return EvalText(*script_, code); }
-
   // Runs the frame's code once per frame and tells, frame by frame, whether
   // FlipScreen presented it ('P') or dropped it ('-').
   std::string Frames(int count, const std::string& frame = "FlipScreen()") {
@@ -36,10 +26,6 @@ class LibraryPacingTest : public ScriptTest {
     }
     return shown;
   }
-
-  RecordingVideo video_;
-  Font font_;
-  ScriptContextPtr script_;
 };
 
 TEST_F(LibraryPacingTest, EachContextHasItsOwnFrameRateStartingAtZero) {
