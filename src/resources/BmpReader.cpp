@@ -89,6 +89,7 @@ long long PixelBytesPerRow(int bits, long long width) {
 // bytes, its pixel bytes first. All rows must lie in the file.
 bool ReadUncompressed(const uint8_t* data, size_t size, const BmpHeader& h, const RGBA (&palette)[256],
                       std::vector<RGBA>& pixels) {
+  if (h.bits != 1 && h.bits != 8 && h.bits != 24 && h.bits != 32) return false;
   if (h.file_size < h.data_offset) return false;
   const uint64_t stride = (h.file_size - h.data_offset) / static_cast<uint64_t>(h.height);
   const uint64_t pixel_bytes = PixelBytesPerRow(h.bits, h.width);
@@ -135,9 +136,10 @@ bool WalkRle8(ByteReader in, size_t width, size_t total, Run run, Copy copy) {
 }
 
 // 8-bit run-length data from the data offset to the file's end (the caller
-// flips the result). The data is checked whole before the image is
-// allocated, since a few bytes can claim a large image. Pixels the data never
-// reaches are (0, 0, 0, 0).
+// flips the result); the header's depth plays no part. The data is walked
+// whole before the image is allocated, so damaged data fails without
+// allocating. Pixels the data never reaches (after a delta or an early end
+// of bitmap) are (0, 0, 0, 0).
 bool ReadRle8(const uint8_t* data, size_t size, const BmpHeader& h, const RGBA (&palette)[256],
               std::vector<RGBA>& pixels) {
   const size_t end = std::min<size_t>(h.file_size, size);
@@ -162,8 +164,7 @@ bool ReadBmp(const uint8_t* data, size_t size, Image32& image) {
   ByteReader in(data, size);
   BmpHeader h;
   if (!ReadHeader(in, h) || !IsAcceptedImageSize(h.width, h.height)) return false;
-  const bool depth_ok = h.bits == 1 || h.bits == 8 || h.bits == 24 || h.bits == 32;
-  if (!depth_ok || !(h.compression == kNoCompression || (h.compression == kRle8 && h.bits == 8))) return false;
+  if (h.compression != kNoCompression && h.compression != kRle8) return false;
 
   RGBA palette[256];
   if (!ReadPalette(data, size, h, palette)) return false;

@@ -1,8 +1,8 @@
 // The image file readers behind Image32::Load. Each decodes a whole file held
 // in memory; on success it assigns the decoded pixels to the image, on failure
 // it leaves the image untouched. They never trust a size in the file: every
-// count is checked against the bytes really there and against kMaxImagePixels
-// before anything is allocated.
+// count is checked against the bytes really there before they are read, and
+// every image size against kMaxImagePixels before it is allocated.
 #pragma once
 
 #include <cstddef>

@@ -148,6 +148,14 @@ TEST(BmpReader, RunLength8Bit) {
     if (!c.ok) continue;
     EXPECT_EQ(Row(image, 0), c.top);
     EXPECT_EQ(Row(image, 1), c.bottom);
+    // The data is 8-bit indices whatever depth the header gives.
+    for (uint16_t bits : {1, 4, 24}) {
+      bmp.bits = bits;
+      Image32 other;
+      ASSERT_TRUE(Read(bmp, other)) << bits;
+      EXPECT_EQ(Row(other, 0), c.top) << bits;
+      EXPECT_EQ(Row(other, 1), c.bottom) << bits;
+    }
   }
 }
 
@@ -178,7 +186,6 @@ TEST(BmpReader, RefusesBadFilesAndLeavesTheImage) {
   add("depth_4", [](BmpFixture& b) { b.bits = 4; });
   add("compression_2", [](BmpFixture& b) { b.compression = 2; });
   add("compression_3", [](BmpFixture& b) { b.compression = 3; });
-  add("rle_at_24_bits", [](BmpFixture& b) { b.compression = 1; });
   add("file_size_before_data", [](BmpFixture& b) { b.file_size = 20; });
   add("file_size_claims_more", [](BmpFixture& b) { b.file_size = 1 << 30; });
   add("rows_shorter_than_pixels", [](BmpFixture& b) { b.file_size = 54 + 10; });

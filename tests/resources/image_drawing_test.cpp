@@ -134,6 +134,54 @@ TEST(ImageCircle, SmallRadiiAndNegativeRadius) {
   }
 }
 
+// The circle step by step, every write through the plain plot and line in
+// the algorithm's order, so a pixel written twice keeps the later colour.
+void NaiveCircle(Image32& image, long long x, long long y, long long radius, RGBA pen, RGBA brush) {
+  auto set = [&](long long px, long long py, RGBA color) { NaiveLine(image, px, py, px, py, color); };
+  long long r = std::llabs(radius), d = 1 - r, de = 3, dse = 5 - 2 * r;
+  for (long long i = 0; i <= r; ++i) {
+    set(x + i, y + r, pen);
+    NaiveLine(image, x - r + 1, y - i, x + r - 1, y - i, brush);
+    if (i != 0) {
+      set(x - i, y + r, pen);
+      NaiveLine(image, x - r + 1, y + i, x + r - 1, y + i, brush);
+    }
+    if (r != 0) {
+      set(x + i, y - r, pen);
+      if (i != 0) set(x - i, y - r, pen);
+    }
+    if (i != r) {
+      set(x + r, y + i, pen);
+      if (i != 0) set(x + r, y - i, pen);
+      if (r != 0) set(x - r, y + i, pen);
+      if (i != 0 && r != 0) set(x - r, y - i, pen);
+    }
+    if (d < 0) {
+      d += de, de += 2, dse += 2;
+    } else {
+      if (i != r) {
+        NaiveLine(image, x - i, y - r + 1, x + i, y - r + 1, brush);
+        if (r != 0) NaiveLine(image, x - i, y + r - 1, x + i, y + r - 1, brush);
+      }
+      d += dse, de += 2, dse += 4, --r;
+    }
+  }
+}
+
+TEST(ImageCircle, MatchesThePlainAlgorithmWriteForWrite) {
+  std::mt19937 random(11);
+  std::uniform_int_distribution<int> centre(-30, 50), radius(-40, 40);
+  for (int i = 0; i < 2000; ++i) {
+    const int x = centre(random), y = centre(random), r = i < 20 ? i - 10 : radius(random);
+    Image32 drawn(23, 19), naive(23, 19);
+    drawn.Circle(x, y, r, kPen, kBrush);
+    NaiveCircle(naive, x, y, r, kPen, kBrush);
+    for (RGBA color : {kPen, kBrush}) {
+      ASSERT_EQ(Colored(drawn, color), Colored(naive, color)) << x << "," << y << " r " << r;
+    }
+  }
+}
+
 TEST(ImageCircle, LargeCircleIsSymmetricAndFilled) {
   Image32 image(41, 41);
   image.Circle(20, 20, 15, kPen, kBrush);
@@ -184,6 +232,26 @@ TEST(ImageRectangle, PenBorderBrushInside) {
     image.Rectangle(c.x1, c.y1, c.x2, c.y2, kPen, kBrush);
     EXPECT_EQ(Colored(image, kPen), c.pen) << c.x1 << "," << c.y1 << " " << c.x2 << "," << c.y2;
     EXPECT_EQ(Colored(image, kBrush), c.brush) << c.x1 << "," << c.y1 << " " << c.x2 << "," << c.y2;
+  }
+}
+
+TEST(ImageRectangle, MatchesThePlainAlgorithm) {
+  std::mt19937 random(13);
+  std::uniform_int_distribution<int> coordinate(-8, 16);
+  for (int i = 0; i < 2000; ++i) {
+    const int x1 = coordinate(random), y1 = coordinate(random), x2 = coordinate(random), y2 = coordinate(random);
+    Image32 drawn(9, 7), naive(9, 7);
+    drawn.Rectangle(x1, y1, x2, y2, kPen, kBrush);
+    const int nx = std::abs(x2 - x1) + 1, ny = std::abs(y2 - y1) + 1;
+    const int sx = (x2 > x1) - (x2 < x1), sy = (y2 > y1) - (y2 < y1);
+    auto set = [&](int x, int y, RGBA color) { NaiveLine(naive, x, y, x, y, color); };
+    for (int row = 0, y = y1 + sy; row < ny - 1; ++row, y += sy)
+      for (int column = 0, x = x1 + sx; column < nx - 1; ++column, x += sx) set(x, y, kBrush);
+    for (int column = 0, x = x1; column < nx; ++column, x += sx) set(x, y1, kPen), set(x, y2, kPen);
+    for (int row = 0, y = y1; row < ny; ++row, y += sy) set(x1, y, kPen), set(x2, y, kPen);
+    for (RGBA color : {kPen, kBrush}) {
+      ASSERT_EQ(Colored(drawn, color), Colored(naive, color)) << x1 << "," << y1 << " " << x2 << "," << y2;
+    }
   }
 }
 
