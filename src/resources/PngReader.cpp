@@ -15,6 +15,8 @@ namespace talvon {
 namespace {
 
 constexpr size_t kSignatureSize = 8;
+// Deflate packs at most 1032 bytes into one (a 258-byte match in two bits).
+constexpr uint64_t kMaxDeflateRatio = 1032;
 
 struct MemorySource {
   const uint8_t* data;
@@ -56,6 +58,7 @@ struct PngLayout {
   png_uint_32 height;
   int color_type;
   int channels;  // bytes per pixel after the transforms: every sample is one byte
+  int stored_bits;  // bits per pixel in the file
   RGBA palette[256];
 };
 
@@ -87,6 +90,7 @@ bool ReadLayout(png_structp png, png_infop info, PngLayout& layout) {
   if (!IsAcceptedKind(layout.color_type, bit_depth) || !IsAcceptedImageSize(layout.width, layout.height)) {
     return false;
   }
+  layout.stored_bits = bit_depth * png_get_channels(png, info);
   png_set_strip_16(png);
   png_set_packing(png);
   png_set_interlace_handling(png);
@@ -142,6 +146,10 @@ bool ReadPng(const uint8_t* data, size_t size, Image32& image) {
 
   PngLayout layout;
   if (!ReadLayout(records.png(), records.info(), layout)) return false;
+  // A few bytes of header can claim 64 megapixels: refuse an image that the
+  // compressed data left in the file could not hold before allocating it.
+  const uint64_t least_bytes = uint64_t{layout.width} * layout.height * layout.stored_bits / 8;
+  if (least_bytes > (size - source.position) * kMaxDeflateRatio) return false;
 
   const size_t pixel_count = static_cast<size_t>(layout.width) * layout.height;
   std::vector<RGBA> pixels(pixel_count);

@@ -1,4 +1,5 @@
 #include <png.h>
+#include <sys/resource.h>
 
 #include <gtest/gtest.h>
 
@@ -259,6 +260,58 @@ TEST(PngReader, HugeDimensionsFailBeforeAllocating) {
   EXPECT_FALSE(ReadPng(huge.data(), huge.size(), image));
   EXPECT_FALSE(ReadPng(wide.data(), wide.size(), image));
   EXPECT_EQ(image.GetWidth(), 3);
+}
+
+// A greyscale image of zeros written by libpng at its strongest compression:
+// about as small as any real file of that size can be.
+std::vector<uint8_t> MostCompressedPng(uint32_t width, uint32_t height) {
+  std::vector<uint8_t> out;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, Fail, Quiet);
+  png_infop info = png_create_info_struct(png);
+  const std::vector<uint8_t> row(width, 0);
+  if (setjmp(png_jmpbuf(png)) == 0) {
+    png_set_write_fn(
+        png, &out,
+        [](png_structp p, png_bytep data, size_t n) {
+          static_cast<std::vector<uint8_t>*>(png_get_io_ptr(p))->insert(
+              static_cast<std::vector<uint8_t>*>(png_get_io_ptr(p))->end(), data, data + n);
+        },
+        nullptr);
+    png_set_compression_level(png, 9);
+    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    for (uint32_t y = 0; y < height; ++y) png_write_row(png, row.data());
+    png_write_end(png, info);
+  } else {
+    out.clear();
+  }
+  png_destroy_write_struct(&png, &info);
+  return out;
+}
+
+long PeakKilobytes() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
+TEST(PngReader, ClaimsTheDataCannotHoldFailBeforeAllocating) {
+  // 8192 x 8192 RGB from a 100-byte stream: the image and its samples would
+  // take 448 MB, though deflate can't expand 100 bytes past 103,200.
+  const std::vector<uint8_t> claim = MakePng(8192, 8192, 8, PNG_COLOR_TYPE_RGB, std::vector<uint8_t>(100, 0));
+  Image32 image(1, 1);
+  const long before = PeakKilobytes();
+  EXPECT_FALSE(ReadPng(claim.data(), claim.size(), image));
+  EXPECT_LT(PeakKilobytes() - before, 64 * 1024);
+  EXPECT_EQ(image.GetWidth(), 1);
+  // The most compressed real file of a large image still loads.
+  const std::vector<uint8_t> dense = MostCompressedPng(2048, 2048);
+  ASSERT_FALSE(dense.empty());
+  ASSERT_LT(dense.size(), 2048u * 2048 / 1000);
+  ASSERT_TRUE(ReadPng(dense.data(), dense.size(), image));
+  EXPECT_EQ(image.GetWidth(), 2048);
+  EXPECT_EQ(image.GetPixel(2047, 2047), kOpaqueBlack);
 }
 
 TEST(PngReader, TruncatedFilesFailAndLeaveTheImage) {
