@@ -56,9 +56,13 @@ std::vector<std::string> SplitWords(const std::string& text) {
 
 }  // namespace
 
+// Real fonts are a few kilobytes; every colour asked for keeps a full RGBA
+// copy of the glyphs, so a font file is held to a size whose copies stay small.
+constexpr size_t kMaxFontFileBytes = 16u << 20;
+
 bool Font::Load(const std::string& path) {
   std::vector<uint8_t> data;
-  return ReadWholeFile(path, data) && Read(data.data(), data.size());
+  return ReadWholeFile(path, data, kMaxFontFileBytes) && Read(data.data(), data.size());
 }
 
 bool Font::Read(const uint8_t* data, size_t size) {

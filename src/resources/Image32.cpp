@@ -40,10 +40,15 @@ Image32::Image32(int width, int height)
   if (pixels_.empty()) width_ = height_ = 0;
 }
 
+// Every change of size notifies OnResize, so that data kept in step with the
+// picture (a tile's obstruction map) follows a load as well as a Resize.
 void Image32::Assign(int width, int height, std::vector<RGBA> pixels) {
+  const int old_width = width_;
+  const int old_height = height_;
   width_ = width;
   height_ = height;
   pixels_ = std::move(pixels);
+  OnResize(old_width, old_height);
 }
 
 void Image32::Resize(int width, int height) {

@@ -41,11 +41,13 @@ class Image32 {
   const RGBA* GetPixels() const { return pixels_.data(); }
   RGBA GetPixel(int x, int y) const { return pixels_[static_cast<size_t>(y) * width_ + x]; }
 
-  // Takes over a decoded pixel block (readers use this; size is checked by them).
+  // Takes over a decoded pixel block (readers use this; size is checked by
+  // them), then notifies OnResize.
   void Assign(int width, int height, std::vector<RGBA> pixels);
 
  protected:
-  // Called at the end of Resize with the old size.
+  // Called at the end of Resize and Assign (and so of a successful Load) with
+  // the old size.
   virtual void OnResize(int old_width, int old_height) {
     (void)old_width;
     (void)old_height;

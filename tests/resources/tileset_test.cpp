@@ -72,6 +72,13 @@ TEST(TileTest, ResizeKeepsTheObstructionOverlap) {
   wider.Resize(20, 16);
   EXPECT_TRUE(wider.IsObstructed(15, 15));
   EXPECT_FALSE(wider.IsObstructed(19, 15));
+
+  // A picture loaded into the tile changes its size the same way.
+  Tile loaded = tile;
+  loaded.Assign(32, 4, std::vector<RGBA>(32 * 4, kOpaqueWhite));
+  EXPECT_TRUE(loaded.IsObstructed(0, 0));
+  EXPECT_FALSE(loaded.IsObstructed(7, 7));
+  EXPECT_FALSE(loaded.IsObstructed(31, 3));
 }
 
 TEST(TileTest, CellsOutsideTheTileAreFreeAndUnset) {
