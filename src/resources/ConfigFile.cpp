@@ -1,11 +1,12 @@
 #include "resources/ConfigFile.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace talvon {
@@ -13,7 +14,8 @@ namespace {
 
 // Lines are read in pieces of at most this many characters; a longer line is
 // handled as several lines.
-constexpr int kLinePiece = 511;
+constexpr size_t kLinePiece = 511;
+constexpr size_t kMaxFileBytes = 16u << 20;  // settings and saves are small; this bounds a hostile one
 
 // atoi's reading (white space, sign, digits), but a number beyond the range of
 // int is clamped instead of being undefined.
@@ -28,8 +30,37 @@ bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' ||
 
 using File = std::unique_ptr<FILE, int (*)(FILE*)>;
 
+// The bytes of a regular file of at most kMaxFileBytes; false for anything
+// else. (The video driver builds this file alone, so it reads for itself.)
+bool ReadSettingsFile(const std::string& path, std::vector<uint8_t>& data) {
+  struct stat info {};
+  if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > off_t{kMaxFileBytes}) return false;
+  File in(std::fopen(path.c_str(), "rb"), std::fclose);
+  if (!in) return false;
+  data.resize(static_cast<size_t>(info.st_size));
+  data.resize(std::fread(data.data(), 1, data.size(), in.get()));  // it may have shrunk meanwhile
+  return true;
+}
+
+// The piece of the file that starts at `at`, read as text: through the first
+// line feed or kLinePiece characters, whichever comes first, a carriage
+// return and line feed counting as one line feed (so a line that ends its
+// piece with the carriage return still ends there). Returns where the next
+// piece starts.
+size_t NextPiece(const std::vector<uint8_t>& data, size_t at, std::string& piece) {
+  piece.clear();
+  while (at < data.size() && piece.size() < kLinePiece) {
+    char c = static_cast<char>(data[at++]);
+    if (c == '\r' && at < data.size() && data[at] == '\n') c = static_cast<char>(data[at++]);
+    piece += c;
+    if (c == '\n') break;
+  }
+  return at;
+}
+
 // Applies one line (one piece) of the file to the current section.
 void ParseLine(std::string line, std::string& section, ConfigFile& file) {
+  line.erase(std::min(line.find('\0'), line.size()));  // read as a C string: a zero byte ends the piece
   const size_t newline = line.find('\n');
   if (newline != std::string::npos) {
     line.erase(newline);
@@ -61,14 +92,13 @@ void WriteSection(FILE* out, const ConfigSection& section, bool with_header) {
 }  // namespace
 
 bool ConfigFile::Load(const std::string& path) {
-  File in(std::fopen(path.c_str(), "r"), std::fclose);
-  if (!in) return true;
+  std::vector<uint8_t> data;
+  if (!ReadSettingsFile(path, data)) return true;
   std::string section;
-  char buffer[kLinePiece + 1];
-  while (std::fgets(buffer, sizeof buffer, in.get())) {
-    // fgets stops at a zero byte only in the sense of not seeing it; keep the
-    // piece up to the first terminator, as a C string would be.
-    ParseLine(std::string(buffer, std::strlen(buffer)), section, *this);
+  std::string piece;
+  for (size_t at = 0; at < data.size();) {
+    at = NextPiece(data, at, piece);
+    ParseLine(piece, section, *this);
   }
   return true;
 }
@@ -87,17 +117,17 @@ bool ConfigFile::Save(const std::string& path) const {
 
 bool ConfigFile::Clear() {
   sections_.clear();
+  section_index_.clear();
+  entry_index_.clear();
   return true;
 }
 
 const std::string* ConfigFile::Find(const std::string& section, const std::string& key) const {
-  for (const ConfigSection& s : sections_) {
-    if (s.name != section) continue;
-    for (const ConfigEntry& e : s.entries)
-      if (e.key == key) return &e.value;
-    return nullptr;
-  }
-  return nullptr;
+  const auto s = section_index_.find(section);
+  if (s == section_index_.end()) return nullptr;
+  const auto& entries = entry_index_[s->second];
+  const auto e = entries.find(key);
+  return e == entries.end() ? nullptr : &sections_[s->second].entries[e->second].value;
 }
 
 bool ConfigFile::ReadString(const std::string& section, const std::string& key, std::string& out, size_t size,
@@ -129,20 +159,18 @@ bool ConfigFile::ReadBool(const std::string& section, const std::string& key, bo
 }
 
 bool ConfigFile::WriteString(const std::string& section, const std::string& key, const std::string& value) {
-  ConfigSection* target = nullptr;
-  for (ConfigSection& s : sections_)
-    if (s.name == section) target = &s;
-  if (!target) {
+  const auto [s, new_section] = section_index_.try_emplace(section, sections_.size());
+  if (new_section) {
     sections_.push_back(ConfigSection{section, {}});
-    target = &sections_.back();
+    entry_index_.emplace_back();
   }
-  for (ConfigEntry& e : target->entries) {
-    if (e.key == key) {
-      e.value = value;
-      return true;
-    }
+  std::vector<ConfigEntry>& entries = sections_[s->second].entries;
+  const auto [e, new_entry] = entry_index_[s->second].try_emplace(key, entries.size());
+  if (new_entry) {
+    entries.push_back(ConfigEntry{key, value});
+  } else {
+    entries[e->second].value = value;
   }
-  target->entries.push_back(ConfigEntry{key, value});
   return true;
 }
 

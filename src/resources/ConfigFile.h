@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace talvon {
@@ -20,7 +21,9 @@ struct ConfigSection {
 
 class ConfigFile {
  public:
-  bool Load(const std::string& path);  // a missing file reads as empty
+  // A missing file reads as empty, and so does one that is not a regular file
+  // or is larger than 16 MiB (a pipe or device would never end).
+  bool Load(const std::string& path);
   bool Save(const std::string& path) const;
   bool Clear();
 
@@ -42,6 +45,10 @@ class ConfigFile {
   const std::string* Find(const std::string& section, const std::string& key) const;
 
   std::vector<ConfigSection> sections_;
+  // Positions by name, so that a file of many keys loads in linear time;
+  // entry_index_[i] indexes the entries of sections_[i].
+  std::unordered_map<std::string, size_t> section_index_;
+  std::vector<std::unordered_map<std::string, size_t>> entry_index_;
 };
 
 // One value from a file by path; the whole file is parsed at each call.

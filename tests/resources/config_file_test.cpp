@@ -1,6 +1,8 @@
 #include "resources/ConfigFile.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "support/TempDir.h"
 
@@ -37,6 +39,10 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"spaces_belong_to_key_and_value", "key = value\n", "", "key ", " value"},
         ParseCase{"trailing_space_kept", "a=1  \n", "", "a", "1  "},
         ParseCase{"crlf", "a=1\r\nb=2\r\n", "", "b", "2"},
+        // 510 characters and CR LF: the CR is the piece's last character, the LF still ends the line.
+        ParseCase{"crlf_after_a_full_piece", "k=" + std::string(508, 'v') + "\r\nz=1\r\n", "", "k",
+                  std::string(508, 'v')},
+        ParseCase{"zero_byte_ends_the_piece", std::string("a=1\0junk\nb=2\n", 13), "", "a", "1"},
         ParseCase{"unclosed_header_ignored", "[Video]\n[Audio\nx=1\n", "Video", "x", "1"},
         ParseCase{"header_with_trailing_text", "[Video] junk\nDriver=d\n", "Video", "Driver", "d"},
         ParseCase{"empty_brackets_unnamed", "[V]\n[]\na=1\n", "", "a", "1"},
@@ -61,6 +67,18 @@ TEST(ConfigFile, LongLineIsCutIntoPieces) {
   EXPECT_EQ(read, value.substr(0, 509));
   ASSERT_EQ(file.Sections().size(), 1u);
   EXPECT_EQ(file.Sections()[0].entries.size(), 2u);  // the 11-character rest holds no '='
+}
+
+TEST(ConfigFile, OnlyRegularFilesOfBoundedSizeAreRead) {
+  TempDir dir;
+  ASSERT_EQ(mkfifo((dir / "pipe").c_str(), 0600), 0);  // opening it to read would wait for a writer
+  const std::string big = dir.Write("big.ini", "a=1\n");
+  ASSERT_EQ(truncate(big.c_str(), (16 << 20) + 1), 0);
+  for (const std::string& path : {dir / "pipe", dir.Path(), big}) {
+    ConfigFile file;
+    EXPECT_TRUE(file.Load(path));
+    EXPECT_TRUE(file.Sections().empty()) << path;
+  }
 }
 
 TEST(ConfigFile, TypedGetters) {
