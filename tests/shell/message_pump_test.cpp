@@ -52,6 +52,17 @@ TEST(WindowProcedureDeathTest, ClosingTheWindowTakesTheAltF4Path) {
 TEST(FatalErrorDeathTest, ShowsTheMessageAndEndsWithExitCodeOne) {
   EXPECT_EXIT(FatalError("Could not switch resolutions"), testing::ExitedWithCode(1),
               "Talvon: Could not switch resolutions");
+  // A close request still pending goes with the destroyed window: the pump
+  // inside FatalError must not take the Alt+F4 exit instead.
+  test::StartEvents();
+  EXPECT_EXIT(
+      {
+        SDL_Event quit{};
+        quit.type = SDL_QUIT;
+        SDL_PushEvent(&quit);
+        FatalError("Error: Could not load system font");
+      },
+      testing::ExitedWithCode(1), "Talvon: Error: Could not load system font");
 }
 
 }  // namespace

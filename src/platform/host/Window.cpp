@@ -85,9 +85,12 @@ bool CreateMainWindow() {
   return true;
 }
 
+// Pending messages went to the window and go with it: a close request still
+// queued must not turn a fatal error's exit into the Alt+F4 one.
 void DestroyMainWindow() {
   if (main_window) SDL_DestroyWindow(main_window);
   main_window = nullptr;
+  if (SDL_WasInit(SDL_INIT_EVENTS)) SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
 }
 
 SDL_Window* MainWindow() { return main_window; }

@@ -28,11 +28,12 @@ struct Message {
   uint32_t lparam = 0;  // mouse: x in the low 16 bits, y in the high 16 bits
 };
 
-// Starts SDL's video, event and joystick services (the class registration of
-// the system); false if SDL can't start.
+// Starts SDL's video and event services (the class registration of the
+// system); false if SDL can't start. Input starts the joystick itself.
 bool RegisterWindowClass();
 // Creates the hidden main window; the video driver gives it its size.
 bool CreateMainWindow();
+// Destroys the window and drops the messages still pending for it.
 void DestroyMainWindow();
 SDL_Window* MainWindow();
 
