@@ -69,9 +69,10 @@ bool GameEngine::StartGame() {
   std::string script;
   int width = 320;
   int height = 240;
-  ReadConfigString("game.inf", "", "script", script, 512, "");
-  ReadConfigInt("game.inf", "", "screen_width", width, 320);
-  ReadConfigInt("game.inf", "", "screen_height", height, 240);
+  const std::string inf = host::ResolvePath("game.inf");
+  ReadConfigString(inf, "", "script", script, 512, "");
+  ReadConfigInt(inf, "", "screen_width", width, 320);
+  ReadConfigInt(inf, "", "screen_height", height, 240);
   SwitchResolution(width, height);
   font_.Load(shell_.GetFontPath());
   window_style_.Load(shell_.GetWindowStylePath());

@@ -10,8 +10,12 @@ bool SaveFile::IsSafeName(const std::string& name) {
   return !name.empty() && name != "." && name != ".." && name.find_first_of("/\\") == std::string::npos;
 }
 
-SaveFile::SaveFile(const std::string& name) : path_("save/" + name) {
-  host::MakeDirectory("save");
+// A save written under another case of the same name (or in a directory
+// Save) is the same file to a game made where case is ignored.
+SaveFile::SaveFile(const std::string& name) {
+  const std::string directory = host::ResolvePath("save");
+  host::MakeDirectory(directory);
+  path_ = host::ResolvePath(directory + "/" + name);
   config_.Load(path_);
 }
 

@@ -14,8 +14,9 @@ class SaveFile {
   // name, with no directory part, no "..", not absolute.
   static bool IsSafeName(const std::string& name);
 
-  // Creates the save directory if needed and loads save/<name>; a file that
-  // does not exist yet gives an empty one. The name must be safe.
+  // Creates the save directory if needed and loads save/<name>, either looked
+  // up ignoring case; a file that does not exist yet gives an empty one. The
+  // name must be safe.
   explicit SaveFile(const std::string& name);
 
   // Writes the whole file to a temporary file beside it and renames it over

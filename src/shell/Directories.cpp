@@ -11,9 +11,11 @@ std::vector<std::string> directory_stack;
 
 }  // namespace
 
+// Names come from the command line and from games, written for a file
+// system that ignores case.
 bool EnterDirectory(const std::string& name) {
   directory_stack.push_back(host::GetCurrentDirectory());
-  return host::SetCurrentDirectory(name);
+  return host::SetCurrentDirectory(host::ResolvePath(name));
 }
 
 bool LeaveDirectory() {

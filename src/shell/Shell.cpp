@@ -11,10 +11,8 @@
 namespace talvon {
 namespace {
 
-// system.ini names are read into 512-byte buffers; the directory as the
-// working directory reports it is kept to 259 characters.
+// system.ini names are read into 512-byte buffers.
 constexpr size_t kNameSize = 512;
-constexpr size_t kDirectoryLength = 259;
 
 std::string ReadSystemName(const char* key) {
   std::string value;
@@ -33,7 +31,8 @@ Shell::Shell() {
   const std::string arrow = ReadSystemName("Arrow");
   const std::string up_arrow = ReadSystemName("UpArrow");
   const std::string down_arrow = ReadSystemName("DownArrow");
-  const std::string directory = host::GetCurrentDirectory().substr(0, kDirectoryLength) + "/";
+  // The whole directory: cut short, it would name another one.
+  const std::string directory = host::GetCurrentDirectory() + "/";
   font_path_ = directory + font;
   window_style_path_ = directory + window_style;
   arrow_path_ = directory + arrow;
@@ -71,7 +70,7 @@ std::vector<GameEntry> Shell::ListGames() {
     if (directory[0] == '.') continue;
     std::string name;
     EnterDirectory(directory);
-    ReadConfigString("game.inf", "", "name", name, 520, "");
+    ReadConfigString(host::ResolvePath("game.inf"), "", "name", name, 520, "");
     LeaveDirectory();
     if (!name.empty()) games.push_back(GameEntry{directory, name});
   }

@@ -87,6 +87,15 @@ TEST(Game, OnlyAnExactMinusGameWithAValueRunsAGame) {
   }
 }
 
+TEST(Game, DirectoryAndGameInfAreFoundIgnoringCase) {
+  RuntimeTree tree;
+  tree.Write("games/Mixed/GAME.INF", "name=Mixed\nscript=main.js\nscreen_width=640\nscreen_height=480\n");
+  tree.Write("games/Mixed/scripts/main.js", "function game() { OpenFile('s').write('w', GetScreenWidth()); }\n");
+  const test::RunResult result = RunGame(tree, "mixed");
+  EXPECT_EQ(result.exit_code, 0) << result.output;
+  EXPECT_EQ(test::ReadFile(tree / "games/Mixed/save/s"), "w=640\n\n");
+}
+
 TEST(Game, ReturningFromGameEndsTheRuntimeWithNothingShown) {
   RuntimeTree tree;
   tree.WriteGame("g", "function game() { }\n");

@@ -42,6 +42,18 @@ TEST_F(SaveFileTest, OpeningMakesTheDirectoryAndReadsWhatIsThere) {
   EXPECT_EQ(level, 3);
 }
 
+TEST_F(SaveFileTest, NamesAndTheDirectoryAreFoundIgnoringCase) {
+  dir_.Write("Save/Slot.DAT", "level=3\n");
+  SaveFile file("slot.dat");
+  int level = 0;
+  file.GetConfig().ReadInt("", "level", level, 0);
+  EXPECT_EQ(level, 3);
+  file.GetConfig().WriteInt("", "level", 4);
+  ASSERT_TRUE(file.Write());
+  EXPECT_EQ(test::ReadFile("Save/Slot.DAT"), "level=4\n\n");
+  EXPECT_FALSE(std::filesystem::exists("save"));  // no second directory beside Save
+}
+
 TEST_F(SaveFileTest, AFailedWriteKeepsTheOldFileWhole) {
   dir_.Write("save/slot", "level=3\n");
   SaveFile file("slot");

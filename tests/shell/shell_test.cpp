@@ -26,6 +26,27 @@ TEST(Directories, EveryEnterIsUndoneByItsLeaveEvenWhenItFailed) {
   EXPECT_TRUE(LeaveDirectory());
   EXPECT_EQ(host::GetCurrentDirectory(), start);
   EXPECT_FALSE(LeaveDirectory());  // nothing left to pop
+
+  // Names are looked up ignoring case, as games and command lines write them.
+  ASSERT_TRUE(EnterDirectory(dir.Path() + "/A/B"));
+  EXPECT_EQ(host::GetCurrentDirectory(), dir.Path() + "/a/b");
+  EXPECT_TRUE(LeaveDirectory());
+}
+
+TEST(Shell, SystemPathsHoldTheWholeDirectoryAndDefaultToUnknown) {
+  test::TempDir dir;
+  // Longer than the 259 characters a shorter buffer would keep: cut, the
+  // paths would name another directory.
+  const std::string relative = std::string(120, 'r') + "/" + std::string(120, 's');
+  dir.Write(relative + "/system/system.ini", "Font=system.rfn\nWindowStyle=frame.rws\n");
+  const std::string runtime = dir / relative;
+  ASSERT_TRUE(EnterDirectory(runtime));
+  const Shell shell;
+  LeaveDirectory();
+  EXPECT_EQ(shell.GetFontPath(), runtime + "/system/system.rfn");
+  EXPECT_EQ(shell.GetWindowStylePath(), runtime + "/system/frame.rws");
+  EXPECT_EQ(shell.GetArrowPath(), runtime + "/system/unknown");
+  EXPECT_EQ(shell.GetDownArrowPath(), runtime + "/system/unknown");
 }
 
 TEST(ListGames, NamedGamesSortedIgnoringCaseWithoutDotDirectories) {
@@ -37,6 +58,7 @@ TEST(ListGames, NamedGamesSortedIgnoringCaseWithoutDotDirectories) {
   games.Write("unnamed/game.inf", "script=main.js\n");
   games.Write("nothing/readme", "");
   games.Write("file.inf", "name=not a directory\n");
+  games.Write("c/GAME.INF", "name=Caps\n");  // the file name ignores case too
   EnterDirectory(games.Path());
   const std::vector<GameEntry> list = Shell::ListGames();
   LeaveDirectory();
@@ -45,8 +67,8 @@ TEST(ListGames, NamedGamesSortedIgnoringCaseWithoutDotDirectories) {
     names.push_back(game.name);
     directories.push_back(game.directory);
   }
-  EXPECT_EQ(names, (std::vector<std::string>{"Alpha", "beta", "gamma"}));
-  EXPECT_EQ(directories, (std::vector<std::string>{"a", "b", "g"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"Alpha", "beta", "Caps", "gamma"}));
+  EXPECT_EQ(directories, (std::vector<std::string>{"a", "b", "c", "g"}));
 }
 
 TEST(CompareNoCase, ComparesUpperCasedBytes) {
