@@ -56,7 +56,6 @@ void WindowProcedure(const host::Message& message) {
     case MessageType::kButtonUp: OnMouseButtonUp(static_cast<int>(message.wparam)); break;
     case MessageType::kMusicEnded: OnMusicEnded(); break;
     case MessageType::kPaint:  // all drawing goes through the video driver
-    case MessageType::kQuit:
     case MessageType::kNone: break;
   }
 }

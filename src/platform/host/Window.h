@@ -19,7 +19,6 @@ enum class MessageType {
   kButtonDown,  // wparam: 0 left, 1 middle, 2 right
   kButtonUp,
   kMusicEnded,  // the MIDI song reached its end
-  kQuit,
 };
 
 struct Message {
