@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include <js/CallAndConstruct.h>
 #include <js/CompilationAndEvaluation.h>
 #include <js/ErrorReport.h>
 #include <js/Exception.h>
@@ -17,6 +18,7 @@
 #include "script/FunctionLibrary.h"
 #include "script/ScriptConstants.h"
 #include "script/ScriptEngine.h"
+#include "script/ScriptJobs.h"
 #include "script/ScriptValues.h"
 
 namespace talvon {
@@ -124,7 +126,10 @@ bool ScriptContext::LoadScript(const std::string& path) {
       if (!loaded) ReportPendingException(cx);
     }
   }
-  if (loaded) return true;
+  if (loaded) {
+    RunScriptJobs();
+    return true;
+  }
   Unload();
   if (!errorRecorded_) return false;
   CurrentEngine->ExitMessage(BuildErrorText());
@@ -191,8 +196,24 @@ bool ScriptContext::CallFunction(const std::string& name) {
   if (!global_.initialized()) return false;
   CallGuard guard(*this);
   if (!CallGlobalFunction(cx, name)) return false;
+  RunScriptJobs();
   if (errorRecorded_) CurrentEngine->ExitMessage(BuildErrorText());
   return true;
+}
+
+// A script that has recorded an error runs no more of its code (the error
+// is ending the game), nor does one that its owner has released.
+void ScriptContext::RunJob(JSContext* cx, JS::HandleObject job) {
+  if (errorRecorded_ || destroyRequested_) return;
+  CallGuard guard(*this);
+  {
+    JSAutoRealm realm(cx, job);
+    JS::RootedValue result(cx);
+    if (!JS::Call(cx, JS::UndefinedHandleValue, job, JS::HandleValueArray::empty(), &result)) {
+      ReportPendingException(cx);
+    }
+  }
+  if (errorRecorded_) CurrentEngine->ExitMessage(BuildErrorText());
 }
 
 bool ScriptContext::CallGlobalFunction(JSContext* cx, const std::string& name) {
@@ -260,6 +281,7 @@ std::string ScriptContext::BuildErrorText() const {
 
 void ScriptContext::Unload() {
   if (!global_.initialized()) return;
+  DiscardScriptJobs(*this);
   global_.reset();
   JS_GC(ScriptEngineContext());
 }

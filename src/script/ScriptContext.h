@@ -68,6 +68,11 @@ class ScriptContext {
   // earlier one) then goes to ExitMessage of CurrentEngine.
   bool CallFunction(const std::string& name);
 
+  // Runs a promise job of this script (ScriptJobs.h) as a call into it: an
+  // error it records goes to ExitMessage of CurrentEngine. Nothing runs once
+  // an error is recorded or the owner has released the context.
+  void RunJob(JSContext* cx, JS::HandleObject job);
+
   // Records an error raised by a library function, replacing any earlier one.
   void RaiseError(const std::string& message);
 

@@ -12,6 +12,7 @@
 #include <js/Warnings.h>
 
 #include "script/ScriptContext.h"
+#include "script/ScriptJobs.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define TALVON_ASAN 1
@@ -106,6 +107,7 @@ bool OnInterrupt(JSContext* cx) {
 void ShutDownAtExit() {
   EngineState& state = State();
   if (!state.cx || state.liveContexts > 0 || state.activeCalls > 0) return;
+  RemoveScriptJobQueue(state.cx);
   JS_DestroyContext(state.cx);
   state.cx = nullptr;
   JS_ShutDown();
@@ -119,7 +121,7 @@ JSContext* StartEngine() {
     return nullptr;
   }
   JS_SetNativeStackQuota(cx, NativeStackQuotaFor(MainStackBytes()));
-  if (!JS::InitSelfHostedCode(cx)) {
+  if (!JS::InitSelfHostedCode(cx) || !InstallScriptJobQueue(cx)) {
     JS_DestroyContext(cx);
     JS_ShutDown();
     return nullptr;

@@ -97,5 +97,52 @@ TEST_F(ScriptLifetimeTest, ReleaseDuringACallWaitsForTheOutermostCall) {
                                               "outer call went on"}));
 }
 
+TEST_F(ScriptLifetimeTest, PromiseReactionsRunWhenTheCallIntoTheScriptReturns) {
+  ScriptContextPtr script = LoadWithNatives(
+      "var log = [];\n"
+      "Promise.resolve('top level').then(function (v) { log.push(v); });\n"
+      "function game() { Promise.resolve().then(function () { Mark('reaction'); }); Mark('returning'); }\n"
+      "async function play() { Mark('play'); await null; Mark('after await'); await null; Mark('done'); }\n",
+      "");
+  ASSERT_TRUE(loaded_);
+  EXPECT_EQ(EvalText(*script, "log.join()"), "top level");
+  EXPECT_TRUE(script->CallFunction("game"));
+  EXPECT_TRUE(script->CallFunction("play"));
+  EXPECT_EQ(events, (std::vector<std::string>{"returning", "reaction", "play", "after await", "done"}));
+  EXPECT_FALSE(script->HasError());
+}
+
+TEST_F(ScriptLifetimeTest, AReactionThatStopsWithAnErrorEndsTheGameAndNoMoreRun) {
+  ScriptContextPtr script = LoadWithNatives(
+      "function game() {\n"
+      "  Promise.resolve().then(function () { SetTile(1); Mark('went on'); });\n"
+      "  Promise.resolve().then(function () { Mark('next reaction'); });\n"
+      "}\n",
+      "");
+  EXPECT_TRUE(script->CallFunction("game"));
+  EXPECT_EQ(engine_.exitMessage, "Script error in '', line: 0\n\nSetTile called with less than 4 parameters\n\n");
+  EXPECT_TRUE(events.empty());
+}
+
+TEST_F(ScriptLifetimeTest, ADestroyedContextsReactionsAreDroppedUnrun) {
+  // Queued by code that the engine did not call, so nothing has run them yet.
+  ScriptContextPtr script =
+      LoadWithNatives("", "var kept = Counted(); Promise.resolve().then(function () { Mark('dropped ran'); kept; });");
+  script.reset();
+  EXPECT_EQ(finalized, 1);  // the reaction no longer keeps the script's objects alive
+  ScriptContextPtr other = LoadWithNatives("function game() { Mark('other ran'); }\n", "");
+  EXPECT_TRUE(other->CallFunction("game"));
+  EXPECT_EQ(events, std::vector<std::string>{"other ran"});
+
+  // Released while its call runs: the call goes on, its reactions do not run.
+  events.clear();
+  script = LoadWithNatives("function leave() { Promise.resolve().then(function () { Mark('reaction'); }); Drop(); }\n",
+                           "");
+  held = &script;
+  EXPECT_TRUE(script->CallFunction("leave"));
+  held = nullptr;
+  EXPECT_EQ(events, std::vector<std::string>{"dropped, finalized 1"});
+}
+
 }  // namespace
 }  // namespace talvon::test
