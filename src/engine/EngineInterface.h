@@ -47,7 +47,7 @@ class EngineInterface {
   virtual void AddPartyCharacter(const std::string& spritesetFileName) = 0;
   virtual void PlayAnimation(const std::string& fileName) = 0;
   // A new save file; the caller hands it back to CloseFile, which writes and
-  // frees it.
+  // frees it. Null for a name that would leave the game's save directory.
   virtual SaveFile* OpenFile(const std::string& fileName) = 0;
   virtual void CloseFile(SaveFile* file) = 0;
   // Fills the record with the objects a menu borrows and returns it.

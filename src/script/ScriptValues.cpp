@@ -44,7 +44,9 @@ bool StringToText(JSContext* cx, JSString* string, std::string& out) {
 
 bool ValueToText(JSContext* cx, JS::HandleValue value, std::string& out) {
   out.clear();
-  JSString* string = value.isString() ? value.toString() : JS::ToString(cx, value);
+  // Rooted: a string that ToString made is held by nothing else while
+  // StringToText flattens it.
+  JS::RootedString string(cx, value.isString() ? value.toString() : JS::ToString(cx, value));
   return string && StringToText(cx, string, out);
 }
 

@@ -114,12 +114,24 @@ TEST_F(ScriptContextTest, ContextsShareNoGlobals) {
   EXPECT_EQ(EvalText(*game, "typeof own"), "undefined");
 }
 
-TEST_F(ScriptContextTest, LibraryFunctionsHaveTheirArities) {
+TEST_F(ScriptContextTest, LibraryFunctionsAreDefinedInOrderWithTheirArities) {
+  const std::string library =
+      "Exit/0 ExitMessage/1 ChangeMusic/1 PlaySound/1 GetTime/0 Delay/1 AnyKeyPressed/0 KeyPressed/1 "
+      "GetMouseX/0 GetMouseY/0 MouseButtonPressed/1 ClearKeyQueue/0 KeysLeft/0 GetKey/0 FlipScreen/0 "
+      "SetClippingRectangle/4 ApplyColorMask/1 SetFrameRate/1 GetFrameRate/0 GetScreenWidth/0 "
+      "GetScreenHeight/0 ClearScreen/0 LoadImage/1 GrabImage/4 SetFont/1 SetTextColor/1 DrawText/3 "
+      "DrawTextBox/6 SetWindowStyle/1 DrawWindow/4 StringWidth/1 FadeIn/1 FadeOut/1 MapEngine/0 "
+      "ChangeMap/1 GetTile/3 SetTile/4 SetColorMask/2 AddFrameHook/2 RemoveFrameHook/1 ClearParty/0 "
+      "AddPartyCharacter/1 SetDoodadFrame/1 SetDoodadObstructive/1 CreateSurface/2 PlayAnimation/1 "
+      "OpenFile/1 Menu/0";
   ScriptContextPtr script = Load("");
   ASSERT_TRUE(loaded_);
-  EXPECT_EQ(EvalText(*script, "[Exit.length, SetTile.length, DrawTextBox.length, Menu.length,"
-                              " AddFrameHook.length].join()"),
-            "0,4,6,0,2");
+  // The global's own functions among those names, in the order they were defined.
+  EXPECT_EQ(EvalText(*script, "var names = '" + library + "'.replace(/\\/\\d/g, '').split(' ');"
+                              "Object.getOwnPropertyNames(this)"
+                              ".filter(function (k) { return names.indexOf(k) >= 0 && typeof this[k] == 'function' })"
+                              ".map(function (k) { return k + '/' + this[k].length }).join(' ')"),
+            library);
 }
 
 TEST_F(ScriptContextTest, TooFewArgumentsStopTheScriptUncatchably) {
