@@ -12,6 +12,8 @@ namespace {
 
 // A late script drops at most this many flips in a row.
 constexpr int32_t kMaxFramesSkipped = 10;
+// One frame in the units of nextFrameDue (milliseconds * rate).
+constexpr uint32_t kFrameUnits = 1000;
 
 // Frames fall due 1000 / rate milliseconds apart from now. Times are kept
 // multiplied by the rate (unsigned 32-bit), so pacing a flip costs one
@@ -19,7 +21,7 @@ constexpr int32_t kMaxFramesSkipped = 10;
 void StartPacing(FramePacing& pacing, int32_t rate) {
   pacing.frameRate = std::max(rate, 0);
   pacing.frameOnTime = true;
-  pacing.nextFrameDue = host::GetTime() * static_cast<uint32_t>(pacing.frameRate) + 1000;
+  pacing.nextFrameDue = host::GetTime() * static_cast<uint32_t>(pacing.frameRate) + kFrameUnits;
 }
 
 // Presents the frame unless the script is late (then at most
@@ -38,15 +40,17 @@ void PacedFlip(FramePacing& pacing) {
   }
   const uint32_t rate = static_cast<uint32_t>(pacing.frameRate);
   const uint32_t now = host::GetTime();
-  pacing.frameOnTime = now * rate < pacing.nextFrameDue;
+  // The next frame is never due more than one frame ahead of now, so it is
+  // on time when the wrapping difference is 1 to kFrameUnits. Comparing the
+  // products themselves goes wrong whenever one has wrapped and the other
+  // not: a late script would wait about 2^32 / rate ms (20 hours at 60).
+  const uint32_t ahead = pacing.nextFrameDue - now * rate;
+  pacing.frameOnTime = ahead - 1 < kFrameUnits;
   if (pacing.frameOnTime) {
-    // The first millisecond t with t * rate >= nextFrameDue. Waiting for it
-    // by milliseconds, not by products, keeps a product that wraps during
-    // the wait from stretching it.
-    const uint64_t ahead = pacing.nextFrameDue - now * rate;
-    host::WaitUntil(now + static_cast<uint32_t>((ahead + rate - 1) / rate));
+    // The first millisecond t with t * rate >= nextFrameDue.
+    host::WaitUntil(now + (ahead + rate - 1) / rate);
   }
-  pacing.nextFrameDue += 1000;
+  pacing.nextFrameDue += kFrameUnits;
 }
 
 // A fade of one int argument; a negative duration fades for no time.

@@ -52,15 +52,19 @@ TEST_F(LibraryPacingTest, WithoutARateEveryFlipPresents) {
 TEST_F(LibraryPacingTest, FramesOfAQuickScriptFallDueOnTheMillisecond) {
   const struct {
     int rate;
+    uint32_t start;         // the clock at SetFrameRate
     std::vector<int> gaps;  // between the returns of successive FlipScreen calls
   } cases[] = {
-      {50, {20, 20, 20, 20, 20}},
-      {60, {17, 17, 16, 17, 17, 16}},  // due at 1000/60 ms steps from SetFrameRate, no drift
-      {1, {1000, 1000}},
+      {50, 70000, {20, 20, 20, 20, 20}},
+      {60, 70000, {17, 17, 16, 17, 17, 16}},  // due at 1000/60 ms steps from SetFrameRate, no drift
+      {1, 70000, {1000, 1000}},
+      {60, 71582780, {17, 17, 16, 17, 17, 16}},  // clock x rate wraps at 71582789
+      {50, 0xFFFFFFF0u, {20, 20, 20, 20, 20}},   // the clock itself wraps
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.start);
     SCOPED_TRACE(c.rate);
-    TestClock clock(70000, 1);
+    TestClock clock(c.start, 1);
     Eval("SetFrameRate(" + std::to_string(c.rate) + "); var times = [GetTime()];");
     std::vector<int> gaps;
     for (size_t i = 0; i < c.gaps.size(); ++i) {
@@ -84,6 +88,21 @@ TEST_F(LibraryPacingTest, ALateScriptDropsTenFlipsInARowAndPresentsTheEleventh) 
   const std::string later = Frames(150, "DrawText(0, 0, 'A'); FlipScreen()");
   EXPECT_EQ(later.substr(later.size() - 5), "PPPPP");
   EXPECT_GT(video_.CountNamed("DirectBlit"), 5u);
+}
+
+// However the script's times fall against the wrap of clock x rate, a late
+// script never waits: a frame is due at most one frame interval ahead.
+TEST_F(LibraryPacingTest, ALateScriptNeverWaits) {
+  for (const uint32_t start : {70000u, 71582600u, 71582780u, 0xFFFFFF00u}) {
+    SCOPED_TRACE(start);
+    TestClock clock(start, 100);
+    Eval("SetFrameRate(60)");
+    for (int flip = 0; flip < 5; ++flip) {
+      const uint32_t before = TestClock::now;
+      Eval("FlipScreen()");
+      EXPECT_EQ(TestClock::now - before, 100u) << flip;  // the one reading that found it late
+    }
+  }
 }
 
 TEST_F(LibraryPacingTest, GatedFunctionsDrawOnlyWhileTheFrameIsOnTime) {
