@@ -1,6 +1,8 @@
 #include "script/ScriptContext.h"
 
 #include <cerrno>
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstring>
 
@@ -34,6 +36,12 @@ constexpr size_t kMaxScriptBytes = 64u << 20;
 
 // Reads the whole file; false with the error's message if it cannot.
 bool ReadScriptFile(const std::string& path, std::string& bytes, std::string& error) {
+  // A pipe or device in place of the script would block or never end.
+  struct stat info {};
+  if (stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+    error = "can't open " + path + ": not a regular file";
+    return false;
+  }
   FILE* file = std::fopen(path.c_str(), "rb");
   if (!file) {
     error = "can't open " + path + ": " + std::strerror(errno);

@@ -32,6 +32,15 @@ TEST_F(ScriptContextTest, MissingFileIsARecordedError) {
                                      ": No such file or directory\n\n");
 }
 
+TEST_F(ScriptContextTest, APipeInPlaceOfTheScriptIsRefusedNotWaitedOn) {
+  const std::string pipe = PathOf("pipe.js");
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  ScriptContextPtr script = ScriptContext::Create();
+  EXPECT_TRUE(script->LoadScript(pipe));
+  EXPECT_EQ(engine_.exitMessage,
+            "Script error in '" + pipe + "', line: 0\n\ncan't open " + pipe + ": not a regular file\n\n");
+}
+
 TEST_F(ScriptContextTest, LoadedScriptKeepsItsGlobalsForCalls) {
   ScriptContextPtr script = Load("var count = 0;\nfunction game() { count += 2; }\n");
   ASSERT_TRUE(loaded_);
