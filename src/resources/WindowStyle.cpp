@@ -55,14 +55,6 @@ void TileArea(ImageHandle image, int tile_width, int tile_height, Rect area, boo
   }
 }
 
-// Copies count bytes; those the reader no longer holds read as zeros, so a
-// file that ends early still reads, with fully transparent missing pixels.
-void ReadPadded(ByteReader& reader, void* out, size_t count) {
-  const size_t present = std::min(count, reader.Remaining());
-  reader.ReadBytes(out, present);
-  if (count > present) std::memset(static_cast<uint8_t*>(out) + present, 0, count - present);
-}
-
 void BlitCorner(ImageHandle image, long long x, long long y) {
   if (image && FitsInt(x) && FitsInt(y)) Video.BlitImage(image, static_cast<int>(x), static_cast<int>(y));
 }
@@ -80,27 +72,20 @@ bool WindowStyle::Load(const std::string& path) {
 }
 
 bool WindowStyle::Read(ByteReader& reader) {
-  uint8_t header[kHeaderSize];
-  ReadPadded(reader, header, kHeaderSize);
-  if (std::memcmp(header, ".rws", 4) != 0) return false;
+  const uint8_t* header = reader.Take(kHeaderSize);
+  if (!header || std::memcmp(header, ".rws", 4) != 0) return false;
   const int version = header[4] | header[5] << 8;
   const uint8_t edge_size = header[6];
   if (version != 1 && version != 2) return false;
 
   std::array<Image32, kPartCount> parts;
   for (Image32& part : parts) {
-    int width = edge_size, height = edge_size;
-    if (version == 2) {
-      uint8_t size[4];
-      ReadPadded(reader, size, sizeof size);
-      width = size[0] | size[1] << 8;
-      height = size[2] | size[3] << 8;
-    }
-    // Only a part the file cuts short can be this large: a whole one would
-    // not fit in a file we read.
-    if (static_cast<long long>(width) * height > kMaxImagePixels) return false;
+    uint16_t width = edge_size, height = edge_size;
+    if (version == 2 && (!reader.ReadU16(width) || !reader.ReadU16(height))) return false;
+    const size_t bytes = size_t{width} * height * sizeof(RGBA);
+    if (bytes > reader.Remaining()) return false;
     part.Resize(width, height);
-    ReadPadded(reader, part.GetPixels(), static_cast<size_t>(width) * height * sizeof(RGBA));
+    reader.ReadBytes(part.GetPixels(), bytes);
   }
   parts_ = std::move(parts);
   return true;

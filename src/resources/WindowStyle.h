@@ -27,10 +27,8 @@ class WindowStyle {
   // (and no images) when the file can't be read or an image can't be made.
   bool Load(const std::string& path);
   // Reads the nine parts' pixels from bytes in memory, without making
-  // images. A wrong signature or version leaves the parts as they were. A
-  // file that ends early still reads, as if the rest were zero bytes: a
-  // version 2 part whose size is past the end is 0 x 0, and missing pixels
-  // are fully transparent. A part of more than kMaxImagePixels fails.
+  // images. All or nothing: a wrong header or a file that ends before the
+  // ninth part is complete leaves the parts as they were.
   bool Read(ByteReader& reader);
 
   // Draws the frame around the inside rectangle (x, y, width, height) and

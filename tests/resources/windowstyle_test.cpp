@@ -70,72 +70,22 @@ void ExpectStillVersion1(const WindowStyle& style) {
   EXPECT_EQ(style.GetPart(WindowStyle::kBackground).GetPixel(0, 0), PartColor(8));
 }
 
-TEST(WindowStyleReadTest, WrongHeaderFailsAndKeepsTheParts) {
+TEST(WindowStyleReadTest, WrongHeaderOrEarlyEndFailsAndKeepsTheParts) {
   std::vector<std::vector<uint8_t>> bad;
   for (auto [offset, value] : {std::pair<size_t, uint8_t>{4, 3}, {4, 0}, {0, 'x'}}) {
     bad.push_back(EncodeWindowStyle(Version1(4)));
     bad.back()[offset] = value;
   }
-  const std::vector<uint8_t> whole = EncodeWindowStyle(Version1(2));
-  for (size_t size = 0; size <= 4; ++size) bad.emplace_back(whole.begin(), whole.begin() + size);  // no version
+  for (const WindowStyleFixture& fixture : {Version1(2), Framed()}) {
+    const std::vector<uint8_t> whole = EncodeWindowStyle(fixture);
+    for (size_t size = 0; size < whole.size(); ++size) bad.emplace_back(whole.begin(), whole.begin() + size);
+  }
   for (const std::vector<uint8_t>& bytes : bad) {
     SCOPED_TRACE(bytes.size());
     WindowStyle style;
     ASSERT_TRUE(ReadBytes(style, EncodeWindowStyle(Version1(8))));
     EXPECT_FALSE(ReadBytes(style, bytes));
     ExpectStillVersion1(style);
-  }
-}
-
-// The nine parts' sizes and pixels, to compare two reads.
-std::vector<std::vector<RGBA>> Parts(const WindowStyle& style) {
-  std::vector<std::vector<RGBA>> parts;
-  for (int i = 0; i < WindowStyle::kPartCount; ++i) {
-    const Image32& part = style.GetPart(static_cast<WindowStyle::Part>(i));
-    parts.push_back({RGBA{static_cast<uint8_t>(part.GetWidth()), static_cast<uint8_t>(part.GetHeight()), 0, 0}});
-    parts.back().insert(parts.back().end(), part.GetPixels(), part.GetPixels() + part.GetWidth() * part.GetHeight());
-  }
-  return parts;
-}
-
-TEST(WindowStyleReadTest, FileThatEndsEarlyReadsAsIfTheRestWereZeros) {
-  for (const WindowStyleFixture& fixture : {Version1(2), Framed()}) {
-    const std::vector<uint8_t> whole = EncodeWindowStyle(fixture);
-    for (size_t size = 5; size < whole.size(); ++size) {
-      SCOPED_TRACE(size);
-      std::vector<uint8_t> padded(whole.begin(), whole.begin() + size);
-      WindowStyle cut;
-      ASSERT_TRUE(ReadBytes(cut, padded));
-      padded.resize(whole.size(), 0);
-      WindowStyle zeros;
-      ASSERT_TRUE(ReadBytes(zeros, padded));
-      EXPECT_EQ(Parts(cut), Parts(zeros));
-    }
-  }
-  constexpr RGBA kMissing{0, 0, 0, 0};
-  // Version 1 cut after three parts: the other six keep the edge size.
-  std::vector<uint8_t> bytes = EncodeWindowStyle(Version1(2));
-  bytes.resize(64 + 3 * 16);
-  WindowStyle style;
-  ASSERT_TRUE(ReadBytes(style, bytes));
-  EXPECT_EQ(style.GetPart(WindowStyle::kUpperRight).GetPixel(1, 1), PartColor(2));
-  EXPECT_EQ(style.GetPart(WindowStyle::kBackground).GetWidth(), 2);
-  EXPECT_EQ(style.GetPart(WindowStyle::kBackground).GetPixel(1, 1), kMissing);
-  // Version 2 cut ten pixels into the 16 x 16 background.
-  bytes = EncodeWindowStyle(Framed());
-  bytes.resize(bytes.size() - (256 - 10) * 4);
-  ASSERT_TRUE(ReadBytes(style, bytes));
-  const Image32& background = style.GetPart(WindowStyle::kBackground);
-  EXPECT_EQ(background.GetWidth(), 16);
-  EXPECT_EQ(background.GetPixel(9, 0), PartColor(8));
-  EXPECT_EQ(background.GetPixel(10, 0), kMissing);
-  EXPECT_EQ(background.GetPixel(15, 15), kMissing);
-  // Version 2 cut before the bottom edge's size: it and the parts after it are 0 x 0.
-  bytes.resize(64 + 5 * (4 + 64 * 4));
-  ASSERT_TRUE(ReadBytes(style, bytes));
-  EXPECT_EQ(style.GetPart(WindowStyle::kLowerRight).GetWidth(), 8);
-  for (int i = WindowStyle::kBottom; i < WindowStyle::kPartCount; ++i) {
-    EXPECT_TRUE(style.GetPart(static_cast<WindowStyle::Part>(i)).IsEmpty());
   }
 }
 
@@ -289,22 +239,11 @@ TEST_F(WindowStyleTest, PartsOfNoSizeAreNotTiled) {
   EXPECT_EQ(blits[Id(WindowStyle::kUpperLeft)].size(), 1u);
 }
 
-TEST_F(WindowStyleTest, TruncatedFileLoadsAndDraws) {
-  std::vector<uint8_t> bytes = EncodeWindowStyle(Framed());
-  bytes.resize(bytes.size() - 4);
-  ASSERT_TRUE(style_.Load(dir_.Write("short.rws", AsText(bytes))));
-  EXPECT_EQ(video_.CountNamed("CreateImage"), 9u);
-  video_.Clear();
-  EXPECT_TRUE(style_.DrawWindow(10, 10, 100, 50));
-  EXPECT_EQ(video_.Pixel(10, 10), PartColor(WindowStyle::kBackground));
-  EXPECT_EQ(video_.Pixel(25, 25), kOpaqueBlack);  // the background's missing last pixel draws nothing
-}
-
 TEST_F(WindowStyleTest, StyleWithoutImagesDrawsNothing) {
   EXPECT_TRUE(style_.DrawWindow(10, 10, 100, 50));
   std::vector<uint8_t> bad = EncodeWindowStyle(Framed());
-  bad[4] = 3;
-  EXPECT_FALSE(style_.Load(dir_.Write("v3.rws", AsText(bad))));
+  bad.pop_back();
+  EXPECT_FALSE(style_.Load(dir_.Write("short.rws", AsText(bad))));
   EXPECT_TRUE(style_.DrawWindow(10, 10, 100, 50));
   EXPECT_EQ(video_.CountNamed("BlitImage"), 0u);
   EXPECT_EQ(video_.CountNamed("SetClippingRectangle"), 0u);
