@@ -96,22 +96,20 @@ TEST(Game, DirectoryAndGameInfAreFoundIgnoringCase) {
   EXPECT_EQ(test::ReadFile(tree / "games/Mixed/save/s"), "w=640\n\n");
 }
 
-TEST(Game, ReturningFromGameEndsTheRuntimeWithNothingShown) {
-  RuntimeTree tree;
-  tree.WriteGame("g", "function game() { }\n");
-  const test::RunResult result = RunGame(tree, "g");
-  EXPECT_FALSE(result.timed_out);
-  EXPECT_EQ(result.exit_code, 0);
-  EXPECT_EQ(result.output.find("Error"), std::string::npos) << result.output;
-}
-
-TEST(Game, ExitShowsNothing) {
-  RuntimeTree tree;
-  tree.WriteGame("g", "function game() { Exit(); ExitMessage('never'); }\n");
-  const test::RunResult result = RunGame(tree, "g");
-  EXPECT_FALSE(result.timed_out);
-  EXPECT_EQ(result.exit_code, 0);
-  EXPECT_EQ(result.output.find("never"), std::string::npos) << result.output;
+TEST(Game, ReturningOrExitEndsTheRuntimeWithNothingShown) {
+  const struct {
+    const char* script;
+    const char* never_shown;
+  } cases[] = {{"function game() { }\n", "Error"},
+               {"function game() { Exit(); ExitMessage('never'); }\n", "never"}};
+  for (const auto& c : cases) {
+    RuntimeTree tree;
+    tree.WriteGame("g", c.script);
+    const test::RunResult result = RunGame(tree, "g");
+    EXPECT_FALSE(result.timed_out) << c.script;
+    EXPECT_EQ(result.exit_code, 0) << c.script;
+    EXPECT_EQ(result.output.find(c.never_shown), std::string::npos) << result.output;
+  }
 }
 
 TEST(Game, ScreenTakesTheGameSizeAndReturnsTo320x240) {
