@@ -27,8 +27,9 @@ run: build
 test: build
 	@cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 
+# Each bench/<name>.cpp is one benchmark program, built as $(BUILD_DIR)/bench/<name>; stop at the first that fails.
 bench: build
-	@for b in $(BUILD_DIR)/bench/*; do [ -x "$$b" ] && echo "== $$b" && "$$b"; done
+	@set -e; for src in bench/*.cpp; do b=$(BUILD_DIR)/bench/$$(basename $$src .cpp); echo "== $$b"; "$$b"; done
 
 fuzz: setup
 	@cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFUZZ=ON -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang >/dev/null

@@ -208,7 +208,7 @@ TEST(BmpReader, RefusesBadFilesAndLeavesTheImage) {
 
 // The suite's good files, decoded by an independent decoder into ref/*.png.
 TEST(BmpReader, SuiteMatchesReferenceDecodes) {
-  const std::string suite = std::string(TALVON_CORPORA) + "/bmpsuite/";
+  const std::string suite = std::string(TALVON_TEST_DATA) + "/bmpsuite/";
   for (const char* name : {"pal1", "pal8", "pal8-0", "pal8gs", "pal8nonsquare", "pal8os2", "pal8rle", "pal8v4",
                            "pal8v5", "pal8w124", "pal8w125", "pal8w126", "rgb24", "rgb24pal", "rgb32"}) {
     SCOPED_TRACE(name);
@@ -231,7 +231,7 @@ TEST(BmpReader, EveryCorpusFileDecodesOrFailsCleanly) {
   // Outside the reference set only sanity can be asked: a decoded image has a
   // sane size and opaque pixels (except where run-length data left some unfilled).
   int loaded = 0, refused = 0;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(std::string(TALVON_CORPORA) + "/bmpsuite")) {
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(std::string(TALVON_TEST_DATA) + "/bmpsuite")) {
     if (entry.path().extension() != ".bmp") continue;
     Image32 image;
     if (!image.Load(entry.path().string())) {
@@ -246,7 +246,7 @@ TEST(BmpReader, EveryCorpusFileDecodesOrFailsCleanly) {
   EXPECT_GT(refused, 20);
   // Known outcomes that follow from the rules.
   Image32 image;
-  const std::string suite = std::string(TALVON_CORPORA) + "/bmpsuite/";
+  const std::string suite = std::string(TALVON_TEST_DATA) + "/bmpsuite/";
   for (const char* bad : {"b/reallybig.bmp", "b/badwidth.bmp", "b/rletopdown.bmp", "g/pal8topdown.bmp",
                           "b/shortfile.bmp", "b/badfilesize.bmp", "b/badbitcount.bmp", "g/pal4.bmp",
                           "g/rgb16.bmp"}) {

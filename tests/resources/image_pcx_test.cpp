@@ -150,7 +150,7 @@ bool ReadPpm(const std::string& path, int& width, int& height, std::vector<uint8
 }
 
 TEST(PcxReader, CorpusMatchesReferences) {
-  const std::string dir = std::string(TALVON_CORPORA) + "/pcx/";
+  const std::string dir = std::string(TALVON_TEST_DATA) + "/pcx/";
   int checked = 0;
   for (const auto& entry : std::filesystem::directory_iterator(dir + "generated-netpbm")) {
     if (entry.path().extension() != ".pcx") continue;

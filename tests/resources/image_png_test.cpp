@@ -112,7 +112,7 @@ Reference DecodeWithLibpng(const std::vector<uint8_t>& bytes) {
 
 std::vector<std::string> CorpusPngs() {
   std::vector<std::string> files;
-  for (const auto& entry : fs::recursive_directory_iterator(std::string(TALVON_CORPORA) + "/pngsuite")) {
+  for (const auto& entry : fs::recursive_directory_iterator(std::string(TALVON_TEST_DATA) + "/pngsuite")) {
     if (entry.is_regular_file() && entry.path().extension() == ".png") files.push_back(entry.path().string());
   }
   std::sort(files.begin(), files.end());
@@ -146,7 +146,7 @@ TEST(PngReader, CorpusMatchesLibpngReference) {
 }
 
 TEST(PngReader, RefusesRejectedKindsAndCorruptFiles) {
-  const std::string full = std::string(TALVON_CORPORA) + "/pngsuite/full/";
+  const std::string full = std::string(TALVON_TEST_DATA) + "/pngsuite/full/";
   for (const char* name : {"basn0g01", "basn0g02", "basn0g04", "basi0g04", "basn3p02", "basi3p02",
                            "xc1n0g08", "xcrn0g04", "xd0n2c08", "xdtn0g01", "xhdn0g08", "xs1n0g01",
                            "xlfn0g04", "xc9n2c08"}) {

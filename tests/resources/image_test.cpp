@@ -121,7 +121,7 @@ TEST(Image32, LoadChoosesTheReaderByExtensionIgnoringCase) {
     }
   }
   // A PNG named in capitals; and the same file with a name that merely contains .png.
-  const std::string png = std::string(TALVON_CORPORA) + "/pngsuite/full/basn2c08.png";
+  const std::string png = std::string(TALVON_TEST_DATA) + "/pngsuite/full/basn2c08.png";
   std::filesystem::copy_file(png, dir / "UPPER.PNG");
   std::filesystem::copy_file(png, dir / "x.png.bak");
   Image32 image = MarkedImage();
