@@ -118,10 +118,11 @@ void OnMouseButtonUp(int button) {
 bool InitInput(const EngineSettings& settings) {
   state.settings = &settings;
   if (settings.joystick == 0) return true;
-  if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) != 0 || SDL_NumJoysticks() <= 0) {
+  // Without a joystick subsystem there is no driver at all; with one and
+  // nothing attached (the common case) no joystick answers below.
+  if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) != 0) {
     host::ShowMessageBox("Joystick driver does not support any joysticks.  Disable joystick support in setup.exe",
                          "InitInput()");
-    CloseJoystick();
     return false;
   }
   for (int index = 0; index < 2 && !state.joystick; ++index) state.joystick = SDL_JoystickOpen(index);

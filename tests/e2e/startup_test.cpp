@@ -57,7 +57,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"no_window_system", "[Video]\nDriver=recording.so\n", {{"SDL_VIDEODRIVER", "no-such-driver"}},
                     {"Error: Could not register the window class"}},
         FailureCase{"joystick_without_joysticks", "[Video]\nDriver=recording.so\n[Input]\nJoystick=1\n", {},
-                    {"Joystick driver does not support any joysticks.  Disable joystick support in setup.exe",
+                    {"No joysticks detected.  Disable joystick support in setup.exe",
                      "Error: Could not initialize input subsystem"}}),
     [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
 

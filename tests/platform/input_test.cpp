@@ -57,6 +57,21 @@ TEST_F(InputTest, SystemKeysAreNeverPressedOrQueued) {
   EXPECT_FALSE(IsAnyKeyPressed());
 }
 
+// AltGr reaches the window as Ctrl+Alt: a player typing with it must get
+// every key, so only Alt without Ctrl makes a system key.
+TEST_F(InputTest, CtrlAltChordsAreOrdinaryKeys) {
+  for (const Uint16 modifiers : {KMOD_LCTRL | KMOD_LALT, KMOD_RCTRL | KMOD_RALT}) {
+    PushKey(SDLK_q, SDL_SCANCODE_Q, true, modifiers);
+    UpdateInput();
+    EXPECT_TRUE(IsKeyPressed(45)) << modifiers;  // KEY_Q
+    ASSERT_TRUE(AreKeysLeft()) << modifiers;
+    EXPECT_EQ(GetKey(), 45) << modifiers;
+    PushKey(SDLK_q, SDL_SCANCODE_Q, false, modifiers);
+    UpdateInput();
+    EXPECT_FALSE(IsKeyPressed(45)) << modifiers;
+  }
+}
+
 TEST_F(InputTest, KeyStateIsAsOfTheLastUpdate) {
   PushKey(SDLK_SPACE, SDL_SCANCODE_SPACE, true);
   PumpMessages();
@@ -103,15 +118,16 @@ TEST_F(InputTest, MouseIsLive) {
   EXPECT_FALSE(IsMouseButtonPressed(2));
 }
 
-TEST(Joystick, SwitchedOnWithNoJoystickFailsWithItsMessage) {
+TEST(Joystick, SwitchedOnWithNoneAttachedFailsWithNoJoysticksDetected) {
   test::StartEvents();
   EngineSettings settings;
   settings.joystick = 1;
   testing::internal::CaptureStderr();
   EXPECT_FALSE(InitInput(settings));
-  EXPECT_NE(testing::internal::GetCapturedStderr().find(
-                "Joystick driver does not support any joysticks.  Disable joystick support in setup.exe"),
-            std::string::npos);
+  const std::string output = testing::internal::GetCapturedStderr();
+  EXPECT_NE(output.find("No joysticks detected.  Disable joystick support in setup.exe"), std::string::npos)
+      << output;
+  EXPECT_EQ(output.find("Joystick driver does not support"), std::string::npos) << output;
 }
 
 TEST(Joystick, StickPressesArrowKeys) {
@@ -144,6 +160,9 @@ TEST(Joystick, StickPressesArrowKeys) {
     EXPECT_EQ(IsAnyKeyPressed(), c.up || c.right || c.down || c.left);
   }
   CloseInput();
+  // Leaves no joystick behind for the tests that expect none.
+  SDL_JoystickDetachVirtual(index);
+  SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "platform/Input.h"
 #include "support/Events.h"
 
@@ -35,6 +38,19 @@ TEST(WindowProcedureDeathTest, AltF4EndsWithExitCodeZeroAfterTheExitHook) {
         PumpMessages();
       },
       testing::ExitedWithCode(0), "hook ran");
+}
+
+TEST(WindowProcedureDeathTest, CtrlAltF4IsAnOrdinaryKey) {
+  // The child reaches its own ending only if the chord did not end the runtime.
+  test::StartEvents();
+  EXPECT_EXIT(
+      {
+        test::PushKey(SDLK_F4, SDL_SCANCODE_F4, true, KMOD_LCTRL | KMOD_LALT);
+        PumpMessages();
+        fprintf(stderr, "queued %d\n", GetKey());
+        std::_Exit(3);
+      },
+      testing::ExitedWithCode(3), "queued 5");  // KEY_F4
 }
 
 TEST(WindowProcedureDeathTest, ClosingTheWindowTakesTheAltF4Path) {

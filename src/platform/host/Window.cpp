@@ -10,9 +10,11 @@ namespace {
 SDL_Window* main_window = nullptr;
 uint32_t music_ended_event = 0;
 
-// Keys pressed while Alt is held, Alt itself and F10 are system keys.
+// Keys pressed while Alt is held, Alt itself and F10 are system keys. Ctrl
+// with Alt is AltGr on many keyboards: those chords are typing, not system keys.
 bool IsSystemKey(const SDL_KeyboardEvent& key, int vk) {
-  return vk == kVkMenu || vk == kVkF10 || (key.keysym.mod & KMOD_ALT) != 0;
+  const bool alt_alone = (key.keysym.mod & KMOD_ALT) != 0 && (key.keysym.mod & KMOD_CTRL) == 0;
+  return vk == kVkMenu || vk == kVkF10 || alt_alone;
 }
 
 Message FromKey(const SDL_KeyboardEvent& key) {
