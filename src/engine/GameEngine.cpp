@@ -73,6 +73,12 @@ bool GameEngine::StartGame() {
   ReadConfigString(inf, "", "script", script, 512, "");
   ReadConfigInt(inf, "", "screen_width", width, 320);
   ReadConfigInt(inf, "", "screen_height", height, 240);
+  // Refused before the switch: a size the driver can't open would end the runtime.
+  if (!IsScreenSizeSupported(width, height)) {
+    ExitMessage("Error: Invalid screen size " + std::to_string(width) + " x " + std::to_string(height) +
+                " in game.inf");
+    return false;
+  }
   SwitchResolution(width, height);
   font_.Load(shell_.GetFontPath());
   window_style_.Load(shell_.GetWindowStylePath());
@@ -94,6 +100,7 @@ void GameEngine::EndGame() {
   ChangeMap("");
   ChangeMusic("");
   SwitchResolution(320, 240);
+  ClipToScreen();  // a game's clipping must not cut the exit message or the browser
   game_script_.reset();  // finalises the script's objects: open files are written now
 }
 

@@ -107,6 +107,10 @@ bool UnloadVideoDriver() {
 
 bool IsVideoDriverLoaded() { return screen.library != nullptr; }
 
+bool IsScreenSizeSupported(int width, int height) {
+  return width >= 1 && height >= 1 && width <= kMaxScreenSide && height <= kMaxScreenSide;
+}
+
 void SwitchResolution(int width, int height) {
   if (width == screen.width && height == screen.height) return;
   if (screen.library) CloseDriver();
@@ -114,6 +118,10 @@ void SwitchResolution(int width, int height) {
     ReleaseLibrary();
     FatalError("Could not switch resolutions");
   }
+}
+
+void ClipToScreen() {
+  if (Video.SetClippingRectangle) Video.SetClippingRectangle(0, 0, screen.width, screen.height);
 }
 
 int GetScreenWidth() { return screen.width; }

@@ -2,6 +2,7 @@
 // behind (its exit message on standard error, its save files).
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 
 #include "support/BmpWriter.h"
@@ -131,6 +132,60 @@ TEST(Game, ScreenTakesTheGameSizeAndReturnsTo320x240) {
             "InitVideoDriver(1, 320, 240)\nCloseVideoDriver()\n"           // the default game: no switch
             "InitVideoDriver(1, 320, 240)\nCloseVideoDriver()\nInitVideoDriver(1, 640, 480)\n"
             "CloseVideoDriver()\nInitVideoDriver(1, 320, 240)\nCloseVideoDriver()\n");
+}
+
+// A size the driver can't open is refused before the switch: the game ends
+// with a message and the runtime stays at 320 x 240.
+TEST(Game, ScreenSizesOutsideOneTo4096AreRefused) {
+  const struct {
+    int width, height;
+    bool runs;
+  } cases[] = {{0, 240, false}, {100000, 240, false}, {320, -5, false}, {4097, 16, false},
+               {4096, 16, true},  {16, 4096, true},    {1, 1, true}};
+  for (const auto& c : cases) {
+    const std::string size = std::to_string(c.width) + " x " + std::to_string(c.height);
+    RuntimeTree tree;
+    tree.WriteGame("g", "function game() { OpenFile('s').write('w', GetScreenWidth()); }\n",
+                   "screen_width=" + std::to_string(c.width) + "\nscreen_height=" + std::to_string(c.height) + "\n");
+    RunOptions options;
+    options.args = {"-game", "g"};
+    options.env = {{"RECORDING_DRIVER_SCREEN_LOG", tree / "screen.log"}};
+    const std::string message = "Error: Invalid screen size " + size + " in game.inf";
+    if (!c.runs) options.terminate_on_output = message;
+    const test::RunResult result = tree.Run(options);
+    EXPECT_FALSE(result.timed_out) << size;
+    EXPECT_EQ(result.exit_code, 0) << size << result.output;
+    EXPECT_EQ(result.output.find(message) != std::string::npos, !c.runs) << size << result.output;
+    EXPECT_EQ(std::filesystem::exists(tree / "games/g/save/s"), c.runs) << size;
+    if (!c.runs) {
+      EXPECT_EQ(test::ReadFile(tree / "screen.log"), "InitVideoDriver(1, 320, 240)\nCloseVideoDriver()\n") << size;
+    }
+  }
+}
+
+// The first flip of the exit message screen, as the recording driver reports it.
+std::string ExitMessageDrawing(const std::string& script) {
+  RuntimeTree tree;
+  tree.WriteGame("g", script);
+  RunOptions options;
+  options.args = {"-game", "g"};
+  options.env = {{"RECORDING_DRIVER_FLIP_REPORT", "1"}};
+  options.terminate_on_output = "FlipScreen drew";
+  const std::string output = tree.Run(options).output;
+  const size_t at = output.find("FlipScreen drew");
+  return at == std::string::npos ? output : output.substr(at, output.find('\n', at) - at);
+}
+
+TEST(Game, ExitMessageIsDrawnOnTheWholeScreenWhateverTheGameClipped) {
+  const std::string exit = "ExitMessage('A message long enough to cover more than one corner of the screen');";
+  const std::string plain = ExitMessageDrawing("function game() { " + exit + " }\n");
+  const std::string clipped =
+      ExitMessageDrawing("function game() { SetClippingRectangle(0, 0, 4, 4); " + exit + " }\n");
+  EXPECT_EQ(clipped, plain);
+  int x = 0, y = 0, width = 0, height = 0;
+  ASSERT_EQ(std::sscanf(plain.c_str(), "FlipScreen drew (%d, %d, %d, %d)", &x, &y, &width, &height), 4) << plain;
+  EXPECT_GT(x + width, 200) << plain;  // the text runs across the screen, far beyond the 4 x 4 corner
+  EXPECT_GT(y + height, 12) << plain;  // on more than one line
 }
 
 TEST(Game, FailedLoadsReportButLetTheScriptRunOn) {

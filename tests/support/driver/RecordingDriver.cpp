@@ -1,6 +1,7 @@
 // The recording video driver: the sixteen entry points over the shared
 // compositor, each call logged (RecordingLog.h), plus hooks through which
 // tests read the log, the frame and the images (support/RecordingDriver.h).
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <initializer_list>
@@ -39,6 +40,27 @@ void LogScreenCall(const char* name, std::initializer_list<long long> args) {
       std::fclose(file);
     }
   }
+}
+
+// With RECORDING_DRIVER_FLIP_REPORT set, every flip writes to standard error
+// the smallest rectangle holding all pixels of the frame that are not black,
+// so that an end-to-end test sees where the runtime drew.
+void ReportFlip() {
+  if (!std::getenv("RECORDING_DRIVER_FLIP_REPORT")) return;
+  const Compositor& c = State().compositor;
+  int left = c.Width(), top = c.Height(), right = -1, bottom = -1;
+  for (int y = 0; y < c.Height(); ++y) {
+    for (int x = 0; x < c.Width(); ++x) {
+      const RGBA p = c.Frame()[static_cast<size_t>(y) * c.Width() + x];
+      if ((p.red | p.green | p.blue) == 0) continue;
+      left = std::min(left, x);
+      right = std::max(right, x);
+      top = std::min(top, y);
+      bottom = std::max(bottom, y);
+    }
+  }
+  if (right < 0) left = top = 0;  // nothing drawn: an empty rectangle
+  std::fprintf(stderr, "FlipScreen drew (%d, %d, %d, %d)\n", left, top, right - left + 1, bottom - top + 1);
 }
 
 // 0 for null, the image's id, or -1 for a handle that is not a live image.
@@ -81,6 +103,7 @@ TALVON_DRIVER_EXPORT bool CloseVideoDriver() {
 
 TALVON_DRIVER_EXPORT bool FlipScreen() {
   Log("FlipScreen", {});
+  ReportFlip();
   return true;
 }
 
