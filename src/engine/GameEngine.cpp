@@ -52,12 +52,14 @@ void GameEngine::RunGame(const std::string& directory) {
   CurrentEngine = this;
   running_engine = this;
   SetExitHook(&GameEngine::WriteOpenFiles);
+  SetPumpHook(&GameEngine::WriteDueFiles);
   // A failed start is torn down like a finished game, so that the browser
   // and the next game find the screen at 320 x 240 with nothing left over.
   if (StartGame() && !exit_requested_ && !game_script_->CallFunction("game")) {
     ExitMessage("Error: Game script did not contain the function 'game'");
   }
   EndGame();
+  SetPumpHook(nullptr);
   SetExitHook(nullptr);
   running_engine = nullptr;
   CurrentEngine = nullptr;
@@ -102,6 +104,7 @@ void GameEngine::EndGame() {
   SwitchResolution(320, 240);
   ClipToScreen();  // a game's clipping must not cut the exit message or the browser
   game_script_.reset();  // finalises the script's objects: open files are written now
+  save_files_.WriteChanged();
 }
 
 void GameEngine::ShowExitMessage() {
@@ -134,8 +137,11 @@ void GameEngine::NotAvailable(const char* operation) {
 }
 
 void GameEngine::WriteOpenFiles() {
-  if (!running_engine) return;
-  for (const auto& file : running_engine->open_files_) file->Write();
+  if (running_engine) running_engine->save_files_.WriteChanged();
+}
+
+void GameEngine::WriteDueFiles() {
+  if (running_engine) running_engine->save_files_.WriteDue();
 }
 
 void GameEngine::Exit() { ExitMessage(""); }
@@ -195,20 +201,9 @@ void GameEngine::ClearParty() {}
 void GameEngine::AddPartyCharacter(const std::string&) { NotAvailable("AddPartyCharacter"); }
 void GameEngine::PlayAnimation(const std::string&) { NotAvailable("PlayAnimation"); }
 
-SaveFile* GameEngine::OpenFile(const std::string& name) {
-  if (!SaveFile::IsSafeName(name)) return nullptr;
-  open_files_.push_back(std::make_unique<SaveFile>(name));
-  return open_files_.back().get();
-}
+SaveFile* GameEngine::OpenFile(const std::string& name) { return save_files_.Open(name); }
 
-void GameEngine::CloseFile(SaveFile* file) {
-  for (auto it = open_files_.begin(); it != open_files_.end(); ++it) {
-    if (it->get() != file) continue;
-    file->Write();
-    open_files_.erase(it);
-    return;
-  }
-}
+void GameEngine::CloseFile(SaveFile* file) { save_files_.Close(file); }
 
 SystemObjects& GameEngine::GetSystemObjects(SystemObjects& objects) {
   objects = SystemObjects{&font_, &window_style_, arrow_, up_arrow_, down_arrow_};

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "engine/EngineInterface.h"
-#include "engine/SaveFile.h"
+#include "engine/OpenSaveFiles.h"
 #include "resources/Font.h"
 #include "resources/SpritesetCache.h"
 #include "resources/WindowStyle.h"
@@ -62,6 +62,7 @@ class GameEngine : public EngineInterface {
   void NotAvailable(const char* operation);
   void DestroyArrows();
   static void WriteOpenFiles();
+  static void WriteDueFiles();
 
   const Shell& shell_;
   SpritesetCache spriteset_cache_;
@@ -73,9 +74,9 @@ class GameEngine : public EngineInterface {
   bool exit_requested_ = false;
   std::string exit_message_;  // held whole, however long
   ScriptContextPtr game_script_;
-  // Owned here while a script object holds them; written first if the
-  // runtime is ended while they are open.
-  std::vector<std::unique_ptr<SaveFile>> open_files_;
+  // Held by the script's file objects; written first if the runtime is
+  // ended while they are open.
+  OpenSaveFiles save_files_;
 };
 
 }  // namespace talvon

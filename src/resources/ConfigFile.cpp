@@ -105,14 +105,17 @@ bool ConfigFile::Load(const std::string& path) {
 
 bool ConfigFile::Save(const std::string& path) const {
   File out(std::fopen(path.c_str(), "w"), std::fclose);
-  if (!out) return false;
+  return out && SaveTo(out.get()) && std::fclose(out.release()) == 0;
+}
+
+bool ConfigFile::SaveTo(std::FILE* out) const {
   for (const ConfigSection& section : sections_)
-    if (section.name.empty()) WriteSection(out.get(), section, false);
+    if (section.name.empty()) WriteSection(out, section, false);
   for (const ConfigSection& section : sections_)
-    if (!section.name.empty()) WriteSection(out.get(), section, true);
+    if (!section.name.empty()) WriteSection(out, section, true);
   // On disk before the caller relies on it (save files are renamed over
   // their old contents right after).
-  return std::fflush(out.get()) == 0 && !std::ferror(out.get()) && fsync(fileno(out.get())) == 0;
+  return std::fflush(out) == 0 && !std::ferror(out) && fsync(fileno(out)) == 0;
 }
 
 bool ConfigFile::Clear() {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdio>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -25,6 +26,9 @@ class ConfigFile {
   // or is larger than 16 MiB (a pipe or device would never end).
   bool Load(const std::string& path);
   bool Save(const std::string& path) const;
+  // Writes the whole file to an open stream and flushes it to the disk;
+  // false if any of it failed. The stream stays open.
+  bool SaveTo(std::FILE* out) const;
   bool Clear();
 
   // size is the destination buffer's size: at most size - 1 characters are kept.

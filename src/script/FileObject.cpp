@@ -35,13 +35,23 @@ const JSClassOps kFileOps = {nullptr, nullptr, nullptr, nullptr, nullptr,
 const JSClass kFileClass = {"file", kNativeObjectFlags, &kFileOps, nullptr, nullptr, nullptr};
 
 void FinalizeFile(JS::GCContext*, JSObject* object) {
-  ReleaseSaveFile(GetNativeData<SaveFile>(object, &kFileClass));
+  ReleaseSaveFile(TakeNativeData<SaveFile>(object, &kFileClass));
 }
 
-ConfigFile* ThisConfig(const JS::CallArgs& args) {
+SaveFile* ThisFile(const JS::CallArgs& args) {
   if (!args.thisv().isObject()) return nullptr;
-  SaveFile* file = GetNativeData<SaveFile>(&args.thisv().toObject(), &kFileClass);
-  return file ? &file->GetConfig() : nullptr;
+  return GetNativeData<SaveFile>(&args.thisv().toObject(), &kFileClass);
+}
+
+// What an object's file holds in memory, roughly: its texts.
+size_t FileBytes(SaveFile* file) {
+  if (!file) return 0;
+  size_t bytes = sizeof(SaveFile);
+  for (const ConfigSection& section : file->GetConfig().Sections()) {
+    bytes += section.name.size();
+    for (const ConfigEntry& entry : section.entries) bytes += entry.key.size() + entry.value.size();
+  }
+  return bytes;
 }
 
 enum class ValueKind { kInteger, kBoolean, kNumber, kOther };
@@ -76,8 +86,9 @@ bool FileWrite(JSContext* cx, unsigned argc, JS::Value* vp) {
   EntryArguments entry;
   if (!ReadEntryArguments(cx, args, "tlFileWrite", entry)) return false;
   args.rval().setUndefined();
-  ConfigFile* config = ThisConfig(args);
-  if (!config) return true;
+  SaveFile* file = ThisFile(args);
+  if (!file) return true;
+  ConfigFile* config = &file->GetConfig();
   const std::string& key = entry.key;
   JS::HandleValue value = args[1];
   switch (entry.kind) {
@@ -86,6 +97,7 @@ bool FileWrite(JSContext* cx, unsigned argc, JS::Value* vp) {
     case ValueKind::kNumber: config->WriteDouble(kSection, key, value.toNumber()); break;
     case ValueKind::kOther: config->WriteString(kSection, key, entry.text); break;
   }
+  file->MarkChanged();
   return true;
 }
 
@@ -94,8 +106,9 @@ bool FileRead(JSContext* cx, unsigned argc, JS::Value* vp) {
   EntryArguments entry;
   if (!ReadEntryArguments(cx, args, "tlFileRead", entry)) return false;
   args.rval().setUndefined();
-  const ConfigFile* config = ThisConfig(args);
-  if (!config) return true;
+  SaveFile* file = ThisFile(args);
+  if (!file) return true;
+  const ConfigFile* config = &file->GetConfig();
   const std::string& key = entry.key;
   JS::HandleValue fallback = args[1];
   switch (entry.kind) {
@@ -134,7 +147,7 @@ const JSFunctionSpec kFileMethods[] = {
 }  // namespace
 
 JSObject* NewFileObject(JSContext* cx, SaveFile* file) {
-  JSObject* object = NewNativeObject(cx, &kFileClass, kFileMethods, file);
+  JSObject* object = NewNativeObject(cx, &kFileClass, kFileMethods, file, FileBytes(file));
   if (!object) ReleaseSaveFile(file);
   return object;
 }

@@ -10,10 +10,12 @@
 // read(key, default) types its result by the default and returns the default
 // when the key is absent.
 //
-// The object owns its SaveFile: writes change it in memory only, and the
-// finaliser hands it to CloseFile of CurrentEngine, which writes the whole
-// file. With no CurrentEngine (no game running any more) the finaliser leaves
-// the file alone: it belongs to the engine that made it, which has freed it.
+// The object holds its SaveFile, which it may share with the other objects of
+// the same name: writes change it in memory and mark it changed (the engine
+// writes it to the disk soon after), and the finaliser hands it back to
+// CloseFile of CurrentEngine. With no CurrentEngine (no game running any
+// more) the finaliser leaves the file alone: it belongs to the engine that
+// made it, which has written and freed it.
 #pragma once
 
 #include <jsapi.h>

@@ -32,8 +32,8 @@ const std::array<LibraryFunction, 48> kLibraryFunctions = {{
     {"GetScreenWidth", ScriptGetScreenWidth, 0},
     {"GetScreenHeight", ScriptGetScreenHeight, 0},
     {"ClearScreen", ScriptClearScreen, 0},
-    {"LoadImage", ScriptLoadImage, 1},
-    {"GrabImage", ScriptGrabImage, 4},
+    {"LoadImage", ScriptLoadImage, 1, JSFUN_CONSTRUCTOR},
+    {"GrabImage", ScriptGrabImage, 4, JSFUN_CONSTRUCTOR},
     {"SetFont", ScriptSetFont, 1},
     {"SetTextColor", ScriptSetTextColor, 1},
     {"DrawText", ScriptDrawText, 3},
@@ -54,15 +54,15 @@ const std::array<LibraryFunction, 48> kLibraryFunctions = {{
     {"AddPartyCharacter", ScriptAddPartyCharacter, 1},
     {"SetDoodadFrame", ScriptSetDoodadFrame, 1},
     {"SetDoodadObstructive", ScriptSetDoodadObstructive, 1},
-    {"CreateSurface", ScriptCreateSurface, 2},
+    {"CreateSurface", ScriptCreateSurface, 2, JSFUN_CONSTRUCTOR},
     {"PlayAnimation", ScriptPlayAnimation, 1},
-    {"OpenFile", ScriptOpenFile, 1},
-    {"Menu", ScriptMenu, 0},
+    {"OpenFile", ScriptOpenFile, 1, JSFUN_CONSTRUCTOR},
+    {"Menu", ScriptMenu, 0, JSFUN_CONSTRUCTOR},
 }};
 
 bool DefineFunctionLibrary(JSContext* cx, JS::HandleObject global) {
   for (const LibraryFunction& function : kLibraryFunctions) {
-    if (!JS_DefineFunction(cx, global, function.name, function.native, function.arity, 0)) {
+    if (!JS_DefineFunction(cx, global, function.name, function.native, function.arity, function.flags)) {
       return false;
     }
   }

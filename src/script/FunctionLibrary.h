@@ -12,6 +12,10 @@ struct LibraryFunction {
   const char* name;
   JSNative native;
   uint16_t arity;  // the declared argument count (the function's length)
+  // JSFUN_CONSTRUCTOR for the functions that make objects: older scripts call
+  // them with `new`, which the engine they were written for allowed on every
+  // native function.
+  unsigned flags = 0;
 };
 
 extern const std::array<LibraryFunction, 48> kLibraryFunctions;

@@ -26,7 +26,13 @@ ImageHandle ThisImage(const JS::CallArgs& args) {
 }
 
 void FinalizeImage(JS::GCContext*, JSObject* object) {
-  DestroyHandle(GetNativeData<DriverImage>(object, &kImageClass));
+  DestroyHandle(TakeNativeData<DriverImage>(object, &kImageClass));
+}
+
+// What the driver keeps for the image: its pixels.
+size_t PixelBytes(ImageHandle image) {
+  if (!image || !Video.GetImageWidth || !Video.GetImageHeight) return 0;
+  return static_cast<size_t>(Video.GetImageWidth(image)) * Video.GetImageHeight(image) * sizeof(RGBA);
 }
 
 bool ImageBlit(JSContext* cx, unsigned argc, JS::Value* vp) {
@@ -51,7 +57,7 @@ const JSFunctionSpec kImageMethods[] = {
 }  // namespace
 
 JSObject* NewImageObject(JSContext* cx, ImageHandle image) {
-  JSObject* object = NewNativeObject(cx, &kImageClass, kImageMethods, image);
+  JSObject* object = NewNativeObject(cx, &kImageClass, kImageMethods, image, PixelBytes(image));
   if (!object) DestroyHandle(image);
   return object;
 }

@@ -21,6 +21,7 @@
 #include "script/ScriptConstants.h"
 #include "script/ScriptEngine.h"
 #include "script/ScriptJobs.h"
+#include "script/ScriptObject.h"
 #include "script/ScriptValues.h"
 
 namespace talvon {
@@ -287,9 +288,19 @@ std::string ScriptContext::BuildErrorText() const {
          "\n\n" + error_.message + "\n" + error_.sourceLine + "\n";
 }
 
+JSObject* ScriptContext::NativePrototype(JSContext* cx, const JSClass* cls, const JSFunctionSpec* methods) {
+  for (const auto& [kind, prototype] : prototypes_) {
+    if (kind == cls) return *prototype;
+  }
+  JSObject* prototype = NewNativePrototype(cx, cls, methods);
+  if (prototype) prototypes_.emplace_back(cls, std::make_unique<JS::PersistentRootedObject>(cx, prototype));
+  return prototype;
+}
+
 void ScriptContext::Unload() {
   if (!global_.initialized()) return;
   DiscardScriptJobs(*this);
+  prototypes_.clear();
   global_.reset();
   JS_GC(ScriptEngineContext());
 }

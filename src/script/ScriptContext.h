@@ -20,6 +20,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <jsapi.h>
 
@@ -87,6 +89,11 @@ class ScriptContext {
   const ScriptError& Error() const { return error_; }
   FramePacing& Pacing() { return pacing_; }
 
+  // The prototype this script's objects of a native class share
+  // (ScriptObject.h), made on first use; null with an exception pending if
+  // it cannot be made.
+  JSObject* NativePrototype(JSContext* cx, const JSClass* cls, const JSFunctionSpec* methods);
+
   // The global object; null while no script is loaded.
   JSObject* Global() const { return global_.initialized() ? global_.get() : nullptr; }
 
@@ -109,6 +116,8 @@ class ScriptContext {
 
   FramePacing pacing_;
   JS::PersistentRootedObject global_;
+  // Rooted with the global and dropped with it.
+  std::vector<std::pair<const JSClass*, std::unique_ptr<JS::PersistentRootedObject>>> prototypes_;
   bool errorRecorded_ = false;  // never cleared once set
   ScriptError error_;
   int callDepth_ = 0;  // calls into this context now running

@@ -1,15 +1,50 @@
 #include "script/ScriptObject.h"
 
+#include <js/MemoryFunctions.h>
 #include <js/PropertyAndElement.h>
+#include <js/Symbol.h>
+
+#include "script/ScriptContext.h"
 
 namespace talvon {
 
-JSObject* NewNativeObject(JSContext* cx, const JSClass* cls, const JSFunctionSpec* methods,
-                          void* data) {
-  JS::RootedObject object(cx, JS_NewObject(cx, cls));
-  if (!object || (methods && !JS_DefineFunctions(cx, object, methods))) return nullptr;
-  JS::SetReservedSlot(object, 0, JS::PrivateValue(data));
+namespace {
+
+constexpr uint32_t kDataSlot = 0;
+constexpr uint32_t kBytesSlot = 1;
+constexpr JS::MemoryUse kNativeMemory = JS::MemoryUse::Embedding1;
+
+}  // namespace
+
+JSObject* NewNativePrototype(JSContext* cx, const JSClass* cls, const JSFunctionSpec* methods) {
+  JS::RootedObject prototype(cx, JS_NewPlainObject(cx));
+  if (!prototype || (methods && !JS_DefineFunctions(cx, prototype, methods))) return nullptr;
+  JS::RootedId tag(cx, JS::GetWellKnownSymbolKey(cx, JS::SymbolCode::toStringTag));
+  JS::RootedString name(cx, JS_NewStringCopyZ(cx, cls->name));
+  if (!name || !JS_DefinePropertyById(cx, prototype, tag, name, JSPROP_READONLY)) return nullptr;
+  return prototype;
+}
+
+JSObject* NewNativeObject(JSContext* cx, const JSClass* cls, const JSFunctionSpec* methods, void* data,
+                          size_t nativeBytes) {
+  ScriptContext* script = ScriptContext::FromContext(cx);
+  JS::RootedObject prototype(cx, script ? script->NativePrototype(cx, cls, methods) : nullptr);
+  if (!prototype) return nullptr;
+  JS::RootedObject object(cx, JS_NewObjectWithGivenProto(cx, cls, prototype));
+  if (!object) return nullptr;
+  JS::SetReservedSlot(object, kDataSlot, JS::PrivateValue(data));
+  JS::SetReservedSlot(object, kBytesSlot, JS::NumberValue(static_cast<double>(nativeBytes)));
+  if (nativeBytes > 0) JS::AddAssociatedMemory(object, nativeBytes, kNativeMemory);
   return object;
+}
+
+void* TakeNativeData(JSObject* object) {
+  void* data = JS::GetMaybePtrFromReservedSlot<void>(object, kDataSlot);
+  const JS::Value bytes = JS::GetReservedSlot(object, kBytesSlot);
+  if (bytes.isNumber() && bytes.toNumber() > 0) {
+    JS::RemoveAssociatedMemory(object, static_cast<size_t>(bytes.toNumber()), kNativeMemory);
+  }
+  return data;
 }
 
 }  // namespace talvon

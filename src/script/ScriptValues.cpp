@@ -1,5 +1,7 @@
 #include "script/ScriptValues.h"
 
+#include <cmath>
+
 #include <js/Conversions.h>
 #include <js/PropertyAndElement.h>
 #include <js/String.h>
@@ -24,7 +26,11 @@ bool ValueToInt(JSContext* cx, JS::HandleValue value, int32_t& out) {
     out = value.toInt32();
     return true;
   }
-  return JS::ToInt32(cx, value, &out);
+  double number = 0;
+  if (!JS::ToNumber(cx, value, &number)) return false;
+  const double rounded = std::floor(number + 0.5);
+  if (rounded >= -2147483648.0 && rounded <= 2147483647.0) out = static_cast<int32_t>(rounded);
+  return true;
 }
 
 bool StringToText(JSContext* cx, JSString* string, std::string& out) {

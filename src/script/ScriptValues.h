@@ -20,7 +20,10 @@
 
 namespace talvon {
 
-// int: ECMAScript ToInt32; out is 0 when the value does not convert.
+// int: the value's number rounded to the nearest integer, halves upwards
+// (floor(n + 0.5): 2.5 is 3, -2.5 is -2), as the engine the games were
+// written for converted it; NaN, the infinities and numbers outside the
+// 32-bit range give 0. False only when converting ran script code that threw.
 bool ValueToInt(JSContext* cx, JS::HandleValue value, int32_t& out);
 
 // text: the value's string form as 8-bit characters.

@@ -33,7 +33,7 @@ Surface* ThisSurface(const JS::CallArgs& args) {
 }
 
 void FinalizeSurface(JS::GCContext*, JSObject* object) {
-  delete GetNativeData<Surface>(object, &kSurfaceClass);
+  delete TakeNativeData<Surface>(object, &kSurfaceClass);
 }
 
 // The shape of every drawing method: argument check, int conversions, then
@@ -146,7 +146,8 @@ JSObject* NewSurfaceObject(JSContext* cx, int width, int height) {
     JS_ReportOutOfMemory(cx);
     return nullptr;
   }
-  JSObject* object = NewNativeObject(cx, &kSurfaceClass, kSurfaceMethods, surface.get());
+  const size_t bytes = sizeof(Surface) + size_t{sizeof(RGBA)} * surface->image.GetWidth() * surface->image.GetHeight();
+  JSObject* object = NewNativeObject(cx, &kSurfaceClass, kSurfaceMethods, surface.get(), bytes);
   if (object) surface.release();
   return object;
 }

@@ -14,6 +14,7 @@ namespace {
 
 constexpr int kMessagesPerPump = 5;
 ExitHook exit_hook = nullptr;
+PumpHook pump_hook = nullptr;
 
 void ShutDownPlatform() {
   CloseInput();
@@ -39,6 +40,7 @@ void ShutDownPlatform() {
 }  // namespace
 
 void SetExitHook(ExitHook hook) { exit_hook = hook; }
+void SetPumpHook(PumpHook hook) { pump_hook = hook; }
 
 void WindowProcedure(const host::Message& message) {
   using host::MessageType;
@@ -61,6 +63,7 @@ void WindowProcedure(const host::Message& message) {
 }
 
 void PumpMessages() {
+  if (pump_hook) pump_hook();
   for (int i = 0; i < kMessagesPerPump; ++i) {
     if (!host::PeekMessage()) return;
     host::Message message;

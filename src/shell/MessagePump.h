@@ -22,4 +22,9 @@ void WindowProcedure(const host::Message& message);
 using ExitHook = void (*)();
 void SetExitHook(ExitHook hook);
 
+// Work to do at every pump, before the messages (a running game writes the
+// save files it changed a while ago); null for none. It must be cheap.
+using PumpHook = void (*)();
+void SetPumpHook(PumpHook hook);
+
 }  // namespace talvon

@@ -2,7 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
 #include <filesystem>
+#include <vector>
 
 #include "platform/host/FileSystem.h"
 #include "support/TempDir.h"
@@ -54,18 +62,55 @@ TEST_F(SaveFileTest, NamesAndTheDirectoryAreFoundIgnoringCase) {
   EXPECT_FALSE(std::filesystem::exists("save"));  // no second directory beside Save
 }
 
-TEST_F(SaveFileTest, AFailedWriteKeepsTheOldFileWhole) {
-  dir_.Write("save/slot", "level=3\n");
+// The names in the save directory, sorted.
+std::vector<std::string> SaveDirectory() {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator("save")) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// The temporary file has a name of its own: no save of the game is ever
+// replaced or removed by writing another.
+TEST_F(SaveFileTest, WritingLeavesEveryOtherFileAlone) {
+  dir_.Write("save/slot.tmp", "mine=1\n");
+  dir_.Write("save/.slot", "mine=2\n");
   SaveFile file("slot");
   file.GetConfig().WriteInt("", "level", 4);
-  std::filesystem::create_directory("save/slot.tmp");  // the temporary file can't be made
-  EXPECT_FALSE(file.Write());
-  EXPECT_EQ(test::ReadFile("save/slot"), "level=3\n");
-
-  std::filesystem::remove("save/slot.tmp");
-  EXPECT_TRUE(file.Write());
+  ASSERT_TRUE(file.Write());
   EXPECT_EQ(test::ReadFile("save/slot"), "level=4\n\n");
-  EXPECT_FALSE(std::filesystem::exists("save/slot.tmp"));
+  EXPECT_EQ(test::ReadFile("save/slot.tmp"), "mine=1\n");
+  EXPECT_EQ(test::ReadFile("save/.slot"), "mine=2\n");
+  EXPECT_EQ(SaveDirectory(), (std::vector<std::string>{".slot", "slot", "slot.tmp"}));
+  EXPECT_EQ(std::filesystem::status("save/slot").permissions() & std::filesystem::perms::owner_read,
+            std::filesystem::perms::owner_read);
+}
+
+// A full disk, made with a file-size limit in a child process: the write
+// fails, the old save stays whole and no temporary file is left behind.
+TEST_F(SaveFileTest, AWriteThatRunsOutOfSpaceKeepsTheOldFileWhole) {
+  dir_.Write("save/slot", "level=3\n");
+  SaveFile file("slot");
+  file.GetConfig().WriteString("", "story", std::string(64 << 10, 'x'));
+  file.MarkChanged();
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    std::signal(SIGXFSZ, SIG_IGN);  // a write past the limit then fails with EFBIG
+    const rlimit limit{4096, 4096};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    const bool written = file.Write();
+    _exit(!written && file.IsChanged() ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the write did not report its failure";
+  EXPECT_EQ(test::ReadFile("save/slot"), "level=3\n");
+  EXPECT_EQ(SaveDirectory(), std::vector<std::string>{"slot"});
+
+  ASSERT_TRUE(file.Write());  // with room again
+  EXPECT_FALSE(file.IsChanged());
+  EXPECT_EQ(test::ReadFile("save/slot"), "level=3\nstory=" + std::string(64 << 10, 'x') + "\n\n");
 }
 
 }  // namespace

@@ -60,13 +60,14 @@ TEST_F(LibraryCallsTest, EngineOperationsGetTheConvertedArgumentsAndReturnUndefi
       {"ChangeMap(undefined)", "ChangeMap(undefined)"},
       {"MapEngine(1, 2)", "MapEngine()"},
       {"AddFrameHook('3', 'tick')", "AddFrameHook(3, tick)"},
-      {"AddFrameHook(-2.7, 'tick', 'ignored')", "AddFrameHook(-2, tick)"},
+      {"AddFrameHook(-2.7, 'tick', 'ignored')", "AddFrameHook(-3, tick)"},
       {"RemoveFrameHook({toString: function () { return 'named' }})", "RemoveFrameHook(named)"},
       {"SetColorMask(Color(1, 2, 3), 500)", "SetColorMask(1 2 3 255, 500)"},
       {"SetColorMask(null, 'x')", "SetColorMask(0 0 0 0, 0)"},
       {"ClearParty()", "ClearParty()"},
       {"AddPartyCharacter('hero.rss')", "AddPartyCharacter(hero.rss)"},
-      {"SetDoodadFrame(4294967298)", "SetDoodadFrame(2)"},
+      {"SetDoodadFrame(4294967298)", "SetDoodadFrame(0)"},
+      {"SetDoodadFrame(2.5)", "SetDoodadFrame(3)"},
       {"SetDoodadObstructive('')", "SetDoodadObstructive(false)"},
       {"SetDoodadObstructive({})", "SetDoodadObstructive(true)"},
       {"PlayAnimation('intro.flc')", "PlayAnimation(intro.flc)"},
@@ -141,13 +142,6 @@ TEST_F(LibraryCallsTest, WithAnErrorRecordedFunctionsStopButPlayAnimationGoesOn)
   EXPECT_EQ(Run("GetTime(); after = 'went on'"), "<threw>");
   EXPECT_EQ(After(), "not run");
   EXPECT_EQ(engine_.calls, (std::vector<std::string>{"PlayAnimation(a.flc)", "ChangeMusic(b.mid)"}));
-}
-
-TEST_F(LibraryCallsTest, MenuEndsTheGameAsNotAvailableYet) {
-  EXPECT_EQ(Run("Menu(); after = 'ran'"), "<threw>");
-  EXPECT_EQ(After(), "not run");
-  EXPECT_EQ(engine_.exitMessage, "Error: Menu is not available yet");
-  EXPECT_FALSE(script_->HasError());
 }
 
 }  // namespace

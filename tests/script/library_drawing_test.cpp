@@ -27,7 +27,7 @@ TEST_F(LibraryDrawingTest, ApplyColorMaskTakesEachComponentModulo256) {
   } cases[] = {
       {"{red: 300, green: -1, blue: 0, alpha: 255}", {44, 255, 0, 255}},
       {"{red: 255, green: 0, blue: 0}", {255, 0, 0, 0}},  // no alpha
-      {"{red: 256, green: 1.9, blue: '7', alpha: -256}", {0, 1, 7, 0}},
+      {"{red: 256, green: 1.9, blue: '7', alpha: -256}", {0, 2, 7, 0}},
       {"{red: 'x', green: null, blue: {}, alpha: true}", {0, 0, 0, 1}},
       {"Color(10, 20, 30)", {10, 20, 30, 255}},
       {"DarkGrey", {63, 63, 63, 255}},
@@ -48,8 +48,8 @@ TEST_F(LibraryDrawingTest, ApplyColorMaskTakesEachComponentModulo256) {
 }
 
 TEST_F(LibraryDrawingTest, SetClippingRectangleHandsTheDriverItsFourInts) {
-  Eval("SetClippingRectangle(1, '2', 30.9, -40)");
-  EXPECT_EQ(video_.Trace(), "SetClippingRectangle(1, 2, 30, -40)");
+  Eval("SetClippingRectangle(1, '2', 30.5, -40.5)");
+  EXPECT_EQ(video_.Trace(), "SetClippingRectangle(1, 2, 31, -40)");
 }
 
 TEST_F(LibraryDrawingTest, TextDrawsInTheCurrentFontAndColour) {

@@ -95,6 +95,25 @@ TEST_F(LibraryObjectsTest, OpenFileWrapsTheEnginesSaveFileUntilTheScriptEnds) {
   LeaveDirectory();
 }
 
+// Older scripts construct objects with `new`; it gives what the plain call gives.
+TEST_F(LibraryObjectsTest, ObjectMakersWorkWithNew) {
+  TempDir game;
+  ASSERT_TRUE(EnterDirectory(game.Path()));
+  SaveFile save("slot");
+  engine_.file = &save;
+  const std::vector<RGBA> red(4, RGBA{255, 0, 0, 255});
+  engine_.image = Video.CreateImage(2, 2, red.data());
+  EXPECT_EQ(Eval("var made = [new LoadImage('hero.png'), new GrabImage(0, 0, 1, 1), new CreateSurface(2, 2),"
+                 " new OpenFile('slot')]; made[0].blit(4, 4); made.join()"),
+            "[object image],[object image],[object surface],[object file]");
+  EXPECT_EQ(video_.Pixel(5, 5), (RGBA{255, 0, 0, 255}));
+  EXPECT_EQ(Eval("Object.getPrototypeOf(new CreateSurface(1, 1)) === Object.getPrototypeOf(CreateSurface(1, 1))"),
+            "true");
+  EXPECT_FALSE(script_->HasError());
+  script_.reset();
+  LeaveDirectory();
+}
+
 class LibraryMapTest : public LibraryObjectsTest {
  protected:
   void SetUp() override {

@@ -146,9 +146,11 @@ TEST_F(ScriptObjectsTest, TooFewArgumentsStopTheScriptWithTheMethodsMessage) {
   EXPECT_EQ(video_.CountNamed("BlitImage") + video_.CountNamed("DirectBlit"), 0u);
 }
 
-TEST_F(ScriptObjectsTest, MethodsAreDefinedOnEachObjectInOrderWithTheirArities) {
+TEST_F(ScriptObjectsTest, MethodsAreSharedByEachKindInOrderWithTheirArities) {
   ScriptContextPtr script = LoadWithNatives();
-  const char* list = "var o = %s; Object.getOwnPropertyNames(o).map(function (k) { return k + o[k].length }).join(' ')";
+  const char* list =
+      "var o = %s, p = Object.getPrototypeOf(o);"
+      "Object.getOwnPropertyNames(p).map(function (k) { return k + p[k].length }).join(' ')";
   auto listing = [&](const std::string& maker) {
     std::string code = list;
     code.replace(code.find("%s"), 2, maker);
@@ -160,6 +162,13 @@ TEST_F(ScriptObjectsTest, MethodsAreDefinedOnEachObjectInOrderWithTheirArities) 
   EXPECT_EQ(listing("NewFile('order')"), "write2 read2");
   EXPECT_EQ(EvalText(*script, "var s = NewSurface(1, 1); s.mine = 5; s.mine + ' ' + typeof s.createImage().blit"),
             "5 function");
+  EXPECT_EQ(EvalText(*script, "Object.getPrototypeOf(NewSurface(1, 1)) === Object.getPrototypeOf(NewSurface(2, 2))"),
+            "true");
+  EXPECT_EQ(EvalText(*script, "[NewImage(1, 1), NewSurface(1, 1), NewSurface(1, 1).createImage(), NewFile('o')].join()"),
+            "[object image],[object surface],[object image],[object file]");
+  // The prototype is no object of its kind: its methods do nothing.
+  EXPECT_EQ(EvalText(*script, "var p = Object.getPrototypeOf(NewSurface(1, 1)); p.setPixel(0, 0); p.blit(0, 0)"),
+            "undefined");
   EXPECT_FALSE(script->HasError());
 }
 

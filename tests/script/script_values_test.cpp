@@ -36,7 +36,7 @@ TEST_F(ScriptValuesTest, Colours) {
   const Case cases[] = {
       {"({red: 300, green: -1, blue: 0, alpha: 255})", {44, 255, 0, 255}},
       {"({red: 255, green: 0, blue: 0})", {255, 0, 0, 0}},
-      {"({red: '12', green: 1.9, blue: NaN, alpha: 256})", {12, 1, 0, 0}},
+      {"({red: '12', green: 1.9, blue: NaN, alpha: 256})", {12, 2, 0, 0}},
       {"Red", {255, 0, 0, 255}},
       {"Color(1, 2, 3, 4)", {1, 2, 3, 4}},
       {"7", {0, 0, 0, 0}},
@@ -51,10 +51,15 @@ TEST_F(ScriptValuesTest, Colours) {
   }
 }
 
+// Rounded to nearest with halves upwards; what does not fit 32 bits is 0.
 TEST_F(ScriptValuesTest, Integers) {
   const std::pair<const char*, int32_t> cases[] = {
-      {"12", 12}, {"-3.7", -3}, {"'40'", 40}, {"undefined", 0}, {"'abc'", 0},
-      {"4294967301", 5}, {"true", 1}, {"({valueOf() { return 8; }})", 8},
+      {"12", 12}, {"'40'", 40}, {"true", 1}, {"({valueOf() { return 8; }})", 8},
+      {"2.5", 3}, {"-2.5", -2}, {"0.5", 1}, {"-0.5", 0}, {"2.4999", 2}, {"-3.7", -4}, {"-3.2", -3},
+      {"undefined", 0}, {"'abc'", 0}, {"NaN", 0}, {"Infinity", 0}, {"-Infinity", 0},
+      {"4294967301", 0}, {"1e10", 0}, {"-1e10", 0},
+      {"2147483647", 2147483647}, {"2147483647.4", 2147483647}, {"2147483647.5", 0},
+      {"-2147483648", INT32_MIN}, {"-2147483648.5", INT32_MIN}, {"-2147483648.6", 0},
   };
   for (const auto& [expression, expected] : cases) {
     JS::RootedValue value(cx_, Eval(expression));

@@ -1,0 +1,46 @@
+#include "engine/OpenSaveFiles.h"
+
+#include <algorithm>
+
+namespace talvon {
+
+namespace {
+
+std::string LowerCase(std::string text) {
+  for (char& c : text) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return text;
+}
+
+}  // namespace
+
+SaveFile* OpenSaveFiles::Open(const std::string& name) {
+  if (!SaveFile::IsSafeName(name)) return nullptr;
+  const std::string key = LowerCase(SaveFile::PathOf(name));
+  auto open = std::find_if(files_.begin(), files_.end(), [&](const Entry& entry) { return entry.key == key; });
+  if (open == files_.end()) open = files_.insert(files_.end(), Entry{key, std::make_unique<SaveFile>(name), 0});
+  ++open->holders;
+  return open->file.get();
+}
+
+void OpenSaveFiles::Close(SaveFile* file) {
+  auto open = std::find_if(files_.begin(), files_.end(), [&](const Entry& entry) { return entry.file.get() == file; });
+  if (open == files_.end() || --open->holders > 0) return;
+  if (file->IsChanged()) file->Write();
+  files_.erase(open);
+}
+
+void OpenSaveFiles::WriteDue() {
+  for (Entry& entry : files_) {
+    if (entry.file->ChangedFor(kWriteDelayMs)) entry.file->Write();
+  }
+}
+
+void OpenSaveFiles::WriteChanged() {
+  for (Entry& entry : files_) {
+    if (entry.file->IsChanged()) entry.file->Write();
+  }
+}
+
+}  // namespace talvon
