@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "engine/GamePaths.h"
 #include "engine/SaveFile.h"
 #include "platform/Input.h"
 #include "platform/Screen.h"
@@ -24,17 +25,6 @@ constexpr int kStillScreenWaitMs = 15;
 
 // The engine whose game is running, for the Alt+F4 exit.
 GameEngine* running_engine = nullptr;
-
-std::string Quoted(const char* format, const std::string& name) {
-  const std::string text = format;
-  const size_t at = text.find("%s");
-  return text.substr(0, at) + name + text.substr(at + 2);
-}
-
-// A resource of the game's own directory, as a game names it.
-std::string GamePath(const char* directory, const std::string& name) {
-  return host::ResolvePath(std::string(directory) + "/" + name);
-}
 
 void DestroyImage(ImageHandle& image) {
   if (image && Video.DestroyImage) Video.DestroyImage(image);
@@ -181,24 +171,23 @@ void GameEngine::SetWindowStyle(const std::string& name) {
 
 WindowStyle* GameEngine::GetWindowStyle() { return &window_style_; }
 
-void GameEngine::AddFrameHook(int, const std::string&) { NotAvailable("AddFrameHook"); }
-void GameEngine::RemoveFrameHook(const std::string&) { NotAvailable("RemoveFrameHook"); }
-void GameEngine::MapEngine() { NotAvailable("MapEngine"); }
-
-// No map can be loaded until the map engine exists, so leaving one is complete.
-void GameEngine::ChangeMap(const std::string& name) {
-  if (!name.empty()) NotAvailable("ChangeMap");
+void GameEngine::AddFrameHook(int interval, const std::string& function) {
+  map_engine_.AddFrameHook(interval, function);
 }
 
-Map* GameEngine::GetMap() { return nullptr; }
-void GameEngine::SetColorMask(RGBA, int) { NotAvailable("SetColorMask"); }
-void GameEngine::SetDoodadFrame(int) { NotAvailable("SetDoodadFrame"); }
-void GameEngine::SetDoodadObstructive(bool) { NotAvailable("SetDoodadObstructive"); }
+void GameEngine::RemoveFrameHook(const std::string& function) { map_engine_.RemoveFrameHook(function); }
+void GameEngine::MapEngine() { map_engine_.Run(game_script_.get()); }
+void GameEngine::ChangeMap(const std::string& name) { map_engine_.ChangeMap(name); }
+Map* GameEngine::GetMap() { return map_engine_.GetMap(); }
+void GameEngine::SetColorMask(RGBA color, int milliseconds) { map_engine_.SetColorMask(color, milliseconds); }
+void GameEngine::SetDoodadFrame(int frame) { map_engine_.SetDoodadFrame(frame); }
+void GameEngine::SetDoodadObstructive(bool obstructive) { map_engine_.SetDoodadObstructive(obstructive); }
+void GameEngine::ClearParty() { party_.Clear(); }
 
-// The party stays empty until it can be filled, so emptying it is complete.
-void GameEngine::ClearParty() {}
+void GameEngine::AddPartyCharacter(const std::string& spriteset) {
+  if (!party_.AddCharacter(spriteset)) ExitMessage(Quoted("Error: Could not load '%s'", spriteset));
+}
 
-void GameEngine::AddPartyCharacter(const std::string&) { NotAvailable("AddPartyCharacter"); }
 void GameEngine::PlayAnimation(const std::string&) { NotAvailable("PlayAnimation"); }
 
 SaveFile* GameEngine::OpenFile(const std::string& name) { return save_files_.Open(name); }

@@ -8,7 +8,9 @@
 #include <string>
 
 #include "engine/EngineInterface.h"
+#include "engine/MapEngine.h"
 #include "engine/OpenSaveFiles.h"
+#include "engine/Party.h"
 #include "resources/Font.h"
 #include "resources/SpritesetCache.h"
 #include "resources/WindowStyle.h"
@@ -77,6 +79,9 @@ class GameEngine : public EngineInterface {
   // Held by the script's file objects; written first if the runtime is
   // ended while they are open.
   OpenSaveFiles save_files_;
+  // The map state: the party and the map engine, which places and moves it.
+  Party party_{spriteset_cache_};
+  talvon::MapEngine map_engine_{*this, spriteset_cache_, party_, [this] { exit_requested_ = false; }};
 };
 
 }  // namespace talvon

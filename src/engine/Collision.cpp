@@ -1,0 +1,66 @@
+#include "engine/Collision.h"
+
+#include <algorithm>
+
+namespace talvon {
+namespace {
+
+// Whether the tile of cell (column, row) has an obstructed pixel within the
+// part of `box` that lies in that cell.
+bool CellObstructs(const Tileset& tileset, int tile_index, int64_t column, int64_t row, const PixelBox& box) {
+  const Tile* tile = tileset.GetTile(tile_index);
+  if (!tile) return false;  // a cell naming no tile is free
+  const int64_t tw = tileset.GetTileWidth();
+  const int64_t th = tileset.GetTileHeight();
+  const int64_t left = std::max(box.left - column * tw, int64_t{0});
+  const int64_t right = std::min(box.right - column * tw, tw - 1);
+  const int64_t top = std::max(box.top - row * th, int64_t{0});
+  const int64_t bottom = std::min(box.bottom - row * th, th - 1);
+  for (int64_t y = top; y <= bottom; ++y) {
+    for (int64_t x = left; x <= right; ++x) {
+      if (tile->IsObstructed(static_cast<int>(x), static_cast<int>(y))) return true;
+    }
+  }
+  return false;
+}
+
+bool IsObstructedByTiles(const Map& map, const PixelBox& box, int layer_index) {
+  const MapLayer* layer = map.GetLayer(layer_index);
+  if (!layer) return false;
+  const Tileset& tileset = map.GetTileset();
+  const int64_t tw = tileset.GetTileWidth();
+  const int64_t th = tileset.GetTileHeight();
+  if (tw <= 0 || th <= 0) return false;
+  // Only the part of the box over the layer's cells; negative coordinates
+  // are off the layer.
+  if (box.right < 0 || box.bottom < 0) return false;
+  const int64_t first_column = std::max(box.left, int64_t{0}) / tw;
+  const int64_t last_column = std::min(box.right / tw, int64_t{layer->GetWidth()} - 1);
+  const int64_t first_row = std::max(box.top, int64_t{0}) / th;
+  const int64_t last_row = std::min(box.bottom / th, int64_t{layer->GetHeight()} - 1);
+  for (int64_t row = first_row; row <= last_row; ++row) {
+    for (int64_t column = first_column; column <= last_column; ++column) {
+      const int tile = layer->GetTile(static_cast<int>(column), static_cast<int>(row));
+      if (CellObstructs(tileset, tile, column, row, box)) return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+PixelBox BaseBoxAt(const SpritesetFile& spriteset, int x, int y) {
+  const int64_t x_min = std::min(spriteset.GetBaseX1(), spriteset.GetBaseX2());
+  const int64_t x_max = std::max(spriteset.GetBaseX1(), spriteset.GetBaseX2());
+  const int64_t y_min = std::min(spriteset.GetBaseY1(), spriteset.GetBaseY2());
+  const int64_t y_max = std::max(spriteset.GetBaseY1(), spriteset.GetBaseY2());
+  const int64_t centre_x = (x_min + x_max) / 2;
+  const int64_t centre_y = (y_min + y_max) / 2;
+  return PixelBox{x_min - centre_x + x, y_min - centre_y + y, x_max - centre_x + x, y_max - centre_y + y};
+}
+
+bool IsObstructed(const Map& map, const MapObjects& objects, const PixelBox& box, int layer) {
+  return IsObstructedByTiles(map, box, layer) || objects.IsObstructedByDoodad(box);
+}
+
+}  // namespace talvon

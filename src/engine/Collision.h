@@ -1,0 +1,22 @@
+// Whether a character may stand somewhere: its spriteset's base rectangle,
+// centred on the position, against the obstruction maps of the tiles of its
+// layer and against obstructive doodads.
+#pragma once
+
+#include "engine/MapObjects.h"
+#include "resources/Map.h"
+#include "resources/SpritesetFile.h"
+
+namespace talvon {
+
+// The map pixels the base rectangle of `spriteset` covers when its centre
+// lies on (x, y).
+PixelBox BaseBoxAt(const SpritesetFile& spriteset, int x, int y);
+
+// True if a pixel of the box lies on an obstructed pixel of a tile of
+// `layer` or in the box of an obstructive doodad (on any layer). Only cells
+// inside the layer obstruct: beyond its edges nothing does. The test costs
+// the pixels the box shares with the layer, whatever the box's size.
+bool IsObstructed(const Map& map, const MapObjects& objects, const PixelBox& box, int layer);
+
+}  // namespace talvon

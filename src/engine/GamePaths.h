@@ -1,0 +1,20 @@
+// The files of the running game's own directories, and the messages that
+// name them.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace talvon {
+
+// "<directory>/<name>" inside the game's directory, found as the host finds
+// game paths (ignoring case when it doesn't exist as written).
+std::string GamePath(const char* directory, const std::string& name);
+
+// The format with each "%s" replaced, in order, by the next name.
+std::string Quoted(const char* format, const std::vector<std::string>& names);
+inline std::string Quoted(const char* format, const std::string& name) {
+  return Quoted(format, std::vector<std::string>{name});
+}
+
+}  // namespace talvon

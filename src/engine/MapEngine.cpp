@@ -1,0 +1,295 @@
+#include "engine/MapEngine.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "engine/Collision.h"
+#include "engine/GamePaths.h"
+#include "platform/Input.h"
+#include "platform/Screen.h"
+#include "platform/host/Clock.h"
+#include "resources/Font.h"
+
+namespace talvon {
+namespace {
+
+// The schedule counts in 1/60 ms, so that every frame adds exactly this much
+// and no rounding drift builds up.
+constexpr uint32_t kFrameUnits = 1000;
+constexpr uint32_t kFramesPerSecond = 60;
+// A late loop leaves at most this many frames in a row undrawn.
+constexpr int32_t kMaxFramesSkipped = 10;
+constexpr uint32_t kRateUpdateMs = 1000;
+
+constexpr int kKeyEscape = 1;
+constexpr int kKeyF1 = 2;
+
+// A frame is late once the clock has reached its due time. The wrapping
+// difference stays right when one of the two has wrapped and the other not.
+bool IsLate(uint32_t now, uint32_t due) { return static_cast<int32_t>(now * kFramesPerSecond - due) >= 0; }
+
+// Sleeps to the first millisecond t with t * 60 >= due, which is ahead of now.
+void WaitForFrame(uint32_t now, uint32_t due) {
+  const uint32_t ahead = due - now * kFramesPerSecond;
+  host::WaitUntil(now + (ahead + kFramesPerSecond - 1) / kFramesPerSecond);
+}
+
+// The cell of a map coordinate. Rounding down keeps a position left of or
+// above the map off its first column and row.
+int64_t CellOf(int64_t coordinate, int64_t size) {
+  return coordinate >= 0 ? coordinate / size : -((-coordinate + size - 1) / size);
+}
+
+}  // namespace
+
+MapEngine::MapEngine(EngineInterface& engine, SpritesetCache& spritesets, Party& party,
+                     std::function<void()> clear_exit_request)
+    : engine_(engine),
+      party_(party),
+      clear_exit_request_(std::move(clear_exit_request)),
+      objects_(spritesets),
+      view_(map_, party, objects_) {}
+
+MapEngine::~MapEngine() = default;
+
+void MapEngine::SetDoodadFrame(int32_t frame) {
+  std::vector<MapDoodad>& doodads = objects_.Doodads();
+  if (current_doodad_ >= 0 && static_cast<size_t>(current_doodad_) < doodads.size()) {
+    doodads[current_doodad_].frame = frame;
+  }
+}
+
+void MapEngine::SetDoodadObstructive(bool obstructive) {
+  std::vector<MapDoodad>& doodads = objects_.Doodads();
+  if (current_doodad_ >= 0 && static_cast<size_t>(current_doodad_) < doodads.size()) {
+    doodads[current_doodad_].obstructive = obstructive;
+  }
+}
+
+// The name is a copy: the call may change the map, and with it the entity
+// that named the function.
+void MapEngine::CallMapScript(std::string function) {
+  if (map_script_) map_script_->CallFunction(function);
+}
+
+void MapEngine::ChangeMap(const std::string& name) {
+  const uint64_t change = ++changes_;
+  objects_.Release();
+  current_doodad_ = -1;
+  if (loaded_) {
+    loaded_ = false;  // a change that LeaveMap makes does not leave this map again
+    CallMapScript("LeaveMap");
+    if (Superseded(change)) return;
+    map_script_.reset();  // the script host puts this off while a function of it runs
+  }
+  if (!name.empty()) EnterMap(name, change);
+}
+
+bool MapEngine::EnterMap(const std::string& name, uint64_t change) {
+  if (!map_.Load(GamePath("maps", name))) {
+    engine_.ExitMessage(Quoted("Error: Could not load map '%s'", name));
+    return false;
+  }
+  if (map_.GetStartLayer() >= map_.GetLayerCount()) engine_.ExitMessage("Map has invalid start layer");
+  party_.Place(PartyPlace{map_.GetStartDirection(), map_.GetStartX(), map_.GetStartY(), map_.GetStartLayer()});
+  camera_x_ = map_.GetStartX();
+  camera_y_ = map_.GetStartY();
+  engine_.ChangeMusic(map_.GetMusic());
+  if (engine_.IsExiting()) return false;
+  std::string failed;
+  if (!objects_.Load(map_, failed)) {
+    objects_.Release();
+    engine_.ExitMessage(Quoted("Error: Cannot load spriteset '%s'", failed));
+    return false;
+  }
+  if (!LoadMapScript(name, change)) return false;
+  loaded_ = true;  // before EnterMap, so that a change it makes leaves this map first
+  CallMapScript("EnterMap");
+  return true;
+}
+
+bool MapEngine::LoadMapScript(const std::string& map_name, uint64_t change) {
+  map_script_.reset();  // one left by a change cut short belongs to no map now
+  const std::string script = map_.GetScript();
+  if (script.empty()) return true;
+  map_script_ = ScriptContext::Create();
+  ScriptContext& context = *map_script_;
+  const bool loaded = context.LoadScript(GamePath("scripts", script));
+  if (Superseded(change)) return false;  // its top level changed the map
+  if (!loaded) {
+    map_script_.reset();
+    engine_.ExitMessage(Quoted("Error: Could not load script '%s' in map '%s'", {script, map_name}));
+    return false;
+  }
+  if (!engine_.IsExiting()) return true;
+  map_script_.reset();
+  return false;
+}
+
+void MapEngine::Run(ScriptContext* game_script) {
+  if (running_) return;
+  if (!loaded_) {
+    engine_.ExitMessage("MapEngine() called when no map is loaded.  Use ChangeMap() first.");
+    return;
+  }
+  running_ = true;
+  game_script_ = game_script;
+  show_rate_ = f1_held_ = false;
+  frames_drawn_ = rate_shown_ = frames_skipped_ = 0;
+  last_rate_update_ = 0;
+  uint32_t due = host::GetTime() * kFramesPerSecond;
+  clear_exit_request_();
+  do {
+    due += kFrameUnits;
+    PresentFrame(due);
+    RunFrame();
+  } while (!engine_.IsExiting());
+  running_ = false;
+  game_script_ = nullptr;
+  while (AreKeysLeft()) GetKey();
+}
+
+// Draws the frame unless it is late (at most kMaxFramesSkipped in a row go
+// undrawn), then sleeps until it falls due.
+void MapEngine::PresentFrame(uint32_t due) {
+  const uint32_t now = host::GetTime();
+  if (show_rate_) {
+    PresentCountedFrames(due, now);
+    return;
+  }
+  const bool late = IsLate(now, due);
+  if (late && frames_skipped_ < kMaxFramesSkipped) {
+    ++frames_skipped_;
+    return;
+  }
+  frames_skipped_ = 0;
+  RenderMap();
+  Flip();
+  if (!late) WaitForFrame(now, due);
+}
+
+// With the frame rate shown, draws as many frames as fit before the frame
+// falls due, and shows how many it drew in the last second.
+void MapEngine::PresentCountedFrames(uint32_t due, uint32_t now) {
+  const int32_t drawn_before = frames_drawn_;
+  while (!IsLate(now, due) || frames_skipped_ >= kMaxFramesSkipped) {
+    frames_skipped_ = 0;
+    RenderMap();
+    DrawFrameRate();
+    Flip();
+    ++frames_drawn_;
+    now = host::GetTime();
+  }
+  if (frames_drawn_ == drawn_before) ++frames_skipped_;
+  const uint32_t clock = host::GetTime();
+  if (clock - last_rate_update_ > kRateUpdateMs) {
+    last_rate_update_ = clock;
+    rate_shown_ = frames_drawn_;
+    frames_drawn_ = 0;
+  }
+}
+
+// In the game's current font, white on a black shadow; the font keeps white.
+void MapEngine::DrawFrameRate() {
+  Font* font = engine_.GetFont();
+  if (!font) return;
+  const std::string text = std::to_string(rate_shown_) + "/60";
+  font->SetColor(kOpaqueBlack);
+  font->DrawText(1, 1, text);
+  font->SetColor(kOpaqueWhite);
+  font->DrawText(0, 0, text);
+}
+
+void MapEngine::RunFrame() {
+  hooks_.Run([this](const std::string& function) {
+    if (game_script_) game_script_->CallFunction(function);
+  });
+  map_.UpdateAnimation();
+  mask_.Step();
+  StepParty();
+  Warp();
+  FireTriggers();
+  TouchDoodads();
+}
+
+// Keys (and the joystick, which reports as the arrow keys) move the party a
+// pixel per axis; Escape ends the game once the frame is over.
+void MapEngine::StepParty() {
+  UpdateInput();
+  const bool f1 = IsKeyPressed(kKeyF1);
+  if (f1 && !f1_held_) show_rate_ = !show_rate_;
+  f1_held_ = f1;
+  const int dx = int{IsKeyPressed(kKeyRight)} - int{IsKeyPressed(kKeyLeft)};
+  const int dy = int{IsKeyPressed(kKeyDown)} - int{IsKeyPressed(kKeyUp)};
+  // An end already requested keeps its message.
+  if (IsKeyPressed(kKeyEscape) && !engine_.IsExiting()) engine_.Exit();
+  party_.Walk(dx, dy, [this](const Spriteset& spriteset, int x, int y, int layer) {
+    return IsObstructed(map_, objects_, BaseBoxAt(spriteset, x, y), layer);
+  });
+  camera_x_ = party_.Place().x;
+  camera_y_ = party_.Place().y;
+}
+
+bool MapEngine::OnPartyTile(const MapEntity& entity) const {
+  const PartyPlace& party = party_.Place();
+  const int64_t tw = std::max(map_.GetTileset().GetTileWidth(), 1);
+  const int64_t th = std::max(map_.GetTileset().GetTileHeight(), 1);
+  return entity.layer == party.layer && CellOf(entity.x, tw) == CellOf(party.x, tw) &&
+         CellOf(entity.y, th) == CellOf(party.y, th);
+}
+
+// The entities are read again at every index: a warp loads another map, and
+// the search goes on over its entities.
+void MapEngine::Warp() {
+  for (int i = 0; i < map_.GetEntityCount(); ++i) {
+    const MapEntity& entity = *map_.GetEntity(i);
+    if (entity.kind != MapEntity::kWarp || !OnPartyTile(entity)) continue;
+    const WarpEntity& warp = static_cast<const WarpEntity&>(entity);
+    const std::string destination = warp.destination_map;
+    const uint32_t fade = static_cast<uint32_t>(std::max(warp.fade_duration, 0));
+    RenderMap();
+    FadeOut(fade);
+    engine_.ChangeMap(destination);
+    RenderMap();
+    FadeIn(fade);
+  }
+}
+
+// A trigger fires when the leader steps onto its tile from a tile without
+// one; every trigger on that tile fires.
+void MapEngine::FireTriggers() {
+  const bool was_on = on_trigger_;
+  bool on = false;
+  for (int i = 0; i < map_.GetEntityCount(); ++i) {
+    const MapEntity& entity = *map_.GetEntity(i);
+    if (entity.kind != MapEntity::kTrigger || !OnPartyTile(entity)) continue;
+    on = true;
+    if (!was_on) CallMapScript(static_cast<const TriggerEntity&>(entity).function);
+  }
+  on_trigger_ = on;
+}
+
+// A doodad of activation 1 is touched, every frame, while one of eight
+// points around the leader (just beyond its base) lies in the doodad's box.
+void MapEngine::TouchDoodads() {
+  const Spriteset* leader = party_.Leader();
+  const int64_t reach_x = leader ? std::abs(leader->GetBaseX1() - leader->GetBaseX2()) / 2 + 2 : 1;
+  const int64_t reach_y = leader ? std::abs(leader->GetBaseY1() - leader->GetBaseY2()) / 2 + 2 : 1;
+  const int64_t x = party_.Place().x;
+  const int64_t y = party_.Place().y;
+  const int64_t points[8][2] = {{x + reach_x, y},           {x + reach_x, y + reach_y}, {x, y + reach_y},
+                                {x - reach_x, y + reach_y}, {x - reach_x, y},           {x - reach_x, y - reach_y},
+                                {x, y - reach_y},           {x + reach_x, y - reach_y}};
+  const std::vector<MapDoodad>& doodads = objects_.Doodads();
+  for (size_t i = 0; i < doodads.size(); ++i) {
+    if (doodads[i].entity->activation != 1) continue;
+    const PixelBox box = MapObjects::BoxOf(doodads[i]);
+    if (std::none_of(std::begin(points), std::end(points), [&](const int64_t* p) { return box.Contains(p[0], p[1]); }))
+      continue;
+    current_doodad_ = static_cast<int>(i);
+    CallMapScript(doodads[i].entity->function);
+    current_doodad_ = -1;
+  }
+}
+
+}  // namespace talvon

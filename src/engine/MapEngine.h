@@ -1,0 +1,103 @@
+// The map engine: entering maps (their persons, doodads, script and music),
+// the loop of 60 logic frames a second that moves the party and fires warps,
+// triggers and doodads, and the frame hooks and colour mask of that loop.
+// The game engine holds one and hands it the map operations of its
+// interface; the party is the game engine's, placed and moved from here.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "engine/ColorMask.h"
+#include "engine/EngineInterface.h"
+#include "engine/FrameHooks.h"
+#include "engine/MapObjects.h"
+#include "engine/MapView.h"
+#include "engine/Party.h"
+#include "resources/Map.h"
+#include "resources/SpritesetCache.h"
+#include "script/ScriptContext.h"
+
+namespace talvon {
+
+class MapEngine {
+ public:
+  // `engine` receives the messages, the music and the map changes of warps
+  // and is asked whether the game is ending; `clear_exit_request` clears that
+  // request when the loop starts.
+  MapEngine(EngineInterface& engine, SpritesetCache& spritesets, Party& party,
+            std::function<void()> clear_exit_request);
+  ~MapEngine();
+  MapEngine(const MapEngine&) = delete;
+  MapEngine& operator=(const MapEngine&) = delete;
+
+  void AddFrameHook(int32_t interval, const std::string& function) { hooks_.Add(interval, function); }
+  void RemoveFrameHook(const std::string& function) { hooks_.Remove(function); }
+  // Runs the map loop until the end of the game is requested; frame hooks
+  // call into `game_script`. Called again while the loop runs (from a hook
+  // or a map script), it returns at once and the running loop goes on.
+  void Run(ScriptContext* game_script);
+  // Leaves the current map and enters "maps/<name>"; an empty name only
+  // leaves. A change made by the scripts it calls (LeaveMap, the new map's
+  // top level, EnterMap) takes over from this one.
+  void ChangeMap(const std::string& name);
+  Map* GetMap() { return &map_; }
+  void SetColorMask(RGBA color, int32_t milliseconds) { mask_.Set(color, milliseconds); }
+  // Act on the doodad whose function is running; nothing at other times.
+  void SetDoodadFrame(int32_t frame);
+  void SetDoodadObstructive(bool obstructive);
+
+  // Draws one map frame without presenting it.
+  void RenderMap() { view_.Render(ScreenPoint{camera_x_, camera_y_}, mask_.Current()); }
+
+  bool IsMapLoaded() const { return loaded_; }
+  ScreenPoint GetCamera() const { return view_.ClampCamera(camera_x_, camera_y_); }
+  RGBA GetColorMask() const { return mask_.Current(); }
+  const MapObjects& GetObjects() const { return objects_; }
+
+ private:
+  bool EnterMap(const std::string& name, uint64_t change);
+  bool LoadMapScript(const std::string& map_name, uint64_t change);
+  bool Superseded(uint64_t change) const { return change != changes_; }
+  void CallMapScript(std::string function);
+
+  void PresentFrame(uint32_t due);
+  void PresentCountedFrames(uint32_t due, uint32_t now);
+  void DrawFrameRate();
+  void RunFrame();
+  void StepParty();
+  bool OnPartyTile(const MapEntity& entity) const;
+  void Warp();
+  void FireTriggers();
+  void TouchDoodads();
+
+  EngineInterface& engine_;
+  Party& party_;
+  std::function<void()> clear_exit_request_;
+  Map map_;
+  MapObjects objects_;
+  MapView view_;
+  ColorMask mask_;
+  FrameHooks hooks_;
+  ScriptContextPtr map_script_;
+  ScriptContext* game_script_ = nullptr;  // while the loop runs
+
+  bool loaded_ = false;
+  uint64_t changes_ = 0;  // map changes begun; tells a change that a script made another
+  int32_t camera_x_ = 0;  // the point the view is centred on, before clamping
+  int32_t camera_y_ = 0;
+  bool on_trigger_ = false;  // the leader stood on a trigger in the last frame
+  int current_doodad_ = -1;  // whose function is running
+  bool running_ = false;
+
+  // The frame-rate display (F1) and what it counts.
+  bool show_rate_ = false;
+  bool f1_held_ = false;
+  int32_t frames_drawn_ = 0;
+  int32_t rate_shown_ = 0;
+  uint32_t last_rate_update_ = 0;
+  int32_t frames_skipped_ = 0;  // in a row
+};
+
+}  // namespace talvon

@@ -1,0 +1,132 @@
+// Shared fixture of the map engine tests: a game directory as the working
+// directory, the recording driver loaded as the screen's driver, input
+// started, a clock the test drives, and an engine whose map and party
+// operations reach a real MapEngine and Party (the rest is the FakeEngine's).
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "engine/MapEngine.h"
+#include "engine/Party.h"
+#include "platform/Input.h"
+#include "platform/Screen.h"
+#include "platform/host/FileSystem.h"
+#include "resources/SpritesetCache.h"
+#include "script/ScriptContext.h"
+#include "script/ScriptTest.h"
+#include "support/FakeEngine.h"
+#include "support/MapGameWriter.h"
+#include "support/RecordingDriver.h"
+#include "support/TempDir.h"
+
+namespace talvon::test {
+
+class MapTestEngine : public FakeEngine {
+ public:
+  void AddFrameHook(int32_t interval, const std::string& function) override {
+    map_engine.AddFrameHook(interval, function);
+  }
+  void RemoveFrameHook(const std::string& function) override { map_engine.RemoveFrameHook(function); }
+  void MapEngine() override { map_engine.Run(game_script); }
+  void ChangeMap(const std::string& name) override {
+    FakeEngine::ChangeMap(name);  // logged
+    map_engine.ChangeMap(name);
+  }
+  Map* GetMap() override { return map_engine.GetMap(); }
+  void SetColorMask(RGBA color, int32_t milliseconds) override { map_engine.SetColorMask(color, milliseconds); }
+  void SetDoodadFrame(int32_t frame) override { map_engine.SetDoodadFrame(frame); }
+  void SetDoodadObstructive(bool obstructive) override { map_engine.SetDoodadObstructive(obstructive); }
+  void ClearParty() override { party.Clear(); }
+  void AddPartyCharacter(const std::string& name) override {
+    if (!party.AddCharacter(name)) ExitMessage("Error: Could not load '" + name + "'");
+  }
+
+  SpritesetCache spritesets;
+  Party party{spritesets};
+  talvon::MapEngine map_engine{*this, spritesets, party, [this] { exiting = false; }};
+  ScriptContext* game_script = nullptr;
+};
+
+class MapEngineTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    dir_.Write("system/video/.keep", "");
+    std::filesystem::create_symlink(RecordingDriver::Path(), dir_ / "system/video/recording.so");
+    old_cwd_ = host::GetCurrentDirectory();
+    host::SetCurrentDirectory(dir_.Path());
+    StartEvents();
+    ASSERT_TRUE(LoadVideoDriver(nullptr, "recording.so"));
+    ASSERT_TRUE(InitInput(settings_));
+    Release();
+    WriteSpriteset("hero.rss", CharacterSpriteset());
+  }
+  void TearDown() override {
+    Release();
+    game_script_.reset();
+    engine_.reset();
+    CloseInput();
+    UnloadVideoDriver();
+    host::SetCurrentDirectory(old_cwd_);
+  }
+
+  // Lets go of every key and empties the key queue.
+  static void Release() {
+    for (int code = 1; code <= kKeyLeft; ++code) OnKeyUp(VirtualKeyOf(code));
+    ClearKeyQueue();
+    UpdateInput();
+  }
+  static void Hold(int engine_code) { OnKeyDown(VirtualKeyOf(engine_code)); }
+
+  void WriteMap(const std::string& name, const MapFixture& map) const {
+    dir_.Write("maps/" + name, AsBytes(EncodeMap(map)));
+  }
+  void WriteSpriteset(const std::string& name, const SpritesetFixture& spriteset) const {
+    dir_.Write("spritesets/" + name, AsBytes(EncodeSpriteset(spriteset)));
+  }
+  void WriteScript(const std::string& name, const std::string& source) const {
+    dir_.Write("scripts/" + name, source);
+  }
+
+  // Loads the game script; `frames` counts the map engine's frames, and
+  // Exit ends the loop once `stop_after` of them have run (0: never).
+  void LoadGameScript(int stop_after, const std::string& more = "") {
+    WriteScript("game.js", "var frames = 0;\nfunction count() { ++frames; if (frames == " +
+                               std::to_string(stop_after) + ") Exit(); }\n" + more);
+    game_script_ = ScriptContext::Create();
+    ASSERT_TRUE(game_script_->LoadScript("scripts/game.js"));
+    engine().game_script = game_script_.get();
+    engine().RemoveFrameHook("count");
+    engine().AddFrameHook(1, "count");
+  }
+  // Runs the map engine for `frames` frames (the first frame hook counts
+  // them); the game may go on afterwards, as a test that enters another map
+  // wants.
+  void RunFrames(int frames, const std::string& more_game_script = "") {
+    LoadGameScript(frames, more_game_script);
+    TestClock clock(100000, 1);  // waits end without sleeping
+    engine().MapEngine();
+    engine().exiting = false;
+  }
+  std::string GameEval(const std::string& expression) { return EvalText(*game_script_, expression); }
+
+  MapTestEngine& engine() { return *engine_; }
+  talvon::MapEngine& map_engine() { return engine_->map_engine; }
+  Party& party() { return engine_->party; }
+  const PartyPlace& place() { return engine_->party.Place(); }
+
+  TempDir dir_;
+  RecordingDriver driver_;
+  EngineSettings settings_;
+  std::unique_ptr<MapTestEngine> engine_ = std::make_unique<MapTestEngine>();
+  ScriptContextPtr game_script_;
+
+ private:
+  std::string old_cwd_;
+};
+
+}  // namespace talvon::test

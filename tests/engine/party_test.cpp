@@ -1,0 +1,167 @@
+// The party walking the map through the map engine's loop: the keys, the
+// direction, collision with sliding, the followers' trail and the walking
+// animation.
+#include "MapEngineTest.h"
+
+namespace talvon::test {
+namespace {
+
+class PartyTest : public MapEngineTest {
+ protected:
+  // A 40 x 30 field with the party starting at (x, y), and `members` heroes.
+  void Enter(int members, uint16_t x, uint16_t y, MapFixture map = FieldMap(40, 30, 0, 0)) {
+    map.start_x = x;
+    map.start_y = y;
+    WriteMap("field.rmp", map);
+    for (int i = 0; i < members; ++i) engine().AddPartyCharacter("hero.rss");
+    engine().ChangeMap("field.rmp");
+    ASSERT_TRUE(map_engine().IsMapLoaded()) << engine().exitMessage;
+  }
+  // The field with a column of walls at cell column 10 (x 160 to 175).
+  static MapFixture WallAtColumn10() {
+    MapFixture map = FieldMap(40, 30, 0, 0);
+    for (int row = 0; row < 30; ++row) map.layers[0].cells[row * 40 + 10] = kWall;
+    return map;
+  }
+  const PartyPlace& Member(size_t k) { return party().Members().at(k).place; }
+};
+
+TEST_F(PartyTest, ThreeWalkingRightFollowSixteenAndThirtyTwoPixelsBehind) {
+  Enter(3, 100, 100);
+  Hold(kKeyRight);
+  RunFrames(40);
+  EXPECT_EQ(place().x, 140);
+  EXPECT_EQ(Member(0).x, 140);
+  EXPECT_EQ(Member(1).x, 124);
+  EXPECT_EQ(Member(2).x, 108);
+  for (size_t k = 0; k < 3; ++k) {
+    EXPECT_EQ(Member(k).y, 100);
+    EXPECT_EQ(Member(k).direction, 2);
+  }
+  EXPECT_EQ(map_engine().GetCamera().x, 160);  // the camera follows, kept half a screen from the edge
+}
+
+TEST_F(PartyTest, AFollowerAddedLaterStandsOnTheLeaderThenTakesTheOldestStep) {
+  Enter(1, 100, 100);
+  Hold(kKeyRight);
+  RunFrames(20);
+  engine().AddPartyCharacter("hero.rss");
+  EXPECT_EQ(Member(1).x, 120);
+  RunFrames(1);
+  EXPECT_EQ(place().x, 121);
+  EXPECT_EQ(Member(1).x, 105);  // the oldest step before it joined: 15 moves behind then
+}
+
+TEST_F(PartyTest, KeysSetTheDirectionOppositeKeysCancel) {
+  const struct {
+    std::vector<int> keys;
+    int dx, dy, direction;
+  } cases[] = {
+      {{kKeyUp}, 0, -1, 0},          {{kKeyUp, kKeyRight}, 1, -1, 1}, {{kKeyRight}, 1, 0, 2},
+      {{kKeyDown, kKeyRight}, 1, 1, 3}, {{kKeyDown}, 0, 1, 4},        {{kKeyDown, kKeyLeft}, -1, 1, 5},
+      {{kKeyLeft}, -1, 0, 6},        {{kKeyUp, kKeyLeft}, -1, -1, 7},
+      {{kKeyLeft, kKeyRight}, 0, 0, 4},  // no move: the start direction stays
+      {{kKeyUp, kKeyDown, kKeyLeft, kKeyRight}, 0, 0, 4},
+  };
+  Enter(1, 300, 200);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.direction);
+    engine().ChangeMap("field.rmp");
+    Release();
+    for (int key : c.keys) Hold(key);
+    RunFrames(5);
+    EXPECT_EQ(place().x, 300 + 5 * c.dx);
+    EXPECT_EQ(place().y, 200 + 5 * c.dy);
+    EXPECT_EQ(place().direction, c.direction);
+  }
+}
+
+TEST_F(PartyTest, WalkingRightIntoAnObstacleOnTheBottomRowSlidesOverIt) {
+  // A kerb (obstructed on its top row, y 112) at cell (10, 7); the leader's
+  // base covers y - 7 to y + 8, so at y 104 its bottom row meets the kerb.
+  MapFixture map = FieldMap(40, 30, 0, 0);
+  map.layers[0].cells[7 * 40 + 10] = kKerb;
+  Enter(1, 140, 104, map);
+  Hold(kKeyRight);
+  RunFrames(12);  // x 152: the base's right column reaches x 160
+  EXPECT_EQ(place().x, 152);
+  EXPECT_EQ(place().y, 103);
+  EXPECT_EQ(place().direction, 2);
+  RunFrames(20);
+  EXPECT_EQ(place().x, 172);
+  EXPECT_EQ(place().y, 103);
+  EXPECT_EQ(place().direction, 2);
+}
+
+TEST_F(PartyTest, ADiagonalMoveIntoAWallKeepsItsVerticalPart) {
+  Enter(1, 150, 100, WallAtColumn10());
+  Hold(kKeyRight);
+  Hold(kKeyDown);
+  RunFrames(10);
+  EXPECT_EQ(place().x, 151);  // x 152 would put the base's right column on the wall
+  EXPECT_EQ(place().y, 110);
+  EXPECT_EQ(place().direction, 3);
+}
+
+TEST_F(PartyTest, AWallStopsTheMoveAndAStillPartyStandsEvenOnAWall) {
+  Enter(1, 150, 100, WallAtColumn10());
+  Hold(kKeyRight);
+  RunFrames(10);
+  EXPECT_EQ(place().x, 151);
+  EXPECT_EQ(place().y, 100);  // walls above and below: no slide
+  Release();
+  Enter(0, 165, 100, WallAtColumn10());
+  engine().AddPartyCharacter("hero.rss");  // joins standing inside the wall
+  RunFrames(3);
+  EXPECT_EQ(place().x, 165);
+}
+
+TEST_F(PartyTest, AnEmptyPartyWalksThroughWallsAndTheCameraFollows) {
+  Enter(0, 150, 100, WallAtColumn10());
+  Hold(kKeyRight);
+  RunFrames(30);
+  EXPECT_EQ(place().x, 180);
+  EXPECT_EQ(map_engine().GetCamera().x, 180);
+  EXPECT_EQ(map_engine().GetCamera().y, 120);  // clamped: half the screen's height
+}
+
+TEST_F(PartyTest, WalkingShowsEachFrameForItsDelayPlusOneMove) {
+  WriteSpriteset("still.rss", CharacterSpriteset(0));  // no frames at all
+  Enter(1, 100, 100);
+  engine().AddPartyCharacter("still.rss");
+  Hold(kKeyRight);
+  std::string frames;
+  for (int move = 0; move < 10; ++move) {
+    RunFrames(1);
+    frames += std::to_string(party().Members()[0].frame);
+    EXPECT_EQ(party().Members()[1].frame, 0);
+  }
+  EXPECT_EQ(frames, "1111000011");  // delay 3: four moves a frame, the first move shows frame 1
+  Release();
+  RunFrames(5);
+  EXPECT_EQ(party().Members()[0].frame, 1);  // standing still does not animate
+}
+
+TEST_F(PartyTest, ClearingLeavesAnEmptyPartyAtTheOrigin) {
+  Enter(2, 100, 100);
+  Hold(kKeyDown);
+  RunFrames(3);
+  EXPECT_EQ(engine().spritesets.GetReferenceCount("hero.rss"), 2);
+  engine().ClearParty();
+  EXPECT_TRUE(party().Members().empty());
+  EXPECT_EQ(engine().spritesets.GetReferenceCount("hero.rss"), 0);
+  EXPECT_EQ(place().x, 0);
+  EXPECT_EQ(place().y, 0);
+  EXPECT_EQ(place().layer, 0);
+  EXPECT_EQ(place().direction, 0);
+}
+
+TEST_F(PartyTest, AMissingSpritesetLeavesThePartyAsItWas) {
+  Enter(1, 100, 100);
+  engine().AddPartyCharacter("nobody.rss");
+  EXPECT_EQ(engine().exitMessage, "Error: Could not load 'nobody.rss'");
+  EXPECT_EQ(party().Members().size(), 1u);
+}
+
+}  // namespace
+}  // namespace talvon::test

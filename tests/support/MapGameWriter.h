@@ -1,0 +1,44 @@
+// Pieces of small map games for tests: a walking character's spriteset, a
+// field of free and blocking tiles, and the entities placed on it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "support/MapWriter.h"
+#include "support/SpritesetWriter.h"
+
+namespace talvon::test {
+
+// Tile indices of FieldTileset().
+enum FieldTile : uint16_t {
+  kGrass = 0,     // free
+  kWall = 1,      // obstructed everywhere
+  kKerb = 2,      // obstructed on its top pixel row only
+  kFieldTiles = 3
+};
+
+// Eight directions of `frames` frames each (0 frames is allowed), 16 x 16,
+// every frame its own colour (red = direction * 16 + frame) with `delay`;
+// the base rectangle is (x1, y1) - (x2, y2).
+SpritesetFixture CharacterSpriteset(int frames = 2, uint16_t delay = 3, uint16_t x1 = 0, uint16_t y1 = 0,
+                                    uint16_t x2 = 15, uint16_t y2 = 15);
+// The colour of frame `frame` of direction `direction` of CharacterSpriteset.
+RGBA CharacterColor(int direction, int frame);
+
+// 16 x 16 tiles: grass, wall and kerb, in distinct colours.
+TilesetFixture FieldTileset();
+// One layer of width x height grass cells, the party starting at (x, y) facing down.
+MapFixture FieldMap(uint16_t width, uint16_t height, uint16_t x, uint16_t y);
+
+MapEntityFixture WarpAt(uint16_t x, uint16_t y, const std::string& destination, uint16_t fade = 0);
+MapEntityFixture TriggerAt(uint16_t x, uint16_t y, const std::string& function);
+MapEntityFixture PersonAt(uint16_t x, uint16_t y, const std::string& spriteset, uint8_t direction = 0);
+MapEntityFixture DoodadAt(uint16_t x, uint16_t y, const std::string& spriteset, const std::string& function,
+                          bool obstructive, uint8_t activation = 1);
+
+// The bytes as a string, for writing files.
+std::string AsBytes(const std::vector<uint8_t>& bytes);
+
+}  // namespace talvon::test
