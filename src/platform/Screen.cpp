@@ -90,6 +90,7 @@ bool LoadVideoDriver(SDL_Window* window, const std::string& driver_name) {
   screen.library = host::LoadLibrary(path);
   if (!screen.library) return false;
   screen.window = window;
+  screen.flips = 0;  // a newly loaded screen pumps at its first flip
   if (!FindEntryPoints() || !OpenDriver(320, 240)) {
     ReleaseLibrary();
     return false;

@@ -110,6 +110,13 @@ std::vector<RGBA> RecordingDriver::ImagePixels(ImageHandle image) const {
   return std::vector<RGBA>(pixels, pixels + static_cast<size_t>(width) * height);
 }
 
+void RecordingDriver::ResetIfLoaded() {
+  void* library = dlopen(Path().c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
+  if (!library) return;
+  if (auto reset = reinterpret_cast<void (*)()>(dlsym(library, "RecordingDriverReset"))) reset();
+  dlclose(library);
+}
+
 void RecordingDriver::FailNextInits(int count) {
   if (auto fail = Find<void (*)(int)>(library_, "RecordingDriverFailInits")) fail(count);
 }

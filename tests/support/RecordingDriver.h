@@ -21,7 +21,8 @@
 //   EXPECT_EQ(driver.CountNamed("InitVideoDriver"), 1u);
 //
 // The log and the frame belong to the one loaded library: they outlive any
-// one RecordingDriver object; Clear() empties the log. Pixels outside the
+// one RecordingDriver object; Clear() empties the log. Every test starts with
+// an empty log, image ids from 1 and no failing inits. Pixels outside the
 // frame read as {0, 0, 0, 0}. The frame starts opaque black at every
 // InitVideoDriver and stays opaque.
 #pragma once
@@ -74,6 +75,12 @@ class RecordingDriver {
 
   // The entry points themselves, for code that wants one without talvon::Video.
   void* Symbol(const char* name) const;
+
+  // Once loaded the library stays loaded for the whole program (a C++ library
+  // with unique symbols cannot be unloaded), and its log, image numbering and
+  // pending failures with it. The test environment calls this before every
+  // test; it does nothing when no one has loaded the driver.
+  static void ResetIfLoaded();
 
  private:
   void* library_ = nullptr;

@@ -1,6 +1,11 @@
 // Compiled into every test program: the headless SDL drivers and the
-// sanitizers' options, for the test itself and for the runtimes it starts.
+// sanitizers' options, for the test itself and for the runtimes it starts;
+// a fresh recording driver for every test, so that tests pass in any order.
+#include <gtest/gtest.h>
+
 #include <cstdlib>
+
+#include "support/RecordingDriver.h"
 
 extern "C" const char* __asan_default_options() { return "detect_leaks=1"; }
 extern "C" const char* __lsan_default_options() { return "suppressions=" TALVON_LSAN_SUPPRESSIONS; }
@@ -13,7 +18,12 @@ struct HeadlessEnvironment {
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     setenv("LSAN_OPTIONS", "suppressions=" TALVON_LSAN_SUPPRESSIONS, 0);
+    testing::UnitTest::GetInstance()->listeners().Append(new FreshRecordingDriver);
   }
+
+  struct FreshRecordingDriver : testing::EmptyTestEventListener {
+    void OnTestStart(const testing::TestInfo&) override { talvon::RecordingDriver::ResetIfLoaded(); }
+  };
 };
 
 const HeadlessEnvironment environment;

@@ -207,3 +207,12 @@ TALVON_DRIVER_EXPORT const RGBA* RecordingDriverImagePixels(ImageHandle image, i
 }
 
 TALVON_DRIVER_EXPORT void RecordingDriverFailInits(int count) { State().failing_inits = count; }
+
+// Each test starts from an empty log with no failures pending. Ids restart at 1
+// only when no image is live, so that they stay unique.
+TALVON_DRIVER_EXPORT void RecordingDriverReset() {
+  Recorder& state = State();
+  state.log.clear();
+  state.failing_inits = 0;
+  if (state.ids.empty()) state.next_id = 1;
+}
