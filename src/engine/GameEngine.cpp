@@ -10,6 +10,7 @@
 #include "platform/host/FileSystem.h"
 #include "platform/host/Window.h"
 #include "resources/ConfigFile.h"
+#include "resources/FlicPlayer.h"
 #include "resources/Image32.h"
 #include "resources/SystemObjects.h"
 #include "script/ScriptContext.h"
@@ -188,7 +189,9 @@ void GameEngine::AddPartyCharacter(const std::string& spriteset) {
   if (!party_.AddCharacter(spriteset)) ExitMessage(Quoted("Error: Could not load '%s'", spriteset));
 }
 
-void GameEngine::PlayAnimation(const std::string&) { NotAvailable("PlayAnimation"); }
+void GameEngine::PlayAnimation(const std::string& name) {
+  if (!PlayFlic(GamePath("anim", name))) ExitMessage(Quoted("Could not load animation '%s'", name));
+}
 
 SaveFile* GameEngine::OpenFile(const std::string& name) { return save_files_.Open(name); }
 
