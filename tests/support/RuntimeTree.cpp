@@ -115,6 +115,11 @@ RunResult RuntimeTree::Run(const RunOptions& options) const {
       kill(child, SIGTERM);
       terminated = true;
     }
+    if (!options.kill_on_file.empty() && fs::exists(*this / options.kill_on_file)) {
+      kill(child, SIGKILL);
+      waitpid(child, &status, 0);
+      break;
+    }
     if (elapsed > options.timeout_ms) {
       kill(child, SIGKILL);
       waitpid(child, &status, 0);

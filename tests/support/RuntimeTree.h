@@ -20,6 +20,7 @@ struct RunOptions {
   int timeout_ms = 20000;
   int terminate_after_ms = -1;  // send SIGTERM (the window manager's close) after this long
   std::string terminate_on_output;  // send SIGTERM once the output holds this text
+  std::string kill_on_file;  // SIGKILL (a crash: nothing more is written) once this file of the tree exists
 };
 
 class RuntimeTree {
