@@ -26,6 +26,10 @@
 
 namespace talvon::test {
 
+// Engine key codes the tests press besides the arrows.
+constexpr int kKeyEscape = 1;
+constexpr int kKeyF1 = 2;
+
 class MapTestEngine : public FakeEngine {
  public:
   void AddFrameHook(int32_t interval, const std::string& function) override {
@@ -100,8 +104,9 @@ class MapEngineTest : public testing::Test {
     game_script_ = ScriptContext::Create();
     ASSERT_TRUE(game_script_->LoadScript("scripts/game.js"));
     engine().game_script = game_script_.get();
-    engine().RemoveFrameHook("count");
-    engine().AddFrameHook(1, "count");
+    if (counting_) return;
+    engine().AddFrameHook(1, "count");  // once: later scripts bring their own count
+    counting_ = true;
   }
   // Runs the map engine for `frames` frames (the first frame hook counts
   // them); the game may go on afterwards, as a test that enters another map
@@ -126,6 +131,7 @@ class MapEngineTest : public testing::Test {
   ScriptContextPtr game_script_;
 
  private:
+  bool counting_ = false;
   std::string old_cwd_;
 };
 
