@@ -1,6 +1,8 @@
 // Text speed with the system font (build/dist/system/system.rfn):
 //   - SetColor of a colour not asked for before (tinting all 256 glyphs),
 //     against copying the same glyph pixels with memcpy;
+//   - 10,000 new colours in turn without a reload: the time per colour and the
+//     memory the kept tinted copies hold;
 //   - DrawText of 1,000 characters (20 lines of 50) through the software
 //     driver (build/dist/system/video/software.so, SDL dummy video), against
 //     one DirectBlit of a block of the same total pixel area and content.
@@ -32,6 +34,27 @@ void BenchSetColor(const std::vector<uint8_t>& file) {
   const double copy = bench::SecondsPerCall({[&] { std::memcpy(to.data(), from.data(), glyph_pixels * 4); }})[0];
   std::printf("SetColor, new colour (%zu glyph pixels)   %8.2f us   memcpy of the pixels %6.2f us   ratio %.1f\n",
               glyph_pixels, best * 1e6, copy * 1e6, best / copy);
+}
+
+// A title that cycles its colour every frame, without reloading the font:
+// the time per new colour, and what the kept tinted copies hold at the end.
+void BenchColorCycling(const std::vector<uint8_t>& file) {
+  Font font;
+  if (!font.Read(file.data(), file.size())) std::abort();
+  size_t glyph_pixels = 0;
+  for (int c = 0; c < 256; ++c) glyph_pixels += size_t(font.GetGlyph(c).GetWidth()) * font.GetGlyph(c).GetHeight();
+  constexpr int kColours = 10000;
+  int next = 0;
+  const double per_call = bench::SecondsPerCallAfterReset(
+      [&] {
+        ++next;
+        font.SetColor(RGBA{uint8_t(next), uint8_t(next >> 8), 50, 200});
+      },
+      kColours, 5, [&] { next = 0; });
+  const size_t bytes = size_t(font.GetColorCount()) * glyph_pixels * sizeof(RGBA);
+  std::printf("SetColor, %d colours in turn, no reload  %8.2f us   copies kept %d (%zu KB; one per colour: %zu MB)\n",
+              kColours, per_call * 1e6, font.GetColorCount(), bytes >> 10,
+              (kColours + 1) * glyph_pixels * sizeof(RGBA) >> 20);
 }
 
 void BenchDrawText(const std::vector<uint8_t>& file) {
@@ -68,6 +91,7 @@ int main() {
     return 1;
   }
   BenchSetColor(file);
+  BenchColorCycling(file);
   bench::SoftwareVideo video;
   if (!video.Open(640, 480)) return 1;
   BenchDrawText(file);

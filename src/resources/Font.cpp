@@ -86,16 +86,37 @@ bool Font::SetColor(RGBA color) {
   if (!IsLoaded()) return false;
   for (size_t i = 0; i < colors_.size(); ++i) {
     if (colors_[i].color == color) {
-      current_ = static_cast<int>(i);
+      Select(i);
       return true;
     }
   }
-  const std::vector<RGBA>& plain = colors_[0].pixels;
-  ColorEntry entry{color, std::vector<RGBA>(plain.size())};
-  Tint(plain.data(), entry.pixels.data(), plain.size(), color);
-  colors_.push_back(std::move(entry));
-  current_ = static_cast<int>(colors_.size()) - 1;
+  Select(Tinted(color));
   return true;
+}
+
+void Font::Select(size_t index) {
+  current_ = static_cast<int>(index);
+  colors_[index].last_used = ++uses_;
+}
+
+// A new entry while there is room; then the least recently used tinted entry
+// is tinted again. Entry 0, the untinted glyphs, is what every tint is made
+// from and always stays.
+size_t Font::Tinted(RGBA color) {
+  size_t index = colors_.size();
+  if (index > kMaxTintedColors) {
+    index = 1;
+    for (size_t i = 2; i < colors_.size(); ++i) {
+      if (colors_[i].last_used < colors_[index].last_used) index = i;
+    }
+  } else {
+    colors_.push_back(ColorEntry{color, std::vector<RGBA>(colors_[0].pixels.size())});
+  }
+  ColorEntry& entry = colors_[index];
+  const std::vector<RGBA>& plain = colors_[0].pixels;
+  entry.color = color;
+  Tint(plain.data(), entry.pixels.data(), plain.size(), color);
+  return index;
 }
 
 bool Font::DrawText(int x, int y, const std::string& text) const {

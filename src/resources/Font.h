@@ -1,6 +1,7 @@
-// A bitmap font of 256 glyphs from an .rfn file. Each colour asked for is
-// tinted once into a full copy of the glyphs, so drawing text is one
-// DirectBlit per character and no per-pixel work.
+// A bitmap font of 256 glyphs from an .rfn file. A colour is tinted into a
+// full copy of the glyphs when it is asked for, and the most recently used
+// ones are kept, so drawing text is one DirectBlit per character and no
+// per-pixel work.
 #pragma once
 
 #include <cstddef>
@@ -14,12 +15,17 @@ namespace talvon {
 
 class Font {
  public:
+  // Tinted copies kept beside the untinted glyphs. A title that cycles its
+  // colour every frame tints into the least recently used copy instead of
+  // keeping one more copy of the font each frame.
+  static constexpr int kMaxTintedColors = 6;
+
   bool Load(const std::string& path);
   // The same from a file held in memory; a failure leaves the font as it was.
   bool Read(const uint8_t* data, size_t size);
 
-  // Selects the colour, tinting the glyphs into a new colour entry the first
-  // time it is asked for. False when no font is loaded.
+  // Selects the colour, tinting the glyphs into a colour entry unless one
+  // holds it already. False when no font is loaded.
   bool SetColor(RGBA color);
 
   // Both draw through talvon::Video and are false when no font is loaded.
@@ -43,14 +49,18 @@ class Font {
   struct ColorEntry {
     RGBA color;
     std::vector<RGBA> pixels;
+    uint64_t last_used = 0;
   };
 
+  void Select(size_t index);
+  size_t Tinted(RGBA color);
   long long Width(const std::string& text) const;
 
   std::vector<Image32> glyphs_;
   std::vector<size_t> offsets_;  // where each character's block starts in an entry
   std::vector<ColorEntry> colors_;
   int current_ = -1;
+  uint64_t uses_ = 0;  // counts selections, to find the least recently used entry
 };
 
 }  // namespace talvon

@@ -184,6 +184,54 @@ TEST(FontColor, ArithmeticMixesTowardTheColourAndScalesAlpha) {
   }
 }
 
+// Every glyph block of the current colour, in code order.
+std::vector<RGBA> ColoredPixels(const Font& font) {
+  std::vector<RGBA> pixels;
+  for (int c = 0; c < font.GetGlyphCount(); ++c) {
+    const size_t count = size_t(font.GetGlyph(c).GetWidth()) * font.GetGlyph(c).GetHeight();
+    pixels.insert(pixels.end(), font.GetColoredGlyph(c), font.GetColoredGlyph(c) + count);
+  }
+  return pixels;
+}
+
+TEST(FontColor, KeepsOnlyTheMostRecentlyUsedTints) {
+  const std::vector<Image32> glyphs = PatternGlyphs();
+  auto shade = [](int i) { return RGBA{uint8_t(i), uint8_t(255 - i), uint8_t(7 * i), uint8_t(100 + i)}; };
+  // The pixels a font gives when the colour is the first it tints.
+  auto fresh = [&](RGBA color) {
+    Font font = LoadedFont(glyphs, 2);
+    font.SetColor(color);
+    return ColoredPixels(font);
+  };
+  Font font = LoadedFont(glyphs, 2);
+  const int kept = Font::kMaxTintedColors;
+  std::vector<int> index;
+  for (int i = 0; i < kept; ++i) {
+    ASSERT_TRUE(font.SetColor(shade(i)));
+    index.push_back(font.GetColorIndex());
+  }
+  ASSERT_TRUE(font.SetColor(shade(0)));  // now the most recent: shade(1) is the oldest
+  EXPECT_EQ(font.GetColorIndex(), index[0]);
+  ASSERT_TRUE(font.SetColor(shade(100)));
+  EXPECT_EQ(font.GetColorIndex(), index[1]);
+  EXPECT_EQ(ColoredPixels(font), fresh(shade(100)));
+  ASSERT_TRUE(font.SetColor(shade(0)));
+  EXPECT_EQ(font.GetColorIndex(), index[0]);
+  ASSERT_TRUE(font.SetColor(shade(1)));  // asked again: tinted anew into shade(2)'s entry
+  EXPECT_EQ(font.GetColorIndex(), index[2]);
+  EXPECT_EQ(ColoredPixels(font), fresh(shade(1)));
+
+  // A colour-cycling title: a new colour every frame keeps the count bounded.
+  for (int i = 0; i < 150; ++i) {
+    ASSERT_TRUE(font.SetColor(shade(i)));
+    ASSERT_LE(font.GetColorCount(), 1 + kept) << i;
+  }
+  EXPECT_EQ(ColoredPixels(font), fresh(shade(149)));
+  ASSERT_TRUE(font.SetColor(kOpaqueWhite));  // the untinted glyphs stay
+  EXPECT_EQ(font.GetColorIndex(), 0);
+  EXPECT_EQ(ColoredPixels(font), fresh(kOpaqueWhite));
+}
+
 std::string Blit(int x, int y, int width, int height = 4) {
   return "DirectBlit(" + std::to_string(x) + ", " + std::to_string(y) + ", " + std::to_string(width) + ", " +
          std::to_string(height) + ", 2)";
