@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
 #include <functional>
 #include <vector>
 
@@ -20,8 +21,9 @@ struct Rect {
 constexpr int kW = 320;
 constexpr int kH = 240;
 
-// The exact blend the drivers promise.
-uint8_t Mix(int src, int dst, int a) { return static_cast<uint8_t>((src * a + dst * (255 - a) + 127) / 255); }
+// The blend the drivers promise: the exact weighted mean, to the nearest
+// integer (with 255 as the divisor no value falls half-way).
+uint8_t Mix(int src, int dst, int a) { return static_cast<uint8_t>(std::lround((src * a + dst * (255 - a)) / 255.0)); }
 RGBA Over(RGBA src, RGBA dst) {
   return RGBA{Mix(src.red, dst.red, src.alpha), Mix(src.green, dst.green, src.alpha),
               Mix(src.blue, dst.blue, src.alpha), 255};
@@ -217,6 +219,9 @@ TEST(CompositorBlend, KnownValues) {
   const Case cases[] = {
       {200, 0, 50, 50}, {200, 255, 50, 200}, {255, 128, 0, 128}, {0, 128, 255, 127},
       {100, 1, 200, 200}, {10, 254, 250, 11}, {255, 1, 0, 1}, {0, 254, 255, 1},
+      // Next to half-way: x.498 rounds down, x.502 up.
+      {1, 127, 0, 0}, {1, 128, 0, 1}, {254, 128, 0, 127}, {1, 127, 255, 128},
+      {1, 128, 255, 128}, {2, 64, 255, 192}, {254, 64, 1, 64}, {3, 64, 1, 2},
   };
   RecordingVideo video(4, 1);
   for (const Case& c : cases) {

@@ -150,8 +150,8 @@ TEST(FontColor, TintsOncePerColour) {
   font = LoadedFont(PatternGlyphs());
   ASSERT_TRUE(font.SetColor(RGBA{255, 0, 0, 255}));
   EXPECT_EQ(font.GetColorIndex(), 1);
-  // Glyph 200, pixel (0, 0): white with alpha 200.
-  EXPECT_EQ(font.GetColoredGlyph(200)[0], (RGBA{254, 0, 0, 200 * 255 / 256}));
+  // Glyph 200, pixel (0, 0): white with alpha 200, which tints to 199.22, truncated.
+  EXPECT_EQ(font.GetColoredGlyph(200)[0], (RGBA{254, 0, 0, 199}));
   ASSERT_TRUE(font.SetColor(RGBA{0, 0, 255, 128}));
   ASSERT_TRUE(font.SetColor(RGBA{255, 0, 0, 255}));
   EXPECT_EQ(font.GetColorCount(), 3);
@@ -173,6 +173,9 @@ TEST(FontColor, ArithmeticMixesTowardTheColourAndScalesAlpha) {
       {{200, 100, 50, 255}, {9, 9, 9, 255}, {199, 99, 49, 254}},
       {{0, 0, 0, 255}, {255, 255, 255, 0}, {0, 0, 0, 0}},
       {{255, 255, 255, 64}, {0, 128, 255, 128}, {63, 159, 254, 32}},
+      // Exactly half-way (63.5 and 127.5) truncates.
+      {{0, 0, 0, 128}, {128, 128, 128, 255}, {63, 63, 63, 127}},
+      {{200, 100, 50, 255}, {0, 0, 0, 128}, {199, 99, 49, 127}},
   };
   for (const Case& c : cases) {
     std::vector<Image32> glyphs = LayoutGlyphs();

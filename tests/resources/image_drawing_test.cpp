@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <random>
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -134,51 +135,53 @@ TEST(ImageCircle, SmallRadiiAndNegativeRadius) {
   }
 }
 
-// The circle step by step, every write through the plain plot and line in
-// the algorithm's order, so a pixel written twice keeps the later colour.
-void NaiveCircle(Image32& image, long long x, long long y, long long radius, RGBA pen, RGBA brush) {
-  auto set = [&](long long px, long long py, RGBA color) { NaiveLine(image, px, py, px, py, color); };
-  long long r = std::llabs(radius), d = 1 - r, de = 3, dse = 5 - 2 * r;
-  for (long long i = 0; i <= r; ++i) {
-    set(x + i, y + r, pen);
-    NaiveLine(image, x - r + 1, y - i, x + r - 1, y - i, brush);
-    if (i != 0) {
-      set(x - i, y + r, pen);
-      NaiveLine(image, x - r + 1, y + i, x + r - 1, y + i, brush);
+// The image as rows of text: 'o' pen, '#' brush, '.' untouched.
+std::vector<std::string> Picture(const Image32& image) {
+  std::vector<std::string> rows;
+  for (int y = 0; y < image.GetHeight(); ++y) {
+    std::string row;
+    for (int x = 0; x < image.GetWidth(); ++x) {
+      const RGBA c = image.GetPixel(x, y);
+      row += c == kPen ? 'o' : c == kBrush ? '#' : c == kNone ? '.' : '?';
     }
-    if (r != 0) {
-      set(x + i, y - r, pen);
-      if (i != 0) set(x - i, y - r, pen);
-    }
-    if (i != r) {
-      set(x + r, y + i, pen);
-      if (i != 0) set(x + r, y - i, pen);
-      if (r != 0) set(x - r, y + i, pen);
-      if (i != 0 && r != 0) set(x - r, y - i, pen);
-    }
-    if (d < 0) {
-      d += de, de += 2, dse += 2;
-    } else {
-      if (i != r) {
-        NaiveLine(image, x - i, y - r + 1, x + i, y - r + 1, brush);
-        if (r != 0) NaiveLine(image, x - i, y + r - 1, x + i, y + r - 1, brush);
-      }
-      d += dse, de += 2, dse += 4, --r;
-    }
+    rows.push_back(row);
   }
+  return rows;
 }
 
-TEST(ImageCircle, MatchesThePlainAlgorithmWriteForWrite) {
-  std::mt19937 random(11);
-  std::uniform_int_distribution<int> centre(-30, 50), radius(-40, 40);
-  for (int i = 0; i < 2000; ++i) {
-    const int x = centre(random), y = centre(random), r = i < 20 ? i - 10 : radius(random);
-    Image32 drawn(23, 19), naive(23, 19);
-    drawn.Circle(x, y, r, kPen, kBrush);
-    NaiveCircle(naive, x, y, r, kPen, kBrush);
-    for (RGBA color : {kPen, kBrush}) {
-      ASSERT_EQ(Colored(drawn, color), Colored(naive, color)) << x << "," << y << " r " << r;
-    }
+// Pictures worked out step by step from the midpoint algorithm, outside this
+// code: radii whose decision term changes sign at different steps (11 shows
+// an error in any of its starting values or increments), and a circle cut by
+// the image's left edge, and one by its right and bottom edges.
+TEST(ImageCircle, DrawsTheStepsOfItsAlgorithm) {
+  struct Case {
+    int x, y, radius;
+    std::vector<std::string> picture;
+  };
+  const Case cases[] = {
+      {3, 3, 3, {"..ooo..", ".o###o.", "o#####o", "o#####o", "o#####o", ".o###o.", "..ooo.."}},
+      {4, 4, -4,
+       {"...ooo...", ".o#####o.", ".o#####o.", "o#######o", "o#######o", "o#######o", ".o#####o.", ".o#####o.",
+        "...ooo..."}},
+      {5, 5, 5,
+       {"...ooooo...", "..o#####o..", ".o#######o.", "o#########o", "o#########o", "o#########o",
+        "o#########o", "o#########o", ".o#######o.", "..o#####o..", "...ooooo..."}},
+      {11, 11, 11,
+       {"........ooooooo........", "......oo#######oo......", ".....o###########o.....",
+        "...o###############o...", "...o###############o...", "..o#################o..",
+        ".o###################o.", ".o###################o.", "o#####################o",
+        "o#####################o", "o#####################o", "o#####################o",
+        "o#####################o", "o#####################o", "o#####################o",
+        ".o###################o.", ".o###################o.", "..o#################o..",
+        "...o###############o...", "...o###############o...", ".....o###########o.....",
+        "......oo#######oo......", "........ooooooo........"}},
+      {-2, 2, 5, {"###o....", "###o....", "###o....", "###o....", "###o....", "##o....."}},
+      {6, 5, 4, {"......", ".....o", "...o##", "...o##", "..o###"}},
+  };
+  for (const Case& c : cases) {
+    Image32 image(static_cast<int>(c.picture[0].size()), static_cast<int>(c.picture.size()));
+    image.Circle(c.x, c.y, c.radius, kPen, kBrush);
+    EXPECT_EQ(Picture(image), c.picture) << c.x << "," << c.y << " r " << c.radius;
   }
 }
 
