@@ -56,9 +56,10 @@ std::vector<std::string> SplitWords(const std::string& text) {
 
 }  // namespace
 
-// Real fonts are a few kilobytes; every colour asked for keeps a full RGBA
-// copy of the glyphs, so a font file is held to a size whose copies stay small.
-constexpr size_t kMaxFontFileBytes = 16u << 20;
+// Real fonts are a few kilobytes. The largest taken is 256 glyphs of 128 x 128
+// RGBA pixels (version 2), far larger than text is ever drawn; each kept
+// colour holds a copy of the glyphs, so this also bounds what colours cost.
+constexpr size_t kMaxFontFileBytes = 256 + 256 * (32 + 128 * 128 * 4);
 
 bool Font::Load(const std::string& path) {
   std::vector<uint8_t> data;

@@ -12,7 +12,10 @@ namespace talvon {
 
 namespace {
 
-using ImageReader = bool (*)(const uint8_t* data, size_t size, Image32& image);
+struct ImageFormat {
+  bool (*read)(const uint8_t* data, size_t size, Image32& image);
+  uint64_t max_file_bytes;
+};
 
 bool EndsWithIgnoringCase(const std::string& path, const char* extension) {
   constexpr size_t kLength = 4;
@@ -24,11 +27,11 @@ bool EndsWithIgnoringCase(const std::string& path, const char* extension) {
   return true;
 }
 
-ImageReader ReaderForPath(const std::string& path) {
-  if (EndsWithIgnoringCase(path, ".png")) return ReadPng;
-  if (EndsWithIgnoringCase(path, ".pcx")) return ReadPcx;
-  if (EndsWithIgnoringCase(path, ".bmp") || EndsWithIgnoringCase(path, ".dib")) return ReadBmp;
-  return nullptr;
+ImageFormat FormatForPath(const std::string& path) {
+  if (EndsWithIgnoringCase(path, ".png")) return {ReadPng, kMaxPngFileBytes};
+  if (EndsWithIgnoringCase(path, ".pcx")) return {ReadPcx, kMaxPcxFileBytes};
+  if (EndsWithIgnoringCase(path, ".bmp") || EndsWithIgnoringCase(path, ".dib")) return {ReadBmp, kMaxBmpFileBytes};
+  return {nullptr, 0};
 }
 
 }  // namespace
@@ -80,10 +83,11 @@ void Image32::FlipVertical() {
 }
 
 bool Image32::Load(const std::string& path) {
-  const ImageReader reader = ReaderForPath(path);
+  const ImageFormat format = FormatForPath(path);
   std::vector<uint8_t> data;
   // The readers assign only on success, so a failure leaves the image as it was.
-  return reader && ReadWholeFile(path, data) && reader(data.data(), data.size(), *this);
+  return format.read && ReadWholeFile(path, data, format.max_file_bytes) &&
+         format.read(data.data(), data.size(), *this);
 }
 
 ImageHandle LoadImageHandle(const std::string& path) {

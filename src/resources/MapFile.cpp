@@ -10,9 +10,13 @@ namespace {
 constexpr size_t kHeaderSize = 256;
 constexpr size_t kLayerHeaderSize = 30;
 constexpr size_t kEntityHeaderSize = 16;
-// Map files are small (a 256 x 256 map of three layers is under 400 KiB);
-// the cap bounds what a hostile file can make us hold.
-constexpr size_t kMaxMapFileBytes = 64u << 20;
+// The largest real map file: a tileset of all 65,535 tiles the format can
+// number, at 32 x 32 pixels (64 megapixels in all, the image limit) with
+// obstruction data for each, and room for layers and entities (a 1,024 x
+// 1,024 map of 32 layers fills it). The cap bounds what a hostile file can
+// make us hold.
+constexpr size_t kMaxTilesetBytes = 256 + size_t{65535} * (32 + 32 * 32 * 5);
+constexpr size_t kMaxMapFileBytes = kMaxTilesetBytes + (64u << 20);
 
 struct MapHeader {
   uint8_t layer_count = 0;

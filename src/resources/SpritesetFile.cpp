@@ -12,6 +12,11 @@ constexpr size_t kFrameHeaderSize = 32;
 constexpr int kVersion1Directions = 8;
 constexpr int kVersion1Frames = 8;
 constexpr int kVersion1Delay = 8;
+// The largest real file: frames of 64 megapixels in all (the image limit),
+// and headers for 65,535 frames (the most one direction can count), each in
+// a direction of its own at worst.
+constexpr size_t kMaxFileBytes =
+    kHeaderSize + 4 * size_t{kMaxImagePixels} + 65535 * (kDirectionHeaderSize + kFrameHeaderSize);
 
 uint16_t ReadField(const uint8_t* bytes) { return static_cast<uint16_t>(bytes[0] | bytes[1] << 8); }
 
@@ -19,7 +24,7 @@ uint16_t ReadField(const uint8_t* bytes) { return static_cast<uint16_t>(bytes[0]
 
 bool SpritesetFile::Read(const std::string& path) {
   std::vector<uint8_t> bytes;
-  if (!ReadWholeFile(path, bytes)) return false;
+  if (!ReadWholeFile(path, bytes, kMaxFileBytes)) return false;
   ByteReader reader(bytes);
   return Read(reader);
 }

@@ -12,6 +12,8 @@ namespace talvon {
 namespace {
 
 constexpr size_t kHeaderSize = 64;
+// The nine parts with their sizes, 64 megapixels in all (the image limit).
+constexpr size_t kMaxFileBytes = kHeaderSize + 9 * 4 + 4 * size_t{kMaxImagePixels};
 
 // Window geometry is worked out in 64 bits: a script may pass any int, and
 // x + width must not overflow on the way.
@@ -66,7 +68,7 @@ WindowStyle::~WindowStyle() { ReleaseImages(); }
 bool WindowStyle::Load(const std::string& path) {
   ReleaseImages();
   std::vector<uint8_t> bytes;
-  if (!ReadWholeFile(path, bytes)) return false;
+  if (!ReadWholeFile(path, bytes, kMaxFileBytes)) return false;
   ByteReader reader(bytes);
   return Read(reader) && MakeImages();
 }

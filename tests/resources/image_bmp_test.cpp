@@ -8,6 +8,7 @@
 #include "resources/Image32.h"
 #include "resources/ImageReaders.h"
 #include "support/BmpWriter.h"
+#include "support/TempDir.h"
 
 namespace talvon {
 namespace {
@@ -58,8 +59,14 @@ TEST(BmpReader, DepthsAndHeaders) {
     bmp.data = BmpRows({std::move(row)});
     return bmp;
   };
+  // A full palette: its last colour is as usable as its first.
+  std::vector<RGBA> full(256, RGBA{1, 2, 3, 0});
+  full[255] = RGBA{250, 251, 252, 0};
+  constexpr RGBA kFirst{1, 2, 3, 255}, kLast{250, 251, 252, 255};
   const Case cases[] = {
       {"8_bit", fixture(8, {2, 1}), {kP2, kP1}},
+      {"8_bit_256_colours", fixture(8, {255, 0}, false, full), {kLast, kFirst}},
+      {"8_bit_256_colours_core_header", fixture(8, {0, 255}, true, full), {kFirst, kLast}},
       {"8_bit_core_header", fixture(8, {0, 2}, true), {kP0, kP2}},
       {"8_bit_index_past_palette", fixture(8, {3, 255}), {kOpaqueBlack, kOpaqueBlack}},
       {"8_bit_no_palette", fixture(8, {0, 1}, false, {}), {kOpaqueBlack, kOpaqueBlack}},
@@ -252,6 +259,23 @@ TEST(BmpReader, EveryCorpusFileDecodesOrFailsCleanly) {
                           "g/rgb16.bmp"}) {
     EXPECT_FALSE(image.Load(suite + bad)) << bad;
   }
+}
+
+// The largest image there is, 8192 x 8192 at 32 bits: 256 MiB and the
+// headers. Its pixels are zeros, so the file can be sparse.
+TEST(BmpReader, AFileAtTheImageLimitLoads) {
+  BmpFixture bmp;
+  bmp.width = bmp.height = 8192;
+  bmp.bits = 32;
+  bmp.file_size = 54 + int64_t{8192} * 8192 * 4;
+  const std::vector<uint8_t> header = EncodeBmp(bmp);
+  test::TempDir dir;
+  const std::string path = dir.Write("big.bmp", std::string(header.begin(), header.end()));
+  std::filesystem::resize_file(path, bmp.file_size);
+  Image32 image;
+  ASSERT_TRUE(image.Load(path));
+  EXPECT_EQ(image.GetWidth(), 8192);
+  EXPECT_EQ(image.GetPixel(8191, 8191), kOpaqueBlack);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "support/MapWriter.h"
 #include "support/RecordingDriver.h"
 #include "support/TempDir.h"
@@ -251,6 +253,23 @@ TEST(MapFileTest, ReadsFromAPathAndFailsOnAMissingFile) {
   EXPECT_FALSE(map.Read(dir / "missing.rmp"));
   ASSERT_TRUE(map.Read(dir.Write("town.rmp", AsText(EncodeMap(FullMap())))));
   EXPECT_EQ(map.GetEntityCount(), 4);
+}
+
+// As many tiles as the format can number, at the usual 16 x 16: 69 MB. The
+// tiles are zeros (black, still, free), so the file can be sparse.
+TEST(MapFileTest, ATilesetOfAll65535TilesLoadsFromAFile) {
+  MapFixture fixture;
+  std::vector<uint8_t> bytes = EncodeMap(fixture);  // ends with a tileset header of no tiles
+  const size_t count_at = bytes.size() - 256 + 6;
+  bytes[count_at] = bytes[count_at + 1] = 0xFF;
+  TempDir dir;
+  const std::string path = dir.Write("big.rmp", AsText(bytes));
+  std::filesystem::resize_file(path, bytes.size() + size_t{65535} * (16 * 16 * 4 + 32));
+  MapFile map;
+  ASSERT_TRUE(map.Read(path));
+  EXPECT_EQ(map.GetTileset().GetTileCount(), 65535);
+  ASSERT_NE(map.GetTileset().GetTile(65534), nullptr);
+  EXPECT_EQ(map.GetTileset().GetTile(65534)->GetPixel(15, 15), (RGBA{0, 0, 0, 0}));
 }
 
 TEST(MapLayerTest, ResizeKeepsTheOverlapAndClearsTheRest) {
