@@ -84,4 +84,23 @@ MapEntityFixture DoodadAt(uint16_t x, uint16_t y, const std::string& spriteset, 
 
 std::string AsBytes(const std::vector<uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
 
+std::vector<std::pair<std::string, std::string>> WalkingGameFiles(bool start_on_warp) {
+  MapFixture field = FieldMap(30, 20, 40, 40);
+  for (int x = 5; x < 25; ++x) field.layers[0].cells[12 * 30 + x] = kWall;
+  field.entities = {WarpAt(start_on_warp ? 40 : 264, 40, "yard.rmp", 200), PersonAt(120, 100, "hero.rss", 4)};
+  MapFixture yard = FieldMap(25, 18, 100, 100);
+  yard.script = "yard.js";
+  yard.entities = {TriggerAt(100, 100, "arrived"), DoodadAt(114, 100, "door.rss", "open", true)};
+  const std::string yard_script =
+      "var log = OpenFile('walk');\nvar touches = 0;\n"
+      "function EnterMap() { log.write('entered', 'yard'); }\n"
+      "function arrived() { log.write('trigger', 'fired'); }\n"
+      "function open() { log.write('door', ++touches); SetDoodadFrame(1); SetDoodadObstructive(false); }\n";
+  return {{"maps/field.rmp", AsBytes(EncodeMap(field))},
+          {"maps/yard.rmp", AsBytes(EncodeMap(yard))},
+          {"spritesets/hero.rss", AsBytes(EncodeSpriteset(CharacterSpriteset(4, 6, 2, 6, 13, 15)))},
+          {"spritesets/door.rss", AsBytes(EncodeSpriteset(CharacterSpriteset(2, 0)))},
+          {"scripts/yard.js", yard_script}};
+}
+
 }  // namespace talvon::test

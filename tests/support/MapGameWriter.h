@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/MapWriter.h"
@@ -40,5 +41,13 @@ MapEntityFixture DoodadAt(uint16_t x, uint16_t y, const std::string& spriteset, 
 
 // The bytes as a string, for writing files.
 std::string AsBytes(const std::vector<uint8_t>& bytes);
+
+// The maps, spritesets and map scripts of a two-map game, as paths inside
+// the game's directory with their contents. On "field.rmp" the party
+// starts on (or, with start_on_warp false, walks to) a warp to "yard.rmp",
+// where it arrives on a trigger beside a door doodad that opens when touched.
+// The yard's script writes what happened to the save file "walk": entered,
+// trigger, door (the number of touches).
+std::vector<std::pair<std::string, std::string>> WalkingGameFiles(bool start_on_warp);
 
 }  // namespace talvon::test
