@@ -104,6 +104,21 @@ TEST_F(InputTest, AutoRepeatQueuesAgainAndClearEmpties) {
   UpdateInput();
 }
 
+// A game that never reads its keys keeps the first 65536; later ones are dropped.
+TEST_F(InputTest, TheQueueHoldsAtMost65536Keys) {
+  for (int i = 0; i < 65536; ++i) OnKeyDown('A');
+  OnKeyDown('B');
+  OnKeyUp('A');
+  OnKeyUp('B');
+  int keys = 0, others = 0;
+  while (AreKeysLeft()) {
+    others += GetKey() != 29;  // KEY_A
+    ++keys;
+  }
+  EXPECT_EQ(keys, 65536);
+  EXPECT_EQ(others, 0);
+}
+
 TEST_F(InputTest, MouseIsLive) {
   test::PushMouseMotion(300, 7);
   test::PushMouseButton(SDL_BUTTON_RIGHT, true);

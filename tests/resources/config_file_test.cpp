@@ -84,7 +84,8 @@ TEST(ConfigFile, OnlyRegularFilesOfBoundedSizeAreRead) {
 TEST(ConfigFile, TypedGetters) {
   TempDir dir;
   ConfigFile file;
-  file.Load(dir.Write("f.ini", "n=  -42xyz\nw=word\nyes=yes\ntwo=2\nbig=99999999999\nd=0.25\n"));
+  file.Load(dir.Write("f.ini", "n=  -42xyz\nw=word\nyes=yes\ntwo=2\nbig=99999999999\nd=0.25\n"
+                              "small=-99999999999\nmin=-2147483648\nbelow=-2147483649\n"));
   int n = 0;
   file.ReadInt("", "n", n, 5);
   EXPECT_EQ(n, -42);
@@ -94,6 +95,10 @@ TEST(ConfigFile, TypedGetters) {
   EXPECT_EQ(n, 5);
   file.ReadInt("", "big", n, 5);
   EXPECT_EQ(n, INT32_MAX);
+  for (const char* key : {"small", "min", "below"}) {
+    file.ReadInt("", key, n, 5);
+    EXPECT_EQ(n, INT32_MIN) << key;
+  }
   bool b = true;
   file.ReadBool("", "yes", b, true);
   EXPECT_FALSE(b);

@@ -10,6 +10,7 @@
 #include "resources/Image32.h"
 #include "resources/ImageReaders.h"
 #include "support/PcxWriter.h"
+#include "support/PeakMemory.h"
 
 namespace talvon {
 namespace {
@@ -126,6 +127,23 @@ TEST(PcxReader, RefusesBadFilesAndLeavesTheImage) {
   for (size_t size = 0; size + 1 < whole.size(); ++size) EXPECT_FALSE(ReadPcx(whole.data(), size, image)) << size;
   EXPECT_EQ(image.GetWidth(), 1);
   EXPECT_EQ(image.GetPixel(0, 0), (RGBA{1, 2, 3, 4}));
+}
+
+TEST(PcxReader, AShortFileClaimingALargeImageFailsBeforeAllocating) {
+  // 8192 x 8192 from 1 KB of runs: the pixels would take 256 MiB, though the
+  // runs decode to 16 KB.
+  PcxFixture claim;
+  claim.xmax = claim.ymax = 8191;
+  claim.bytes_per_line = 8192;
+  for (int i = 0; i < 256; ++i) claim.encoded.insert(claim.encoded.end(), {0xFF, 0});
+  const std::vector<uint8_t> bytes = EncodePcx(claim);
+  ASSERT_LT(bytes.size(), 2048u);
+  Image32 image(1, 1);
+  const long growth = test::PeakGrowthKilobytes([&] { ReadPcx(bytes.data(), bytes.size(), image); });
+  EXPECT_GE(growth, 0);
+  EXPECT_LT(growth, 16 * 1024);
+  EXPECT_FALSE(ReadPcx(bytes.data(), bytes.size(), image));
+  EXPECT_EQ(image.GetWidth(), 1);
 }
 
 // PPM references (plain P3 or binary P6) with exact pixels.

@@ -1,5 +1,4 @@
 #include <png.h>
-#include <sys/resource.h>
 
 #include <gtest/gtest.h>
 
@@ -12,6 +11,7 @@
 #include "resources/ByteReader.h"
 #include "resources/Image32.h"
 #include "resources/ImageReaders.h"
+#include "support/PeakMemory.h"
 
 namespace talvon {
 namespace {
@@ -290,20 +290,15 @@ std::vector<uint8_t> MostCompressedPng(uint32_t width, uint32_t height) {
   return out;
 }
 
-long PeakKilobytes() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_maxrss;
-}
-
 TEST(PngReader, ClaimsTheDataCannotHoldFailBeforeAllocating) {
   // 8192 x 8192 RGB from a 100-byte stream: the image and its samples would
   // take 448 MB, though deflate can't expand 100 bytes past 103,200.
   const std::vector<uint8_t> claim = MakePng(8192, 8192, 8, PNG_COLOR_TYPE_RGB, std::vector<uint8_t>(100, 0));
   Image32 image(1, 1);
-  const long before = PeakKilobytes();
+  const long growth = test::PeakGrowthKilobytes([&] { ReadPng(claim.data(), claim.size(), image); });
+  EXPECT_GE(growth, 0);
+  EXPECT_LT(growth, 64 * 1024);
   EXPECT_FALSE(ReadPng(claim.data(), claim.size(), image));
-  EXPECT_LT(PeakKilobytes() - before, 64 * 1024);
   EXPECT_EQ(image.GetWidth(), 1);
   // The most compressed real file of a large image still loads.
   const std::vector<uint8_t> dense = MostCompressedPng(2048, 2048);
