@@ -174,14 +174,16 @@ TEST_F(ScriptContextTest, StopInTheTopLevelWithoutErrorFailsTheLoad) {
 }
 
 TEST_F(ScriptContextTest, ScriptFilesAreEightBitText) {
-  ScriptContextPtr script = Load("var s = '\xe9\xff';\nfunction game() { x = ; }\xe9\n");
+  ScriptContextPtr script = Load("var s = '\xe9\xff';\nfunction game() { x = ; }\xe9\xff\n");
   // The syntax error's source line comes back byte for byte.
-  EXPECT_EQ(script->Error().sourceLine, "function game() { x = ; }\xe9");
-  script = Load("var s = 'caf\xe9';\nvar wide = '\\u20ac';\n");
+  EXPECT_EQ(script->Error().sourceLine, "function game() { x = ; }\xe9\xff");
+  script = Load("var s = 'caf\xe9\xff';\nvar wide = '\\u20ac';\n");
   ASSERT_TRUE(loaded_);
-  EXPECT_EQ(EvalText(*script, "s.length + ' ' + s.charCodeAt(3)"), "4 233");
-  EXPECT_EQ(EvalText(*script, "s"), "caf\xe9");
-  EXPECT_EQ(EvalText(*script, "wide + s"), "?caf\xe9");
+  EXPECT_EQ(EvalText(*script, "s.length + ' ' + s.charCodeAt(3) + ' ' + s.charCodeAt(4)"), "5 233 255");
+  EXPECT_EQ(EvalText(*script, "s"), "caf\xe9\xff");
+  // Joined with a character beyond 8 bits, the string is stored wider: its
+  // 8-bit characters still come back as themselves.
+  EXPECT_EQ(EvalText(*script, "wide + s"), "?caf\xe9\xff");
 }
 
 }  // namespace
