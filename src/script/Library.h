@@ -6,7 +6,7 @@
 // its checked minimum), the conversions left to right, all of them before it
 // acts, then the action, then *stop* (false) if the calling script has
 // recorded an error, else *continue* (true). A function with no result sets
-// the result to undefined. Exit, ExitMessage and Menu always stop;
+// the result to undefined. Exit and ExitMessage always stop;
 // PlayAnimation always continues.
 #pragma once
 

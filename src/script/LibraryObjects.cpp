@@ -1,5 +1,5 @@
-// The functions that hand scripts objects: images, surfaces, save files, and
-// menus (not there yet).
+// The functions that hand scripts objects: images, surfaces, save files and
+// menus.
 #include <string>
 
 #include "engine/EngineInterface.h"
@@ -7,6 +7,7 @@
 #include "script/FileObject.h"
 #include "script/ImageObject.h"
 #include "script/Library.h"
+#include "script/MenuObject.h"
 #include "script/SurfaceObject.h"
 
 namespace talvon::library {
@@ -78,10 +79,9 @@ bool ScriptOpenFile(JSContext* cx, unsigned argc, JS::Value* vp) {
                       NewFileObject);
 }
 
-// Menu objects come with the menus themselves; until then the game ends here.
-bool ScriptMenu(JSContext*, unsigned, JS::Value*) {
-  CurrentEngine->ExitMessage("Error: Menu is not available yet");
-  return false;
+bool ScriptMenu(JSContext* cx, unsigned argc, JS::Value* vp) {
+  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+  return ReturnObject(args, *ScriptContext::FromContext(cx), NewMenuObject(cx));
 }
 
 }  // namespace talvon::library

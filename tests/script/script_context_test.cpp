@@ -157,20 +157,11 @@ TEST_F(ScriptContextTest, TooFewArgumentsStopTheScriptUncatchably) {
   EXPECT_EQ(EvalText(*script, "reached"), "no");
 }
 
-TEST_F(ScriptContextTest, FunctionNotYetAvailableEndsTheGameNamingIt) {
-  ScriptContextPtr script = Load("var after = false;\nfunction game() { Menu(); after = true; }\n");
-  ASSERT_TRUE(loaded_);
-  EXPECT_TRUE(script->CallFunction("game"));
-  EXPECT_EQ(engine_.exitMessage, "Error: Menu is not available yet");
-  EXPECT_FALSE(script->HasError());
-  EXPECT_EQ(EvalText(*script, "after"), "false");
-}
-
 TEST_F(ScriptContextTest, StopInTheTopLevelWithoutErrorFailsTheLoad) {
-  ScriptContextPtr script = Load("Menu();\n");
+  ScriptContextPtr script = Load("ExitMessage('stopped at the top');\n");
   EXPECT_FALSE(loaded_);
   EXPECT_FALSE(script->HasError());
-  EXPECT_EQ(engine_.exitMessage, "Error: Menu is not available yet");
+  EXPECT_EQ(engine_.exitMessage, "stopped at the top");
 }
 
 TEST_F(ScriptContextTest, ScriptFilesAreEightBitText) {

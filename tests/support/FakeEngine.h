@@ -7,7 +7,8 @@
 // SetWindowStyle of a name beginning with "missing" report it with
 // ExitMessage; LoadImage hands out `image` (once) and, when there is none,
 // reports "Could not load image '<name>'" and returns null. The font, window
-// style and map are the test's own (null: none). OpenFile hands out `file`
+// style, arrows and map are the test's own (null: none); menus borrow the
+// font, window style and arrows as they are at each execution. OpenFile hands out `file`
 // (once; null refuses).
 #pragma once
 
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "engine/EngineInterface.h"
+#include "resources/SystemObjects.h"
 
 namespace talvon {
 
@@ -80,7 +82,10 @@ class FakeEngine : public EngineInterface {
     return opened;
   }
   void CloseFile(SaveFile*) override { Log("CloseFile()"); }
-  SystemObjects& GetSystemObjects(SystemObjects& objects) override { return objects; }
+  SystemObjects& GetSystemObjects(SystemObjects& objects) override {
+    objects = SystemObjects{font, windowStyle, arrows[0], arrows[1], arrows[2]};
+    return objects;
+  }
 
   bool exiting = false;
   std::string exitMessage;
@@ -91,6 +96,7 @@ class FakeEngine : public EngineInterface {
   WindowStyle* windowStyle = nullptr;
   Map* map = nullptr;
   ImageHandle image = nullptr;  // owned by the caller of LoadImage once handed out
+  ImageHandle arrows[3] = {};   // arrow, up arrow, down arrow, lent to menus as they are
   SaveFile* file = nullptr;
   std::function<void()> duringMapEngine;  // runs inside MapEngine, as the map engine's callbacks do
 

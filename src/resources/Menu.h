@@ -1,0 +1,41 @@
+// A list of text items the player chooses from with the keyboard: shown in a
+// window of a window style, written in a font, with an arrow beside the
+// selected item, as a vertical list or a horizontal row. Executing takes over
+// the screen until the player confirms (the item's index) or cancels (-1).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "resources/SystemObjects.h"
+
+namespace talvon {
+
+class Menu {
+ public:
+  // Appends a copy of the text as the last item.
+  void AddItem(const std::string& text);
+  int GetItemCount() const { return static_cast<int>(items_.size()); }
+
+  // (x, y, width, height) is the inside of the window, as for DrawWindow;
+  // spacing is the distance from one item to the next: the height of a row,
+  // the width of a column. At least one item shows, also when spacing is 0
+  // or less or the window is smaller than an item; items and arrows are cut
+  // to the inside of the window. Each execution starts at the first item.
+  // Up and down move a vertical menu; the up and down arrows show when items
+  // are hidden above or below.
+  int ExecuteVertical(const SystemObjects& objects, int x, int y, int width, int height, int spacing) const;
+  // Left and right move a horizontal menu; it has no up or down arrow.
+  int ExecuteHorizontal(const SystemObjects& objects, int x, int y, int width, int height, int spacing) const;
+
+ private:
+  struct Layout;
+  class Selection;
+
+  int Execute(const SystemObjects& objects, const Layout& layout) const;
+  void Draw(const SystemObjects& objects, const Layout& layout, const Selection& selection) const;
+
+  std::vector<std::string> items_;
+};
+
+}  // namespace talvon

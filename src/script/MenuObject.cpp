@@ -1,0 +1,79 @@
+#include "script/MenuObject.h"
+
+#include <string>
+
+#include "engine/EngineInterface.h"
+#include "resources/Menu.h"
+#include "resources/SystemObjects.h"
+#include "script/Library.h"
+#include "script/ScriptObject.h"
+#include "script/ScriptValues.h"
+
+namespace talvon {
+
+namespace {
+
+void FinalizeMenu(JS::GCContext*, JSObject* object);
+
+const JSClassOps kMenuOps = {nullptr, nullptr, nullptr, nullptr, nullptr,
+                             nullptr, FinalizeMenu, nullptr, nullptr, nullptr};
+const JSClass kMenuClass = {"menu", kNativeObjectFlags, &kMenuOps, nullptr, nullptr, nullptr};
+
+void FinalizeMenu(JS::GCContext*, JSObject* object) { delete TakeNativeData<Menu>(object, &kMenuClass); }
+
+Menu* ThisMenu(const JS::CallArgs& args) {
+  if (!args.thisv().isObject()) return nullptr;
+  return GetNativeData<Menu>(&args.thisv().toObject(), &kMenuClass);
+}
+
+bool MenuAddItem(JSContext* cx, unsigned argc, JS::Value* vp) {
+  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+  std::string text;
+  if (!CheckArgumentCount(cx, args, "tlMenuAddItem", 1) || !ValueToText(cx, args[0], text)) return false;
+  if (Menu* menu = ThisMenu(args)) menu->AddItem(text);
+  args.rval().setUndefined();
+  return true;
+}
+
+using Execution = int (Menu::*)(const SystemObjects&, int, int, int, int, int) const;
+
+// executeVertical and executeHorizontal: x, y, width, height, spacing.
+template <Execution kExecute>
+bool ExecuteMethod(JSContext* cx, unsigned argc, JS::Value* vp, const char* name) {
+  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+  if (!CheckArgumentCount(cx, args, name, 5)) return false;
+  library::Ints<5> ints;
+  if (!library::IntArguments(cx, args, ints, 5)) return false;
+  args.rval().setUndefined();
+  const Menu* menu = ThisMenu(args);
+  if (!menu) return true;
+  SystemObjects objects;
+  CurrentEngine->GetSystemObjects(objects);
+  args.rval().set(Int31Value((menu->*kExecute)(objects, ints[0], ints[1], ints[2], ints[3], ints[4])));
+  return true;
+}
+
+bool MenuExecuteVertical(JSContext* cx, unsigned argc, JS::Value* vp) {
+  return ExecuteMethod<&Menu::ExecuteVertical>(cx, argc, vp, "tlMenuExecuteVertical");
+}
+bool MenuExecuteHorizontal(JSContext* cx, unsigned argc, JS::Value* vp) {
+  return ExecuteMethod<&Menu::ExecuteHorizontal>(cx, argc, vp, "tlMenuExecuteHorizontal");
+}
+
+const JSFunctionSpec kMenuMethods[] = {
+    JS_FN("addItem", MenuAddItem, 1, 0),
+    JS_FN("executeVertical", MenuExecuteVertical, 5, 0),
+    JS_FN("executeHorizontal", MenuExecuteHorizontal, 5, 0),
+    JS_FS_END,
+};
+
+}  // namespace
+
+JSObject* NewMenuObject(JSContext* cx) {
+  Menu* menu = new Menu();
+  JSObject* object = NewNativeObject(cx, &kMenuClass, kMenuMethods, menu, sizeof(Menu));
+  if (!object) delete menu;
+  return object;
+}
+
+}  // namespace talvon

@@ -1,0 +1,20 @@
+// Menu objects: a menu that scripts fill and execute. Class "menu", methods in
+// this order (arity in brackets):
+//   addItem (1)            appends the text as the last item;
+//   executeVertical (5)    x, y, width, height, spacing: shows the menu as a
+//   executeHorizontal (5)  list or a row and returns the chosen index or -1.
+// An execution borrows the engine's system objects as they are at that
+// moment (its current font and window style, the three arrows), so a menu
+// follows SetFont and SetWindowStyle. A method called on an object that is
+// not a menu does nothing and returns undefined.
+#pragma once
+
+#include <jsapi.h>
+
+namespace talvon {
+
+// A new menu object with no items. Null, with an exception pending, when the
+// object cannot be made; the menu has then been freed.
+JSObject* NewMenuObject(JSContext* cx);
+
+}  // namespace talvon
