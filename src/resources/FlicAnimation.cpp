@@ -111,6 +111,7 @@ bool DecodeWordPackets(ByteReader& in, Canvas& canvas, int y, int packets) {
     int count;
     if (!in.ReadU8(skip) || !ReadS8(in, count)) return false;
     x += skip;
+    // The pairs to copy, or the one pair to repeat.
     const uint8_t* bytes = in.Take(count > 0 ? 2 * count : count < 0 ? 2 : 0);
     if (!bytes) return false;
     if (count > 0) canvas.Copy(x, y, bytes, 2 * count);
@@ -126,7 +127,7 @@ void DecodeWordDelta(ByteReader& in, Canvas& canvas) {
   uint16_t lines;
   if (!in.ReadU16(lines)) return;
   int y = 0;
-  for (int line = 0; line < lines; ++line, ++y) {
+  for (int line = 0; line < lines && y < canvas.Height(); ++line, ++y) {
     uint16_t word;
     if (!in.ReadU16(word)) return;
     while (word & 0x8000) {
@@ -135,10 +136,10 @@ void DecodeWordDelta(ByteReader& in, Canvas& canvas) {
       } else {
         canvas.Fill(canvas.Width() - 1, y, static_cast<uint8_t>(word), 1);
       }
-      if (!in.ReadU16(word)) return;
+      // Below the picture nothing more can be drawn (and y stays far from overflowing).
+      if (y >= canvas.Height() || !in.ReadU16(word)) return;
     }
-    // Below the picture nothing more can be drawn (and y stays far from overflowing).
-    if (y >= canvas.Height() || !DecodeWordPackets(in, canvas, y, word)) return;
+    if (!DecodeWordPackets(in, canvas, y, word)) return;
   }
 }
 
