@@ -144,13 +144,32 @@ void GameEngine::ExitMessage(const std::string& message) {
 
 bool GameEngine::IsExiting() { return exit_requested_; }
 
-// No music can be playing until audio exists, so stopping it is complete.
 void GameEngine::ChangeMusic(const std::string& name) {
-  if (!name.empty()) NotAvailable("ChangeMusic");
+  music_.reset();  // stops it first
+  if (name.empty()) return;
+  music_ = Music::Load(GamePath("music", name));
+  if (music_) {
+    music_->Play();
+  } else {
+    ExitMessage(Quoted("Error: Could not load song '%s'", name));
+  }
 }
 
 void GameEngine::PlaySound(const std::string& name) {
-  if (!name.empty()) NotAvailable("PlaySound");
+  if (name.empty()) {
+    for (auto& sound : sounds_) sound.reset();
+    next_sound_ = 0;
+    return;
+  }
+  std::unique_ptr<Sound>& slot = sounds_[next_sound_];
+  slot.reset();
+  slot = Sound::Load(GamePath("sounds", name));
+  if (!slot) {
+    ExitMessage(Quoted("Error: Could not load sound effect '%s'", name));
+    return;
+  }
+  slot->Start();
+  next_sound_ = (next_sound_ + 1) % static_cast<int>(sounds_.size());
 }
 
 ImageHandle GameEngine::LoadImage(const std::string& name) {

@@ -3,6 +3,7 @@
 // down and shows its exit message. Scripts reach it as the EngineInterface.
 #pragma once
 
+#include <array>
 #include <memory>
 #include <vector>
 #include <string>
@@ -11,6 +12,8 @@
 #include "engine/MapEngine.h"
 #include "engine/OpenSaveFiles.h"
 #include "engine/Party.h"
+#include "platform/Music.h"
+#include "platform/Sound.h"
 #include "resources/Font.h"
 #include "resources/SpritesetCache.h"
 #include "resources/WindowStyle.h"
@@ -76,6 +79,10 @@ class GameEngine : public EngineInterface {
   bool exit_requested_ = false;
   std::string exit_message_;  // held whole, however long
   ScriptContextPtr game_script_;
+  std::unique_ptr<Music> music_;
+  // PlaySound fills the four slots in turn, releasing the sound it replaces.
+  int next_sound_ = 0;
+  std::array<std::unique_ptr<Sound>, 4> sounds_;
   // Held by the script's file objects; written first if the runtime is
   // ended while they are open.
   OpenSaveFiles save_files_;

@@ -1,16 +1,97 @@
 #include "platform/Audio.h"
 
-namespace talvon {
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_mixer.h>
 
-// Sound and music are not built yet: starting audio succeeds with nothing
-// behind it, and there is no song whose end could be notified.
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <string>
+
+#include "platform/AudioFile.h"
+
+namespace talvon {
+namespace {
+
+constexpr int kMixingChannels = 64;
+constexpr int kMaxSoundVolume = 255;
+// Rates outside this range are brought into it: SDL accepts nonsense rates and
+// then mixes nothing, or allocates for them.
+constexpr int kMinRate = 8000;
+constexpr int kMaxRate = 96000;
+// Debian's General MIDI soundfonts, the better one first.
+constexpr const char* kDebianSoundFonts[] = {"/usr/share/sounds/sf2/FluidR3_GM.sf2",
+                                             "/usr/share/sounds/sf2/TimGM6mb.sf2"};
+
+bool audio_open = false;
+bool sound_on = false;
+
+// About 20 ms of samples, as a power of two: an effect reaches the device
+// within a frame or two, and the device is not starved.
+int ChunkSamples(int rate) {
+  int samples = 256;
+  while (samples * 50 < rate) samples *= 2;
+  return samples;
+}
+
+bool OpenOutput(int output, int rate) {
+  // Output 0 needs no hardware, so it opens wherever SDL runs.
+  if (output == 0) SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+  const bool started = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+  if (output == 0) SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+  if (!started) return false;
+  if (Mix_OpenAudio(rate, AUDIO_S16SYS, 2, ChunkSamples(rate)) == 0) return true;
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  return false;
+}
+
+// The soundfont named in engine.ini, made absolute because each MIDI song
+// loads it again later from the game's directory; else Debian's.
+std::string ChooseSoundFont(const std::string& configured) {
+  if (!configured.empty() && IsRegularFile(configured)) {
+    char full[PATH_MAX];
+    if (realpath(configured.c_str(), full)) return full;
+  }
+  for (const char* path : kDebianSoundFonts) {
+    if (IsRegularFile(path)) return path;
+  }
+  return "";
+}
+
+}  // namespace
+
 bool InitAudio(const EngineSettings& settings) {
-  (void)settings;
+  // Device hot-plug events mean nothing to the runtime; queued, they would
+  // take places of the few messages each pump handles.
+  SDL_EventState(SDL_AUDIODEVICEADDED, SDL_IGNORE);
+  SDL_EventState(SDL_AUDIODEVICEREMOVED, SDL_IGNORE);
+  int output = settings.output_driver >= 0 && settings.output_driver <= 2 ? settings.output_driver : 0;
+  const int rate = std::clamp(settings.bit_rate, kMinRate, kMaxRate);
+  while (!OpenOutput(output, rate)) {
+    if (output == 0) return false;
+    output = 0;
+  }
+  audio_open = true;
+  Mix_Init(MIX_INIT_FLAC | MIX_INIT_MOD | MIX_INIT_MP3 | MIX_INIT_OGG | MIX_INIT_MID | MIX_INIT_OPUS);
+  Mix_AllocateChannels(kMixingChannels);
+  Mix_Volume(-1, std::clamp(settings.sound_volume, 0, kMaxSoundVolume) * MIX_MAX_VOLUME / kMaxSoundVolume);
+  sound_on = output != 0;
+  // Without a soundfont of ours SDL_mixer's own choice stands: its MIDI
+  // player, if it has one, or none, and MIDI songs fail to load.
+  const std::string sound_font = ChooseSoundFont(settings.sound_font);
+  Mix_SetSoundFonts(sound_font.empty() ? nullptr : sound_font.c_str());
   return true;
 }
 
-void CloseAudio() {}
+void CloseAudio() {
+  if (!audio_open) return;
+  Mix_CloseAudio();
+  Mix_Quit();
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  audio_open = false;
+  sound_on = false;
+}
 
-void OnMusicEnded() {}
+bool IsSoundOn() { return sound_on; }
 
 }  // namespace talvon

@@ -33,6 +33,7 @@ EngineSettings ReadEngineSettings(const std::string& path) {
       ReadConfigString(path, k.section, k.key, settings.driver, 500, "");
     }
   }
+  ReadConfigString(path, "Audio", "SoundFont", settings.sound_font, 512, "");
   return settings;
 }
 
@@ -45,6 +46,7 @@ bool WriteEngineSettings(const std::string& path, const EngineSettings& settings
       file.WriteString(k.section, k.key, settings.driver);
     }
   }
+  if (!settings.sound_font.empty()) file.WriteString("Audio", "SoundFont", settings.sound_font);
   return file.Save(path);
 }
 

@@ -22,6 +22,7 @@ struct EngineSettings {
   int secondary = 18;
   int tertiary = 9;
   int quaternary = 27;
+  std::string sound_font;  // Audio, SoundFont: a General MIDI soundfont; empty: Debian's
 };
 
 // The sixteen keys of engine.ini, in file order, for readers and writers alike.
@@ -33,6 +34,7 @@ struct EngineSettingKey {
 extern const EngineSettingKey kEngineSettingKeys[16];
 
 // Reads every key with its own one-shot read; a missing file gives defaults.
+// SoundFont, a later key, is written only when it is set.
 EngineSettings ReadEngineSettings(const std::string& path);
 bool WriteEngineSettings(const std::string& path, const EngineSettings& settings);
 

@@ -5,6 +5,7 @@
 
 #include "platform/Audio.h"
 #include "platform/Input.h"
+#include "platform/Music.h"
 #include "platform/Screen.h"
 #include "platform/host/KeyMap.h"
 #include "platform/host/MessageBox.h"

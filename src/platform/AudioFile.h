@@ -1,0 +1,19 @@
+// What sound effects, music and the soundfont choice share about the files
+// they are given: names chosen by their ending, and files that are refused
+// unless they are regular files (a pipe would block the reader).
+#pragma once
+
+#include <string>
+
+struct SDL_RWops;
+
+namespace talvon {
+
+// Whether the path ends in the given text, ignoring ASCII case.
+bool EndsWithIgnoringCase(const std::string& path, const std::string& ending);
+bool IsRegularFile(const std::string& path);
+// The file to be read as it is needed, or null if it is not a regular file
+// or can't be opened. The stream closes the file.
+SDL_RWops* OpenRegularFile(const std::string& path);
+
+}  // namespace talvon

@@ -1,0 +1,50 @@
+// One piece of music. The kind follows from the file name's ending (ignoring
+// case): ".mid"/".midi" MIDI, ".s3m"/".mod"/".it"/".xm" a module, ".wav" a
+// WAV stream, any other name a stream recognised by its content (OGG, MP3,
+// FLAC, Opus). Every kind loops: modules and streams by themselves, MIDI by
+// being started again when the end of the song is notified.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+typedef struct _Mix_Music Mix_Music;
+
+namespace talvon {
+
+enum class MusicKind { kStream = 0, kWavStream = 1, kModule = 2, kMidi = 3 };
+
+class Music {
+ public:
+  // Null when the file can't be read or is not music of its kind, or when a
+  // MIDI song is already open (there is one MIDI sequencer).
+  static std::unique_ptr<Music> Load(const std::string& path);
+  ~Music();  // stops it first
+  Music(const Music&) = delete;
+  Music& operator=(const Music&) = delete;
+
+  // Both do nothing while sound is off (output 0).
+  void Play();
+  void Stop();
+
+  MusicKind GetKind() const { return kind_; }
+  bool IsPlaying() const { return playing_; }
+
+ private:
+  friend void OnMusicEnded();
+  Music(MusicKind kind, Mix_Music* music, std::vector<uint8_t> bytes);
+  void Start();
+
+  MusicKind kind_;
+  Mix_Music* music_;
+  std::vector<uint8_t> bytes_;  // the file of a MIDI song or module, read while it lives
+  bool playing_ = false;
+};
+
+// The window procedure's handler of the end-of-song notification: the open
+// MIDI song, if it is playing, starts again from its beginning.
+void OnMusicEnded();
+
+}  // namespace talvon

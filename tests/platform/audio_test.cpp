@@ -1,0 +1,107 @@
+// Opening the sound output: the outputs and the fall-back to output 0, the
+// mixing rate, the channels, the effects' volume and the MIDI soundfont.
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_mixer.h>
+#include <stdlib.h>
+
+#include "AudioTest.h"
+#include "platform/AudioFile.h"
+#include "platform/host/FileSystem.h"
+
+namespace talvon {
+namespace {
+
+// Tests that choose SDL's driver give the test environment's back.
+class Audio : public test::AudioTest {
+ protected:
+  void TearDown() override {
+    AudioTest::TearDown();
+    setenv("SDL_AUDIODRIVER", driver_.c_str(), 1);
+  }
+
+  const std::string driver_ = getenv("SDL_AUDIODRIVER") ? getenv("SDL_AUDIODRIVER") : "dummy";
+};
+
+TEST_F(Audio, OutputsZeroToTwoAndAnyOtherValueAsZero) {
+  const struct {
+    int output;
+    bool sound_on;
+  } cases[] = {{0, false}, {1, true}, {2, true}, {3, false}, {-1, false}};
+  for (const auto& c : cases) {
+    Open(c.output);
+    EXPECT_EQ(IsSoundOn(), c.sound_on) << c.output;
+    CloseAudio();
+  }
+}
+
+// A machine whose sound device can't be opened runs silently instead of
+// failing to start.
+TEST_F(Audio, AnOutputThatCannotOpenFallsBackToOutputZero) {
+  setenv("SDL_AUDIODRIVER", "no-such-device", 1);
+  Open(1);
+  EXPECT_FALSE(IsSoundOn());
+  EXPECT_STREQ(SDL_GetCurrentAudioDriver(), "dummy");
+  // Audio works on it: effects load and start.
+  int rate = 0;
+  Uint16 format = 0;
+  int channels = 0;
+  EXPECT_EQ(Mix_QuerySpec(&rate, &format, &channels), 1);
+}
+
+TEST_F(Audio, BitRateIsTheMixingRateWithinSaneBounds) {
+  const struct {
+    int bit_rate;
+    int rate;
+  } cases[] = {{22050, 22050}, {44100, 44100}, {11025, 11025}, {0, 8000}, {-44100, 8000}, {1000000000, 96000}};
+  for (const auto& c : cases) {
+    Open(1, c.bit_rate);
+    int rate = 0;
+    Uint16 format = 0;
+    int channels = 0;
+    ASSERT_EQ(Mix_QuerySpec(&rate, &format, &channels), 1);
+    EXPECT_EQ(rate, c.rate) << c.bit_rate;
+    EXPECT_EQ(channels, 2);
+    CloseAudio();
+  }
+}
+
+TEST_F(Audio, SixtyFourChannelsAtTheSoundVolume) {
+  const struct {
+    int sound_volume;
+    int mixer_volume;
+  } cases[] = {{255, MIX_MAX_VOLUME}, {0, 0}, {102, 51}, {1000, MIX_MAX_VOLUME}, {-5, 0}};
+  for (const auto& c : cases) {
+    EngineSettings settings;
+    settings.sound_volume = c.sound_volume;
+    ASSERT_TRUE(InitAudio(settings));
+    EXPECT_EQ(Mix_AllocateChannels(-1), 64);
+    EXPECT_EQ(Mix_Volume(0, -1), c.mixer_volume) << c.sound_volume;
+    EXPECT_EQ(Mix_Volume(63, -1), c.mixer_volume) << c.sound_volume;
+    CloseAudio();
+  }
+}
+
+// Songs load the soundfont when the game's directory is the working
+// directory, so a relative name is kept as a full path.
+TEST_F(Audio, SoundFontFromEngineIniAsAFullPathElseDebians) {
+  dir_.Write("fonts/my.sf2", "not read until a song loads");
+  const std::string start = host::GetCurrentDirectory();
+  ASSERT_TRUE(host::SetCurrentDirectory(dir_.Path()));
+  EngineSettings settings;
+  settings.sound_font = "fonts/my.sf2";
+  ASSERT_TRUE(InitAudio(settings));
+  ASSERT_TRUE(host::SetCurrentDirectory(start));
+  ASSERT_NE(Mix_GetSoundFonts(), nullptr);
+  EXPECT_EQ(std::string(Mix_GetSoundFonts()), dir_.Path() + "/fonts/my.sf2");
+  CloseAudio();
+
+  settings.sound_font = dir_ / "missing.sf2";
+  ASSERT_TRUE(InitAudio(settings));
+  const std::string fluid = "/usr/share/sounds/sf2/FluidR3_GM.sf2";
+  const std::string expected = IsRegularFile(fluid) ? fluid : "/usr/share/sounds/sf2/TimGM6mb.sf2";
+  ASSERT_NE(Mix_GetSoundFonts(), nullptr);
+  EXPECT_EQ(std::string(Mix_GetSoundFonts()), expected);
+}
+
+}  // namespace
+}  // namespace talvon
