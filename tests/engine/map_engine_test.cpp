@@ -224,6 +224,22 @@ TEST_F(MapEngineLoopTest, HoldingF1ShowsTheFrameRateOnceToggled) {
   engine().font = nullptr;
 }
 
+TEST_F(MapEngineLoopTest, EachFrameAnimatesTheTilesOfTheLoadedMapThatScriptsRead) {
+  MapFixture map = FieldMap(40, 30, 0, 0);
+  map.tileset.tiles[kKerb].animated = true;  // kerb becomes grass after 2 frames
+  map.tileset.tiles[kKerb].delay = 2;
+  map.layers[0].cells[3 * 40 + 4] = kKerb;
+  WriteMap("a.rmp", map);
+  Enter("a.rmp");
+  const std::string script =
+      "var seen = [];\nfunction look() { seen.push(GetTile(4, 3, 0) + ':' + GetTile(5, 3, 0)); SetTile(5, 3, 0, 1); }\n";
+  LoadGameScript(3, script);
+  engine().AddFrameHook(1, "look");
+  RunFrames(3, script);
+  EXPECT_EQ(GameEval("seen.join(' ')"), "2:0 2:1 0:1");
+  EXPECT_EQ(map_engine().GetMap()->GetLayer(0)->GetTile(5, 3), kWall);
+}
+
 TEST_F(MapEngineLoopTest, TheCameraIsClampedToTheLayerAndOnlyVisibleCellsAreDrawn) {
   WriteField("a.rmp", 0, 0);
   Enter("a.rmp");
