@@ -107,10 +107,11 @@ TEST_F(MenuObjectTest, EachExecutionBorrowsTheEnginesCurrentFontAndArrow) {
   EXPECT_EQ(text[0].args, (std::vector<long long>{26, 20, 2, 4, kBlitAlpha}));
   EXPECT_EQ(text[1].args, (std::vector<long long>{26, 20, 3, 5, kBlitAlpha}));
   const long long arrow = video_.ImageId(engine_.arrows[0]);
-  EXPECT_EQ(video_.CountNamed("BlitImage"), 2u + 2u);  // the background and the arrow, twice
+  std::vector<std::vector<long long>> arrows;
   for (const DriverCall& blit : video_.CallsNamed("BlitImage")) {
-    if (blit.args[0] == arrow) EXPECT_EQ(blit.args, (std::vector<long long>{arrow, 10, 20}));
+    if (blit.args[0] == arrow) arrows.push_back(blit.args);
   }
+  EXPECT_EQ(arrows, (std::vector<std::vector<long long>>(2, {arrow, 10, 20})));
 }
 
 TEST_F(MenuObjectTest, AMethodOnAnotherObjectDoesNothingAndTheScriptGoesOn) {
