@@ -8,16 +8,19 @@
 #include "script/ImageObject.h"
 #include "script/Library.h"
 #include "script/MenuObject.h"
+#include "script/ScriptEngine.h"
 #include "script/SurfaceObject.h"
 
 namespace talvon::library {
 
 namespace {
 
-// Sets the result to the new object and finishes; a null object (it could
-// not be made; its resource is already freed) stops the script.
-bool ReturnObject(const JS::CallArgs& args, const ScriptContext& script, JSObject* object) {
-  if (!object) return false;
+// Sets the result to the new object and finishes. A null object (it could
+// not be made, for want of memory; its resource is already freed) stops the
+// script uncatchably with "out of memory", as every failure of the library
+// stops it.
+bool ReturnObject(JSContext* cx, const JS::CallArgs& args, const ScriptContext& script, JSObject* object) {
+  if (!object) return StopScriptOutOfMemory(cx);
   args.rval().setObject(*object);
   return ContinueUnlessError(script);
 }
@@ -37,7 +40,7 @@ bool OpenAsObject(JSContext* cx, unsigned argc, JS::Value* vp, const char* funct
     CurrentEngine->ExitMessage(failure + name + "'");
     return false;
   }
-  return ReturnObject(args, script, wrap(cx, resource));
+  return ReturnObject(cx, args, script, wrap(cx, resource));
 }
 
 }  // namespace
@@ -61,7 +64,7 @@ bool ScriptGrabImage(JSContext* cx, unsigned argc, JS::Value* vp) {
     CurrentEngine->ExitMessage("GrabImage() should never be called if SetFrameRate() is non-zero");
     return false;
   }
-  return ReturnObject(args, script, NewImageObject(cx, Video.GrabImage(rect[0], rect[1], rect[2], rect[3])));
+  return ReturnObject(cx, args, script, NewImageObject(cx, Video.GrabImage(rect[0], rect[1], rect[2], rect[3])));
 }
 
 bool ScriptCreateSurface(JSContext* cx, unsigned argc, JS::Value* vp) {
@@ -70,7 +73,7 @@ bool ScriptCreateSurface(JSContext* cx, unsigned argc, JS::Value* vp) {
   if (!CheckArgumentCount(cx, args, "CreateSurface", 2)) return false;
   int32_t size[2];  // width, height
   if (!IntArguments(cx, args, size, 2)) return false;
-  return ReturnObject(args, script, NewSurfaceObject(cx, size[0], size[1]));
+  return ReturnObject(cx, args, script, NewSurfaceObject(cx, size[0], size[1]));
 }
 
 // The engine refuses a name that would leave the save directory.
@@ -81,7 +84,7 @@ bool ScriptOpenFile(JSContext* cx, unsigned argc, JS::Value* vp) {
 
 bool ScriptMenu(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-  return ReturnObject(args, *ScriptContext::FromContext(cx), NewMenuObject(cx));
+  return ReturnObject(cx, args, *ScriptContext::FromContext(cx), NewMenuObject(cx));
 }
 
 }  // namespace talvon::library

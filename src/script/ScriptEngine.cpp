@@ -6,28 +6,17 @@
 #include <cstdlib>
 
 #include <jsapi.h>
-#include <js/GCAPI.h>
 #include <js/Initialization.h>
 #include <js/Stack.h>
 #include <js/Warnings.h>
 
+#include "platform/host/Window.h"
+#include "script/AddressSanitizer.h"
 #include "script/ScriptContext.h"
 #include "script/ScriptJobs.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#define TALVON_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define TALVON_ASAN 1
-#endif
-#endif
-
-#ifdef TALVON_ASAN
-// From the sanitizer runtime (GCC ships no header for it).
-extern "C" size_t __sanitizer_get_current_allocated_bytes();
-#else
-#include <malloc.h>
-#endif
+#include "script/ScriptMemoryGuard.h"
+#include "script/ScriptWatchdog.h"
+#include "shell/MessagePump.h"
 
 namespace talvon {
 
@@ -40,6 +29,9 @@ constexpr size_t kStackMargin = 512u << 10;
 #endif
 // Assumed when the stack size has no limit.
 constexpr size_t kUnlimitedStackBytes = 8u << 20;
+// Rounds of the window's pump at one tick: everything pending in all but a
+// flood of mouse motion.
+constexpr int kPumpRoundsPerTick = 20;
 
 // Kept on the heap and never freed, so that a ScriptContext outliving the
 // exit handler (a static one) still finds it.
@@ -48,21 +40,13 @@ struct EngineState {
   bool startTried = false;
   int liveContexts = 0;
   int activeCalls = 0;
-  bool memoryExhausted = false;
+  ScriptWatchdog* watchdog = nullptr;
+  ScriptMemoryGuard guard;
 };
 
 EngineState& State() {
   static EngineState* state = new EngineState;
   return *state;
-}
-
-size_t MallocBytesInUse() {
-#ifdef TALVON_ASAN
-  return __sanitizer_get_current_allocated_bytes();
-#else
-  struct mallinfo2 info = mallinfo2();
-  return info.uordblks + info.hblkhd;
-#endif
 }
 
 size_t MainStackBytes() {
@@ -77,36 +61,29 @@ size_t MainStackBytes() {
 // errors of the script; they are dropped.
 void IgnoreWarning(JSContext*, JSErrorReport*) {}
 
-void OnGarbageCollected(JSContext* cx, JSGCStatus status, JS::GCReason, void*) {
-  EngineState& state = State();
-  if (status != JSGC_END || state.activeCalls == 0) return;
-  if (JS_GetGCParameter(cx, JSGC_BYTES) > kScriptHeapGuardBytes ||
-      MallocBytesInUse() > kScriptMallocGuardBytes) {
-    state.memoryExhausted = true;
-    JS_RequestInterruptCallback(cx);
-  }
+// The messages pending now, handled in the order they came by the window's
+// own pump, which also takes a termination request.
+void PumpPendingMessages() {
+  int round = 0;
+  do {
+    PumpMessages();
+  } while (++round < kPumpRoundsPerTick && host::PeekMessage());
 }
 
-// Returning false ends the running script uncatchably.
+// Returning false ends the running script uncatchably. Interrupts the engine
+// requests for itself are left alone.
 bool OnInterrupt(JSContext* cx) {
   EngineState& state = State();
-  if (!state.memoryExhausted) return true;
-  state.memoryExhausted = false;
-  ScriptError error;
-  error.message = "out of memory";
-  JS::AutoFilename fileName;
-  unsigned line = 0;
-  if (JS::DescribeScriptedCaller(cx, &fileName, &line) && fileName.get()) {
-    error.fileName = fileName.get();
-    error.lineNumber = static_cast<int32_t>(line);
-  }
-  if (ScriptContext* script = ScriptContext::FromContext(cx)) script->ReportScriptError(error);
-  return false;
+  if (state.activeCalls == 0 || !state.watchdog->TakeTick()) return true;
+  PumpPendingMessages();
+  return !state.guard.Exceeded(cx) || StopScriptOutOfMemory(cx);
 }
 
 void ShutDownAtExit() {
   EngineState& state = State();
   if (!state.cx || state.liveContexts > 0 || state.activeCalls > 0) return;
+  delete state.watchdog;
+  state.watchdog = nullptr;
   RemoveScriptJobQueue(state.cx);
   JS_DestroyContext(state.cx);
   state.cx = nullptr;
@@ -127,8 +104,8 @@ JSContext* StartEngine() {
     return nullptr;
   }
   JS::SetWarningReporter(cx, IgnoreWarning);
-  JS_SetGCCallback(cx, OnGarbageCollected, nullptr);
   JS_AddInterruptCallback(cx, OnInterrupt);
+  State().watchdog = new ScriptWatchdog(cx, kWatchdogInterval);
   std::atexit(ShutDownAtExit);
   return cx;
 }
@@ -149,11 +126,29 @@ size_t NativeStackQuotaFor(size_t stackBytes) {
   return std::min(kScriptStackQuota, usable);
 }
 
-ScriptEngineCall::ScriptEngineCall() { ++State().activeCalls; }
+bool StopScriptOutOfMemory(JSContext* cx) {
+  JS_ClearPendingException(cx);
+  ScriptError error;
+  error.message = "out of memory";
+  JS::AutoFilename fileName;
+  unsigned line = 0;
+  if (JS::DescribeScriptedCaller(cx, &fileName, &line) && fileName.get()) {
+    error.fileName = fileName.get();
+    error.lineNumber = static_cast<int32_t>(line);
+  }
+  if (ScriptContext* script = ScriptContext::FromContext(cx)) script->ReportScriptError(error);
+  return false;
+}
+
+// A context that could not start has no watchdog, and no script runs on it.
+ScriptEngineCall::ScriptEngineCall() {
+  EngineState& state = State();
+  if (state.activeCalls++ == 0 && state.watchdog) state.watchdog->Arm();
+}
 
 ScriptEngineCall::~ScriptEngineCall() {
   EngineState& state = State();
-  if (--state.activeCalls == 0) state.memoryExhausted = false;
+  if (--state.activeCalls == 0 && state.watchdog) state.watchdog->Disarm();
 }
 
 void AddLiveScriptContext() { ++State().liveContexts; }

@@ -2,20 +2,23 @@
 // per thread, so every ScriptContext shares it, each with a global object in
 // its own compartment. It starts on first use and shuts down at exit.
 //
-// Limits. The game script and a map script share the engine's heap, so the
-// limits hold for both together; they are far above what the scripts of the
-// original 4 MiB runtime need, and low enough that a runaway script ends with
-// a script error instead of taking the process down:
+// Limits. The game script and a map script share the engine's heap; the
+// limits are far above what the scripts of the original 4 MiB runtime need,
+// and low enough that a runaway script ends with a script error instead of
+// taking the process down:
 // - recursion: the native stack quota (at most kScriptStackQuota, always well
 //   inside the real stack) gives "InternalError: too much recursion";
 // - allocation: the GC heap is capped at kScriptHeapBytes ("out of memory"
-//   when an allocation fails). Close to the cap every allocation would run a
-//   full GC, so a script whose heap is still above kScriptHeapGuardBytes after
-//   a GC, or while the process's malloc heap (where strings, arrays and
-//   buffers keep their contents) is above kScriptMallocGuardBytes, is stopped
-//   with the recorded error "out of memory" at its next loop or call.
+//   when an allocation fails), and the memory guard (ScriptMemoryGuard.h)
+//   stops a script that holds too much with the recorded error "out of memory".
+//
+// While a call into script runs, a watchdog (ScriptWatchdog.h) brings it to
+// the interrupt callback every kWatchdogInterval: the callback pumps the
+// window's messages, so closing the window, Alt+F4 and a termination signal
+// end the runtime even inside while (true) {}, and checks the memory guard.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 
@@ -24,9 +27,8 @@ struct JSContext;
 namespace talvon {
 
 constexpr uint32_t kScriptHeapBytes = 128u << 20;
-constexpr uint32_t kScriptHeapGuardBytes = 96u << 20;
-constexpr size_t kScriptMallocGuardBytes = size_t{1} << 30;
 constexpr size_t kScriptStackQuota = 1u << 20;
+constexpr std::chrono::milliseconds kWatchdogInterval{50};
 
 // The context, started on first use; null if the engine cannot start.
 JSContext* ScriptEngineContext();
@@ -36,9 +38,13 @@ JSContext* ScriptEngineContext();
 // engine's limit (larger under AddressSanitizer, whose frames are bigger).
 size_t NativeStackQuotaFor(size_t stackBytes);
 
-// Marks a call from C++ into script code, for the memory guard: it stops
-// only scripts that are running, and forgets a stop request once the
-// outermost call has returned.
+// Stops the running script as out of memory, uncatchably: drops any pending
+// exception and records "out of memory" at the script's current line.
+// Returns false, for a library function to return.
+bool StopScriptOutOfMemory(JSContext* cx);
+
+// Marks a call from C++ into script code: the outermost one arms the
+// watchdog, and disarms it as it returns.
 class ScriptEngineCall {
  public:
   ScriptEngineCall();

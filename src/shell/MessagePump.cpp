@@ -9,6 +9,7 @@
 #include "platform/Screen.h"
 #include "platform/host/KeyMap.h"
 #include "platform/host/MessageBox.h"
+#include "shell/Termination.h"
 
 namespace talvon {
 namespace {
@@ -64,6 +65,9 @@ void WindowProcedure(const host::Message& message) {
 }
 
 void PumpMessages() {
+  // A termination signal closes the window; once the window is gone (the
+  // pump inside FatalError) there is nothing left to close.
+  if (host::MainWindow() && TerminationRequested()) AltF4Exit();
   if (pump_hook) pump_hook();
   for (int i = 0; i < kMessagesPerPump; ++i) {
     if (!host::PeekMessage()) return;

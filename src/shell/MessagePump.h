@@ -8,7 +8,8 @@
 
 namespace talvon {
 
-// Handles at most five pending messages, then returns.
+// Handles at most five pending messages, then returns. A termination signal
+// received meanwhile (Termination.h) takes the Alt+F4 exit first.
 void PumpMessages();
 
 // Handles one message as the main window's procedure does.

@@ -14,6 +14,7 @@
 #include "shell/EngineSettings.h"
 #include "shell/MessagePump.h"
 #include "shell/Shell.h"
+#include "shell/Termination.h"
 
 namespace talvon {
 namespace {
@@ -83,6 +84,7 @@ int RunStartup(int argc, char** argv) {
   // Input keeps a pointer to the settings: they live for the whole run.
   static EngineSettings settings;
   if (!ReadConfiguration(directory + "/engine.ini", settings)) return 0;
+  InstallTerminationHandlers();
   if (!StartPlatform(settings)) return 0;
   PumpMessages();
   {

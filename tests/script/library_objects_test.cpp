@@ -67,6 +67,17 @@ TEST_F(LibraryObjectsTest, CreateSurfaceMakesASurfaceOfThatSize) {
   EXPECT_EQ(Eval("CreateSurface(-1, 5).blit(0, 0); 'went on'"), "went on");
 }
 
+// No catch block sees it, and nothing after it runs.
+TEST_F(LibraryObjectsTest, ASurfaceTooLargeToMakeStopsTheScriptAsOutOfMemory) {
+  EXPECT_EQ(Run("var caught = false;\n"
+                "try { CreateSurface(100000, 100000); } catch (e) { caught = true; }\n"
+                "after = 'ran'"),
+            "<threw>");
+  EXPECT_EQ(Eval("String(caught) + ' ' + after"), "false not run");
+  EXPECT_EQ(script_->Error().message, "out of memory");
+  EXPECT_EQ(script_->Error().lineNumber, 2);
+}
+
 TEST_F(LibraryObjectsTest, OpenFileOfANameTheEngineRefusesEndsTheGameNamingIt) {
   const struct {
     const char* literal;  // as the script writes it

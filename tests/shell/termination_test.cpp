@@ -1,0 +1,62 @@
+// SIGTERM and SIGINT end the runtime from the next pump, as closing the window
+// does; a second signal ends it at once.
+#include "shell/Termination.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdio>
+
+#include "platform/host/Window.h"
+#include "shell/MessagePump.h"
+#include "support/Events.h"
+
+namespace talvon {
+namespace {
+
+// Inside the dying child: handlers, a window and an exit hook that says it ran.
+void StartWindowWithHandlers() {
+  test::StartEvents();
+  InstallTerminationHandlers();
+  if (!host::CreateMainWindow()) std::_Exit(3);
+  SetExitHook([] { std::fputs("exit hook ran\n", stderr); });
+}
+
+TEST(TerminationDeathTest, ASignalEndsTheRuntimeAtTheNextPumpAsAltF4) {
+  for (int signal : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(signal);
+    EXPECT_EXIT(
+        {
+          StartWindowWithHandlers();
+          std::raise(signal);
+          std::fputs("handler returned\n", stderr);
+          PumpMessages();
+          std::fputs("pump returned\n", stderr);
+        },
+        testing::ExitedWithCode(0), "handler returned\nexit hook ran\n$");
+  }
+}
+
+TEST(TerminationDeathTest, ASecondSignalEndsTheProcessAtOnce) {
+  EXPECT_EXIT(
+      {
+        StartWindowWithHandlers();
+        std::raise(SIGTERM);
+        std::raise(SIGTERM);
+      },
+      testing::KilledBySignal(SIGTERM), "");
+}
+
+// The window is already gone: the fatal error's own exit stands.
+TEST(TerminationDeathTest, AFatalErrorIsNotTurnedIntoAnAltF4Exit) {
+  EXPECT_EXIT(
+      {
+        StartWindowWithHandlers();
+        std::raise(SIGTERM);
+        FatalError("Error: Could not load system font");
+      },
+      testing::ExitedWithCode(1), "Talvon: Error: Could not load system font");
+}
+
+}  // namespace
+}  // namespace talvon
