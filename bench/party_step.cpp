@@ -67,7 +67,7 @@ int Run() {
       int step = 0;
       const double free = bench::SecondsPerCall({[&] { party.Walk(++step % 2 ? 1 : -1, 0, collide); }})[0];
       const int moved = party.Place().x;
-      party.Place(PartyPlace{2, 312, 198, 0});  // one more pixel puts the base's right column on the wall
+      party.PlaceAt(PartyPlace{2, 312, 198, 0});  // one more pixel puts the base's right column on the wall
       const double blocked = bench::SecondsPerCall({[&] { party.Walk(1, 0, collide); }})[0];
       std::printf("party of 3, free step      %7.2f us (at x %d)\n", free * 1e6, moved);
       std::printf("party of 3, blocked step   %7.2f us (x stays %d)\n", blocked * 1e6, party.Place().x);

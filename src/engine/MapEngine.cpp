@@ -85,27 +85,26 @@ void MapEngine::ChangeMap(const std::string& name) {
   if (!name.empty()) EnterMap(name, change);
 }
 
-bool MapEngine::EnterMap(const std::string& name, uint64_t change) {
+void MapEngine::EnterMap(const std::string& name, uint64_t change) {
   if (!map_.Load(GamePath("maps", name))) {
     engine_.ExitMessage(Quoted("Error: Could not load map '%s'", name));
-    return false;
+    return;
   }
   if (map_.GetStartLayer() >= map_.GetLayerCount()) engine_.ExitMessage("Map has invalid start layer");
-  party_.Place(PartyPlace{map_.GetStartDirection(), map_.GetStartX(), map_.GetStartY(), map_.GetStartLayer()});
+  party_.PlaceAt(PartyPlace{map_.GetStartDirection(), map_.GetStartX(), map_.GetStartY(), map_.GetStartLayer()});
   camera_x_ = map_.GetStartX();
   camera_y_ = map_.GetStartY();
   engine_.ChangeMusic(map_.GetMusic());
-  if (engine_.IsExiting()) return false;
+  if (engine_.IsExiting()) return;
   std::string failed;
   if (!objects_.Load(map_, failed)) {
     objects_.Release();
     engine_.ExitMessage(Quoted("Error: Cannot load spriteset '%s'", failed));
-    return false;
+    return;
   }
-  if (!LoadMapScript(name, change)) return false;
+  if (!LoadMapScript(name, change)) return;
   loaded_ = true;  // before EnterMap, so that a change it makes leaves this map first
   CallMapScript("EnterMap");
-  return true;
 }
 
 bool MapEngine::LoadMapScript(const std::string& map_name, uint64_t change) {

@@ -57,7 +57,7 @@ class MapEngine {
   const MapObjects& GetObjects() const { return objects_; }
 
  private:
-  bool EnterMap(const std::string& name, uint64_t change);
+  void EnterMap(const std::string& name, uint64_t change);
   bool LoadMapScript(const std::string& map_name, uint64_t change);
   bool Superseded(uint64_t change) const { return change != changes_; }
   void CallMapScript(std::string function);

@@ -38,7 +38,7 @@ void Party::Clear() {
   place_ = PartyPlace();
 }
 
-void Party::Place(const PartyPlace& place) {
+void Party::PlaceAt(const PartyPlace& place) {
   place_ = place;
   for (PartyMember& member : members_) {
     member.place = place;

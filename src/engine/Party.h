@@ -44,7 +44,7 @@ class Party {
   // Releases every member; the party is back at (0, 0) on layer 0 facing up.
   void Clear();
   // Puts the party, every member and the whole trail at `place`, standing.
-  void Place(const PartyPlace& place);
+  void PlaceAt(const PartyPlace& place);
 
   // Whether a character drawn with the spriteset would overlap an
   // obstruction standing at (x, y) on the layer.

@@ -17,7 +17,6 @@ enum FieldTile : uint16_t {
   kGrass = 0,     // free
   kWall = 1,      // obstructed everywhere
   kKerb = 2,      // obstructed on its top pixel row only
-  kFieldTiles = 3
 };
 
 // Eight directions of `frames` frames each (0 frames is allowed), 16 x 16,
