@@ -1,0 +1,60 @@
+// How soon the memory guard stops scripts that keep everything they make:
+// the time each loop runs before "out of memory" and the process's peak
+// resident size by then. The time is mostly the loop's own work (a join of
+// 100,000 holes takes about 10 ms), so it grows with the machine's load; the
+// peak does not. Fails if a loop is not stopped as out of memory, or takes
+// more than 30 s, or the peak passes 256 MB (before the guard was checked at
+// every tick, the first loop ran for about two minutes up to 1.2 GB).
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+
+#include "support/ScriptLoop.h"
+
+namespace talvon {
+namespace {
+
+constexpr double kTimeLimitSeconds = 30;
+constexpr long kPeakLimitKb = 256L << 10;
+
+const char kScript[] =
+    "function joined() { var a = []; while (true) a.push(new Array(100000).join('x') + a.length); }\n"
+    "function repeated() { var a = []; while (true) { var s = 'x'.repeat(100000) + a.length; s.indexOf('y'); "
+    "a.push(s); } }\n"
+    "function objects() { var a = []; for (var i = 0;; i++) a.push({ n: i }); }\n";
+
+// VmHWM of /proc/self/status, in kB.
+long PeakResidentKb() {
+  FILE* status = std::fopen("/proc/self/status", "r");
+  if (!status) return 0;
+  char line[256];
+  long kb = 0;
+  while (std::fgets(line, sizeof line, status)) {
+    if (std::strncmp(line, "VmHWM:", 6) == 0) kb = std::atol(line + 6);
+  }
+  std::fclose(status);
+  return kb;
+}
+
+}  // namespace
+}  // namespace talvon
+
+int main() {
+  using namespace talvon;
+  FakeEngine engine;
+  CurrentEngine = &engine;
+  bool within = true;
+  for (const char* loop : {"joined", "repeated", "objects"}) {
+    // A context of its own for each loop, so that each starts from nothing held.
+    ScriptContextPtr script = bench::LoadScript(loop, kScript);
+    const auto start = std::chrono::steady_clock::now();
+    script->CallFunction(loop);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const long peak = PeakResidentKb();
+    const bool stopped = script->Error().message == "out of memory";
+    std::printf("%-9s %s after %.2f s, peak resident %.1f MB\n", loop, stopped ? "out of memory" : "NOT STOPPED",
+                seconds, peak / 1024.0);
+    within = within && stopped && seconds < kTimeLimitSeconds && peak < kPeakLimitKb;
+  }
+  return within ? 0 : 1;
+}
