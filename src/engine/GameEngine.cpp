@@ -6,7 +6,9 @@
 #include "engine/SaveFile.h"
 #include "platform/Input.h"
 #include "platform/Screen.h"
+#include "platform/StillScreen.h"
 #include "platform/VideoDriver.h"
+#include "platform/host/Clock.h"
 #include "platform/host/FileSystem.h"
 #include "platform/host/Window.h"
 #include "resources/ConfigFile.h"
@@ -20,9 +22,6 @@
 
 namespace talvon {
 namespace {
-
-// A screen that only a key can change is redrawn at about this interval.
-constexpr int kStillScreenWaitMs = 15;
 
 // The engine whose game is running, for the Alt+F4 exit.
 GameEngine* running_engine = nullptr;
@@ -110,7 +109,7 @@ void GameEngine::ShowExitMessage() {
       Flip();
       UpdateInput();
       if (IsAnyKeyPressed()) break;
-      host::WaitForMessage(kStillScreenWaitMs);  // nothing changes until input arrives
+      WaitAfterStillFrame(host::GetTime());
     }
     exit_requested_ = false;
   }

@@ -1,14 +1,34 @@
-// The game browser's screens.
+// The game browser: the intro, then the list of the games under games as a
+// menu drawn with the system resources of system.ini.
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+
 #include "platform/Input.h"
 #include "platform/Screen.h"
+#include "platform/Sound.h"
+#include "platform/StillScreen.h"
+#include "platform/VideoDriver.h"
 #include "platform/host/Clock.h"
-#include "platform/host/Window.h"
-#include "resources/Font.h"
+#include "platform/host/FileSystem.h"
+#include "resources/ConfigFile.h"
+#include "resources/Image32.h"
+#include "resources/Menu.h"
+#include "shell/DirectoryList.h"
+#include "shell/Directories.h"
 #include "shell/MessagePump.h"
 #include "shell/Shell.h"
 
 namespace talvon {
 namespace {
+
+constexpr uint32_t kIntroFadeMs = 500;
+constexpr char kVersion[] = "v.80 -- Jun 29 2000";
+constexpr char kCredits[] = "Choose a game: arrows and Enter, Esc to leave";
+constexpr char kNoGames[] = "Error: No games detected";
+
+// game.inf names are read into a 520-byte buffer.
+constexpr size_t kGameNameSize = 520;
 
 // Redraws a still screen until a key is queued, then takes that key.
 template <typename Draw>
@@ -17,36 +37,123 @@ void ShowUntilKey(Draw draw) {
     ClearScreen();
     draw();
     Flip();
-    host::WaitForMessage(15);  // the picture only changes when a key comes
+    WaitAfterStillFrame(host::GetTime());
   }
   GetKey();
 }
 
+void DestroyImage(ImageHandle& image) {
+  if (image) Video.DestroyImage(image);
+  image = nullptr;
+}
+
+// The name and version in red, the credits line in white.
+void DrawTitle(Font& font) {
+  font.SetColor(RGBA{255, 0, 0, 255});
+  font.DrawText(8, 8, "Talvon");
+  font.DrawText(8 + font.StringWidth("Talvon "), 8, kVersion);
+  font.SetColor(kOpaqueWhite);
+  font.DrawText(8, 24, kCredits);
+}
+
 }  // namespace
 
-// The intro's image and sound come with the browser's resources; until then
-// there is nothing to show.
-void Shell::ShowIntro() {}
+void Shell::ShowIntro() {
+  EnterDirectory("system");
+  ImageHandle image = LoadImageHandle(host::ResolvePath(intro_image_));
+  if (!image) FatalError("Error: Could not load intro image");
+  std::unique_ptr<Sound> sound = Sound::Load(host::ResolvePath(intro_sound_));
+  if (!sound) {
+    DestroyImage(image);
+    FatalError("Error: Could not load intro sound");
+  }
+  sound->Start();
+  Video.BlitImage(image, 0, 0);
+  FadeIn(kIntroFadeMs);
+  ShowUntilKey([&] { Video.BlitImage(image, 0, 0); });
+  Video.BlitImage(image, 0, 0);
+  FadeOut(kIntroFadeMs);
+  sound.reset();  // stops it if it still plays
+  DestroyImage(image);
+  LeaveDirectory();
+}
 
-// Until menus exist the browser lists the games it found and runs none: a
-// key ends it.
 bool Shell::ChooseGame(std::string& directory) {
   directory.clear();
-  Font font;
-  if (!font.Load(font_path_)) FatalError("Error: Could not load system font");
+  LoadSystemObjects();
   const std::vector<GameEntry> games = ListGames();
   if (games.empty()) {
-    ShowUntilKey([&] { font.DrawText(8, 8, "Error: No games detected"); });
-    return false;
+    std::fprintf(stderr, "%s\n", kNoGames);
+    ShowUntilKey([&] { system_font_->DrawText(8, 8, kNoGames); });
+  } else {
+    Menu menu;
+    for (const GameEntry& game : games) menu.AddItem(game.name);
+    ClearScreen();
+    DrawTitle(*system_font_);
+    // Ten names show at a time.
+    const int chosen = menu.ExecuteVertical(system_objects_, 16, 64, 288, 160, 16);
+    if (chosen >= 0) directory = games[chosen].directory;
   }
-  ShowUntilKey([&] {
-    font.SetColor(RGBA{255, 0, 0, 255});
-    font.DrawText(8, 8, "Talvon");
-    font.SetColor(kOpaqueWhite);
-    for (size_t i = 0; i < games.size() && i < 10; ++i)
-      font.DrawText(16, 64 + 16 * static_cast<int>(i), games[i].name);
-  });
-  return false;
+  FreeSystemObjects();
+  return !directory.empty();
+}
+
+// Each step only once the ones before it have succeeded; a failure ends the
+// runtime with its message.
+void Shell::LoadSystemObjects() {
+  system_font_ = std::make_unique<Font>();
+  if (!system_font_->Load(font_path_)) FatalError("Error: Could not load system font");
+  system_window_style_ = std::make_unique<WindowStyle>();
+  if (!system_window_style_->Load(window_style_path_)) FatalError("Error: Could not load system window style");
+  system_objects_.font = system_font_.get();
+  system_objects_.window_style = system_window_style_.get();
+  const struct {
+    const std::string& path;
+    ImageHandle& image;
+    const char* message;
+  } arrows[] = {
+      {arrow_path_, system_objects_.arrow, "Error: Could not load system arrow"},
+      {up_arrow_path_, system_objects_.up_arrow, "Error: Could not load system up arrow"},
+      {down_arrow_path_, system_objects_.down_arrow, "Error: Could not load system down arrow"},
+  };
+  for (const auto& arrow : arrows) {
+    arrow.image = LoadImageHandle(arrow.path);
+    if (!arrow.image) FatalError(arrow.message);
+  }
+}
+
+void Shell::FreeSystemObjects() {
+  DestroyImage(system_objects_.arrow);
+  DestroyImage(system_objects_.up_arrow);
+  DestroyImage(system_objects_.down_arrow);
+  system_objects_ = SystemObjects{};
+  system_window_style_.reset();
+  system_font_.reset();
+}
+
+std::vector<GameEntry> Shell::ListGames() {
+  std::vector<GameEntry> games;
+  for (DirectoryList directories("."); !directories.AtEnd();) {
+    const std::string& directory = directories.Next();
+    std::string name;
+    EnterDirectory(directory);
+    ReadConfigString(host::ResolvePath("game.inf"), "", "name", name, kGameNameSize, "");
+    LeaveDirectory();
+    if (!name.empty()) games.push_back(GameEntry{directory, name});
+  }
+  std::stable_sort(games.begin(), games.end(),
+                   [](const GameEntry& a, const GameEntry& b) { return CompareNoCase(a.name, b.name) < 0; });
+  return games;
+}
+
+int CompareNoCase(const std::string& a, const std::string& b) {
+  const size_t n = std::min(a.size(), b.size());
+  for (size_t i = 0; i < n; ++i) {
+    const int x = std::toupper(static_cast<unsigned char>(a[i]));
+    const int y = std::toupper(static_cast<unsigned char>(b[i]));
+    if (x != y) return x - y;
+  }
+  return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
 }
 
 }  // namespace talvon

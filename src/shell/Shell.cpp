@@ -64,29 +64,4 @@ void Shell::PlayGame(const std::string& directory) {
   ClearKeyQueue();  // keys pressed during the game must not reach the menu
 }
 
-std::vector<GameEntry> Shell::ListGames() {
-  std::vector<GameEntry> games;
-  for (const std::string& directory : host::ListDirectory(".", true)) {
-    if (directory[0] == '.') continue;
-    std::string name;
-    EnterDirectory(directory);
-    ReadConfigString(host::ResolvePath("game.inf"), "", "name", name, 520, "");
-    LeaveDirectory();
-    if (!name.empty()) games.push_back(GameEntry{directory, name});
-  }
-  std::stable_sort(games.begin(), games.end(),
-                   [](const GameEntry& a, const GameEntry& b) { return CompareNoCase(a.name, b.name) < 0; });
-  return games;
-}
-
-int CompareNoCase(const std::string& a, const std::string& b) {
-  const size_t n = std::min(a.size(), b.size());
-  for (size_t i = 0; i < n; ++i) {
-    const int x = std::toupper(static_cast<unsigned char>(a[i]));
-    const int y = std::toupper(static_cast<unsigned char>(b[i]));
-    if (x != y) return x - y;
-  }
-  return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
-}
-
 }  // namespace talvon

@@ -2,11 +2,14 @@
 // until the user leaves it. Knows the system resources named in system.ini.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "resources/Font.h"
 #include "resources/SystemObjects.h"
+#include "resources/WindowStyle.h"
 
 namespace talvon {
 
@@ -36,8 +39,13 @@ class Shell {
   static std::vector<GameEntry> ListGames();
 
  private:
+  // The browser (Browser.cpp): the intro once, then the list after every game.
   void ShowIntro();
   bool ChooseGame(std::string& directory);
+  // The system font, window style and arrows, loaded anew for each showing of
+  // the list; a file that can't be loaded ends the runtime.
+  void LoadSystemObjects();
+  void FreeSystemObjects();
 
   std::string font_path_;
   std::string window_style_path_;
@@ -46,7 +54,9 @@ class Shell {
   std::string down_arrow_path_;
   std::string intro_image_;
   std::string intro_sound_;
-  SystemObjects system_objects_;
+  std::unique_ptr<Font> system_font_;
+  std::unique_ptr<WindowStyle> system_window_style_;
+  SystemObjects system_objects_;  // points at the two above and owns the arrows while loaded
 };
 
 // Compares upper-cased copies byte by byte: negative, 0 or positive.

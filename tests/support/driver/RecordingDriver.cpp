@@ -9,6 +9,7 @@
 
 #include "Compositor.h"
 #include "DriverExport.h"
+#include "KeyFeeder.h"
 #include "RecordingLog.h"
 
 namespace talvon {
@@ -104,6 +105,7 @@ TALVON_DRIVER_EXPORT bool CloseVideoDriver() {
 TALVON_DRIVER_EXPORT bool FlipScreen() {
   Log("FlipScreen", {});
   ReportFlip();
+  FeedKeys(State().compositor);
   return true;
 }
 

@@ -1,0 +1,161 @@
+// The game browser in the runtime itself, headless: the recording driver
+// presses the keys, each once the screen has settled, and keeps the frame
+// the player saw at each press.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/VideoDriverInterface.h"
+#include "support/RuntimeTree.h"
+#include "support/TempDir.h"
+
+namespace talvon {
+namespace {
+
+using test::RunOptions;
+using test::RuntimeTree;
+
+// A game whose exit message names it, in games/<directory>.
+void WriteNamedGame(const RuntimeTree& tree, const std::string& directory, const std::string& name,
+                    const std::string& inf_extra = "") {
+  tree.Write("games/" + directory + "/game.inf", "name=" + name + "\nscript=main.js\n" + inf_extra);
+  tree.Write("games/" + directory + "/scripts/main.js", "function game() { ExitMessage('ran ' + '" + name + "'); }\n");
+}
+
+test::RunResult RunPressing(const RuntimeTree& tree, const std::string& keys) {
+  RunOptions options;
+  options.env = {{"RECORDING_DRIVER_KEYS", keys}, {"RECORDING_DRIVER_KEY_FRAMES", tree.Path()}};
+  return tree.Run(options);
+}
+
+size_t Count(const std::string& text, const std::string& part) {
+  size_t count = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+  return count;
+}
+
+// A frame the recording driver wrote (binary PPM).
+struct Frame {
+  int width = 0;
+  int height = 0;
+  std::vector<RGBA> pixels;
+
+  RGBA At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
+  // Whether any pixel of the rectangle passes the test.
+  template <typename Test>
+  bool Any(int x, int y, int w, int h, Test test) const {
+    for (int py = y; py < y + h; ++py)
+      for (int px = x; px < x + w; ++px)
+        if (test(At(px, py))) return true;
+    return false;
+  }
+};
+
+Frame ReadFrame(const std::string& path) {
+  Frame frame;
+  std::ifstream file(path, std::ios::binary);
+  std::string magic;
+  int depth = 0;
+  file >> magic >> frame.width >> frame.height >> depth;
+  file.get();
+  for (int i = 0; i < frame.width * frame.height && file; ++i) {
+    unsigned char rgb[3];
+    file.read(reinterpret_cast<char*>(rgb), 3);
+    frame.pixels.push_back(RGBA{rgb[0], rgb[1], rgb[2], 255});
+  }
+  if (magic != "P6" || frame.pixels.size() != static_cast<size_t>(frame.width) * frame.height) frame = Frame{};
+  return frame;
+}
+
+bool IsWhite(RGBA p) { return p.red > 200 && p.green > 200 && p.blue > 200; }
+bool IsGold(RGBA p) { return p.red > 170 && p.green > 110 && p.blue < 130; }
+
+TEST(Browser, ListsGamesByNameIgnoringCaseRunsTheChosenOneAndComesBack) {
+  RuntimeTree tree;
+  WriteNamedGame(tree, "b", "beta");
+  WriteNamedGame(tree, "a", "Alpha");
+  WriteNamedGame(tree, "g", "gamma", "screen_width=640\nscreen_height=480\n");
+  WriteNamedGame(tree, ".h", "Hidden");  // would come last, after gamma
+  // The intro; beta, the second; its exit message; the last, three down
+  // (gamma, at 640 x 480); its exit message; leaving the list.
+  const test::RunResult result = RunPressing(tree, "Space Down Return Space Down Down Down Return Space Escape");
+  EXPECT_FALSE(result.timed_out);
+  EXPECT_EQ(result.exit_code, 0) << result.output;
+  EXPECT_EQ(Count(result.output, "RecordingDriver pressed"), 10u) << result.output;
+  const size_t beta = result.output.find("ran beta");
+  EXPECT_NE(beta, std::string::npos) << result.output;
+  EXPECT_NE(result.output.find("ran gamma", beta), std::string::npos) << result.output;
+  EXPECT_EQ(result.output.find("ran Hidden"), std::string::npos) << result.output;
+  // The list came back at 320 x 240 after the 640 x 480 game.
+  const Frame last = ReadFrame(tree / "key10.ppm");
+  EXPECT_EQ(last.width, 320);
+  EXPECT_EQ(last.height, 240);
+}
+
+TEST(Browser, TenNamesShowAtATimeWithTheDownArrowForMore) {
+  for (int games : {10, 11}) {
+    RuntimeTree tree;
+    for (int i = 1; i <= games; ++i) WriteNamedGame(tree, "game" + std::to_string(i), "Game " + std::to_string(100 + i));
+    const test::RunResult result = RunPressing(tree, "Space Escape");
+    EXPECT_EQ(result.exit_code, 0) << result.output;
+    const Frame list = ReadFrame(tree / "key2.ppm");
+    ASSERT_EQ(list.width, 320) << result.output;
+    for (int row = 0; row < 10; ++row) {
+      EXPECT_TRUE(list.Any(32, 64 + 16 * row, 200, 16, IsWhite)) << games << " games, row " << row;
+    }
+    // The arrows sit at the right of the window (x 16 to 304, y 64 to 224).
+    EXPECT_FALSE(list.Any(284, 64, 20, 10, IsGold)) << games << " games";
+    EXPECT_EQ(list.Any(284, 214, 20, 10, IsGold), games > 10) << games << " games";
+    EXPECT_TRUE(list.Any(16, 64, 12, 14, IsGold)) << "the selection arrow";
+  }
+}
+
+TEST(Browser, WithoutGamesTheErrorShowsUntilTheFirstKeyEndsTheRuntime) {
+  for (bool games_directory : {true, false}) {
+    RuntimeTree tree;
+    tree.Write("games/empty/readme.txt", "not a game");
+    if (!games_directory) std::filesystem::remove_all(tree / "games");  // the runtime's own directory is listed
+    const test::RunResult result = RunPressing(tree, "Space Space");
+    EXPECT_FALSE(result.timed_out);
+    EXPECT_EQ(result.exit_code, 0) << result.output;
+    EXPECT_NE(result.output.find("Error: No games detected"), std::string::npos) << result.output;
+    EXPECT_EQ(Count(result.output, "RecordingDriver pressed"), 2u) << result.output;
+    EXPECT_TRUE(ReadFrame(tree / "key2.ppm").Any(8, 8, 100, 12, IsWhite));
+  }
+}
+
+struct MissingCase {
+  const char* file;
+  const char* message;
+};
+
+class BrowserMissing : public testing::TestWithParam<MissingCase> {};
+
+TEST_P(BrowserMissing, SystemResourceEndsTheRuntimeWithItsMessage) {
+  RuntimeTree tree;
+  WriteNamedGame(tree, "a", "Alpha");
+  std::filesystem::remove(tree / (std::string("system/") + GetParam().file));
+  const test::RunResult result = RunPressing(tree, "Space");
+  EXPECT_FALSE(result.timed_out);
+  EXPECT_EQ(result.exit_code, 1) << result.output;
+  EXPECT_NE(result.output.find(GetParam().message), std::string::npos) << result.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, BrowserMissing,
+    testing::Values(MissingCase{"intro.png", "Error: Could not load intro image"},
+                    MissingCase{"intro.wav", "Error: Could not load intro sound"},
+                    MissingCase{"system.rfn", "Error: Could not load system font"},
+                    MissingCase{"system.rws", "Error: Could not load system window style"},
+                    MissingCase{"arrow.png", "Error: Could not load system arrow"},
+                    MissingCase{"up_arrow.png", "Error: Could not load system up arrow"},
+                    MissingCase{"down_arrow.png", "Error: Could not load system down arrow"}),
+    [](const testing::TestParamInfo<MissingCase>& info) {
+      std::string name = info.param.file;
+      name[name.find('.')] = '_';
+      return name;
+    });
+
+}  // namespace
+}  // namespace talvon
