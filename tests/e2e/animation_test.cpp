@@ -63,7 +63,7 @@ TEST(Animation, ClosingTheWindowWhileItPlaysEndsTheRuntime) {
   tree.Write("games/g/anim/intro.flc", Animation(4, 3));  // three frames and the ring: it loops
   RunOptions options;
   options.args = {"-game", "g"};
-  options.terminate_after_ms = 700;
+  options.CloseAtFirstFrame();  // the animation's first frame
   const test::RunResult result = tree.Run(options);
   EXPECT_FALSE(result.timed_out);
   EXPECT_EQ(result.exit_code, 0) << result.output;

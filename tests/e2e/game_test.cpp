@@ -81,7 +81,7 @@ TEST(Game, OnlyAnExactMinusGameWithAValueRunsAGame) {
     tree.WriteGame("g", "function game() { OpenFile('ran').write('yes', 1); }\n");
     RunOptions options;
     options.args = c.args;
-    options.terminate_after_ms = c.runs ? -1 : 1000;  // the browser waits for a key
+    options.CloseAtFirstFrame();  // the browser shows its list and waits for a key
     const test::RunResult result = tree.Run(options);
     EXPECT_EQ(result.exit_code, 0) << result.output;
     EXPECT_EQ(std::filesystem::exists(tree / "games/g/save/ran"), c.runs) << c.args[0];
@@ -270,11 +270,12 @@ TEST(Game, ClosingTheWindowDuringAGameWritesItsOpenFiles) {
                  "function game() {\n"
                  "  var f = OpenFile('progress');\n"
                  "  f.write('level', 7);\n"
+                 "  FlipScreen();\n"
                  "  while (true) Delay(10);\n"
                  "}\n");
   RunOptions options;
   options.args = {"-game", "g"};
-  options.terminate_after_ms = 1500;
+  options.CloseAtFirstFrame();
   const test::RunResult result = tree.Run(options);
   EXPECT_FALSE(result.timed_out);
   EXPECT_EQ(result.exit_code, 0) << result.output;
@@ -287,7 +288,7 @@ TEST(Game, TheShippedDemoRunsUntilItsWindowCloses) {
                         std::filesystem::copy_options::recursive);
   RunOptions options;
   options.args = {"-game", "demo"};
-  options.terminate_after_ms = 1500;
+  options.CloseAtFirstFrame();
   const test::RunResult result = tree.Run(options);
   EXPECT_EQ(result.exit_code, 0) << result.output;
   EXPECT_EQ(result.output.find("rror"), std::string::npos) << result.output;

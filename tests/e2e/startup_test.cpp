@@ -84,8 +84,12 @@ TEST(Startup, RealConfigProgramWritesDefaultsWithoutATerminal) {
   RuntimeTree tree;
   tree.SetEngineIni("");
   std::filesystem::copy_file(std::string(TALVON_DIST) + "/config", tree / "config");
+  // The driver config names is the recording one here, so the runtime started
+  // after it shows when it is up.
+  std::filesystem::remove(tree / "system/video/software.so");
+  std::filesystem::create_symlink(std::string(TALVON_TEST_DRIVERS) + "/recording.so", tree / "system/video/software.so");
   RunOptions options;
-  options.terminate_after_ms = 1500;
+  options.CloseAtFirstFrame();
   const test::RunResult result = tree.Run(options);
   EXPECT_EQ(result.exit_code, 0) << result.output;
   const std::string ini = test::ReadFile(tree / "engine.ini");
@@ -96,7 +100,7 @@ TEST(Startup, RealConfigProgramWritesDefaultsWithoutATerminal) {
 TEST(Startup, ClosingTheWindowEndsWithZero) {
   RuntimeTree tree;
   RunOptions options;
-  options.terminate_after_ms = 500;
+  options.CloseAtFirstFrame();
   const test::RunResult result = tree.Run(options);
   EXPECT_FALSE(result.timed_out);
   EXPECT_EQ(result.exit_code, 0) << result.output;

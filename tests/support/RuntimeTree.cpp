@@ -105,13 +105,14 @@ RunResult RuntimeTree::Run(const RunOptions& options) const {
       char buffer[4096];
       const ssize_t n = read(pipe_fds[0], buffer, sizeof buffer);
       if (n > 0) result.output.append(buffer, static_cast<size_t>(n));
-      if (n > 0) continue;
     }
+    // Checked after every read: a runtime that writes all the time (a line a
+    // frame) must still be closed and timed.
     if (waitpid(child, &status, WNOHANG) == child) break;
     const long long elapsed = NowMs() - start;
     const bool seen = !options.terminate_on_output.empty() &&
                       result.output.find(options.terminate_on_output) != std::string::npos;
-    if (!terminated && (seen || (options.terminate_after_ms >= 0 && elapsed >= options.terminate_after_ms))) {
+    if (!terminated && seen) {
       kill(child, SIGTERM);
       terminated = true;
     }

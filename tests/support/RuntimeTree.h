@@ -17,10 +17,16 @@ struct RunResult {
 struct RunOptions {
   std::vector<std::string> args;
   std::vector<std::pair<std::string, std::string>> env;  // added to the test's environment
-  int timeout_ms = 20000;
-  int terminate_after_ms = -1;  // send SIGTERM (the window manager's close) after this long
-  std::string terminate_on_output;  // send SIGTERM once the output holds this text
+  int timeout_ms = 60000;  // then killed; generous, for the sanitizer build
+  std::string terminate_on_output;  // send SIGTERM (the window manager's close) once the output holds this text
   std::string kill_on_file;  // SIGKILL (a crash: nothing more is written) once this file of the tree exists
+
+  // Close the window once the runtime has shown a frame: the recording
+  // driver then reports every flip on standard error.
+  void CloseAtFirstFrame() {
+    env.emplace_back("RECORDING_DRIVER_FLIP_REPORT", "1");
+    terminate_on_output = "FlipScreen drew";
+  }
 };
 
 class RuntimeTree {
