@@ -13,7 +13,7 @@ void Put(std::vector<uint8_t>& out, uint64_t value, int bytes) {
 
 std::vector<uint8_t> EncodeBmp(const BmpFixture& bmp) {
   std::vector<uint8_t> header;
-  const uint32_t header_size = bmp.core_header ? 12 : 40;
+  const uint32_t header_size = bmp.core_header ? 12 : bmp.header_size;
   if (bmp.core_header) {
     Put(header, header_size, 4);
     Put(header, static_cast<uint16_t>(bmp.width), 2);
@@ -28,6 +28,8 @@ std::vector<uint8_t> EncodeBmp(const BmpFixture& bmp) {
     Put(header, bmp.bits, 2);
     Put(header, bmp.compression, 4);
     Put(header, 0, 20);  // image size, resolution, colour counts
+    for (uint32_t mask : bmp.masks) Put(header, mask, 4);
+    if (header.size() < header_size) header.resize(header_size, 0);
   }
   for (const RGBA& c : bmp.palette) {
     header.insert(header.end(), {c.blue, c.green, c.red});
