@@ -19,11 +19,11 @@ namespace {
 namespace fs = std::filesystem;
 
 // ---------------------------------------------------------------------------
-// A reference decoder: libpng's own transforms, not the reader's table.
-// The tRNS chunk is made unknown (so it is dropped before libpng can turn
-// it into alpha), and so are the other ancillary chunks; palettes are expanded by libpng, greys widened by libpng,
-// a filler byte added where there is no alpha channel, and 16-bit samples
-// are read whole and reduced here by keeping their high byte.
+// A reference decoder of its own: libpng only inflates, unfilters and
+// deinterlaces, giving the stored samples at their own depth; the samples
+// are unpacked, widened, looked up and made transparent here by the rules
+// of the format, so none of libpng's transforms that the reader uses is
+// trusted.
 
 struct Reference {
   bool ok = false;
@@ -45,34 +45,46 @@ void ReadSource(png_structp png, png_bytep out, size_t count) {
 void Fail(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 void Quiet(png_structp, png_const_charp) {}
 
-bool AcceptedByTable(int color_type, int depth) {
-  if (color_type == PNG_COLOR_TYPE_PALETTE) return depth == 1 || depth == 4 || depth == 8;
-  return depth >= 8;
-}
+// What the header chunks say, and the raw rows' size.
+struct StoredLayout {
+  int color_type = 0, depth = 0, channels = 0;
+  size_t row_bytes = 0;
+  std::vector<RGBA> palette;  // with the tRNS alphas
+  bool has_key = false;       // a tRNS colour for grey or RGB
+  png_color_16 key{};
+};
 
 // libpng leaves these two by longjmp, so they hold no object with a destructor.
-bool ReadReferenceLayout(png_structp png, png_infop info, Reference& ref, int& depth, size_t& row_bytes) {
+bool ReadStoredLayout(png_structp png, png_infop info, Reference& ref, StoredLayout& s) {
   if (setjmp(png_jmpbuf(png))) return false;
-  static const png_byte kTrns[] = {'t', 'R', 'N', 'S', 0};
   png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);  // as fast as the reader on huge chunks
-  png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, kTrns, 1);
   png_set_user_limits(png, 1 << 16, 1 << 16);
   png_read_info(png, info);
-  const int color_type = png_get_color_type(png, info);
-  depth = png_get_bit_depth(png, info);
-  if (!AcceptedByTable(color_type, depth)) return false;
+  s.color_type = png_get_color_type(png, info);
+  s.depth = png_get_bit_depth(png, info);
+  s.channels = png_get_channels(png, info);
   ref.width = static_cast<int>(png_get_image_width(png, info));
   ref.height = static_cast<int>(png_get_image_height(png, info));
-  if (color_type == PNG_COLOR_TYPE_PALETTE) {
-    png_set_palette_to_rgb(png);
-    depth = 8;
+  png_colorp plte = nullptr;
+  int entries = 0;
+  if (png_get_PLTE(png, info, &plte, &entries)) {
+    for (int i = 0; i < entries; ++i) s.palette.push_back(RGBA{plte[i].red, plte[i].green, plte[i].blue, 255});
   }
-  if (!(color_type & PNG_COLOR_MASK_COLOR)) png_set_gray_to_rgb(png);
-  if (!(color_type & PNG_COLOR_MASK_ALPHA)) png_set_filler(png, 0xffff, PNG_FILLER_AFTER);
+  png_bytep alphas = nullptr;
+  int count = 0;
+  png_color_16p key = nullptr;
+  if (png_get_tRNS(png, info, &alphas, &count, &key)) {
+    if (s.color_type == PNG_COLOR_TYPE_PALETTE) {
+      for (int i = 0; i < count && i < entries; ++i) s.palette[i].alpha = alphas[i];
+    } else if (key) {
+      s.has_key = true;
+      s.key = *key;
+    }
+  }
   png_set_interlace_handling(png);
   png_read_update_info(png, info);
-  row_bytes = png_get_rowbytes(png, info);
-  return row_bytes == size_t(ref.width) * 4 * (depth / 8);
+  s.row_bytes = png_get_rowbytes(png, info);
+  return true;
 }
 
 bool ReadReferenceRows(png_structp png, png_infop info, png_bytep* rows) {
@@ -82,6 +94,44 @@ bool ReadReferenceRows(png_structp png, png_infop info, png_bytep* rows) {
   return true;
 }
 
+// Sample i of a row at the stored depth: packed ones from the high bits, 16-bit ones big-endian.
+unsigned Sample(const uint8_t* row, int depth, size_t i) {
+  if (depth == 16) return row[2 * i] << 8 | row[2 * i + 1];
+  if (depth == 8) return row[i];
+  const size_t bit = i * depth;
+  return (row[bit / 8] >> (8 - depth - bit % 8)) & ((1u << depth) - 1);
+}
+
+// A stored sample as 8 bits: 16-bit ones keep their high byte, smaller ones
+// are scaled so that their largest value is 255.
+uint8_t Eight(unsigned sample, int depth) {
+  if (depth == 16) return static_cast<uint8_t>(sample >> 8);
+  return static_cast<uint8_t>(sample * 255 / ((1u << depth) - 1));
+}
+
+RGBA ReferencePixel(const StoredLayout& s, const uint8_t* row, int x) {
+  const size_t first = size_t(x) * s.channels;
+  unsigned v[4];
+  for (int c = 0; c < s.channels; ++c) v[c] = Sample(row, s.depth, first + c);
+  const int d = s.depth;
+  switch (s.color_type) {
+    case PNG_COLOR_TYPE_PALETTE:
+      return v[0] < s.palette.size() ? s.palette[v[0]] : RGBA{0, 0, 0, 255};
+    case PNG_COLOR_TYPE_GRAY: {
+      const uint8_t g = Eight(v[0], d);
+      return RGBA{g, g, g, uint8_t(s.has_key && v[0] == s.key.gray ? 0 : 255)};
+    }
+    case PNG_COLOR_TYPE_GRAY_ALPHA:
+      return RGBA{Eight(v[0], d), Eight(v[0], d), Eight(v[0], d), Eight(v[1], d)};
+    case PNG_COLOR_TYPE_RGB: {
+      const bool keyed = s.has_key && v[0] == s.key.red && v[1] == s.key.green && v[2] == s.key.blue;
+      return RGBA{Eight(v[0], d), Eight(v[1], d), Eight(v[2], d), uint8_t(keyed ? 0 : 255)};
+    }
+    default:
+      return RGBA{Eight(v[0], d), Eight(v[1], d), Eight(v[2], d), Eight(v[3], d)};
+  }
+}
+
 Reference DecodeWithLibpng(const std::vector<uint8_t>& bytes) {
   Reference ref;
   if (bytes.size() < 8 || png_sig_cmp(bytes.data(), 0, 8)) return ref;
@@ -89,23 +139,22 @@ Reference DecodeWithLibpng(const std::vector<uint8_t>& bytes) {
   png_infop info = png_create_info_struct(png);
   Source source{&bytes, 0};
   png_set_read_fn(png, &source, ReadSource);
-  int depth = 8;
-  size_t row_bytes = 0;
+  StoredLayout layout;
   std::vector<uint8_t> samples;
-  ref.ok = ReadReferenceLayout(png, info, ref, depth, row_bytes);
+  ref.ok = ReadStoredLayout(png, info, ref, layout);
   if (ref.ok) {
-    samples.resize(row_bytes * ref.height);
+    samples.resize(layout.row_bytes * ref.height);
     std::vector<png_bytep> rows(ref.height);
-    for (int y = 0; y < ref.height; ++y) rows[y] = samples.data() + y * row_bytes;
+    for (int y = 0; y < ref.height; ++y) rows[y] = samples.data() + y * layout.row_bytes;
     ref.ok = ReadReferenceRows(png, info, rows.data());
   }
   png_destroy_read_struct(&png, &info, nullptr);
   if (!ref.ok) return ref;
-  const size_t step = depth / 8;  // the high byte of each sample comes first
   ref.pixels.resize(size_t(ref.width) * ref.height);
-  for (size_t i = 0; i < ref.pixels.size(); ++i) {
-    const uint8_t* p = samples.data() + i * 4 * step;
-    ref.pixels[i] = RGBA{p[0], p[step], p[2 * step], p[3 * step]};
+  for (int y = 0; y < ref.height; ++y) {
+    for (int x = 0; x < ref.width; ++x) {
+      ref.pixels[size_t(y) * ref.width + x] = ReferencePixel(layout, samples.data() + y * layout.row_bytes, x);
+    }
   }
   return ref;
 }
@@ -140,19 +189,23 @@ TEST(PngReader, CorpusMatchesLibpngReference) {
     ASSERT_EQ(image.GetHeight(), ref.height);
     ASSERT_TRUE(std::equal(ref.pixels.begin(), ref.pixels.end(), image.GetPixels()));
   }
-  // The suites hold plenty of both: accepted kinds, and rejected or broken files.
-  EXPECT_GT(decoded, 200);
-  EXPECT_GT(refused, 60);
+  // Every kind loads: only broken files are refused.
+  EXPECT_GT(decoded, 300);
+  EXPECT_GT(refused, 30);
 }
 
-TEST(PngReader, RefusesRejectedKindsAndCorruptFiles) {
-  const std::string full = std::string(TALVON_TEST_DATA) + "/pngsuite/full/";
-  for (const char* name : {"basn0g01", "basn0g02", "basn0g04", "basi0g04", "basn3p02", "basi3p02",
-                           "xc1n0g08", "xcrn0g04", "xd0n2c08", "xdtn0g01", "xhdn0g08", "xs1n0g01",
-                           "xlfn0g04", "xc9n2c08"}) {
+TEST(PngReader, PngSuiteLoadsEveryFileButTheCorruptOnes) {
+  // PngSuite names its corrupt files x*; every other one is a valid kind.
+  const std::string full = std::string(TALVON_TEST_DATA) + "/pngsuite/full";
+  int corrupt = 0;
+  for (const auto& entry : fs::directory_iterator(full)) {
+    if (entry.path().extension() != ".png") continue;
+    const bool x = entry.path().filename().string()[0] == 'x';
+    corrupt += x;
     Image32 image;
-    EXPECT_FALSE(image.Load(full + name + ".png")) << name;
+    EXPECT_EQ(image.Load(entry.path().string()), !x) << entry.path();
   }
+  EXPECT_GT(corrupt, 10);
 }
 
 // ---------------------------------------------------------------------------
@@ -204,7 +257,7 @@ std::vector<uint8_t> MakePng(uint32_t width, uint32_t height, int depth, int col
   return out;
 }
 
-TEST(PngReader, ConvertsEachAcceptedKindByTheTable) {
+TEST(PngReader, ConvertsEveryKind) {
   struct Case {
     const char* name;
     int depth, color_type;
@@ -221,6 +274,12 @@ TEST(PngReader, ConvertsEachAcceptedKindByTheTable) {
        {0, 1, 0xff, 2, 0xff, 3, 0xff, 4, 0xff, 0xfe, 0, 0xfd, 0, 0xfc, 0, 0xfb, 0},
        {{1, 2, 3, 4}, {0xfe, 0xfd, 0xfc, 0xfb}}},
       {"grey16", 16, PNG_COLOR_TYPE_GRAY, {0, 0x80, 0xff, 0x7f, 0x00}, {{0x80, 0x80, 0x80, 255}, {0x7f, 0x7f, 0x7f, 255}}},
+      {"grey_alpha16", 16, PNG_COLOR_TYPE_GRAY_ALPHA, {0, 0x12, 0xff, 0x34, 0x00, 0xab, 0, 0xcd, 0xff},
+       {{0x12, 0x12, 0x12, 0x34}, {0xab, 0xab, 0xab, 0xcd}}},
+      {"grey4_scaled_to_255", 4, PNG_COLOR_TYPE_GRAY, {0, 0xf5}, {{255, 255, 255, 255}, {0x55, 0x55, 0x55, 255}}},
+      {"grey2_scaled_to_255", 2, PNG_COLOR_TYPE_GRAY, {0, 0x90}, {{0xaa, 0xaa, 0xaa, 255}, {0x55, 0x55, 0x55, 255}}},
+      {"grey1_black_and_white", 1, PNG_COLOR_TYPE_GRAY, {0, 0x40}, {{0, 0, 0, 255}, {255, 255, 255, 255}}},
+      {"palette2_high_bits_first", 2, PNG_COLOR_TYPE_PALETTE, {0, 0x40}, {{40, 50, 60, 255}, {10, 20, 30, 255}}},
       {"palette8", 8, PNG_COLOR_TYPE_PALETTE, {0, 1, 0}, {{40, 50, 60, 255}, {10, 20, 30, 255}}},
       {"palette4_high_half_first", 4, PNG_COLOR_TYPE_PALETTE, {0, 0x10}, {{40, 50, 60, 255}, {10, 20, 30, 255}}},
       {"palette1_high_bit_first", 1, PNG_COLOR_TYPE_PALETTE, {0, 0x40}, {{10, 20, 30, 255}, {40, 50, 60, 255}}},
@@ -240,16 +299,37 @@ TEST(PngReader, ConvertsEachAcceptedKindByTheTable) {
   }
 }
 
-TEST(PngReader, TransparencyChunksAreNotApplied) {
-  const std::vector<uint8_t> plte{10, 20, 30, 40, 50, 60};
-  const std::vector<uint8_t> palette = MakePng(2, 1, 8, PNG_COLOR_TYPE_PALETTE, {0, 0, 1}, plte, {0, 128});
-  const std::vector<uint8_t> grey = MakePng(1, 1, 8, PNG_COLOR_TYPE_GRAY, {0, 7}, {}, {0, 7});
-  Image32 image;
-  ASSERT_TRUE(ReadPng(palette.data(), palette.size(), image));
-  EXPECT_EQ(image.GetPixel(0, 0), (RGBA{10, 20, 30, 255}));
-  EXPECT_EQ(image.GetPixel(1, 0), (RGBA{40, 50, 60, 255}));
-  ASSERT_TRUE(ReadPng(grey.data(), grey.size(), image));
-  EXPECT_EQ(image.GetPixel(0, 0), (RGBA{7, 7, 7, 255}));
+TEST(PngReader, TransparencyChunksBecomeAlpha) {
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> png;
+    std::vector<RGBA> expected;
+  };
+  const std::vector<uint8_t> plte{10, 20, 30, 40, 50, 60, 70, 80, 90};
+  const Case cases[] = {
+      // Entries past the tRNS chunk's end stay opaque.
+      {"palette8", MakePng(3, 1, 8, PNG_COLOR_TYPE_PALETTE, {0, 0, 1, 2}, plte, {0, 128}),
+       {{10, 20, 30, 0}, {40, 50, 60, 128}, {70, 80, 90, 255}}},
+      {"palette2", MakePng(3, 1, 2, PNG_COLOR_TYPE_PALETTE, {0, 0x24}, plte, {255, 0, 7}),
+       {{10, 20, 30, 255}, {70, 80, 90, 7}, {40, 50, 60, 0}}},
+      {"grey8", MakePng(3, 1, 8, PNG_COLOR_TYPE_GRAY, {0, 7, 8, 7}, {}, {0, 7}),
+       {{7, 7, 7, 0}, {8, 8, 8, 255}, {7, 7, 7, 0}}},
+      // The key is compared at the stored depth: 2 of 3 is 0xaa.
+      {"grey2", MakePng(3, 1, 2, PNG_COLOR_TYPE_GRAY, {0, 0x9c}, {}, {0, 2}),
+       {{0xaa, 0xaa, 0xaa, 0}, {0x55, 0x55, 0x55, 255}, {255, 255, 255, 255}}},
+      // Of 16-bit samples all 16 bits must match, though only the high byte is kept.
+      {"grey16", MakePng(3, 1, 16, PNG_COLOR_TYPE_GRAY, {0, 0x12, 0x34, 0x12, 0x35, 0x12, 0x34}, {}, {0x12, 0x34}),
+       {{0x12, 0x12, 0x12, 0}, {0x12, 0x12, 0x12, 255}, {0x12, 0x12, 0x12, 0}}},
+      {"rgb8", MakePng(3, 1, 8, PNG_COLOR_TYPE_RGB, {0, 1, 2, 3, 1, 2, 4, 1, 2, 3}, {}, {0, 1, 0, 2, 0, 3}),
+       {{1, 2, 3, 0}, {1, 2, 4, 255}, {1, 2, 3, 0}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Image32 image;
+    ASSERT_TRUE(ReadPng(c.png.data(), c.png.size(), image));
+    ASSERT_EQ(image.GetWidth(), 3);
+    for (int x = 0; x < 3; ++x) EXPECT_EQ(image.GetPixel(x, 0), c.expected[x]) << x;
+  }
 }
 
 TEST(PngReader, HugeDimensionsFailBeforeAllocating) {
