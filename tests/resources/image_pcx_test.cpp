@@ -64,6 +64,57 @@ TEST(PcxReader, ThreePlanesAreRedGreenBlue) {
   EXPECT_EQ(image.GetPixel(1, 0), (RGBA{11, 21, 31, 255}));
 }
 
+TEST(PcxReader, BitPlanesAndAlpha) {
+  // A 10 x 1 image in each kind; the 16-colour ones use the header's palette.
+  struct Case {
+    const char* name;
+    uint8_t bits, planes;
+    uint16_t bytes_per_line;
+    std::vector<uint8_t> line;
+    std::vector<RGBA> pixels;
+  };
+  std::vector<RGBA> sixteen(16);
+  for (int i = 0; i < 16; ++i) sixteen[i] = RGBA{uint8_t(i * 16), uint8_t(i), uint8_t(255 - i), 255};
+  auto c = [&](int i) { return sixteen[i]; };
+  const RGBA w = kOpaqueWhite, b = kOpaqueBlack;
+  const Case cases[] = {
+      // Black and white whatever the header's palette holds.
+      {"one_bit_one_plane", 1, 1, 2, {0xa5, 0xc0}, {w, b, w, b, b, w, b, w, w, w}},
+      {"four_bits_one_plane_high_half_first", 4, 1, 6, {0x01, 0x23, 0x45, 0x67, 0x89, 0xfe},
+       {c(0), c(1), c(2), c(3), c(4), c(5), c(6), c(7), c(8), c(9)}},
+      // Plane p holds bit p of each index: pixel 0 has all four set, pixel 1 only bit 1 ...
+      {"one_bit_four_planes", 1, 4, 2, {0x80, 0x00, 0xc0, 0x00, 0xa0, 0x00, 0x90, 0x40},
+       {c(15), c(2), c(4), c(8), c(0), c(0), c(0), c(0), c(0), c(8)}},
+  };
+  for (const Case& t : cases) {
+    SCOPED_TRACE(t.name);
+    PcxFixture pcx;
+    pcx.xmax = 9;
+    pcx.bits = t.bits;
+    pcx.planes = t.planes;
+    pcx.bytes_per_line = t.bytes_per_line;
+    pcx.header_palette = sixteen;
+    pcx.header_palette[0] = {255, 0, 0, 255};  // unused by one-bit files
+    if (t.bits == 1 && t.planes == 1) pcx.header_palette[1] = {0, 255, 0, 255};
+    else pcx.header_palette[0] = sixteen[0];
+    pcx.encoded = PcxRuns(t.line);
+    Image32 image;
+    ASSERT_TRUE(Read(pcx, image));
+    ASSERT_EQ(image.GetWidth(), 10);
+    for (int x = 0; x < 10; ++x) EXPECT_EQ(image.GetPixel(x, 0), t.pixels[x]) << x;
+  }
+  // Four planes of 8 bits: red, green, blue and alpha.
+  PcxFixture rgba;
+  rgba.xmax = 1;
+  rgba.planes = 4;
+  rgba.bytes_per_line = 2;
+  rgba.encoded = PcxRuns({10, 11, 20, 21, 30, 31, 0, 200});
+  Image32 image;
+  ASSERT_TRUE(Read(rgba, image));
+  EXPECT_EQ(image.GetPixel(0, 0), (RGBA{10, 20, 30, 0}));
+  EXPECT_EQ(image.GetPixel(1, 0), (RGBA{11, 21, 31, 200}));
+}
+
 TEST(PcxReader, RunLengthDecoding) {
   // A 4 x 2 single-plane image, palette index i -> (i, i, i).
   struct Case {
@@ -113,8 +164,10 @@ TEST(PcxReader, RefusesBadFilesAndLeavesTheImage) {
   add("xmax_below_xmin", [](PcxFixture& p) { p.xmin = 3; });
   add("ymax_below_ymin", [](PcxFixture& p) { p.ymin = 1; });
   add("two_planes", [](PcxFixture& p) { p.planes = 2; });
-  add("four_planes", [](PcxFixture& p) { p.planes = 4; });
+  add("four_planes_of_4_bits", [](PcxFixture& p) { p.planes = 4; p.bits = 4; p.encoded = {1, 2, 3, 4, 5, 6, 7, 8}; });
   add("bytes_per_line_below_width", [](PcxFixture& p) { p.bytes_per_line = 1; p.encoded = {1, 2}; });
+  add("one_bit_line_below_width", [](PcxFixture& p) { p.xmax = 8; p.bits = 1; p.bytes_per_line = 1; });
+  add("four_bit_line_below_width", [](PcxFixture& p) { p.xmax = 2; p.bits = 4; p.bytes_per_line = 1; });
   add("huge", [](PcxFixture& p) { p.xmax = p.ymax = 65535; p.bytes_per_line = 65535; });
   Image32 image(1, 1);
   image.SetPixel(0, 0, RGBA{1, 2, 3, 4});
@@ -195,8 +248,19 @@ TEST(PcxReader, CorpusMatchesReferences) {
   ASSERT_EQ(image.GetWidth(), ref.GetWidth());
   ASSERT_EQ(image.GetHeight(), ref.GetHeight());
   for (int i = 0; i < ref.GetWidth() * ref.GetHeight(); ++i) ASSERT_EQ(image.GetPixels()[i], ref.GetPixels()[i]) << i;
-  // Four planes, a fuzz case, and one-bit files whose lines are narrower than the image.
-  for (const char* bad : {"p_4_planes.pcx", "ossfuzz-4836216264589312.pcx", "pil184.pcx", "01r_00.pcx"}) {
+  // One plane of one bit, decoded by another reader.
+  ASSERT_TRUE(image.Load(dir + "pillow/pil184.pcx"));
+  ASSERT_TRUE(ref.Load(dir + "pillow/pil184.pillow-ref.png"));
+  ASSERT_EQ(image.GetWidth(), ref.GetWidth());
+  ASSERT_EQ(image.GetHeight(), ref.GetHeight());
+  for (int i = 0; i < ref.GetWidth() * ref.GetHeight(); ++i) ASSERT_EQ(image.GetPixels()[i], ref.GetPixels()[i]) << i;
+  // Four planes of one bit: its pixel has bits 0 and 1 set, and the header's only colour is entry 3,
+  // red (as ImageMagick shows it; the Pillow reference beside it takes the planes in the other order).
+  ASSERT_TRUE(image.Load(dir + "pillow/p_4_planes.pcx"));
+  ASSERT_EQ(image.GetWidth(), 1);
+  EXPECT_EQ(image.GetPixel(0, 0), (RGBA{255, 0, 0, 255}));
+  // A fuzz case, and an 8-bit file whose lines are narrower than the image.
+  for (const char* bad : {"ossfuzz-4836216264589312.pcx", "01r_00.pcx"}) {
     EXPECT_FALSE(image.Load(dir + "pillow/" + bad)) << bad;
   }
 }

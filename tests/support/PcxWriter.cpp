@@ -9,18 +9,24 @@ std::vector<uint8_t> EncodePcx(const PcxFixture& pcx) {
   out[0] = 10;  // maker
   out[1] = 5;   // version
   out[2] = 1;   // run-length encoding
-  out[3] = 8;   // bits per pixel and plane
+  out[3] = pcx.bits;
   const uint16_t fields[] = {pcx.xmin, pcx.ymin, pcx.xmax, pcx.ymax};
   for (int i = 0; i < 4; ++i) {
     out[4 + 2 * i] = static_cast<uint8_t>(fields[i]);
     out[5 + 2 * i] = static_cast<uint8_t>(fields[i] >> 8);
+  }
+  for (size_t i = 0; i < pcx.header_palette.size() && i < 16; ++i) {
+    const RGBA c = pcx.header_palette[i];
+    out[16 + 3 * i] = c.red;
+    out[17 + 3 * i] = c.green;
+    out[18 + 3 * i] = c.blue;
   }
   out[65] = pcx.planes;
   out[66] = static_cast<uint8_t>(pcx.bytes_per_line);
   out[67] = static_cast<uint8_t>(pcx.bytes_per_line >> 8);
   out.resize(128 + pcx.encoded.size());
   std::copy(pcx.encoded.begin(), pcx.encoded.end(), out.begin() + 128);
-  if (pcx.planes == 1) {
+  if (pcx.planes == 1 && pcx.bits == 8) {
     out.push_back(12);
     for (int i = 0; i < 256; ++i) {
       const RGBA c = i < static_cast<int>(pcx.palette.size()) ? pcx.palette[i] : RGBA{0, 0, 0, 255};
