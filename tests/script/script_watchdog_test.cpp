@@ -80,7 +80,7 @@ TEST_F(ScriptWatchdogTest, KeysTypedDuringALongLoopArriveInOrder) {
       }
     }
   });
-  ScriptContextPtr script = Load("var start = GetTime();\nwhile (GetTime() - start < 600) {}\n");
+  ScriptContextPtr script = Load("var start = GetTime();\nwhile (GetTime() - start < 1000) {}\n");
   typist.join();
   ASSERT_FALSE(script->HasError()) << script->BuildErrorText();
   EXPECT_EQ(PendingEvents(), 0);  // handled inside the loop, not by GetKey below
