@@ -307,6 +307,19 @@ TEST_F(MapEngineLoopTest, TriggersFireOnceOnEntryAndNotWhenSteppingStraightOntoA
   EXPECT_EQ(Sounds(), "one two one two");
 }
 
+TEST_F(MapEngineLoopTest, APartyLeftOfTheMapIsOffItsFirstColumn) {
+  WriteScript("t.js", Reporting({"edge"}));
+  WriteField("a.rmp", 20, 100, "t.js", {TriggerAt(5, 100, "edge")});
+  Enter("a.rmp");
+  Hold(kKeyLeft);
+  RunFrames(30);  // onto column 0 at x 15, off it at x -1
+  Release();
+  Hold(kKeyRight);
+  RunFrames(20);
+  EXPECT_EQ(place().x, 10);
+  EXPECT_EQ(Sounds(), "edge edge");
+}
+
 TEST_F(MapEngineLoopTest, ADoodadThatOpensStopsObstructing) {
   WriteScript("d.js", "function open() { SetDoodadFrame(1); SetDoodadObstructive(false); PlaySound('open'); }\n");
   WriteField("a.rmp", 160, 100, "d.js", {DoodadAt(200, 100, "hero.rss", "open", true)});
