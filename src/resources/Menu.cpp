@@ -19,7 +19,16 @@ constexpr int kItemIndent = 16;
 constexpr int kKeyEscape = 1;
 constexpr int kKeyEnter = 67;
 
+// Scripts may pass any int: coordinates and sizes are held to this far off
+// any screen, so that no position the menu works out overflows.
+constexpr int kFarOff = 1 << 24;
+
 struct Menu::Layout {
+  Layout(int x, int y, int width, int height, int spacing, bool vertical)
+      : x(Held(x)), y(Held(y)), width(Held(width)), height(Held(height)), spacing(Held(spacing)), vertical(vertical) {}
+
+  static int Held(int value) { return std::clamp(value, -kFarOff, kFarOff); }
+
   int x, y, width, height, spacing;
   bool vertical;
 

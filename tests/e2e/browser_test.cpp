@@ -130,6 +130,8 @@ struct MissingCase {
   const char* message;
 };
 
+void PrintTo(const MissingCase& c, std::ostream* os) { *os << c.file; }
+
 class BrowserMissing : public testing::TestWithParam<MissingCase> {};
 
 TEST_P(BrowserMissing, SystemResourceEndsTheRuntimeWithItsMessage) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <climits>
 #include <filesystem>
 #include <map>
 
@@ -199,6 +200,19 @@ TEST_F(MenuTest, OneItemShowsWhenTheSpacingOrWindowLeavesRoomForNone) {
     EXPECT_EQ(Run(MenuOf(4), true, {{kDown, kDown}, {kEnter}}, 20, 30, 100, c.height, c.spacing), 2);
     EXPECT_EQ(Frames(), (std::vector<std::string>{"0@36,30 arrow@20,30", "2@36,30 arrow@20,30"}))
         << c.height << " / " << c.spacing;
+  }
+}
+
+TEST_F(MenuTest, ExtremeCoordinatesAndSizesStillChoose) {
+  const struct {
+    int x, y, width, height, spacing;
+  } cases[] = {{INT_MAX, INT_MAX, INT_MAX, INT_MAX, INT_MAX},
+               {INT_MIN, INT_MIN, INT_MAX, INT_MAX, 1},
+               {INT_MAX - 5, 0, INT_MIN, INT_MIN, INT_MIN},
+               {0, INT_MIN + 3, 300, INT_MAX, -1}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(Run(MenuOf(3), c.x % 2 == 0, {{kDown, kRight}, {kEnter}}, c.x, c.y, c.width, c.height, c.spacing), 1)
+        << c.x << ", " << c.y;
   }
 }
 
