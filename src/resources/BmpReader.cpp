@@ -87,7 +87,8 @@ bool ReadPalette(const uint8_t* data, size_t size, const BmpHeader& h, RGBA (&pa
 // `missing`.
 class BitField {
  public:
-  BitField(uint32_t mask, uint8_t missing) : mask_(mask), missing_(missing) {
+  BitField(uint32_t mask, uint8_t missing) : mask_(mask) {
+    scale_[0] = missing;  // a field without a mask always reads as value 0
     if (mask == 0) return;
     while (!((mask >> shift_) & 1)) ++shift_;
     int width = 0;
@@ -102,11 +103,10 @@ class BitField {
     }
   }
 
-  uint8_t Of(uint32_t pixel) const { return mask_ ? scale_[(pixel & mask_) >> shift_] : missing_; }
+  uint8_t Of(uint32_t pixel) const { return scale_[(pixel & mask_) >> shift_]; }
 
  private:
   uint32_t mask_;
-  uint8_t missing_;
   int shift_ = 0;
   uint8_t scale_[256] = {};
 };
