@@ -131,11 +131,33 @@ bool ReadMasks(const uint8_t* data, size_t size, const BmpHeader& h, PixelMasks&
          (!alpha || in.ReadU32(masks.alpha));
 }
 
+// The byte of a 32-bit pixel that a mask selects whole, or -1.
+int WholeByte(uint32_t mask) {
+  for (int i = 0; i < 4; ++i) {
+    if (mask == 0xFFu << (8 * i)) return i;
+  }
+  return -1;
+}
+
 struct PixelFormat {
   explicit PixelFormat(const PixelMasks& m)
-      : red(m.red, 0), green(m.green, 0), blue(m.blue, 0), alpha(m.alpha, 255) {}
+      : red(m.red, 0), green(m.green, 0), blue(m.blue, 0), alpha(m.alpha, 255),
+        bytes{WholeByte(m.red), WholeByte(m.green), WholeByte(m.blue), m.alpha ? WholeByte(m.alpha) : 4} {}
   BitField red, green, blue, alpha;
+  // When each colour is one whole byte (alpha too, or none: 4), 32-bit
+  // pixels are copied byte by byte, as most files store them.
+  int bytes[4];
+  bool ByBytes() const { return bytes[0] >= 0 && bytes[1] >= 0 && bytes[2] >= 0 && bytes[3] >= 0; }
 };
+
+void ConvertBytes(const uint8_t* in, const PixelFormat& f, RGBA* out, int width) {
+  const int r = f.bytes[0], g = f.bytes[1], b = f.bytes[2], a = f.bytes[3];
+  uint8_t pixel[5] = {0, 0, 0, 0, 255};  // a fifth byte for the missing alpha
+  for (int x = 0; x < width; ++x, in += 4) {
+    std::memcpy(pixel, in, 4);
+    out[x] = RGBA{pixel[r], pixel[g], pixel[b], pixel[a]};
+  }
+}
 
 // Palette indices packed kBits to a byte, the leftmost pixel in the highest bits.
 template <int kBits>
@@ -169,7 +191,13 @@ void ConvertRow(const uint8_t* in, int bits, const RGBA (&palette)[256], const P
     case 24:
       for (int x = 0; x < width; ++x) out[x] = RGBA{in[3 * x + 2], in[3 * x + 1], in[3 * x], 255};
       break;
-    case 32: ConvertMasked<4>(in, format, out, width); break;
+    case 32:
+      if (format.ByBytes()) {
+        ConvertBytes(in, format, out, width);
+      } else {
+        ConvertMasked<4>(in, format, out, width);
+      }
+      break;
   }
 }
 
