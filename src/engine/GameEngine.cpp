@@ -103,12 +103,14 @@ void GameEngine::ShowExitMessage() {
     std::fprintf(stderr, "%s\n", exit_message_.c_str());
     std::fflush(stderr);
     WaitForKeyRelease();
+    ClearKeyQueue();  // only a key pressed from now on ends the screen
     for (;;) {
       ClearScreen();
       font_.DrawTextBox(0, 0, GetScreenWidth(), GetScreenHeight(), 0, exit_message_);
       Flip();
       UpdateInput();
-      if (IsAnyKeyPressed()) break;
+      // A key pressed and released while the screen slept shows only in the queue.
+      if (IsAnyKeyPressed() || AreKeysLeft()) break;
       WaitAfterStillFrame(host::GetTime());
     }
     exit_requested_ = false;

@@ -93,6 +93,17 @@ TEST(Browser, ListsGamesByNameIgnoringCaseRunsTheChosenOneAndComesBack) {
   EXPECT_EQ(last.height, 240);
 }
 
+// Keys that go down and up at once, as tools that type send them, while the
+// still screens sleep between frames.
+TEST(Browser, TappedKeysReachTheExitMessageAndTheList) {
+  RuntimeTree tree;
+  WriteNamedGame(tree, "a", "Alpha");
+  const test::RunResult result = RunPressing(tree, "tap:Space tap:Return tap:Space tap:Escape");
+  EXPECT_FALSE(result.timed_out);
+  EXPECT_EQ(result.exit_code, 0) << result.output;
+  EXPECT_NE(result.output.find("ran Alpha"), std::string::npos) << result.output;
+}
+
 TEST(Browser, TenNamesShowAtATimeWithTheDownArrowForMore) {
   for (int games : {10, 11}) {
     RuntimeTree tree;

@@ -20,10 +20,16 @@ using Clock = std::chrono::steady_clock;
 // pixel, does not count as settled.
 constexpr auto kSettleTime = std::chrono::milliseconds(200);
 constexpr auto kHoldTime = std::chrono::milliseconds(50);
+constexpr char kTapPrefix[] = "tap:";
+
+struct Press {
+  SDL_Scancode key;
+  bool tap;  // up at once, with the key-down
+};
 
 struct Feeder {
   bool started = false;
-  std::vector<SDL_Scancode> keys;
+  std::vector<Press> keys;
   size_t next = 0;
   std::vector<RGBA> last_frame;
   Clock::time_point shown;  // when last_frame was first flipped
@@ -40,9 +46,11 @@ void ReadKeys(Feeder& feeder) {
   const char* names = std::getenv("RECORDING_DRIVER_KEYS");
   std::istringstream words(names ? names : "");
   for (std::string name; words >> name;) {
+    const bool tap = name.rfind(kTapPrefix, 0) == 0;
+    if (tap) name.erase(0, std::strlen(kTapPrefix));
     const SDL_Scancode key = SDL_GetScancodeFromName(name.c_str());
     if (key == SDL_SCANCODE_UNKNOWN) std::fprintf(stderr, "RecordingDriver: no key named '%s'\n", name.c_str());
-    feeder.keys.push_back(key);
+    feeder.keys.push_back(Press{key, tap});
   }
 }
 
@@ -90,12 +98,17 @@ void FeedKeys(const Compositor& compositor) {
   if (!feeder.started) ReadKeys(feeder);
   if (feeder.next >= feeder.keys.size()) return;
   if (!Settled(feeder, compositor) || feeder.holding) return;
-  const SDL_Scancode key = feeder.keys[feeder.next++];
+  const Press press = feeder.keys[feeder.next++];
+  const SDL_Scancode key = press.key;
   std::fprintf(stderr, "RecordingDriver pressed %s\n", SDL_GetScancodeName(key));
   WriteFrame(compositor, feeder.next);
   feeder.shown = Clock::now();  // the next press waits for the screen to settle again
-  feeder.holding = true;
   Push(key, true);
+  if (press.tap) {
+    Push(key, false);
+    return;
+  }
+  feeder.holding = true;
   std::thread([key] {
     std::this_thread::sleep_for(kHoldTime);
     Push(key, false);
