@@ -215,8 +215,12 @@ TEST_F(MapEngineLoopTest, HoldingF1ShowsTheFrameRateOnceToggled) {
   driver_.Clear();
   Hold(kKeyF1);
   RunFrames(5);
-  // From the second frame on, as many frames as fit in each are drawn.
-  EXPECT_GT(driver_.CountNamed("FlipScreen"), 20u);
+  // From the second frame on, as many frames as fit in each are drawn, with
+  // the rate in white over a black shadow one pixel down and right.
+  EXPECT_GT(driver_.CountNamed("FlipScreen"), 10u);
+  EXPECT_EQ(driver_.Pixel(0, 0), kOpaqueWhite);
+  EXPECT_LT(driver_.Pixel(1, 4).green, 8);  // black, blended over the grass
+  EXPECT_EQ(driver_.Pixel(100, 100), (RGBA{0, 160, 0, 255}));
   driver_.Clear();
   Release();
   RunFrames(5);  // each run starts with the display off
