@@ -13,6 +13,8 @@
 namespace talvon {
 namespace {
 
+// The timer notifies the end of a MIDI song.
+constexpr Uint32 kSubsystems = SDL_INIT_AUDIO | SDL_INIT_TIMER;
 constexpr int kMixingChannels = 64;
 constexpr int kMaxSoundVolume = 255;
 // Rates outside this range are brought into it: SDL accepts nonsense rates and
@@ -37,11 +39,11 @@ int ChunkSamples(int rate) {
 bool OpenOutput(int output, int rate) {
   // Output 0 needs no hardware, so it opens wherever SDL runs.
   if (output == 0) SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
-  const bool started = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+  const bool started = SDL_InitSubSystem(kSubsystems) == 0;
   if (output == 0) SDL_ResetHint(SDL_HINT_AUDIODRIVER);
   if (!started) return false;
   if (Mix_OpenAudio(rate, AUDIO_S16SYS, 2, ChunkSamples(rate)) == 0) return true;
-  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  SDL_QuitSubSystem(kSubsystems);
   return false;
 }
 
@@ -87,7 +89,7 @@ void CloseAudio() {
   if (!audio_open) return;
   Mix_CloseAudio();
   Mix_Quit();
-  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  SDL_QuitSubSystem(kSubsystems);
   audio_open = false;
   sound_on = false;
 }

@@ -3,11 +3,13 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_mixer.h>
 
+#include <algorithm>
 #include <atomic>
 #include <utility>
 
 #include "platform/Audio.h"
 #include "platform/AudioFile.h"
+#include "platform/MidiFile.h"
 #include "platform/host/Window.h"
 #include "resources/ByteReader.h"
 #include "shell/MessagePump.h"
@@ -17,21 +19,22 @@ namespace {
 
 constexpr size_t kMaxMidiFileBytes = 16u << 20;
 constexpr size_t kMaxModuleFileBytes = 64u << 20;
-constexpr size_t kMidiHeaderBytes = 14;
-constexpr size_t kChunkHeaderBytes = 8;
 
 // The one MIDI song the sequencer holds, as at most one can be open.
 Music* open_midi = nullptr;
 // SDL_mixer has one music player, whatever the kind: the music it plays.
 Music* current = nullptr;
-// Set while the playing MIDI song's end is to be notified. SDL_mixer also
-// calls its hook when music is halted, which must not start a song again.
-std::atomic<bool> notify_end{false};
+// Counts the starts and stops of music, so that the timer of a MIDI song
+// started earlier than the latest start or stop says nothing.
+std::atomic<uintptr_t> music_starts{0};
+// A song shorter than this would be started again at every message pump.
+constexpr uint32_t kShortestSongMs = 50;
 
-// Runs on SDL_mixer's thread: the notification reaches the window procedure
-// through the message queue, as every message does.
-void SDLCALL OnSongFinished() {
-  if (notify_end.exchange(false)) host::PostMusicEnded();
+// Runs on SDL's timer thread when the MIDI song has played to its end: the
+// notification reaches the window procedure through the message queue.
+Uint32 SDLCALL OnSongLength(Uint32, void* start) {
+  if (reinterpret_cast<uintptr_t>(start) == music_starts.load()) host::PostMusicEnded();
+  return 0;
 }
 
 MusicKind KindOfName(const std::string& path) {
@@ -41,30 +44,6 @@ MusicKind KindOfName(const std::string& path) {
   }
   if (EndsWithIgnoringCase(path, ".wav")) return MusicKind::kWavStream;
   return MusicKind::kStream;
-}
-
-uint32_t GetU32BigEndian(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 | static_cast<uint32_t>(p[2]) << 8 |
-         p[3];
-}
-
-// SDL_mixer's synthesiser takes any bytes at load and finds out only when it
-// plays them, so a standard MIDI file is recognised here: a header of a known
-// format with tracks and a time division, and a track chunk after it.
-bool IsMidiFile(const std::vector<uint8_t>& bytes) {
-  if (bytes.size() < kMidiHeaderBytes || std::string(bytes.begin(), bytes.begin() + 4) != "MThd") return false;
-  const uint8_t* header = bytes.data() + kChunkHeaderBytes;
-  const uint32_t header_length = GetU32BigEndian(bytes.data() + 4);
-  const int format = header[0] << 8 | header[1];
-  const int tracks = header[2] << 8 | header[3];
-  const int division = header[4] << 8 | header[5];
-  if (header_length < 6 || format > 2 || tracks == 0 || division == 0) return false;
-  for (uint64_t at = kChunkHeaderBytes + uint64_t{header_length}; at + kChunkHeaderBytes <= bytes.size();) {
-    const uint8_t* chunk = bytes.data() + at;
-    if (std::string(chunk, chunk + 4) == "MTrk") return true;
-    at += kChunkHeaderBytes + uint64_t{GetU32BigEndian(chunk + 4)};
-  }
-  return false;
 }
 
 // The source stays readable while the music lives: SDL_mixer may read it
@@ -91,10 +70,13 @@ Mix_Music* OpenStream(const std::string& path, Mix_MusicType type) {
   return music;
 }
 
-Mix_Music* LoadOfKind(MusicKind kind, const std::string& path, std::vector<uint8_t>& bytes) {
+// A MIDI song is read whole (SDL_mixer's synthesiser takes any bytes and finds
+// out only when it plays them), and its length with it.
+Mix_Music* LoadOfKind(MusicKind kind, const std::string& path, std::vector<uint8_t>& bytes, uint32_t& length_ms) {
   switch (kind) {
     case MusicKind::kMidi:
-      if (open_midi || !ReadWholeFile(path, bytes, kMaxMidiFileBytes) || !IsMidiFile(bytes)) return nullptr;
+      if (open_midi || !ReadWholeFile(path, bytes, kMaxMidiFileBytes) || !ReadMidiLength(bytes, length_ms))
+        return nullptr;
       return LoadFromMemory(bytes, MUS_MID);
     case MusicKind::kModule:
       return ReadWholeFile(path, bytes, kMaxModuleFileBytes) ? LoadFromMemory(bytes, MUS_MOD) : nullptr;
@@ -111,9 +93,10 @@ Mix_Music* LoadOfKind(MusicKind kind, const std::string& path, std::vector<uint8
 std::unique_ptr<Music> Music::Load(const std::string& path) {
   const MusicKind kind = KindOfName(path);
   std::vector<uint8_t> bytes;
-  Mix_Music* music = LoadOfKind(kind, path, bytes);
+  uint32_t length_ms = 0;
+  Mix_Music* music = LoadOfKind(kind, path, bytes, length_ms);
   if (!music) return nullptr;
-  std::unique_ptr<Music> result(new Music(kind, music, std::move(bytes)));
+  std::unique_ptr<Music> result(new Music(kind, music, std::move(bytes), length_ms));
   if (kind == MusicKind::kMidi) {
     open_midi = result.get();
     PumpMessages();  // as after every command to the sequencer
@@ -121,8 +104,8 @@ std::unique_ptr<Music> Music::Load(const std::string& path) {
   return result;
 }
 
-Music::Music(MusicKind kind, Mix_Music* music, std::vector<uint8_t> bytes)
-    : kind_(kind), music_(music), bytes_(std::move(bytes)) {}
+Music::Music(MusicKind kind, Mix_Music* music, std::vector<uint8_t> bytes, uint32_t length_ms)
+    : kind_(kind), music_(music), bytes_(std::move(bytes)), length_ms_(length_ms) {}
 
 Music::~Music() {
   Stop();
@@ -142,7 +125,8 @@ void Music::Play() {
 void Music::Stop() {
   if (!IsSoundOn() || !playing_) return;
   if (current == this) {
-    notify_end = false;
+    ++music_starts;
+    SDL_RemoveTimer(timer_);
     Mix_HaltMusic();
     current = nullptr;
   }
@@ -150,13 +134,19 @@ void Music::Stop() {
   if (kind_ == MusicKind::kMidi) PumpMessages();
 }
 
-// From the beginning: a MIDI song once, its end notified; the others looping.
+// From the beginning: the other kinds looping, a MIDI song once, started
+// again when its end is notified at its length (the synthesiser would report
+// the end only after letting the song ring out for seconds). The synthesiser
+// is never asked to loop: on a song that takes no time it would loop forever
+// inside the mixer.
 void Music::Start() {
-  const bool midi = kind_ == MusicKind::kMidi;
-  Mix_HookMusicFinished(&OnSongFinished);
-  notify_end = midi;
+  const uintptr_t start = ++music_starts;
   current = this;
+  const bool midi = kind_ == MusicKind::kMidi;
   Mix_PlayMusic(music_, midi ? 1 : -1);
+  if (!midi) return;
+  SDL_RemoveTimer(timer_);
+  timer_ = SDL_AddTimer(std::max(length_ms_, kShortestSongMs), &OnSongLength, reinterpret_cast<void*>(start));
 }
 
 void OnMusicEnded() {

@@ -1,8 +1,8 @@
 // One piece of music. The kind follows from the file name's ending (ignoring
 // case): ".mid"/".midi" MIDI, ".s3m"/".mod"/".it"/".xm" a module, ".wav" a
 // WAV stream, any other name a stream recognised by its content (OGG, MP3,
-// FLAC, Opus). Every kind loops: modules and streams by themselves, MIDI by
-// being started again when the end of the song is notified.
+// FLAC, Opus). Every kind loops; a MIDI song is also started again from its
+// beginning when its end is notified.
 #pragma once
 
 #include <cstdint>
@@ -34,12 +34,14 @@ class Music {
 
  private:
   friend void OnMusicEnded();
-  Music(MusicKind kind, Mix_Music* music, std::vector<uint8_t> bytes);
+  Music(MusicKind kind, Mix_Music* music, std::vector<uint8_t> bytes, uint32_t length_ms);
   void Start();
 
   MusicKind kind_;
   Mix_Music* music_;
   std::vector<uint8_t> bytes_;  // the file of a MIDI song or module, read while it lives
+  uint32_t length_ms_;  // of a MIDI song
+  int timer_ = 0;       // SDL's timer that notifies a MIDI song's end
   bool playing_ = false;
 };
 

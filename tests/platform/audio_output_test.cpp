@@ -82,13 +82,16 @@ TEST_F(AudioOutput, ASoundIsHeardAndSilenceIsNot) {
   EXPECT_EQ(LoudSamples(), 0);
 }
 
-// A song started again on its end's notification is heard from its beginning.
+// A song that has played to its end and rung out is heard again from its
+// beginning once its end's notification is handled.
 TEST_F(AudioOutput, AMidiSongStartedAgainIsHeardAgain) {
   auto music = Music::Load(dir_.Write("short.mid", test::MidiNote(200)));
   ASSERT_NE(music, nullptr);
   music->Play();
   for (int waited = 0; Mix_PlayingMusic() && waited < 5000; waited += 10) SDL_Delay(10);
   ASSERT_EQ(Mix_PlayingMusic(), 0);
+  ASSERT_TRUE(host::PeekMessage());  // the notification, waiting for the pump
+  SDL_Delay(100);
   const size_t ended = Written();
   PumpMessages();
   SDL_Delay(kPlayMs);

@@ -26,14 +26,19 @@ class MusicTest : public test::AudioTest {
     return dir_.Write(as, test::ReadFile(Corpus(corpus_name)));
   }
 
-  // Waits until SDL_mixer's thread reports the end of the song (the
-  // notification is queued) or the time is up; pumps nothing.
-  static bool WaitForEnd(int timeout_ms) {
+  // Waits until a message is queued (the end of a song: nothing else comes
+  // in these tests) or the time is up; pumps nothing.
+  static bool WaitForNotification(int timeout_ms) {
     for (int waited = 0; waited < timeout_ms; waited += 5) {
-      if (!Mix_PlayingMusic()) return true;
+      if (host::PeekMessage()) return true;
       SDL_Delay(5);
     }
     return false;
+  }
+
+  static bool StillPlayingAfter(int milliseconds) {
+    SDL_Delay(milliseconds);
+    return Mix_PlayingMusic() == 1;
   }
 };
 
@@ -149,25 +154,24 @@ TEST_F(MusicTest, OneMidiSongIsOpenAtATime) {
   EXPECT_NE(Music::Load(path), nullptr);
 }
 
-// The song plays once; its end is notified through the message queue, and
-// each notification the window procedure handles starts it again. (The
-// synthesiser lets a song ring out for about two seconds before it ends.)
+// The end of the song is notified through the message queue when it has
+// played for its length, and each notification the window procedure handles
+// starts it again, to be notified again.
 TEST_F(MusicTest, MidiStartsAgainOnEachEndOfSongNotification) {
-  auto music = Music::Load(dir_.Write("short.mid", test::MidiNote(1)));
+  auto music = Music::Load(dir_.Write("short.mid", test::MidiNote(150)));
   ASSERT_NE(music, nullptr);
   music->Play();
   for (int round = 0; round < 2; ++round) {
-    ASSERT_TRUE(WaitForEnd(3000)) << round;
-    EXPECT_EQ(Mix_PlayingMusic(), 0);  // over until the notification is handled
+    const Uint32 started = SDL_GetTicks();
+    ASSERT_TRUE(WaitForNotification(2000)) << round;
+    EXPECT_NEAR(double(SDL_GetTicks() - started), 150, 60) << round;
     PumpMessages();
+    EXPECT_FALSE(host::PeekMessage());
     EXPECT_EQ(Mix_PlayingMusic(), 1) << round;
-    EXPECT_TRUE(music->IsPlaying());
   }
-  // Stopping is no end of the song: nothing starts it again.
+  // Stopped, its end is never notified.
   music->Stop();
-  SDL_Delay(20);
-  PumpMessages();
-  EXPECT_EQ(Mix_PlayingMusic(), 0);
+  EXPECT_FALSE(WaitForNotification(400));
 }
 
 TEST_F(MusicTest, ANotificationWithoutAPlayingMidiSongChangesNothing) {
@@ -186,11 +190,17 @@ TEST_F(MusicTest, ANotificationWithoutAPlayingMidiSongChangesNothing) {
 }
 
 TEST_F(MusicTest, ModulesAndStreamsLoopByThemselves) {
-  for (const char* name : {"tone.wav", "tone.ogg"}) {
-    auto music = Music::Load(dir_.Write(name, test::WavFile(22050, 2, 50)));
-    ASSERT_NE(music, nullptr);
+  const struct {
+    const char* name;
+    std::string contents;
+  } songs[] = {{"tone.wav", test::WavFile(22050, 2, 50)},
+               {"tone.ogg", test::WavFile(22050, 2, 50)},
+               {"song.mod", test::ReadFile(Corpus("mod/openmpt-test.mod"))}};
+  for (const auto& song : songs) {
+    auto music = Music::Load(dir_.Write(song.name, song.contents));
+    ASSERT_NE(music, nullptr) << song.name;
     music->Play();
-    EXPECT_FALSE(WaitForEnd(300)) << name;  // still playing six times its length later
+    EXPECT_TRUE(StillPlayingAfter(300)) << song.name;
   }
 }
 

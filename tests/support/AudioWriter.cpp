@@ -52,25 +52,29 @@ std::string WavWithDataLength(int rate, uint32_t data_length, size_t actual_byte
   return Text(out);
 }
 
-std::string MidiNote(int milliseconds) {
-  constexpr int kTicksPerQuarter = 480;  // at the default 120 beats a minute: 0.96 ticks a millisecond
-  const uint32_t ticks = static_cast<uint32_t>(milliseconds * kTicksPerQuarter / 500);
-  std::vector<uint8_t> track = {0x00, 0x90, 60, 100};  // note on at once
-  // The note's length as a variable-length quantity, then note off.
-  std::vector<uint8_t> delta = {static_cast<uint8_t>(ticks & 0x7F)};
-  for (uint32_t rest = ticks >> 7; rest != 0; rest >>= 7) delta.insert(delta.begin(), 0x80 | (rest & 0x7F));
-  track.insert(track.end(), delta.begin(), delta.end());
-  track.insert(track.end(), {0x80, 60, 0, 0x00, 0xFF, 0x2F, 0x00});
+std::string MidiFile(int format, int division, const std::vector<std::string>& tracks) {
   std::vector<uint8_t> out;
   PutTag(out, "MThd");
   PutBE(out, 6, 4);
-  PutBE(out, 0, 2);  // format 0
-  PutBE(out, 1, 2);  // one track
-  PutBE(out, kTicksPerQuarter, 2);
-  PutTag(out, "MTrk");
-  PutBE(out, static_cast<uint32_t>(track.size()), 4);
-  out.insert(out.end(), track.begin(), track.end());
+  PutBE(out, static_cast<uint32_t>(format), 2);
+  PutBE(out, static_cast<uint32_t>(tracks.size()), 2);
+  PutBE(out, static_cast<uint32_t>(division), 2);
+  for (const std::string& track : tracks) {
+    PutTag(out, "MTrk");
+    PutBE(out, static_cast<uint32_t>(track.size()), 4);
+    out.insert(out.end(), track.begin(), track.end());
+  }
   return Text(out);
+}
+
+std::string MidiNote(int milliseconds) {
+  const uint32_t ticks = static_cast<uint32_t>(milliseconds * 480 / 500);
+  std::string track("\x00\x90\x3c\x64", 4);  // note on at once
+  // The note's length as a variable-length quantity, then note off.
+  std::string delta(1, static_cast<char>(ticks & 0x7F));
+  for (uint32_t rest = ticks >> 7; rest != 0; rest >>= 7) delta.insert(delta.begin(), static_cast<char>(0x80 | (rest & 0x7F)));
+  track += delta + std::string("\x80\x3c\x00\x00\xff\x2f\x00", 7);
+  return MidiFile(0, 480, {track});
 }
 
 }  // namespace talvon::test

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace talvon::test {
 
@@ -12,7 +13,11 @@ std::string WavFile(int rate, int channels, int milliseconds, int amplitude = 80
 // A WAV header as it is and a data chunk that claims data_length bytes
 // while holding actual_bytes (of 8-bit mono samples at the given rate).
 std::string WavWithDataLength(int rate, uint32_t data_length, size_t actual_bytes);
-// Type 0, one track: middle C held for the given time, then the end of track.
+// A standard MIDI file of the given format and division holding each track's
+// events (delta times included) as a track chunk.
+std::string MidiFile(int format, int division, const std::vector<std::string>& tracks);
+// Format 0 at 480 ticks a quarter: middle C held for the given time at the
+// default tempo (120 beats a minute), then the end of track.
 std::string MidiNote(int milliseconds);
 
 }  // namespace talvon::test
