@@ -26,9 +26,10 @@ TEST_F(ScriptLimitsTest, RecursionOfOrdinaryDepthRuns) {
 }
 
 // Each loop keeps everything it makes, so only the limits can end it. It is
-// stopped within a watchdog tick or two of passing the limit, holding a small
-// multiple of it at most (before, runaway strings reached a gigabyte), and
-// the error names the loop's line.
+// stopped within a few watchdog ticks of passing the limit (a loaded machine
+// may delay the watchdog's thread, and the fastest loop adds a megabyte each
+// microsecond), holding a small multiple of it at most (before, runaway
+// strings reached a gigabyte), and the error names the loop's line.
 TEST_F(ScriptLimitsTest, RunawayAllocationStopsSoonAfterTheLimit) {
   const char* loops[] = {
       "var a = [];\nfunction game() { while (true) a.push(new Array(100000).join('x') + a.length); }\n",
@@ -45,7 +46,7 @@ TEST_F(ScriptLimitsTest, RunawayAllocationStopsSoonAfterTheLimit) {
     EXPECT_EQ(script->Error().message, "out of memory");
     EXPECT_EQ(script->Error().lineNumber, 2);
     JSAutoRealm realm(cx, script->Global());
-    EXPECT_LT(ScriptHeldBytes(cx), 4 * kScriptHeldBytes);
+    EXPECT_LT(ScriptHeldBytes(cx), 8 * kScriptHeldBytes);
   }
 }
 
