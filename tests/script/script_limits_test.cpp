@@ -27,8 +27,8 @@ TEST_F(ScriptLimitsTest, RecursionOfOrdinaryDepthRuns) {
 
 // Each loop keeps everything it makes, so only the limits can end it. It is
 // stopped within a few watchdog ticks of passing the limit (a loaded machine
-// may delay the watchdog's thread, and the fastest loop adds a megabyte each
-// microsecond), holding a small multiple of it at most (before, runaway
+// may delay the watchdog's thread, and the fastest loop adds hundreds of
+// megabytes a second), holding a small multiple of it at most (before, runaway
 // strings reached a gigabyte), and the error names the loop's line.
 TEST_F(ScriptLimitsTest, RunawayAllocationStopsSoonAfterTheLimit) {
   const char* loops[] = {
