@@ -1,11 +1,14 @@
 // Decoding speed of the image readers on one 1024 x 1024 picture stored as
-// PNG (RGB and RGBA), 24-bit BMP and 3-plane PCX, each against libpng's own
-// simplified decode (png_image to RGBA) of the same picture as PNG.
+// PNG (RGB, RGBA, 8-bit palette), BMP (8-, 24- and 32-bit) and 3-plane PCX,
+// each against libpng's own simplified decode (png_image to RGBA) of the same
+// picture as an RGB PNG.
 #include <png.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <iterator>
 #include <random>
 #include <vector>
 
@@ -35,34 +38,67 @@ std::vector<RGBA> Picture() {
   return p;
 }
 
-std::vector<uint8_t> EncodePng(const std::vector<RGBA>& pixels, bool alpha) {
-  png_image image{};
+// The picture in 256 colours: 3 bits of red and green, 2 of blue.
+uint8_t ColourIndex(const RGBA& c) { return static_cast<uint8_t>((c.red >> 5) << 5 | (c.green >> 5) << 2 | c.blue >> 6); }
+
+RGBA IndexedColour(int index) {
+  return RGBA{static_cast<uint8_t>((index >> 5) << 5), static_cast<uint8_t>((index >> 2 & 7) << 5),
+              static_cast<uint8_t>((index & 3) << 6), 255};
+}
+
+std::vector<uint8_t> WritePng(png_image& image, const std::vector<uint8_t>& samples, const void* colormap) {
   image.version = PNG_IMAGE_VERSION;
   image.width = kSize;
   image.height = kSize;
+  png_alloc_size_t size = 0;
+  png_image_write_to_memory(&image, nullptr, &size, 0, samples.data(), 0, colormap);
+  std::vector<uint8_t> out(size);
+  if (!png_image_write_to_memory(&image, out.data(), &size, 0, samples.data(), 0, colormap)) out.clear();
+  out.resize(size);
+  return out;
+}
+
+std::vector<uint8_t> EncodePng(const std::vector<RGBA>& pixels, bool alpha) {
+  png_image image{};
   image.format = alpha ? PNG_FORMAT_RGBA : PNG_FORMAT_RGB;
   std::vector<uint8_t> samples;
   for (const RGBA& c : pixels) {
     samples.insert(samples.end(), {c.red, c.green, c.blue});
     if (alpha) samples.push_back(c.alpha);
   }
-  png_alloc_size_t size = 0;
-  png_image_write_to_memory(&image, nullptr, &size, 0, samples.data(), 0, nullptr);
-  std::vector<uint8_t> out(size);
-  if (!png_image_write_to_memory(&image, out.data(), &size, 0, samples.data(), 0, nullptr)) out.clear();
-  out.resize(size);
-  return out;
+  return WritePng(image, samples, nullptr);
 }
 
-std::vector<uint8_t> EncodeBmp24(const std::vector<RGBA>& pixels) {
+std::vector<uint8_t> EncodePalettePng(const std::vector<RGBA>& pixels) {
+  png_image image{};
+  image.format = PNG_FORMAT_RGB_COLORMAP;
+  image.colormap_entries = 256;
+  std::vector<uint8_t> colormap, samples;
+  for (int i = 0; i < 256; ++i) {
+    const RGBA c = IndexedColour(i);
+    colormap.insert(colormap.end(), {c.red, c.green, c.blue});
+  }
+  for (const RGBA& c : pixels) samples.push_back(ColourIndex(c));
+  return WritePng(image, samples, colormap.data());
+}
+
+std::vector<uint8_t> EncodeBmp(const std::vector<RGBA>& pixels, uint16_t bits) {
   std::vector<std::vector<uint8_t>> rows(kSize);
   for (int y = 0; y < kSize; ++y)
     for (int x = 0; x < kSize; ++x) {
       const RGBA c = pixels[y * kSize + x];
-      rows[y].insert(rows[y].end(), {c.blue, c.green, c.red});
+      if (bits == 8) {
+        rows[y].push_back(ColourIndex(c));
+      } else {
+        rows[y].insert(rows[y].end(), {c.blue, c.green, c.red});
+        if (bits == 32) rows[y].push_back(c.alpha);
+      }
     }
   test::BmpFixture bmp;
   bmp.width = bmp.height = kSize;
+  bmp.bits = bits;
+  if (bits == 8)
+    for (int i = 0; i < 256; ++i) bmp.palette.push_back(IndexedColour(i));
   bmp.data = test::BmpRows(rows);
   return test::EncodeBmp(bmp);
 }
@@ -102,30 +138,36 @@ int main() {
   const std::vector<RGBA> picture = Picture();
   const std::vector<uint8_t> png_rgb = EncodePng(picture, false);
   const std::vector<uint8_t> png_rgba = EncodePng(picture, true);
-  const std::vector<uint8_t> bmp = EncodeBmp24(picture);
+  const std::vector<uint8_t> png_palette = EncodePalettePng(picture);
+  const std::vector<uint8_t> bmp8 = EncodeBmp(picture, 8);
+  const std::vector<uint8_t> bmp24 = EncodeBmp(picture, 24);
+  const std::vector<uint8_t> bmp32 = EncodeBmp(picture, 32);
   const std::vector<uint8_t> pcx = EncodePcx24(picture);
-  std::vector<uint8_t> reference_rgb, reference_rgba;
-  Image32 image;
-  auto check = [&](bool ok) {
-    if (!ok || image.GetWidth() != kSize) std::abort();
+  struct Case {
+    const char* name;
+    const std::vector<uint8_t>& file;
+    bool (*read)(const uint8_t*, size_t, Image32&);
   };
-  const std::vector<double> s = bench::SecondsPerCall(
-      {
-      [&] { LibpngDecode(png_rgb, reference_rgb); },
-      [&] { LibpngDecode(png_rgba, reference_rgba); },
-      [&] { check(ReadPng(png_rgb.data(), png_rgb.size(), image)); },
-      [&] { check(ReadPng(png_rgba.data(), png_rgba.size(), image)); },
-      [&] { check(ReadBmp(bmp.data(), bmp.size(), image)); },
-      [&] { check(ReadPcx(pcx.data(), pcx.size(), image)); },
-      },
-      bench::Rounds{0.02, 9});
-  std::printf("1024 x 1024 picture; PNG RGB %zu bytes, PNG RGBA %zu, BMP %zu, PCX %zu\n", png_rgb.size(),
-              png_rgba.size(), bmp.size(), pcx.size());
-  std::printf("  libpng png_image, RGB PNG   %7.2f ms\n", s[0] * 1e3);
-  std::printf("  libpng png_image, RGBA PNG  %7.2f ms\n", s[1] * 1e3);
-  std::printf("  ReadPng, RGB PNG            %7.2f ms  ratio %.2f\n", s[2] * 1e3, s[2] / s[0]);
-  std::printf("  ReadPng, RGBA PNG           %7.2f ms  ratio %.2f\n", s[3] * 1e3, s[3] / s[1]);
-  std::printf("  ReadBmp, 24-bit             %7.2f ms  ratio %.2f (to libpng, RGB PNG)\n", s[4] * 1e3, s[4] / s[0]);
-  std::printf("  ReadPcx, 3 planes           %7.2f ms  ratio %.2f (to libpng, RGB PNG)\n", s[5] * 1e3, s[5] / s[0]);
+  const Case cases[] = {
+      {"ReadPng, RGB", png_rgb, ReadPng},          {"ReadPng, RGBA", png_rgba, ReadPng},
+      {"ReadPng, 8-bit palette", png_palette, ReadPng}, {"ReadBmp, 8-bit", bmp8, ReadBmp},
+      {"ReadBmp, 24-bit", bmp24, ReadBmp},         {"ReadBmp, 32-bit", bmp32, ReadBmp},
+      {"ReadPcx, 3 planes", pcx, ReadPcx},
+  };
+  std::vector<uint8_t> reference;
+  Image32 image;
+  std::vector<std::function<void()>> calls{[&] { LibpngDecode(png_rgb, reference); }};
+  for (const Case& c : cases) {
+    calls.push_back([&] {
+      if (!c.read(c.file.data(), c.file.size(), image) || image.GetWidth() != kSize) std::abort();
+    });
+  }
+  const std::vector<double> s = bench::SecondsPerCall(calls, bench::Rounds{0.02, 9});
+  std::printf("1024 x 1024 picture; time per decode, and its ratio to libpng's png_image on the RGB PNG\n");
+  std::printf("  %-28s %7.2f ms  (%zu bytes)\n", "libpng png_image, RGB", s[0] * 1e3, png_rgb.size());
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    std::printf("  %-28s %7.2f ms  ratio %.2f  (%zu bytes)\n", cases[i].name, s[i + 1] * 1e3, s[i + 1] / s[0],
+                cases[i].file.size());
+  }
   return 0;
 }

@@ -20,9 +20,9 @@ bool ReadPcx(const uint8_t* data, size_t size, Image32& image);
 // its pixels stored as loosely as the format allows, plus kImageFileSlack
 // for headers, palettes and metadata: nothing larger can be a real image.
 constexpr uint64_t kImageFileSlack = 1u << 20;
-// BMP, at most 4 bytes a pixel: 32-bit pixels; 24-, 8- and 1-bit rows padded
-// to 4 bytes at a width of 1; 8-bit run-length data giving each pixel of a
-// one-pixel row a run and an end of line. (An 8192 x 8192 32-bit file is
+// BMP, at most 4 bytes a pixel: 32-bit pixels; rows of the other depths
+// padded to 4 bytes at a width of 1; 8- or 4-bit run-length data giving each
+// pixel of a one-pixel row a run and an end of line. (An 8192 x 8192 32-bit file is
 // 256 MiB and 54 bytes.)
 constexpr uint64_t kMaxBmpFileBytes = 4 * kMaxImagePixels + kImageFileSlack;
 // PCX: three planes, each row padded to an even byte count, every byte
