@@ -4,7 +4,7 @@ set -eu
 packages=(
   build-essential cmake pkg-config
   libmozjs-102-dev libpng-dev libsdl2-dev libsdl2-mixer-dev timgm6mb-soundfont
-  libfreetype-dev fonts-dejavu-core
+  libfreetype-dev fonts-dejavu-core libpugixml-dev nlohmann-json3-dev zlib1g-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
 )
 missing=()

@@ -30,20 +30,31 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& data, size_t m
   return true;
 }
 
+bool ByteReader::NoteShortRead(size_t at, size_t wanted) {
+  if (short_at_ == kNoShortRead) {
+    short_at_ = at;
+    short_wanted_ = wanted;
+  }
+  return false;
+}
+
 bool ByteReader::Seek(size_t position) {
-  if (position > size_) return false;
+  if (position > size_) return NoteShortRead(size_, position - size_);
   pos_ = position;
   return true;
 }
 
 bool ByteReader::Skip(size_t count) {
-  if (count > Remaining()) return false;
+  if (count > Remaining()) return NoteShortRead(pos_, count);
   pos_ += count;
   return true;
 }
 
 const uint8_t* ByteReader::Take(size_t count) {
-  if (count > Remaining()) return nullptr;
+  if (count > Remaining()) {
+    NoteShortRead(pos_, count);
+    return nullptr;
+  }
   const uint8_t* start = data_ + pos_;
   pos_ += count;
   return start;

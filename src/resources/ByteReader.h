@@ -34,10 +34,21 @@ class ByteReader {
   // A 16-bit length followed by that many bytes.
   bool ReadString16(std::string& out);
 
+  // Where the first read that ran past the end began and how many bytes it
+  // asked for, so a tool can tell where a file falls short; kNoShortRead
+  // while every read fitted.
+  static constexpr size_t kNoShortRead = static_cast<size_t>(-1);
+  size_t ShortReadAt() const { return short_at_; }
+  size_t ShortReadWanted() const { return short_wanted_; }
+
  private:
+  bool NoteShortRead(size_t at, size_t wanted);  // always false
+
   const uint8_t* data_;
   size_t size_;
   size_t pos_ = 0;
+  size_t short_at_ = kNoShortRead;
+  size_t short_wanted_ = 0;
 };
 
 }  // namespace talvon

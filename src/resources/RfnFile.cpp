@@ -36,6 +36,10 @@ void PutU16(std::vector<uint8_t>& out, size_t at, int value) {
 
 bool ReadRfn(const uint8_t* data, size_t size, std::vector<Image32>& glyphs) {
   ByteReader in(data, size);
+  return ReadRfn(in, glyphs);
+}
+
+bool ReadRfn(ByteReader& in, std::vector<Image32>& glyphs) {
   char signature[4];
   uint16_t version, count;
   if (!in.ReadBytes(signature, 4) || std::memcmp(signature, kSignature, 4) != 0) return false;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "resources/ByteReader.h"
 #include "resources/Image32.h"
 
 namespace talvon {
@@ -19,6 +20,8 @@ constexpr size_t kRfnCharacterHeaderSize = 32;
 // Reads a whole font held in memory; fails (leaving glyphs untouched) on a
 // wrong signature or version, a count other than 256 or a truncated file.
 bool ReadRfn(const uint8_t* data, size_t size, std::vector<Image32>& glyphs);
+// The same from a reader at the start of the font.
+bool ReadRfn(ByteReader& in, std::vector<Image32>& glyphs);
 
 // Writes any number of glyphs. Version 1 keeps only each pixel's alpha.
 std::vector<uint8_t> EncodeRfn(const std::vector<Image32>& glyphs, int version);

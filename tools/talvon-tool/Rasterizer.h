@@ -8,7 +8,7 @@
 
 #include "resources/Image32.h"
 
-namespace talvon::fontmaker {
+namespace talvon::tool {
 
 struct RasterOptions {
   int pixel_size = 12;      // outline fonts: the em size; bitmap fonts: the strike nearest to it
@@ -24,4 +24,4 @@ struct RasterResult {
 // Fails with a message for a file FreeType can't open or a font without glyphs.
 bool Rasterize(const std::string& path, const RasterOptions& options, RasterResult& result, std::string& error);
 
-}  // namespace talvon::fontmaker
+}  // namespace talvon::tool

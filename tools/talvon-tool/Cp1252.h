@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-namespace talvon::fontmaker {
+namespace talvon::tool {
 
 // The Unicode code point of byte b, or 0 where Windows-1252 leaves it
 // undefined (0x81, 0x8d, 0x8f, 0x90, 0x9d).
@@ -15,4 +15,4 @@ inline uint32_t Cp1252ToUnicode(uint8_t b) {
   return b >= 0x80 && b < 0xa0 ? k80[b - 0x80] : b;
 }
 
-}  // namespace talvon::fontmaker
+}  // namespace talvon::tool

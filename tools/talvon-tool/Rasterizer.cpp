@@ -1,4 +1,4 @@
-#include "tools/fontmaker/Rasterizer.h"
+#include "tools/talvon-tool/Rasterizer.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -7,9 +7,9 @@
 #include <climits>
 #include <cstdlib>
 
-#include "tools/fontmaker/Cp1252.h"
+#include "tools/talvon-tool/Cp1252.h"
 
-namespace talvon::fontmaker {
+namespace talvon::tool {
 namespace {
 
 class FreeTypeFace {
@@ -148,4 +148,4 @@ bool Rasterize(const std::string& path, const RasterOptions& options, RasterResu
   return true;
 }
 
-}  // namespace talvon::fontmaker
+}  // namespace talvon::tool

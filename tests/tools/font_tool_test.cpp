@@ -1,4 +1,4 @@
-// The font maker (build/dist/fontmaker), run as a game maker would run it.
+// talvon-tool font, run as a game maker would run it.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -7,33 +7,16 @@
 
 #include "resources/Font.h"
 #include "support/TempDir.h"
+#include "support/ToolRun.h"
 
 namespace talvon {
 namespace {
 
 using test::TempDir;
 
-const std::string kFontMaker = TALVON_DIST "/fontmaker";
 const std::string kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
-struct ToolRun {
-  int status;
-  std::string out, err;
-};
-
-ToolRun FontMaker(const TempDir& dir, const std::string& args) {
-  const std::string err_path = dir / "stderr.txt";
-  FILE* pipe = popen((kFontMaker + " " + args + " 2>" + err_path).c_str(), "r");
-  ToolRun run{-1, "", ""};
-  if (!pipe) return run;
-  char buffer[4096];
-  size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) run.out.append(buffer, n);
-  const int status = pclose(pipe);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  run.err = test::ReadFile(err_path);
-  return run;
-}
+test::ToolRun FontMaker(const TempDir& dir, const std::string& args) { return test::RunTalvonTool(dir, "font " + args); }
 
 // A Unicode-encoded BDF font: 'A' (6 rows from the baseline up), 'g' (two
 // rows below it), 'e' with acute accent and the euro sign, and space.
@@ -116,7 +99,7 @@ std::string Rows(const Image32& glyph) {
 TEST(FontMaker, BitmapFontGlyphsLandOnTheBaseline) {
   TempDir dir;
   const std::string bdf = dir.Write("fixture.bdf", kBdf);
-  const ToolRun run = FontMaker(dir, bdf + " " + (dir / "out.rfn"));
+  const test::ToolRun run = FontMaker(dir, bdf + " " + (dir / "out.rfn"));
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_NE(run.out.find("8 pixels high"), std::string::npos) << run.out;
   Font font;
@@ -186,18 +169,18 @@ TEST(FontMaker, OutlineFontIsAntiAliasedUnlessMono) {
 
 TEST(FontMaker, ExplainsItselfAndRefusesBadArguments) {
   TempDir dir;
-  const ToolRun help = FontMaker(dir, "--help");
+  const test::ToolRun help = FontMaker(dir, "--help");
   EXPECT_EQ(help.status, 0);
-  EXPECT_NE(help.out.find("Usage: fontmaker"), std::string::npos);
+  EXPECT_NE(help.out.find("Usage: talvon-tool font"), std::string::npos);
   EXPECT_NE(help.out.find("Windows-1252"), std::string::npos);
   EXPECT_EQ(FontMaker(dir, "").status, 2);
   EXPECT_EQ(FontMaker(dir, "--size 0 a b").status, 2);
   EXPECT_EQ(FontMaker(dir, "--bogus a b").status, 2);
-  const ToolRun missing = FontMaker(dir, (dir / "none.ttf") + " " + (dir / "out.rfn"));
+  const test::ToolRun missing = FontMaker(dir, (dir / "none.ttf") + " " + (dir / "out.rfn"));
   EXPECT_EQ(missing.status, 1);
   EXPECT_NE(missing.err.find("cannot read font"), std::string::npos);
   EXPECT_FALSE(std::filesystem::exists(dir / "out.rfn"));
-  const ToolRun unwritable = FontMaker(dir, kDejaVu + " " + (dir / "no/such/dir/out.rfn"));
+  const test::ToolRun unwritable = FontMaker(dir, kDejaVu + " " + (dir / "no/such/dir/out.rfn"));
   EXPECT_EQ(unwritable.status, 1);
 }
 

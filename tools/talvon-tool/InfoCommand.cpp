@@ -1,0 +1,297 @@
+// talvon-tool info: what an engine file holds and whether the runtime loads
+// it. The verdict is the runtime's own readers'; when they refuse a file,
+// the header's fields and the reader's first short read say why and where.
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "resources/ByteReader.h"
+#include "resources/FlicAnimation.h"
+#include "resources/MapFile.h"
+#include "resources/RfnFile.h"
+#include "resources/SpritesetFile.h"
+#include "resources/Tileset.h"
+#include "resources/WindowStyle.h"
+#include "tools/talvon-tool/CommandLine.h"
+#include "tools/talvon-tool/Commands.h"
+#include "tools/talvon-tool/TiledRules.h"
+
+namespace talvon::tool {
+
+namespace {
+
+const char kName[] = "info";
+
+const char kUsage[] =
+    "Usage: talvon-tool info FILE\n"
+    "\n"
+    "Tells what a Talvon file holds and whether the runtime loads it: maps (.rmp),\n"
+    "tilesets (.rts), spritesets (.rss), fonts (.rfn), window styles (.rws) and FLIC\n"
+    "animations (.flc, .fli). The file is read with the runtime's own readers, so the\n"
+    "verdict is the runtime's; a file they refuse is explained: which header field is\n"
+    "wrong, or at which byte the file falls short of what its counts announce.\n"
+    "The exit code is 0 for a file that loads, 1 for one that doesn't.\n";
+
+// What every engine file's header starts with: a signature and a version.
+struct Format {
+  const char* extension;
+  const char* kind;
+  const char* signature;
+  size_t header_size;
+  std::vector<int> versions;
+};
+
+const Format kFormats[] = {
+    {".rmp", "map", ".rmp", 256, {1}},          {".rts", "tileset", ".rts", 256, {1}},
+    {".rss", "spriteset", ".rss", 128, {1, 2}}, {".rfn", "font", ".rfn", 256, {1, 2}},
+    {".rws", "window style", ".rws", 64, {1, 2}},
+};
+
+int U16(const std::vector<uint8_t>& bytes, size_t at) { return bytes[at] | bytes[at + 1] << 8; }
+
+std::string Hex(const uint8_t* bytes, size_t count) {
+  std::string text;
+  char part[4];
+  for (size_t i = 0; i < count; ++i) {
+    std::snprintf(part, sizeof part, "%s%02X", i ? " " : "", bytes[i]);
+    text += part;
+  }
+  return text;
+}
+
+// Why a header is refused, or "" for one the reader accepts.
+std::string HeaderProblem(const Format& format, const std::vector<uint8_t>& bytes) {
+  if (bytes.size() < format.header_size) {
+    return "the file is " + std::to_string(bytes.size()) + " bytes, shorter than the " +
+           std::to_string(format.header_size) + "-byte header";
+  }
+  if (std::memcmp(bytes.data(), format.signature, 4) != 0) {
+    return std::string("it does not begin with the signature '") + format.signature + "' (it begins with " +
+           Hex(bytes.data(), 4) + ")";
+  }
+  const int version = U16(bytes, 4);
+  for (int accepted : format.versions) {
+    if (version == accepted) return "";
+  }
+  std::string accepted = std::to_string(format.versions[0]);
+  if (format.versions.size() > 1) accepted += " or " + std::to_string(format.versions[1]);
+  return "its version is " + std::to_string(version) + "; the runtime reads version " + accepted;
+}
+
+// The other header fields each reader insists on.
+std::string FieldProblem(const Format& format, const std::vector<uint8_t>& bytes) {
+  const std::string kind = format.kind;
+  if (kind == "map" && U16(bytes, 17) != 3) {
+    return "the header (byte 17) counts " + std::to_string(U16(bytes, 17)) + " strings; the runtime reads 3";
+  }
+  if (kind == "tileset" && U16(bytes, 12) != 32) {
+    return "its pixels have " + std::to_string(U16(bytes, 12)) + " bits (byte 12); the runtime reads 32";
+  }
+  if (kind == "font" && U16(bytes, 6) != kRfnCharacterCount) {
+    return "it holds " + std::to_string(U16(bytes, 6)) + " characters (byte 6); a font has 256";
+  }
+  return "";
+}
+
+std::string BodyProblem(const ByteReader& reader, size_t size) {
+  if (reader.ShortReadAt() == ByteReader::kNoShortRead) {
+    return "its counts announce more than the file's " + std::to_string(size) + " bytes can hold";
+  }
+  return "it ends at byte " + std::to_string(size) + ", but the reader needs " +
+         std::to_string(reader.ShortReadWanted()) + " bytes from byte " + std::to_string(reader.ShortReadAt());
+}
+
+const char* EntityKind(int kind) {
+  static const char* const kKinds[] = {"?", "warp", "person", "trigger", "doodad"};
+  return kind >= 1 && kind <= 4 ? kKinds[kind] : kKinds[0];
+}
+
+void PrintTileset(const Tileset& tileset) {
+  int animated = 0, obstructed = 0, bad_next = 0;
+  for (int i = 0; i < tileset.GetTileCount(); ++i) {
+    const Tile& tile = *tileset.GetTile(i);
+    animated += tile.IsAnimated();
+    bad_next += tile.IsAnimated() && !tileset.IsTile(tile.GetNextTile());
+    bool any = false;
+    for (int y = 0; y < tile.GetHeight() && !any; ++y) {
+      for (int x = 0; x < tile.GetWidth() && !any; ++x) any = tile.IsObstructed(x, y);
+    }
+    obstructed += any;
+  }
+  std::printf("tileset: %d tiles of %d x %d pixels, %d animated, %d with obstruction\n", tileset.GetTileCount(),
+              tileset.GetTileWidth(), tileset.GetTileHeight(), animated, obstructed);
+  if (bad_next) std::printf("note: %d animated tiles name a next tile outside the tileset; they don't animate\n", bad_next);
+}
+
+void PrintEntity(const MapEntity& entity) {
+  std::printf("  %-7s at (%d, %d) on layer %d", EntityKind(entity.kind), entity.x, entity.y, entity.layer);
+  switch (entity.kind) {
+    case MapEntity::kWarp: {
+      const auto& warp = static_cast<const WarpEntity&>(entity);
+      std::printf(": to '%s', fade %d ms\n", warp.destination_map.c_str(), warp.fade_duration);
+      break;
+    }
+    case MapEntity::kPerson: {
+      const auto& person = static_cast<const PersonEntity&>(entity);
+      std::printf(": spriteset '%s', direction %d\n", person.spriteset.c_str(), person.direction);
+      break;
+    }
+    case MapEntity::kTrigger:
+      std::printf(": function '%s'\n", static_cast<const TriggerEntity&>(entity).function.c_str());
+      break;
+    case MapEntity::kDoodad: {
+      const auto& doodad = static_cast<const DoodadEntity&>(entity);
+      std::printf(": spriteset '%s', function '%s', %s, activation %d\n", doodad.spriteset.c_str(),
+                  doodad.function.c_str(), doodad.obstructive ? "obstructive" : "not obstructive", doodad.activation);
+      break;
+    }
+  }
+}
+
+// What the map engine refuses or leaves undrawn in a map its reader took.
+std::string MapProblem(const MapFile& map, const std::vector<uint8_t>& bytes) {
+  if (map.GetTileset().GetTileCount() == 0) {
+    const int length = U16(bytes, 256);
+    const std::string name(reinterpret_cast<const char*>(bytes.data()) + 258, length);
+    return name.empty() ? "its tileset has no tiles"
+                        : "it names the tileset file '" + name + "'; the runtime reads only maps with their tileset inside";
+  }
+  if (map.GetStartLayer() >= map.GetLayerCount()) {
+    return "its start layer " + std::to_string(map.GetStartLayer()) + " is not one of its " +
+           std::to_string(map.GetLayerCount()) + " layers";
+  }
+  return "";
+}
+
+std::string DescribeMap(const std::vector<uint8_t>& bytes, ByteReader& reader) {
+  MapFile map;
+  if (!map.Read(reader)) return BodyProblem(reader, bytes.size());
+  std::printf("start: (%d, %d) on layer %d, direction %d\nmusic: '%s'\nscript: '%s'\nlayers: %d\n", map.GetStartX(),
+              map.GetStartY(), map.GetStartLayer(), map.GetStartDirection(), map.GetMusic().c_str(),
+              map.GetScript().c_str(), map.GetLayerCount());
+  for (int i = 0; i < map.GetLayerCount(); ++i) {
+    const MapLayer& layer = *map.GetLayer(i);
+    int outside = 0;
+    for (int32_t cell : layer.GetCells()) outside += !map.GetTileset().IsTile(cell);
+    std::printf("  %d '%s': %d x %d tiles", i, layer.GetName().c_str(), layer.GetWidth(), layer.GetHeight());
+    std::printf(outside ? ", %d cells name no tile and show nothing\n" : "\n", outside);
+  }
+  std::printf("entities: %d\n", map.GetEntityCount());
+  for (int i = 0; i < map.GetEntityCount(); ++i) PrintEntity(*map.GetEntity(i));
+  PrintTileset(map.GetTileset());
+  return MapProblem(map, bytes);
+}
+
+std::string DescribeTileset(const std::vector<uint8_t>& bytes, ByteReader& reader) {
+  Tileset tileset;
+  if (!tileset.Read(reader)) return BodyProblem(reader, bytes.size());
+  PrintTileset(tileset);
+  return "";
+}
+
+std::string DescribeSpriteset(const std::vector<uint8_t>& bytes, ByteReader& reader) {
+  SpritesetFile spriteset;
+  if (!spriteset.Read(reader)) return BodyProblem(reader, bytes.size());
+  std::printf("frames: %d x %d pixels\nbase: (%d, %d)-(%d, %d)\ndirections: %d\n", spriteset.GetFrameWidth(),
+              spriteset.GetFrameHeight(), spriteset.GetBaseX1(), spriteset.GetBaseY1(), spriteset.GetBaseX2(),
+              spriteset.GetBaseY2(), spriteset.GetDirectionCount());
+  for (int d = 0; d < spriteset.GetDirectionCount(); ++d) {
+    std::printf("  %d: %d frames, delays", d, spriteset.GetFrameCount(d));
+    for (int f = 0; f < spriteset.GetFrameCount(d); ++f) std::printf(" %d", spriteset.GetFrameDelay(d, f));
+    std::printf("\n");
+  }
+  if (spriteset.GetDirectionCount() < 8) {
+    std::printf("note: fewer than 8 directions; a party member walks in 8\n");
+  }
+  return "";
+}
+
+std::string DescribeFont(const std::vector<uint8_t>& bytes, ByteReader& reader) {
+  std::vector<Image32> glyphs;
+  if (!ReadRfn(reader, glyphs)) return BodyProblem(reader, bytes.size());
+  int height = 0, empty = 0;
+  for (const Image32& glyph : glyphs) {
+    height = std::max(height, glyph.GetHeight());
+    empty += glyph.GetWidth() == 0;
+  }
+  std::printf("characters: 256, version %d, %d pixels high, %d empty\n", U16(bytes, 4), height, empty);
+  return "";
+}
+
+std::string DescribeWindowStyle(const std::vector<uint8_t>& bytes, ByteReader& reader) {
+  static const char* const kParts[] = {"upper-left", "top", "upper-right", "right", "lower-right",
+                                       "bottom", "lower-left", "left", "background"};
+  WindowStyle style;
+  if (!style.Read(reader)) return BodyProblem(reader, bytes.size());
+  for (int part = 0; part < WindowStyle::kPartCount; ++part) {
+    const Image32& image = style.GetPart(static_cast<WindowStyle::Part>(part));
+    std::printf("  %-11s %d x %d\n", kParts[part], image.GetWidth(), image.GetHeight());
+  }
+  return "";
+}
+
+// A FLIC plays its frames one after another: each must decode.
+std::string DescribeFlic(std::vector<uint8_t> bytes) {
+  const size_t size = bytes.size();
+  FlicAnimation animation(std::move(bytes));
+  if (!animation.IsOpen()) {
+    return size < 128 ? "the file is " + std::to_string(size) + " bytes, shorter than the 128-byte header"
+                      : "its header is not a FLIC's (magic AF11 or AF12 at byte 4, a size, frames and delay that "
+                        "fit the file)";
+  }
+  std::printf("frames: %d of %d x %d pixels, %u ms apart\n", animation.GetFrameCount(), animation.GetWidth(),
+              animation.GetHeight(), animation.GetDelay());
+  std::vector<RGBA> pixels(size_t(animation.GetWidth()) * animation.GetHeight());
+  for (int frame = 1; frame <= animation.GetFrameCount(); ++frame) {
+    if (!animation.ReadFrame(pixels.data())) return "frame " + std::to_string(frame) + " can't be read";
+  }
+  return "";
+}
+
+std::string Describe(const std::string& path, std::vector<uint8_t> bytes) {
+  if (EndsWith(path, ".flc") || EndsWith(path, ".fli")) return DescribeFlic(std::move(bytes));
+  for (const Format& format : kFormats) {
+    if (!EndsWith(path, format.extension)) continue;
+    std::printf("%s: Talvon %s\n", path.c_str(), format.kind);
+    std::string problem = HeaderProblem(format, bytes);
+    if (problem.empty()) problem = FieldProblem(format, bytes);
+    if (!problem.empty()) return problem;
+    ByteReader reader(bytes);
+    const std::string kind = format.kind;
+    if (kind == "map") return DescribeMap(bytes, reader);
+    if (kind == "tileset") return DescribeTileset(bytes, reader);
+    if (kind == "spriteset") return DescribeSpriteset(bytes, reader);
+    if (kind == "font") return DescribeFont(bytes, reader);
+    return DescribeWindowStyle(bytes, reader);
+  }
+  return "not a file talvon-tool info knows (.rmp, .rts, .rss, .rfn, .rws, .flc, .fli)";
+}
+
+}  // namespace
+
+int RunInfo(int argc, char** argv) {
+  CommandLine line;
+  std::string error;
+  if (!line.Parse(argc, argv, 2, {}, error)) return UsageError(kName, error);
+  if (line.Has("help")) {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+  if (line.Files().size() != 1) return UsageError(kName, "give one file");
+  const std::string& path = line.Files()[0];
+  std::vector<uint8_t> bytes;
+  if (!ReadWholeFile(path, bytes, FlicAnimation::kMaxFileBytes * 2)) {
+    return Fail(kName, "cannot read '" + path + "' (missing, not a regular file, or over 512 MiB)");
+  }
+  if (EndsWith(path, ".flc") || EndsWith(path, ".fli")) std::printf("%s: FLIC animation\n", path.c_str());
+  const std::string problem = Describe(path, std::move(bytes));
+  if (!problem.empty()) {
+    std::printf("verdict: the runtime does not load it: %s\n", problem.c_str());
+    return 1;
+  }
+  std::printf("verdict: the runtime loads it\n");
+  return 0;
+}
+
+}  // namespace talvon::tool

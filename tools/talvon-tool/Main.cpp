@@ -1,0 +1,47 @@
+// talvon-tool: makes Talvon's engine files from the formats game makers
+// already use, and tells whether an engine file loads.
+#include <cstdio>
+#include <cstring>
+
+#include "tools/talvon-tool/Commands.h"
+
+namespace {
+
+struct Subcommand {
+  const char* name;
+  int (*run)(int, char**);
+};
+
+constexpr Subcommand kSubcommands[] = {
+    {"font", talvon::tool::RunFont},       {"spriteset", talvon::tool::RunSpriteset},
+    {"windowstyle", talvon::tool::RunWindowStyle}, {"map", talvon::tool::RunMap},
+    {"info", talvon::tool::RunInfo},
+};
+
+const char kUsage[] =
+    "Usage: talvon-tool SUBCOMMAND INPUT OUTPUT [options]\n"
+    "       talvon-tool info FILE\n"
+    "\n"
+    "Makes Talvon's engine files from common formats:\n"
+    "  font         a TrueType, OpenType, BDF or PCF font -> .rfn\n"
+    "  spriteset    a PNG sheet (rows = directions, columns = frames) -> .rss\n"
+    "  windowstyle  a PNG of the nine parts of a frame on a 3 x 3 grid -> .rws\n"
+    "  map          a Tiled map (.tmx or .json) -> .rmp with its tileset\n"
+    "  info         what a .rmp, .rts, .rss, .rfn, .rws, .flc or .fli file holds,\n"
+    "               and whether and why not the runtime loads it\n"
+    "\n"
+    "'talvon-tool SUBCOMMAND --help' explains each one.\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2 || !std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h")) {
+    std::fputs(kUsage, argc < 2 ? stderr : stdout);
+    return argc < 2 ? 2 : 0;
+  }
+  for (const Subcommand& subcommand : kSubcommands) {
+    if (!std::strcmp(argv[1], subcommand.name)) return subcommand.run(argc, argv);
+  }
+  std::fprintf(stderr, "talvon-tool: unknown subcommand '%s'\nTry 'talvon-tool --help'.\n", argv[1]);
+  return 2;
+}

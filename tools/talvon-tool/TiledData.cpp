@@ -1,0 +1,139 @@
+// Decoding what both Tiled formats share: layer data, paths and colours.
+#include <zlib.h>
+
+#include <cctype>
+#include <cstring>
+
+#include "tools/talvon-tool/TiledMap.h"
+
+namespace talvon::tool {
+
+namespace {
+
+// The value of one base64 character, or -1 for one outside the alphabet.
+int Base64Value(char c) {
+  if (c >= 'A' && c <= 'Z') return c - 'A';
+  if (c >= 'a' && c <= 'z') return c - 'a' + 26;
+  if (c >= '0' && c <= '9') return c - '0' + 52;
+  if (c == '+') return 62;
+  if (c == '/') return 63;
+  return -1;
+}
+
+std::vector<uint8_t> DecodeBase64(const std::string& text, const std::string& layer) {
+  std::vector<uint8_t> bytes;
+  uint32_t bits = 0;
+  int bit_count = 0;
+  bool padding = false;
+  for (char c : text) {
+    if (std::isspace(static_cast<unsigned char>(c))) continue;
+    if (c == '=') {
+      padding = true;
+      continue;
+    }
+    const int value = Base64Value(c);
+    if (value < 0 || padding) throw TiledError("layer '" + layer + "': its base64 data holds a stray character");
+    bits = bits << 6 | value;
+    bit_count += 6;
+    if (bit_count >= 8) {
+      bit_count -= 8;
+      bytes.push_back(static_cast<uint8_t>(bits >> bit_count));
+    }
+  }
+  return bytes;
+}
+
+// Inflates into exactly expected bytes; zlib or gzip framing by window_bits.
+std::vector<uint8_t> Inflate(const std::vector<uint8_t>& packed, int window_bits, size_t expected,
+                             const std::string& layer) {
+  std::vector<uint8_t> bytes(expected + 1);  // one more, to notice data that runs on
+  z_stream stream{};
+  if (inflateInit2(&stream, window_bits) != Z_OK) throw TiledError("zlib could not start");
+  stream.next_in = const_cast<Bytef*>(packed.data());
+  stream.avail_in = static_cast<uInt>(packed.size());
+  stream.next_out = bytes.data();
+  stream.avail_out = static_cast<uInt>(bytes.size());
+  const int result = inflate(&stream, Z_FINISH);
+  const size_t produced = bytes.size() - stream.avail_out;
+  inflateEnd(&stream);
+  if (result != Z_STREAM_END) throw TiledError("layer '" + layer + "': its compressed data is damaged or too long");
+  if (produced != expected) {
+    throw TiledError("layer '" + layer + "': its data holds " + std::to_string(produced / 4) + " cells, not " +
+                     std::to_string(expected / 4));
+  }
+  bytes.resize(expected);
+  return bytes;
+}
+
+std::vector<uint32_t> ParseCsv(const std::string& text, size_t cell_count, const std::string& layer) {
+  std::vector<uint32_t> gids;
+  gids.reserve(cell_count);
+  const char* at = text.c_str();
+  while (*at) {
+    while (*at && (std::isspace(static_cast<unsigned char>(*at)) || *at == ',')) ++at;
+    if (!*at) break;
+    char* end = nullptr;
+    const unsigned long long gid = std::strtoull(at, &end, 10);
+    if (end == at || gid > UINT32_MAX || !std::isdigit(static_cast<unsigned char>(*at))) {
+      throw TiledError("layer '" + layer + "': its CSV data holds something that is not a tile number");
+    }
+    gids.push_back(static_cast<uint32_t>(gid));
+    at = end;
+  }
+  if (gids.size() != cell_count) {
+    throw TiledError("layer '" + layer + "': its data holds " + std::to_string(gids.size()) + " cells, not " +
+                     std::to_string(cell_count));
+  }
+  return gids;
+}
+
+}  // namespace
+
+std::vector<uint32_t> DecodeLayerData(const std::string& data, const std::string& encoding,
+                                      const std::string& compression, size_t cell_count, const std::string& layer) {
+  if (encoding == "csv") {
+    if (!compression.empty()) throw TiledError("layer '" + layer + "': CSV data can't be compressed");
+    return ParseCsv(data, cell_count, layer);
+  }
+  if (encoding != "base64") {
+    throw TiledError("layer '" + layer + "': the layer data encoding '" + encoding +
+                     "' is not supported (use CSV or base64)");
+  }
+  std::vector<uint8_t> bytes = DecodeBase64(data, layer);
+  if (compression == "zlib" || compression == "gzip") {
+    bytes = Inflate(bytes, compression == "zlib" ? 15 : 15 + 16, cell_count * 4, layer);
+  } else if (!compression.empty()) {
+    throw TiledError("layer '" + layer + "': " + compression +
+                     " compression is not supported (use zlib, gzip or none)");
+  } else if (bytes.size() != cell_count * 4) {
+    throw TiledError("layer '" + layer + "': its data holds " + std::to_string(bytes.size() / 4) + " cells, not " +
+                     std::to_string(cell_count));
+  }
+  std::vector<uint32_t> gids(cell_count);
+  for (size_t i = 0; i < cell_count; ++i) {
+    gids[i] = uint32_t{bytes[4 * i]} | uint32_t{bytes[4 * i + 1]} << 8 | uint32_t{bytes[4 * i + 2]} << 16 |
+              uint32_t{bytes[4 * i + 3]} << 24;
+  }
+  return gids;
+}
+
+std::string DirectoryOf(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? "" : path.substr(0, slash + 1);
+}
+
+std::string Beside(const std::string& file, const std::string& relative) {
+  return !relative.empty() && relative[0] == '/' ? relative : DirectoryOf(file) + relative;
+}
+
+RGBA ParseTiledColor(const std::string& text, const std::string& where) {
+  const std::string hex = !text.empty() && text[0] == '#' ? text.substr(1) : text;
+  const bool valid = (hex.size() == 6 || hex.size() == 8) &&
+                     hex.find_first_not_of("0123456789abcdefABCDEF") == std::string::npos;
+  if (!valid) throw TiledError(where + ": '" + text + "' is not a colour");
+  const uint32_t value = static_cast<uint32_t>(std::stoul(hex, nullptr, 16));
+  const uint8_t alpha = hex.size() == 8 ? static_cast<uint8_t>(value >> 24) : 255;
+  return RGBA{static_cast<uint8_t>(value >> 16), static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value), alpha};
+}
+
+}  // namespace talvon::tool

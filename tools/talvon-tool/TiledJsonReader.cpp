@@ -1,0 +1,215 @@
+// Tiled's JSON formats: maps (.json, .tmj) and tilesets (.tsj, .json), read
+// with nlohmann-json.
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "tools/talvon-tool/TiledMap.h"
+#include "tools/talvon-tool/TiledRules.h"
+
+namespace talvon::tool {
+
+namespace {
+
+using Json = nlohmann::json;
+
+// A setting's value as the rules compare it: booleans as 1 and 0, as TMX writes them.
+std::string Text(const Json& value) {
+  if (value.is_string()) return value.get<std::string>();
+  if (value.is_boolean()) return value.get<bool>() ? "1" : "0";
+  return value.dump();
+}
+
+void CheckKeys(const Json& object, const std::vector<AttributeRule>& rules, const std::string& where) {
+  for (const auto& [key, value] : object.items()) CheckSetting(rules, key, Text(value), where);
+}
+
+Json LoadJson(const std::string& path) {
+  std::ifstream file(path);
+  if (!file) throw TiledError("cannot read '" + path + "'");
+  Json json = Json::parse(file, nullptr, false);
+  if (json.is_discarded() || !json.is_object()) throw TiledError("'" + path + "' is not a JSON object");
+  return json;
+}
+
+// Missing members read as empty values of the asked type; wrong types fail.
+template <typename T>
+T Get(const Json& object, const char* key, const std::string& where, T fallback = T{}) {
+  const auto found = object.find(key);
+  if (found == object.end() || found->is_null()) return fallback;
+  try {
+    return found->get<T>();
+  } catch (const Json::exception&) {
+    throw TiledError(where + ": '" + key + "' has the wrong type");
+  }
+}
+
+const Json& List(const Json& object, const char* key, const std::string& where) {
+  static const Json empty = Json::array();
+  const auto found = object.find(key);
+  if (found == object.end()) return empty;
+  if (!found->is_array()) throw TiledError(where + ": '" + key + "' must be a list");
+  return *found;
+}
+
+TiledProperties ReadProperties(const Json& owner, const std::string& where) {
+  TiledProperties properties;
+  for (const Json& property : List(owner, "properties", where)) {
+    CheckKeys(property, {"name", "type", "value", "propertytype"}, where);
+    const Json value = property.value("value", Json());
+    properties.push_back({Get<std::string>(property, "name", where), Get<std::string>(property, "type", where, "string"),
+                          value.is_null() ? "" : Text(value)});
+  }
+  return properties;
+}
+
+TiledShape ReadShape(const Json& object, const std::string& where) {
+  CheckKeys(object, ObjectRules({"ellipse", "polygon", {"properties", "[]"}}), where);
+  TiledShape shape;
+  shape.x = Get<double>(object, "x", where);
+  shape.y = Get<double>(object, "y", where);
+  shape.width = Get<double>(object, "width", where);
+  shape.height = Get<double>(object, "height", where);
+  if (Get<bool>(object, "ellipse", where)) shape.kind = TiledShape::kEllipse;
+  if (object.contains("polygon")) {
+    shape.kind = TiledShape::kPolygon;
+    std::string points;
+    for (const Json& point : List(object, "polygon", where)) {
+      points += Text(point.value("x", Json(0))) + "," + Text(point.value("y", Json(0))) + " ";
+    }
+    shape.points = ParsePoints(points, shape.x, shape.y, where);
+  }
+  return shape;
+}
+
+TiledTile ReadTile(const Json& node, const std::string& tileset) {
+  TiledTile tile;
+  tile.id = Get<int>(node, "id", "tileset '" + tileset + "'");
+  const std::string where = "tile " + std::to_string(tile.id) + " of tileset '" + tileset + "'";
+  CheckKeys(node, {"id", {"type", ""}, {"class", ""}, "probability", "properties", "animation", "objectgroup"}, where);
+  tile.properties = ReadProperties(node, where);
+  for (const Json& frame : List(node, "animation", where)) {
+    tile.animation.push_back({Get<int>(frame, "tileid", where), Get<int>(frame, "duration", where)});
+  }
+  if (const auto group = node.find("objectgroup"); group != node.end()) {
+    for (const Json& object : List(*group, "objects", where)) {
+      tile.shapes.push_back(ReadShape(object, "collision shape " + Text(object.value("id", Json(0))) + " of " + where));
+    }
+  }
+  return tile;
+}
+
+void ReadTilesetObject(const Json& node, const std::string& file, TiledTileset& tileset) {
+  tileset.name = Get<std::string>(node, "name", "a tileset");
+  const std::string where = "tileset '" + tileset.name + "'";
+  CheckKeys(node, TilesetRules({{"type", "tileset"}, "image", "imagewidth", "imageheight", "transparentcolor", "tiles",
+                                {"properties", "[]"}, "grid", "wangsets", "transformations", "terrains"}),
+            where);
+  if (!node.contains("image")) throw TiledError(where + ": a tileset of separate images is not supported (use one picture)");
+  tileset.tile_width = Get<int>(node, "tilewidth", where);
+  tileset.tile_height = Get<int>(node, "tileheight", where);
+  tileset.tile_count = Get<int>(node, "tilecount", where);
+  tileset.columns = Get<int>(node, "columns", where);
+  tileset.margin = Get<int>(node, "margin", where);
+  tileset.spacing = Get<int>(node, "spacing", where);
+  tileset.image = Beside(file, Get<std::string>(node, "image", where));
+  if (node.contains("transparentcolor")) {
+    tileset.has_transparent_color = true;
+    tileset.transparent_color = ParseTiledColor(Get<std::string>(node, "transparentcolor", where), where);
+  }
+  for (const Json& tile : List(node, "tiles", where)) tileset.tiles.push_back(ReadTile(tile, tileset.name));
+}
+
+void ReadMapTileset(const Json& map, const std::string& path, TiledTileset& tileset) {
+  const Json& tilesets = List(map, "tilesets", "map '" + path + "'");
+  if (tilesets.size() != 1) {
+    throw TiledError("'" + path + "' has " + std::to_string(tilesets.size()) +
+                     " tilesets; a Talvon map has exactly one (merge them into one picture)");
+  }
+  const Json& node = tilesets[0];
+  tileset.first_gid = Get<long long>(node, "firstgid", "the tileset", 1);
+  const std::string source = Get<std::string>(node, "source", "the tileset");
+  if (source.empty()) return ReadTilesetObject(node, path, tileset);
+  const std::string file = Beside(path, source);
+  if (EndsWith(source, ".tsx")) return ReadTsx(file, tileset);
+  ReadTsj(file, tileset);
+}
+
+TiledLayer ReadTileLayer(const Json& node, const TiledMap& map) {
+  TiledLayer layer;
+  layer.name = Get<std::string>(node, "name", "a layer");
+  const std::string where = "layer '" + layer.name + "'";
+  CheckKeys(node, LayerRules({"type", "data", "encoding", "compression", {"properties", "[]"}}), where);
+  layer.width = Get<int>(node, "width", where);
+  layer.height = Get<int>(node, "height", where);
+  CheckLayerSize(layer, map);
+  const size_t cells = size_t(layer.width) * layer.height;
+  const Json data = node.value("data", Json());
+  if (data.is_string()) {
+    layer.gids = DecodeLayerData(data.get<std::string>(), Get<std::string>(node, "encoding", where, "base64"),
+                                 Get<std::string>(node, "compression", where), cells, layer.name);
+    return layer;
+  }
+  for (const Json& gid : List(node, "data", where)) {
+    if (!gid.is_number_unsigned()) throw TiledError(where + ": its data holds something that is not a tile number");
+    layer.gids.push_back(gid.get<uint32_t>());
+  }
+  if (layer.gids.size() != cells) {
+    throw TiledError(where + ": its data holds " + std::to_string(layer.gids.size()) + " cells, not " +
+                     std::to_string(cells));
+  }
+  return layer;
+}
+
+TiledObject ReadObject(const Json& node, const std::string& layer) {
+  TiledObject object;
+  object.where = "object '" + Get<std::string>(node, "name", layer) + "' (id " + Text(node.value("id", Json(0))) +
+                 ") in layer '" + layer + "'";
+  CheckKeys(node, ObjectRules({"point", "ellipse", "properties"}), object.where);
+  object.type = node.contains("class") ? Get<std::string>(node, "class", object.where)
+                                       : Get<std::string>(node, "type", object.where);
+  object.x = Get<double>(node, "x", object.where);
+  object.y = Get<double>(node, "y", object.where);
+  object.width = Get<double>(node, "width", object.where);
+  object.height = Get<double>(node, "height", object.where);
+  object.point = Get<bool>(node, "point", object.where);
+  if (node.contains("gid")) object.y -= object.height;  // a tile object stands on its y
+  object.properties = ReadProperties(node, object.where);
+  return object;
+}
+
+TiledLayer ReadLayer(const Json& node, const TiledMap& map) {
+  const std::string type = Get<std::string>(node, "type", "a layer");
+  if (type == "tilelayer") return ReadTileLayer(node, map);
+  const std::string name = Get<std::string>(node, "name", "a layer");
+  if (type != "objectgroup") {
+    throw TiledError("layer '" + name + "': " + DescribeElement(type) + " is not supported");
+  }
+  TiledLayer layer;
+  layer.is_objects = true;
+  layer.name = name;
+  CheckKeys(node, ObjectLayerRules({"type", "objects", {"properties", "[]"}}), "object layer '" + name + "'");
+  for (const Json& object : List(node, "objects", name)) layer.objects.push_back(ReadObject(object, name));
+  return layer;
+}
+
+}  // namespace
+
+TiledMap ReadTiledJson(const std::string& path) {
+  const Json node = LoadJson(path);
+  const std::string where = "map '" + path + "'";
+  CheckKeys(node, MapRules({{"type", "map"}, "layers", "tilesets", "properties", "editorsettings"}), where);
+  TiledMap map;
+  map.width = Get<int>(node, "width", where);
+  map.height = Get<int>(node, "height", where);
+  map.tile_width = Get<int>(node, "tilewidth", where);
+  map.tile_height = Get<int>(node, "tileheight", where);
+  CheckMapSize(map);
+  map.properties = ReadProperties(node, where);
+  ReadMapTileset(node, path, map.tileset);
+  for (const Json& layer : List(node, "layers", where)) map.layers.push_back(ReadLayer(layer, map));
+  return map;
+}
+
+void ReadTsj(const std::string& path, TiledTileset& tileset) { ReadTilesetObject(LoadJson(path), path, tileset); }
+
+}  // namespace talvon::tool

@@ -1,0 +1,130 @@
+#include "tools/talvon-tool/TiledRules.h"
+
+#include <cstdlib>
+#include <sstream>
+
+namespace talvon::tool {
+
+namespace {
+
+// At most 16 million cells a layer: far beyond any real map, small enough
+// that a hostile size can't make us hold gigabytes.
+constexpr long long kMaxLayerCells = 16LL << 20;
+
+std::vector<AttributeRule> Join(std::vector<AttributeRule> rules, const std::vector<AttributeRule>& extra) {
+  rules.insert(rules.end(), extra.begin(), extra.end());
+  return rules;
+}
+
+// Numbers compare by value, so "1" and "1.0" (or JSON's 1) agree.
+bool SameValue(const std::string& a, const std::string& b) {
+  char* end_a = nullptr;
+  char* end_b = nullptr;
+  const double number_a = std::strtod(a.c_str(), &end_a);
+  const double number_b = std::strtod(b.c_str(), &end_b);
+  if (!a.empty() && !b.empty() && *end_a == '\0' && *end_b == '\0') return number_a == number_b;
+  return a == b;
+}
+
+}  // namespace
+
+void CheckSetting(const std::vector<AttributeRule>& rules, const std::string& name, const std::string& value,
+                  const std::string& where) {
+  for (const AttributeRule& rule : rules) {
+    if (rule.name != name) continue;
+    if (!rule.value || SameValue(*rule.value, value)) return;
+    throw TiledError(where + ": " + name + " '" + value + "' is not supported (only '" + *rule.value + "')");
+  }
+  throw TiledError(where + ": Tiled's '" + name + "' setting is not supported");
+}
+
+std::vector<AttributeRule> MapRules(std::vector<AttributeRule> extra) {
+  return Join({"version", "tiledversion", {"class", ""}, {"orientation", "orthogonal"}, "renderorder",
+               "compressionlevel", "width", "height", "tilewidth", "tileheight", {"infinite", "0"},
+               {"parallaxoriginx", "0"}, {"parallaxoriginy", "0"}, "nextlayerid", "nextobjectid"},
+              extra);
+}
+
+std::vector<AttributeRule> TilesetRules(std::vector<AttributeRule> extra) {
+  return Join({"firstgid", "source", "version", "tiledversion", "name", {"class", ""}, "tilewidth", "tileheight",
+               "spacing", "margin", "tilecount", "columns", "objectalignment", "tilerendersize", "fillmode",
+               "backgroundcolor"},
+              extra);
+}
+
+std::vector<AttributeRule> LayerRules(std::vector<AttributeRule> extra) {
+  return Join({"id", "name", {"class", ""}, {"x", "0"}, {"y", "0"}, "width", "height", {"opacity", "1"},
+               {"visible", "1"}, "locked", {"offsetx", "0"}, {"offsety", "0"}, {"parallaxx", "1"}, {"parallaxy", "1"}},
+              extra);
+}
+
+std::vector<AttributeRule> ObjectLayerRules(std::vector<AttributeRule> extra) {
+  return Join({"id", "name", {"class", ""}, "color", {"x", "0"}, {"y", "0"}, "width", "height", {"opacity", "1"},
+               {"visible", "1"}, "locked", {"offsetx", "0"}, {"offsety", "0"}, {"parallaxx", "1"},
+               {"parallaxy", "1"}, "draworder"},
+              extra);
+}
+
+std::vector<AttributeRule> ObjectRules(std::vector<AttributeRule> extra) {
+  return Join({"id", "name", "type", "class", "x", "y", "width", "height", {"rotation", "0"}, "gid",
+               {"visible", "1"}},
+              extra);
+}
+
+std::string DescribeElement(const std::string& name) {
+  if (name == "imagelayer") return "an image layer";
+  if (name == "group") return "a group layer";
+  if (name == "tileoffset") return "a tile offset";
+  if (name == "polyline") return "a polyline";
+  if (name == "polygon") return "a polygon";
+  if (name == "text") return "a text object";
+  if (name == "chunk") return "an infinite map's chunk";
+  return "Tiled's <" + name + ">";
+}
+
+std::vector<std::pair<double, double>> ParsePoints(const std::string& text, double x, double y,
+                                                   const std::string& where) {
+  std::vector<std::pair<double, double>> points;
+  std::istringstream in(text);
+  std::string pair;
+  while (in >> pair) {
+    const size_t comma = pair.find(',');
+    char* end_x = nullptr;
+    char* end_y = nullptr;
+    const std::string text_x = pair.substr(0, comma);
+    const std::string text_y = comma == std::string::npos ? "" : pair.substr(comma + 1);
+    const double px = std::strtod(text_x.c_str(), &end_x);
+    const double py = std::strtod(text_y.c_str(), &end_y);
+    if (text_x.empty() || text_y.empty() || *end_x || *end_y) throw TiledError(where + ": bad polygon points");
+    points.emplace_back(px + x, py + y);
+  }
+  if (points.size() < 3) throw TiledError(where + ": a polygon needs at least three points");
+  return points;
+}
+
+void CheckMapSize(const TiledMap& map) {
+  if (map.width < 1 || map.height < 1 || map.width > 65535 || map.height > 65535 ||
+      static_cast<long long>(map.width) * map.height > kMaxLayerCells) {
+    throw TiledError("the map is " + std::to_string(map.width) + " x " + std::to_string(map.height) +
+                     " tiles; a Talvon map has 1 to 65535 tiles a side and at most " + std::to_string(kMaxLayerCells) +
+                     " a layer");
+  }
+  if (map.tile_width < 1 || map.tile_height < 1 || map.tile_width > 65535 || map.tile_height > 65535) {
+    throw TiledError("the map's tiles are " + std::to_string(map.tile_width) + " x " + std::to_string(map.tile_height) +
+                     " pixels; they must be 1 to 65535 a side");
+  }
+}
+
+void CheckLayerSize(const TiledLayer& layer, const TiledMap& map) {
+  if (layer.width != map.width || layer.height != map.height) {
+    throw TiledError("layer '" + layer.name + "' is " + std::to_string(layer.width) + " x " +
+                     std::to_string(layer.height) + " tiles, the map " + std::to_string(map.width) + " x " +
+                     std::to_string(map.height) + "; every layer must have the map's size");
+  }
+}
+
+bool EndsWith(const std::string& text, const std::string& end) {
+  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+}  // namespace talvon::tool
