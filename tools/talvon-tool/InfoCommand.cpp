@@ -234,11 +234,15 @@ std::string DescribeWindowStyle(const std::vector<uint8_t>& bytes, ByteReader& r
 // A FLIC plays its frames one after another: each must decode.
 std::string DescribeFlic(std::vector<uint8_t> bytes) {
   const size_t size = bytes.size();
+  int header[4] = {};  // frames, width, height, bits, from byte 6
+  for (int i = 0; i < 4 && size >= 128; ++i) header[i] = U16(bytes, 6 + 2 * i);
   FlicAnimation animation(std::move(bytes));
   if (!animation.IsOpen()) {
-    return size < 128 ? "the file is " + std::to_string(size) + " bytes, shorter than the 128-byte header"
-                      : "its header is not a FLIC's (magic AF11 or AF12 at byte 4, a size, frames and delay that "
-                        "fit the file)";
+    if (size < 128) return "the file is " + std::to_string(size) + " bytes, shorter than the 128-byte header";
+    return "its header (" + std::to_string(header[0]) + " frames of " + std::to_string(header[1]) + " x " +
+           std::to_string(header[2]) + " pixels, " + std::to_string(header[3]) +
+           " bits) is refused: a FLIC needs 8 bits, at least one frame of at most 64 megapixels, a delay of at most "
+           "60 s and its first frame's header in the file";
   }
   std::printf("frames: %d of %d x %d pixels, %u ms apart\n", animation.GetFrameCount(), animation.GetWidth(),
               animation.GetHeight(), animation.GetDelay());

@@ -39,28 +39,31 @@ constexpr int kPartCells[WindowStyle::kPartCount][2] = {
     {0, 0}, {1, 0}, {2, 0}, {2, 1}, {2, 2}, {1, 2}, {0, 2}, {0, 1}, {1, 1},
 };
 
-// Sizes of the three columns (or rows) of a picture side: given, or thirds.
-bool GridSizes(const std::string* given, const char* option, int side, std::vector<int>& sizes, std::string& error) {
-  if (given) {
-    if (!ParseInts(*given, ",", 3, 1, 65535, sizes)) {
-      error = std::string("--") + option + " needs three sizes in pixels, like 8,16,8";
-      return false;
+// The three sizes an option gives, or none when it isn't given.
+bool ParseGrid(const CommandLine& line, const char* option, std::vector<int>& sizes, std::string& error) {
+  const std::string* given = line.Value(option);
+  if (!given || ParseInts(*given, ",", 3, 1, 65535, sizes)) return true;
+  error = std::string("--") + option + " needs three sizes in pixels, like 8,16,8";
+  return false;
+}
+
+// The given sizes must fill the side; without them it splits into thirds.
+bool FitGrid(const char* option, int side, std::vector<int>& sizes, std::string& error) {
+  const char* side_name = option[0] == 'c' ? "width" : "height";
+  if (sizes.empty()) {
+    if (side % 3 == 0) {
+      sizes.assign(3, side / 3);
+      return true;
     }
-    if (std::accumulate(sizes.begin(), sizes.end(), 0) != side) {
-      error = std::string("the ") + option + " given add up to " +
-              std::to_string(std::accumulate(sizes.begin(), sizes.end(), 0)) + " pixels, the picture has " +
-              std::to_string(side);
-      return false;
-    }
-    return true;
-  }
-  if (side % 3 != 0) {
-    error = "the picture's " + std::string(option[0] == 'c' ? "width" : "height") + " (" + std::to_string(side) +
+    error = std::string("the picture's ") + side_name + " (" + std::to_string(side) +
             " pixels) does not divide into 3 equal cells; give --" + option;
     return false;
   }
-  sizes.assign(3, side / 3);
-  return true;
+  const int total = std::accumulate(sizes.begin(), sizes.end(), 0);
+  if (total == side) return true;
+  error = std::string("the ") + option + " given add up to " + std::to_string(total) + " pixels, the picture has " +
+          std::to_string(side);
+  return false;
 }
 
 }  // namespace
@@ -76,11 +79,13 @@ int RunWindowStyle(int argc, char** argv) {
   if (line.Files().size() != 2) return UsageError(kName, "give a PNG picture and the .rws file to write");
   const std::string& output = line.Files()[1];
 
-  Image32 picture;
   std::vector<int> columns, rows;
-  if (!LoadPicture(line.Files()[0], picture, error) ||
-      !GridSizes(line.Value("columns"), "columns", picture.GetWidth(), columns, error) ||
-      !GridSizes(line.Value("rows"), "rows", picture.GetHeight(), rows, error)) {
+  if (!ParseGrid(line, "columns", columns, error) || !ParseGrid(line, "rows", rows, error)) {
+    return UsageError(kName, error);
+  }
+  Image32 picture;
+  if (!LoadPicture(line.Files()[0], picture, error) || !FitGrid("columns", picture.GetWidth(), columns, error) ||
+      !FitGrid("rows", picture.GetHeight(), rows, error)) {
     return Fail(kName, error);
   }
   const int column_start[3] = {0, columns[0], columns[0] + columns[1]};
