@@ -16,6 +16,7 @@
 #include "resources/Image32.h"
 #include "resources/SystemObjects.h"
 #include "script/ScriptContext.h"
+#include "shell/CommandLine.h"
 #include "shell/Directories.h"
 #include "shell/MessagePump.h"
 #include "shell/Shell.h"
@@ -102,20 +103,32 @@ void GameEngine::ShowExitMessage() {
   if (exit_requested_ && !exit_message_.empty()) {
     std::fprintf(stderr, "%s\n", exit_message_.c_str());
     std::fflush(stderr);
-    WaitForKeyRelease();
-    ClearKeyQueue();  // only a key pressed from now on ends the screen
-    for (;;) {
-      ClearScreen();
-      font_.DrawTextBox(0, 0, GetScreenWidth(), GetScreenHeight(), 0, exit_message_);
-      Flip();
-      UpdateInput();
-      // A key pressed and released while the screen slept shows only in the queue.
-      if (IsAnyKeyPressed() || AreKeysLeft()) break;
-      WaitAfterStillFrame(host::GetTime());
-    }
+    // Headless, no key could end the screen: standard error is all there is.
+    if (!CurrentRunOptions().headless) ShowUntilKey(ExitScreenText());
     exit_requested_ = false;
   }
   WaitForKeyRelease();
+}
+
+// With --debug a script error keeps its stack on screen below the message.
+std::string GameEngine::ExitScreenText() const {
+  const ScriptFailure* failure = LastScriptFailure();
+  const bool failed_here = failure && failure->text == exit_message_ && !failure->stack.empty();
+  return CurrentRunOptions().debug && failed_here ? exit_message_ + "\n" + failure->stack : exit_message_;
+}
+
+void GameEngine::ShowUntilKey(const std::string& text) {
+  WaitForKeyRelease();
+  ClearKeyQueue();  // only a key pressed from now on ends the screen
+  for (;;) {
+    ClearScreen();
+    font_.DrawTextBox(0, 0, GetScreenWidth(), GetScreenHeight(), 0, text);
+    Flip();
+    UpdateInput();
+    // A key pressed and released while the screen slept shows only in the queue.
+    if (IsAnyKeyPressed() || AreKeysLeft()) break;
+    WaitAfterStillFrame(host::GetTime());
+  }
 }
 
 void GameEngine::DestroyArrows() {

@@ -64,6 +64,8 @@ class GameEngine : public EngineInterface {
   bool StartGame();
   void EndGame();
   void ShowExitMessage();
+  std::string ExitScreenText() const;
+  void ShowUntilKey(const std::string& text);
   void NotAvailable(const char* operation);
   void DestroyArrows();
   static void WriteOpenFiles();

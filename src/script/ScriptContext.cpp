@@ -14,6 +14,7 @@
 #include <js/PropertyAndElement.h>
 #include <js/Realm.h>
 #include <js/SourceText.h>
+#include <js/Stack.h>
 #include <mozilla/Utf8.h>
 
 #include "engine/EngineInterface.h"
@@ -71,6 +72,26 @@ bool EvaluateLine(JSContext* cx, const std::string& line) {
   JS::RootedValue result(cx);
   return source.init(cx, line.data(), line.size(), JS::SourceOwnership::Borrowed) &&
          JS::Evaluate(cx, options, source, &result);
+}
+
+ScriptFailure last_failure;
+bool failure_recorded = false;
+
+// The frames of an exception's saved stack, one per line; empty when the
+// exception carries none (thrown values other than errors may not).
+std::string StackText(JSContext* cx, JS::HandleObject stack) {
+  if (!stack) return "";
+  JS::RootedString text(cx);
+  if (!JS::BuildStackString(cx, nullptr, stack, &text, 0, js::StackFormat::SpiderMonkey) || !text) {
+    JS_ClearPendingException(cx);
+    return "";
+  }
+  JS::UniqueChars utf8 = JS_EncodeStringToUTF8(cx, text);
+  if (!utf8) {
+    JS_ClearPendingException(cx);
+    return "";
+  }
+  return Utf8ToText(utf8.get());
 }
 
 ScriptError OutOfMemoryError() {
@@ -141,7 +162,7 @@ bool ScriptContext::LoadScript(const std::string& path) {
   }
   Unload();
   if (!errorRecorded_) return false;
-  CurrentEngine->ExitMessage(BuildErrorText());
+  EndGameWithError();
   return true;
 }
 
@@ -206,7 +227,7 @@ bool ScriptContext::CallFunction(const std::string& name) {
   CallGuard guard(*this);
   if (!CallGlobalFunction(cx, name)) return false;
   RunScriptJobs();
-  if (errorRecorded_) CurrentEngine->ExitMessage(BuildErrorText());
+  if (errorRecorded_) EndGameWithError();
   return true;
 }
 
@@ -222,7 +243,7 @@ void ScriptContext::RunJob(JSContext* cx, JS::HandleObject job) {
       ReportPendingException(cx);
     }
   }
-  if (errorRecorded_) CurrentEngine->ExitMessage(BuildErrorText());
+  if (errorRecorded_) EndGameWithError();
 }
 
 bool ScriptContext::CallGlobalFunction(JSContext* cx, const std::string& name) {
@@ -268,6 +289,7 @@ void ScriptContext::ReportPendingException(JSContext* cx) {
   if (report->filename) error.fileName = report->filename;
   error.lineNumber = static_cast<int32_t>(report->lineno);
   if (report->linebuf()) error.sourceLine = Utf16ToText(report->linebuf(), report->linebufLength());
+  error.stack = StackText(cx, exception.stack());
   ReportScriptError(error);
 }
 
@@ -282,6 +304,21 @@ void ScriptContext::ReportScriptError(const ScriptError& error) {
   errorRecorded_ = true;
   error_ = error;
 }
+
+// The error's text ends the game; game makers find its stack on standard
+// error, written now, before anything else can end the run.
+void ScriptContext::EndGameWithError() {
+  last_failure.text = BuildErrorText();
+  last_failure.stack = error_.stack;
+  failure_recorded = true;
+  if (!error_.stack.empty()) {
+    std::fprintf(stderr, "Script error stack:\n%s", error_.stack.c_str());
+    std::fflush(stderr);
+  }
+  CurrentEngine->ExitMessage(last_failure.text);
+}
+
+const ScriptFailure* LastScriptFailure() { return failure_recorded ? &last_failure : nullptr; }
 
 std::string ScriptContext::BuildErrorText() const {
   return "Script error in '" + error_.fileName + "', line: " + std::to_string(error_.lineNumber) +

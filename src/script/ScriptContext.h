@@ -32,7 +32,17 @@ struct ScriptError {
   std::string fileName;
   int32_t lineNumber = 0;
   std::string sourceLine;
+  std::string stack;  // one line per frame, "function@file:line:column"; empty if unknown
 };
+
+// The last script error that ended a game in this run (its text and stack):
+// the shell's exit code and the exit message of --debug read it. Null while
+// no script error has ended a game.
+struct ScriptFailure {
+  std::string text;
+  std::string stack;
+};
+const ScriptFailure* LastScriptFailure();
 
 // Frame pacing state of SetFrameRate and FlipScreen, kept per context so that
 // the game script and a map script pace their own frames.
@@ -112,6 +122,7 @@ class ScriptContext {
   bool RunFile(JSContext* cx, const std::string& path);
   bool CallGlobalFunction(JSContext* cx, const std::string& name);
   void ReportPendingException(JSContext* cx);
+  void EndGameWithError();
   void Unload();
 
   FramePacing pacing_;

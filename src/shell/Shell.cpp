@@ -1,7 +1,5 @@
 #include "shell/Shell.h"
 
-#include <cstring>
-
 #include "engine/GameEngine.h"
 #include "platform/Input.h"
 #include "platform/host/FileSystem.h"
@@ -41,11 +39,10 @@ Shell::Shell() {
   LeaveDirectory();
 }
 
-void Shell::Run(int argc, char** argv) {
-  for (int i = 0; i + 1 < argc; ++i) {
-    if (std::strcmp(argv[i], "-game") != 0) continue;
+void Shell::Run(const std::string& game) {
+  if (!game.empty()) {
     EnterDirectory("games");
-    PlayGame(argv[i + 1]);
+    PlayGame(game);
     LeaveDirectory();
     return;
   }

@@ -24,7 +24,9 @@ class Shell {
   Shell(const Shell&) = delete;
   Shell& operator=(const Shell&) = delete;
 
-  void Run(int argc, char** argv);
+  // Runs the game in directory (under games, or a path) and returns, or with
+  // none shows the intro and the browser until the user leaves it.
+  void Run(const std::string& game);
   void PlayGame(const std::string& directory);
 
   // Full paths of the system resources every game loads.

@@ -1,5 +1,6 @@
 #include "shell/Startup.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <string>
@@ -11,6 +12,8 @@
 #include "platform/host/MessageBox.h"
 #include "platform/host/Process.h"
 #include "platform/host/Window.h"
+#include "script/ScriptContext.h"
+#include "shell/CommandLine.h"
 #include "shell/EngineSettings.h"
 #include "shell/MessagePump.h"
 #include "shell/Shell.h"
@@ -23,6 +26,28 @@ std::string ExecutableDirectory() {
   const std::string exe = host::ExecutablePath();
   const size_t slash = exe.rfind('/');
   return slash == std::string::npos ? std::string(".") : exe.substr(0, slash);
+}
+
+// A usage error: exit code 2 before anything has started.
+constexpr int kUsageExit = 2;
+
+// -game names a directory under games (ignoring case, as the Windows runtime
+// did) or a path to a game anywhere, relative to where the runtime was
+// started. The directory to enter from games; empty when there is none.
+std::string FindGameDirectory(const std::string& game, const std::string& start_directory) {
+  if (game.empty()) return "";
+  if (host::IsDirectory(host::ResolvePath("games/" + game))) return game;
+  const std::string path = game[0] == '/' ? game : start_directory + "/" + game;
+  return host::IsDirectory(path) ? path : "";
+}
+
+// The options that stand for settings files in this run only.
+void ApplyOverrides(const RunOptions& options, EngineSettings& settings) {
+  if (options.no_sound || options.headless) settings.output_driver = 0;
+  // SDL's own choice of video driver; the software driver reads the others.
+  if (options.headless) setenv("SDL_VIDEODRIVER", "dummy", 1);
+  if (options.fullscreen) setenv("TALVON_FULLSCREEN", "1", 1);
+  if (options.scale > 0) setenv("TALVON_SCALE", std::to_string(options.scale).c_str(), 1);
 }
 
 // Reads engine.ini, running the configuration program when it names no
@@ -78,25 +103,44 @@ bool StartPlatform(const EngineSettings& settings) {
 }  // namespace
 
 int RunStartup(int argc, char** argv) {
+  RunOptions options;
+  std::string error;
+  if (!ParseCommandLine(argc, argv, options, error)) {
+    std::fprintf(stderr, "talvon: %s\n%s", error.c_str(), UsageText().c_str());
+    return kUsageExit;
+  }
+  if (options.help || options.version) {
+    std::fputs((options.help ? UsageText() : VersionText()).c_str(), stdout);
+    return 0;
+  }
   std::srand(static_cast<unsigned>(std::time(nullptr)));
+  const std::string start_directory = host::GetCurrentDirectory();
   const std::string directory = ExecutableDirectory();
   host::SetCurrentDirectory(directory);
+  const std::string game = FindGameDirectory(options.game, start_directory);
+  if (!options.game.empty() && game.empty()) {
+    std::fprintf(stderr, "Error: No game '%s' in games/\n", options.game.c_str());
+    return kUsageExit;
+  }
+  SetRunOptions(options);
   // Input keeps a pointer to the settings: they live for the whole run.
   static EngineSettings settings;
   if (!ReadConfiguration(directory + "/engine.ini", settings)) return 0;
+  ApplyOverrides(options, settings);
   InstallTerminationHandlers();
   if (!StartPlatform(settings)) return 0;
   PumpMessages();
   {
     Shell shell;
-    shell.Run(argc, argv);
+    shell.Run(game);
   }
   PumpMessages();
   CloseInput();
   CloseAudio();
   UnloadVideoDriver();
   host::DestroyMainWindow();
-  return 0;
+  // Headless runs are tests: a game its script broke has failed.
+  return options.headless && LastScriptFailure() ? 1 : 0;
 }
 
 }  // namespace talvon

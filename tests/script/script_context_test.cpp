@@ -80,8 +80,8 @@ TEST_F(ScriptContextTest, FirstErrorWinsAndIsPassedOnByEveryLaterCall) {
 
 TEST_F(ScriptContextTest, RaiseErrorReplacesARecordedError) {
   ScriptContextPtr script = ScriptContext::Create();
-  script->ReportScriptError({"first", "a.js", 3, "source"});
-  script->ReportScriptError({"second", "b.js", 4, ""});
+  script->ReportScriptError({"first", "a.js", 3, "source", ""});
+  script->ReportScriptError({"second", "b.js", 4, "", ""});
   EXPECT_EQ(script->BuildErrorText(), "Script error in 'a.js', line: 3\n\nfirst\nsource\n");
   script->RaiseError("raised");
   EXPECT_EQ(script->BuildErrorText(), "Script error in '', line: 0\n\nraised\n\n");

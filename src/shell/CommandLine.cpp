@@ -1,0 +1,123 @@
+#include "shell/CommandLine.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+namespace talvon {
+namespace {
+
+constexpr char kVersion[] = "0.1.0";
+constexpr int kMaxScale = 16;  // the software driver's largest
+
+RunOptions current_options;
+
+// A whole decimal number in [low, high]; false for anything else.
+bool ParseNumber(const std::string& text, long low, long high, long& value) {
+  if (text.empty() || text[0] == '-' || text[0] == '+' || text[0] == ' ') return false;
+  char* end = nullptr;
+  errno = 0;
+  value = std::strtol(text.c_str(), &end, 10);
+  return errno == 0 && *end == '\0' && value >= low && value <= high;
+}
+
+bool ParseScreenshot(const std::string& text, RunOptions& options) {
+  const size_t colon = text.find(':');
+  if (colon == std::string::npos || colon + 1 == text.size()) return false;
+  options.screenshot_file = text.substr(colon + 1);
+  return ParseNumber(text.substr(0, colon), 0, 1L << 30, options.screenshot_frame);
+}
+
+// Stores the value of an option that takes one; false when it is bad.
+bool StoreValue(const std::string& name, const std::string& value, RunOptions& options) {
+  if (name == "--scale") {
+    long scale = 0;
+    if (!ParseNumber(value, 1, kMaxScale, scale)) return false;
+    options.scale = static_cast<int>(scale);
+    return true;
+  }
+  if (name == "--screenshot-at") return ParseScreenshot(value, options);
+  if (value.empty()) return false;
+  (name == "--record" ? options.record_file : options.replay_file) = value;
+  return true;
+}
+
+bool TakesValue(const std::string& name) {
+  return name == "--scale" || name == "--record" || name == "--replay" || name == "--screenshot-at";
+}
+
+bool SetFlag(const std::string& name, RunOptions& options) {
+  bool RunOptions::*flag = nullptr;
+  if (name == "--help") flag = &RunOptions::help;
+  if (name == "--version") flag = &RunOptions::version;
+  if (name == "--fullscreen") flag = &RunOptions::fullscreen;
+  if (name == "--no-sound") flag = &RunOptions::no_sound;
+  if (name == "--headless") flag = &RunOptions::headless;
+  if (name == "--debug") flag = &RunOptions::debug;
+  if (flag) options.*flag = true;
+  return flag != nullptr;
+}
+
+}  // namespace
+
+bool ParseCommandLine(int argc, char** argv, RunOptions& options, std::string& error) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "-game") {
+      // The first -game with a value names the game; a last -game is ignored.
+      if (i + 1 < argc && options.game.empty()) options.game = argv[i + 1];
+      ++i;
+      continue;
+    }
+    // Other words, single-dash ones too, were ignored by the Windows runtime
+    // and still are; only our own double-dash options are checked.
+    if (arg.size() < 3 || arg.compare(0, 2, "--") != 0) continue;
+    const size_t equals = arg.find('=');
+    const std::string name = arg.substr(0, equals);
+    if (TakesValue(name)) {
+      const bool inline_value = equals != std::string::npos;
+      if (!inline_value && i + 1 >= argc) {
+        error = "option '" + name + "' needs a value";
+        return false;
+      }
+      const std::string value = inline_value ? arg.substr(equals + 1) : argv[++i];
+      if (!StoreValue(name, value, options)) {
+        error = "bad value '" + value + "' for option '" + name + "'";
+        return false;
+      }
+    } else if (equals != std::string::npos || !SetFlag(name, options)) {
+      error = "unknown option '" + arg + "'";
+      return false;
+    }
+  }
+  if (!options.record_file.empty() && !options.replay_file.empty()) {
+    error = "--record and --replay can't be used together";
+    return false;
+  }
+  return true;
+}
+
+std::string UsageText() {
+  return "Usage: talvon [-game NAME|DIR] [options]\n"
+         "Runs the game browser, or the game named by -game: a directory under games/ or a path to one.\n"
+         "\n"
+         "  --help                 show this text and exit\n"
+         "  --version              show the version and exit\n"
+         "  --fullscreen           run fullscreen this time\n"
+         "  --scale N              window scale 1 to 16 this time\n"
+         "  --no-sound             no sound output this time\n"
+         "  --headless             no window; the exit message goes to standard error only,\n"
+         "                         and a game ended by a script error exits with code 1\n"
+         "  --debug                keep a script error on screen with its JavaScript stack\n"
+         "  --record FILE          write every input event with its frame number to FILE\n"
+         "  --replay FILE          feed the input events of FILE back on their frames\n"
+         "  --screenshot-at N:FILE save frame N as a PNG file\n";
+}
+
+std::string VersionText() { return std::string("Talvon ") + kVersion + "\n"; }
+
+const RunOptions& CurrentRunOptions() { return current_options; }
+
+void SetRunOptions(const RunOptions& options) { current_options = options; }
+
+}  // namespace talvon

@@ -1,0 +1,37 @@
+// The runtime's command line: the game to run after -game, among words that
+// are otherwise ignored (as the Windows runtime ignored them), and the options
+// of one run.
+#pragma once
+
+#include <string>
+
+namespace talvon {
+
+struct RunOptions {
+  std::string game;  // after the first -game that has a value; empty: the browser
+  bool help = false;
+  bool version = false;
+  bool fullscreen = false;
+  int scale = 0;  // 0: the video driver's own setting
+  bool no_sound = false;
+  bool headless = false;
+  bool debug = false;
+  std::string record_file;
+  std::string replay_file;
+  long screenshot_frame = -1;  // -1: none
+  std::string screenshot_file;
+};
+
+// Fills options from argv[1..argc-1]; false with a one-line reason for an
+// unknown double-dash option or a missing or bad value.
+bool ParseCommandLine(int argc, char** argv, RunOptions& options, std::string& error);
+
+std::string UsageText();
+std::string VersionText();
+
+// The options of this run, for the parts that change their behaviour with
+// them (set once by the start-up sequence; defaults until then).
+const RunOptions& CurrentRunOptions();
+void SetRunOptions(const RunOptions& options);
+
+}  // namespace talvon
