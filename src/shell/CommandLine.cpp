@@ -25,7 +25,7 @@ bool ParseScreenshot(const std::string& text, RunOptions& options) {
   const size_t colon = text.find(':');
   if (colon == std::string::npos || colon + 1 == text.size()) return false;
   options.screenshot_file = text.substr(colon + 1);
-  return ParseNumber(text.substr(0, colon), 0, 1L << 30, options.screenshot_frame);
+  return ParseNumber(text.substr(0, colon), 1, 1L << 30, options.screenshot_frame);
 }
 
 // Stores the value of an option that takes one; false when it is bad.
@@ -36,15 +36,10 @@ bool StoreValue(const std::string& name, const std::string& value, RunOptions& o
     options.scale = static_cast<int>(scale);
     return true;
   }
-  if (name == "--screenshot-at") return ParseScreenshot(value, options);
-  if (value.empty()) return false;
-  (name == "--record" ? options.record_file : options.replay_file) = value;
-  return true;
+  return ParseScreenshot(value, options);
 }
 
-bool TakesValue(const std::string& name) {
-  return name == "--scale" || name == "--record" || name == "--replay" || name == "--screenshot-at";
-}
+bool TakesValue(const std::string& name) { return name == "--scale" || name == "--screenshot-at"; }
 
 bool SetFlag(const std::string& name, RunOptions& options) {
   bool RunOptions::*flag = nullptr;
@@ -90,10 +85,6 @@ bool ParseCommandLine(int argc, char** argv, RunOptions& options, std::string& e
       return false;
     }
   }
-  if (!options.record_file.empty() && !options.replay_file.empty()) {
-    error = "--record and --replay can't be used together";
-    return false;
-  }
   return true;
 }
 
@@ -109,9 +100,7 @@ std::string UsageText() {
          "  --headless             no window; the exit message goes to standard error only,\n"
          "                         and a game ended by a script error exits with code 1\n"
          "  --debug                keep a script error on screen with its JavaScript stack\n"
-         "  --record FILE          write every input event with its frame number to FILE\n"
-         "  --replay FILE          feed the input events of FILE back on their frames\n"
-         "  --screenshot-at N:FILE save frame N as a PNG file\n";
+         "  --screenshot-at N:FILE save frame N (counted from 1 by every flip) as a PNG file\n";
 }
 
 std::string VersionText() { return std::string("Talvon ") + kVersion + "\n"; }

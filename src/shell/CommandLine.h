@@ -16,9 +16,7 @@ struct RunOptions {
   bool no_sound = false;
   bool headless = false;
   bool debug = false;
-  std::string record_file;
-  std::string replay_file;
-  long screenshot_frame = -1;  // -1: none
+  long screenshot_frame = 0;  // 0: none; frames count from 1
   std::string screenshot_file;
 };
 

@@ -44,18 +44,17 @@ TEST(CommandLine, MinusGameKeepsItsWindowsMeaning) {
 }
 
 TEST(CommandLine, OptionsAndTheirValues) {
-  const Parsed parsed = Parse({"--fullscreen", "--scale", "3", "--no-sound", "--headless", "--debug", "--replay=in.rec",
+  const Parsed parsed = Parse({"--fullscreen", "--scale", "3", "--no-sound", "--headless", "--debug",
                                "--screenshot-at", "120:shots/end.png", "-game", "/home/me/g"});
   ASSERT_TRUE(parsed.ok) << parsed.error;
   const RunOptions& o = parsed.options;
   EXPECT_TRUE(o.fullscreen && o.no_sound && o.headless && o.debug);
   EXPECT_FALSE(o.help || o.version);
   EXPECT_EQ(o.scale, 3);
-  EXPECT_EQ(o.replay_file, "in.rec");
   EXPECT_EQ(o.screenshot_frame, 120);
   EXPECT_EQ(o.screenshot_file, "shots/end.png");
   EXPECT_EQ(o.game, "/home/me/g");
-  EXPECT_EQ(Parse({"--record", "out.rec"}).options.record_file, "out.rec");
+  EXPECT_EQ(Parse({"--screenshot-at=7:a.png"}).options.screenshot_frame, 7);
   EXPECT_TRUE(Parse({"--help"}).options.help);
   EXPECT_TRUE(Parse({"--version"}).options.version);
   EXPECT_EQ(Parse({"--scale=16"}).options.scale, 16);
@@ -75,12 +74,11 @@ TEST(CommandLine, UnknownOptionsAndBadValuesAreRefused) {
       {{"--scale", "2x"}, "bad value '2x' for option '--scale'"},
       {{"--scale", "-2"}, "bad value '-2' for option '--scale'"},
       {{"--scale", "99999999999999999999"}, "bad value '99999999999999999999' for option '--scale'"},
-      {{"--record="}, "bad value '' for option '--record'"},
+      {{"--screenshot-at="}, "bad value '' for option '--screenshot-at'"},
       {{"--screenshot-at", "12"}, "bad value '12' for option '--screenshot-at'"},
       {{"--screenshot-at", "12:"}, "bad value '12:' for option '--screenshot-at'"},
       {{"--screenshot-at", ":a.png"}, "bad value ':a.png' for option '--screenshot-at'"},
-      {{"--screenshot-at", "-1:a.png"}, "bad value '-1:a.png' for option '--screenshot-at'"},
-      {{"--record", "a", "--replay", "b"}, "--record and --replay can't be used together"},
+      {{"--screenshot-at", "0:a.png"}, "bad value '0:a.png' for option '--screenshot-at'"},
   };
   for (const auto& c : cases) {
     const Parsed parsed = Parse(c.words);
