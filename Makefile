@@ -10,7 +10,7 @@ ifeq ($(SANITIZE),1)
   BUILD_TYPE := Debug
 endif
 
-.PHONY: setup configure build run test bench fuzz clean
+.PHONY: setup configure build run test bench fuzz fuzz-smoke clean
 
 setup:
 	@scripts/setup.sh
@@ -31,9 +31,14 @@ test: build
 bench: build
 	@set -e; for src in bench/*.cpp; do b=$(BUILD_DIR)/bench/$$(basename $$src .cpp); echo "== $$b"; "$$b"; done
 
+FUZZ_DIR ?= build/fuzz
 fuzz: setup
-	@cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFUZZ=ON -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang >/dev/null
-	@cmake --build build/fuzz -j $(JOBS)
+	@cmake -S . -B $(FUZZ_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFUZZ=ON -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang >/dev/null
+	@cmake --build $(FUZZ_DIR) -j $(JOBS)
+
+# Each fuzz target for 60 s from its seeds in fuzz/corpus; not part of make test.
+fuzz-smoke: fuzz
+	@scripts/fuzz.sh $(FUZZ_DIR) 60
 
 clean:
 	rm -rf build

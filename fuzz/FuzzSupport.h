@@ -13,9 +13,11 @@
 
 namespace talvon::fuzz {
 
-// Writes the input to a file of this process; empty if it can't.
+// Writes the input to a file of this process, in memory where the system
+// has it (a reader that saves, as settings do, syncs each file); empty if it can't.
 inline std::string WriteInput(const char* extension, const uint8_t* data, size_t size) {
-  const std::string path = "/tmp/talvon-fuzz-" + std::to_string(getpid()) + extension;
+  const char* const dir = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+  const std::string path = std::string(dir) + "/talvon-fuzz-" + std::to_string(getpid()) + extension;
   FILE* file = std::fopen(path.c_str(), "wb");
   if (!file) return "";
   const bool written = std::fwrite(data, 1, size, file) == size;

@@ -1,0 +1,93 @@
+// Tiled maps for talvon-tool map: the input is a TMX map, or a JSON one when
+// it starts with '{'. It sits in a directory that also holds a 16 x 16
+// tileset picture (land.png) and an external tileset naming it (land.tsx), so
+// maps that refer to either get past them. A map that converts must read
+// back with the runtime's reader, as the tool checks before it writes.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "FuzzSupport.h"
+#include "resources/ByteReader.h"
+#include "resources/MapFile.h"
+#include "resources/PngWriter.h"
+#include "tools/talvon-tool/EngineWriters.h"
+#include "tools/talvon-tool/MapBuilder.h"
+#include "tools/talvon-tool/TiledMap.h"
+
+namespace {
+
+const char kTsx[] = R"(<?xml version="1.0" encoding="UTF-8"?>
+<tileset version="1.10" tiledversion="1.10.2" name="land" tilewidth="8" tileheight="8" tilecount="4" columns="2">
+ <image source="land.png" width="16" height="16"/>
+ <tile id="0">
+  <properties><property name="obstructed" type="bool" value="true"/></properties>
+ </tile>
+ <tile id="1">
+  <animation><frame tileid="1" duration="100"/><frame tileid="2" duration="250"/></animation>
+ </tile>
+ <tile id="2">
+  <objectgroup draworder="index" id="2"><object id="1" x="0" y="0"><polygon points="0,0 8,0 0,8"/></object></objectgroup>
+ </tile>
+ <tile id="3">
+  <objectgroup draworder="index" id="2"><object id="1" x="0" y="0" width="4" height="8"/></objectgroup>
+ </tile>
+</tileset>
+)";
+
+bool WriteText(const std::string& path, const void* data, size_t size) {
+  FILE* file = std::fopen(path.c_str(), "wb");
+  if (!file) return false;
+  const bool written = std::fwrite(data, 1, size, file) == size;
+  return std::fclose(file) == 0 && written;
+}
+
+// The directory with land.png and land.tsx, made once per process.
+const std::string& Directory() {
+  static const std::string directory = [] {
+    const std::string dir = "/tmp/talvon-fuzz-tiled-" + std::to_string(getpid()) + "/";
+    std::vector<talvon::RGBA> pixels(16 * 16);
+    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = {uint8_t(i), uint8_t(i * 7), uint8_t(i * 13), 255};
+    std::string message;
+    if ((mkdir(dir.c_str(), 0755) != 0 && errno != EEXIST) ||
+        !talvon::WritePng(dir + "land.png", 16, 16, pixels.data(), message) ||
+        !WriteText(dir + "land.tsx", kTsx, sizeof kTsx - 1)) {
+      std::fprintf(stderr, "can't make %s\n", dir.c_str());
+      std::abort();
+    }
+    return dir;
+  }();
+  return directory;
+}
+
+void Convert(const std::string& path, bool json) {
+  talvon::tool::BuildReport report;
+  const talvon::tool::MapContents map =
+      talvon::tool::BuildMap(json ? talvon::tool::ReadTiledJson(path) : talvon::tool::ReadTmx(path), report);
+  const std::vector<uint8_t> bytes = talvon::tool::EncodeMap(map);
+  talvon::ByteReader reader(bytes);
+  talvon::MapFile file;
+  if (!file.Read(reader) || file.GetTileset().GetTileCount() == 0) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const bool json = size > 0 && data[0] == '{';
+  const std::string path = Directory() + (json ? "map.json" : "map.tmx");
+  if (!WriteText(path, data, size)) return 0;
+  try {
+    Convert(path, json);
+  } catch (const talvon::tool::TiledError&) {
+    // refused with its message, as the tool reports it
+  }
+  std::remove(path.c_str());
+  return 0;
+}
