@@ -139,17 +139,20 @@ void ApplyTileData(const TiledTileset& tileset, std::vector<Tile>& tiles, BuildR
   report.animated_tiles = static_cast<int>(animation_owner.size());
 }
 
+std::string CellName(const TiledLayer& layer, size_t index) {
+  return "layer '" + layer.name + "', cell (" + std::to_string(index % layer.width) + ", " +
+         std::to_string(index / layer.width) + ")";
+}
+
 MapLayer BuildLayer(const TiledLayer& tiled, const TiledTileset& tileset, int empty_tile) {
   std::vector<int32_t> cells(tiled.gids.size());
   for (size_t i = 0; i < cells.size(); ++i) {
     const uint32_t gid = tiled.gids[i];
-    const std::string cell = "layer '" + tiled.name + "', cell (" + std::to_string(i % tiled.width) + ", " +
-                             std::to_string(i / tiled.width) + ")";
-    if (gid & kFlipFlags) throw TiledError(cell + ": flipped or rotated tiles are not supported");
+    if (gid & kFlipFlags) throw TiledError(CellName(tiled, i) + ": flipped or rotated tiles are not supported");
     if (gid == 0) {
       cells[i] = empty_tile;
     } else if (gid < tileset.first_gid || gid - tileset.first_gid >= static_cast<uint32_t>(tileset.tile_count)) {
-      throw TiledError(cell + ": tile number " + std::to_string(gid) + " is not in the tileset");
+      throw TiledError(CellName(tiled, i) + ": tile number " + std::to_string(gid) + " is not in the tileset");
     } else {
       cells[i] = static_cast<int32_t>(gid - tileset.first_gid);
     }

@@ -222,6 +222,15 @@ bool MakeSpriteset(const Image32& sheet, const SheetSettings& settings, Spritese
   spriteset.frame_width = settings.frame_width;
   spriteset.frame_height = settings.frame_height;
   spriteset.directions = ToDirections(std::move(rows));
+  long long pixels = 0;
+  for (const auto& frames : spriteset.directions) {
+    pixels += static_cast<long long>(frames.size()) * settings.frame_width * settings.frame_height;
+  }
+  if (pixels > kMaxImagePixels) {
+    error = "the spriteset would hold " + std::to_string(pixels) + " pixels of frames; the runtime reads at most " +
+            std::to_string(kMaxImagePixels);
+    return false;
+  }
   const std::vector<int> base = settings.base ? *settings.base : OpaqueBox(spriteset);
   std::copy(base.begin(), base.end(), spriteset.base);
   return true;
