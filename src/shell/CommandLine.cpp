@@ -85,6 +85,11 @@ bool ParseCommandLine(int argc, char** argv, RunOptions& options, std::string& e
       return false;
     }
   }
+  // The browser waits for keys, which can't come without a window.
+  if (options.headless && options.game.empty() && !options.help && !options.version) {
+    error = "--headless needs -game";
+    return false;
+  }
   return true;
 }
 

@@ -55,7 +55,7 @@ TEST(CommandLine, OptionsAndTheirValues) {
   EXPECT_EQ(o.screenshot_file, "shots/end.png");
   EXPECT_EQ(o.game, "/home/me/g");
   EXPECT_EQ(Parse({"--screenshot-at=7:a.png"}).options.screenshot_frame, 7);
-  EXPECT_TRUE(Parse({"--help"}).options.help);
+  EXPECT_TRUE(Parse({"--help", "--headless"}).options.help);
   EXPECT_TRUE(Parse({"--version"}).options.version);
   EXPECT_EQ(Parse({"--scale=16"}).options.scale, 16);
 }
@@ -75,6 +75,7 @@ TEST(CommandLine, UnknownOptionsAndBadValuesAreRefused) {
       {{"--scale", "-2"}, "bad value '-2' for option '--scale'"},
       {{"--scale", "99999999999999999999"}, "bad value '99999999999999999999' for option '--scale'"},
       {{"--screenshot-at="}, "bad value '' for option '--screenshot-at'"},
+      {{"--headless", "-game"}, "--headless needs -game"},
       {{"--screenshot-at", "12"}, "bad value '12' for option '--screenshot-at'"},
       {{"--screenshot-at", "12:"}, "bad value '12:' for option '--screenshot-at'"},
       {{"--screenshot-at", ":a.png"}, "bad value ':a.png' for option '--screenshot-at'"},
