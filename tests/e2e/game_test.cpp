@@ -282,17 +282,24 @@ TEST(Game, ClosingTheWindowDuringAGameWritesItsOpenFiles) {
   EXPECT_EQ(test::ReadFile(tree / "games/g/save/progress"), "level=7\n\n");
 }
 
-TEST(Game, TheShippedDemoRunsUntilItsWindowCloses) {
+// The shipped demo played headless: a key ends its intro, the party walks up
+// the village path into the cave's warp, and Escape ends the game. The cave's
+// own script records the visit, so the save shows the warp was taken.
+TEST(Game, TheShippedDemoWalksThroughItsWarpIntoTheCave) {
   RuntimeTree tree;
   std::filesystem::copy(std::string(TALVON_DIST) + "/games/demo", tree / "games/demo",
                         std::filesystem::copy_options::recursive);
   RunOptions options;
   options.args = {"-game", "demo"};
-  options.CloseAtFirstFrame();
+  options.env = {{"RECORDING_DRIVER_KEYS", "Space hold:1800:Up Escape"}};
   const test::RunResult result = tree.Run(options);
+  EXPECT_FALSE(result.timed_out);
   EXPECT_EQ(result.exit_code, 0) << result.output;
   EXPECT_EQ(result.output.find("rror"), std::string::npos) << result.output;
-  EXPECT_EQ(test::ReadFile(tree / "games/demo/save/demo.sav"), "visits=1\n\n");
+  const std::string world = test::ReadFile(tree / "games/demo/save/world.dat");
+  EXPECT_NE(world.find("map=cave.rmp\n"), std::string::npos) << world;
+  EXPECT_NE(world.find("cave_seen=1\n"), std::string::npos) << world;
+  EXPECT_NE(world.find("crystal=0\n"), std::string::npos) << world;
 }
 
 }  // namespace

@@ -1,60 +1,106 @@
-// A small tour of the script library: text, surfaces turned into images,
-// keyboard input, paced frames and a save file.
+// Talvon Demo: the intro, then Brookvale and its cave with a party of three.
+// A clock runs from a frame hook and brings the night on; Enter opens the
+// menu, which saves and loads the game through a file object; Escape ends.
 
-function MakeBall() {
-  var surface = CreateSurface(16, 16);
-  surface.setPenColor(White);
-  surface.setBrushColor(Color(255, 160, 0));
-  surface.circle(8, 8, 7);
-  return surface.createImage();
-}
+var clock = 17 * 60;  // minutes since midnight; the demo starts late in the afternoon
 
-// Surface drawing replaces pixels (alpha included), so the frame is drawn
-// with lines: a rectangle's brush would punch a transparent hole.
-function MakeBackdrop() {
-  var w = GetScreenWidth(), h = GetScreenHeight();
-  var surface = CreateSurface(w, h);
-  for (var y = 0; y < h; y++) {
-    surface.setPenColor(Color(20, 30, 60 + y * 0.6));
-    surface.line(0, y, w - 1, y);
+// The mask of each hour that changes the light: dusk, night, dawn, day.
+var LIGHT = [
+  {hour: 19, colour: Color(90, 40, 60, 90)},
+  {hour: 21, colour: Color(10, 20, 70, 150)},
+  {hour: 5, colour: Color(120, 80, 60, 70)},
+  {hour: 7, colour: Color(0, 0, 0, 0)},
+];
+
+function LightAt(minutes) {
+  var hour = Math.floor(minutes / 60);
+  var light = LIGHT[LIGHT.length - 1].colour;
+  // The last change at or before this hour, counting around midnight.
+  var best = -1;
+  for (var i = 0; i < LIGHT.length; i++) {
+    var since = (hour - LIGHT[i].hour + 24) % 24;
+    if (best < 0 || since < best) {
+      best = since;
+      light = LIGHT[i].colour;
+    }
   }
-  surface.setPenColor(LightGrey);
-  surface.line(4, 4, w - 5, 4);
-  surface.line(4, h - 5, w - 5, h - 5);
-  surface.line(4, 4, 4, h - 5);
-  surface.line(w - 5, 4, w - 5, h - 5);
-  return surface.createImage();
+  return light;
 }
 
-function CountVisit() {
-  var file = OpenFile("demo.sav");
-  var visits = file.read("visits", 0) + 1;
-  file.write("visits", visits);
-  return visits;
+function ClockText() {
+  var hours = Math.floor(clock / 60), minutes = clock % 60;
+  return (hours < 10 ? "0" : "") + hours + ":" + (minutes < 10 ? "0" : "") + minutes;
+}
+
+// A frame hook once a second: ten minutes of the day pass, and on the hours
+// that change the light the mask fades to the new colour over three seconds.
+function Tick() {
+  clock = (clock + 10) % (24 * 60);
+  if (clock % 60 != 0) return;
+  for (var i = 0; i < LIGHT.length; i++) {
+    if (LIGHT[i].hour * 60 == clock) SetColorMask(LIGHT[i].colour, 3000);
+  }
+}
+
+// A frame hook every frame: Enter opens the menu.
+function WatchMenuKey() {
+  if (KeyPressed(KEY_ENTER)) GameMenu();
+}
+
+function Save() {
+  var world = OpenFile("world.dat"), slot = OpenFile("slot1.sav");
+  slot.write("map", world.read("map", "village.rmp"));
+  slot.write("cave_seen", world.read("cave_seen", false));
+  slot.write("crystal", world.read("crystal", false));
+  slot.write("clock", clock);
+  slot.write("saved", true);
+  PlaySound("save.wav");
+}
+
+// False when nothing was saved yet.
+function Load() {
+  var world = OpenFile("world.dat"), slot = OpenFile("slot1.sav");
+  if (!slot.read("saved", false)) return false;
+  world.write("cave_seen", slot.read("cave_seen", false));
+  world.write("crystal", slot.read("crystal", false));
+  clock = slot.read("clock", clock);
+  SetColorMask(LightAt(clock), 500);
+  ChangeMap(slot.read("map", "village.rmp"));
+  return true;
+}
+
+function GameMenu() {
+  PlaySound("menu.wav");
+  var w = GetScreenWidth();
+  var behind = GrabImage(0, 0, w, GetScreenHeight());
+  var menu = Menu();
+  var items = ["Back to the game", "Save", "Load", "Leave the demo"];
+  for (var i = 0; i < items.length; i++) menu.addItem(items[i]);
+  behind.blit(0, 0);
+  DrawWindow(w - 92, 12, 80, 12);
+  DrawText(w - 88, 12, "Time " + ClockText());
+  var chosen = menu.executeVertical(16, 12, 120, 48, 12);
+  while (AnyKeyPressed()) FlipScreen();
+  if (chosen == 1) Save();
+  if (chosen == 2 && !Load()) PlaySound("menu.wav");
+  if (chosen == 3) Exit();
 }
 
 function game() {
-  var visits = CountVisit();
-  var ball = MakeBall();
-  var backdrop = MakeBackdrop();
-  var x = 152, y = 112;
-  SetFrameRate(60);
-  while (true) {
-    if (KeyPressed(KEY_ESCAPE)) break;
-    if (KeyPressed(KEY_LEFT) && x > 8) x -= 2;
-    if (KeyPressed(KEY_RIGHT) && x < GetScreenWidth() - 24) x += 2;
-    if (KeyPressed(KEY_UP) && y > 40) y -= 2;
-    if (KeyPressed(KEY_DOWN) && y < GetScreenHeight() - 24) y += 2;
+  SetWindowStyle("demo.rws");
+  ChangeMusic("village.mid");
+  PlayAnimation("intro.flc");
+  ClearKeyQueue();
+  while (AnyKeyPressed()) FlipScreen();
 
-    backdrop.blit(0, 0);
-    SetTextColor(Yellow);
-    DrawText(12, 12, "Talvon Demo");
-    SetTextColor(White);
-    DrawText(12, 26, "Arrow keys move the ball, Escape ends.");
-    DrawText(12, GetScreenHeight() - 24, "Visits: " + visits + "   Time: " + Math.floor(GetTime() / 1000) % 1000);
-    ball.blit(x, y);
-    FlipScreen();
-  }
-  SetFrameRate(0);
-  FadeOut(300);
+  AddPartyCharacter("hero.rss");
+  AddPartyCharacter("mage.rss");
+  AddPartyCharacter("knight.rss");
+  OpenFile("world.dat").write("crystal", false);
+  OpenFile("world.dat").write("cave_seen", false);
+  AddFrameHook(60, "Tick");
+  AddFrameHook(1, "WatchMenuKey");
+  ChangeMap("village.rmp");
+  MapEngine();
+  FadeOut(500);
 }

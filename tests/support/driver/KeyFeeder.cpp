@@ -21,10 +21,12 @@ using Clock = std::chrono::steady_clock;
 constexpr auto kSettleTime = std::chrono::milliseconds(200);
 constexpr auto kHoldTime = std::chrono::milliseconds(50);
 constexpr char kTapPrefix[] = "tap:";
+constexpr char kHoldPrefix[] = "hold:";
 
 struct Press {
   SDL_Scancode key;
   bool tap;  // up at once, with the key-down
+  std::chrono::milliseconds hold = kHoldTime;
 };
 
 struct Feeder {
@@ -48,9 +50,16 @@ void ReadKeys(Feeder& feeder) {
   for (std::string name; words >> name;) {
     const bool tap = name.rfind(kTapPrefix, 0) == 0;
     if (tap) name.erase(0, std::strlen(kTapPrefix));
+    auto hold = kHoldTime;
+    if (name.rfind(kHoldPrefix, 0) == 0) {
+      name.erase(0, std::strlen(kHoldPrefix));
+      const size_t colon = name.find(':');
+      hold = std::chrono::milliseconds(std::atoi(name.substr(0, colon).c_str()));
+      name.erase(0, colon == std::string::npos ? name.size() : colon + 1);
+    }
     const SDL_Scancode key = SDL_GetScancodeFromName(name.c_str());
     if (key == SDL_SCANCODE_UNKNOWN) std::fprintf(stderr, "RecordingDriver: no key named '%s'\n", name.c_str());
-    feeder.keys.push_back(Press{key, tap});
+    feeder.keys.push_back(Press{key, tap, hold});
   }
 }
 
@@ -109,8 +118,8 @@ void FeedKeys(const Compositor& compositor) {
     return;
   }
   feeder.holding = true;
-  std::thread([key] {
-    std::this_thread::sleep_for(kHoldTime);
+  std::thread([key, hold = press.hold] {
+    std::this_thread::sleep_for(hold);
     Push(key, false);
     State().holding = false;
   }).detach();

@@ -5,7 +5,8 @@
 // 200 ms after it was first shown, as a player waits for the screen to
 // settle before pressing. A press is the key going down at that flip and up about
 // 50 ms later, so that loops reading the keys' state see it held; a name
-// written "tap:Space" goes down and up at once, as tools that type do. Each press
+// written "tap:Space" goes down and up at once, as tools that type do, and one
+// written "hold:1500:Up" stays down for 1500 ms, as a player walks. Each press
 // is written to standard error ("RecordingDriver pressed Down"). With
 // RECORDING_DRIVER_KEY_FRAMES set to a directory, the frame the player saw
 // at the n-th press (n from 1) is written there as key<n>.ppm.
