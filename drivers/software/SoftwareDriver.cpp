@@ -1,16 +1,26 @@
 // The default video driver: the sixteen entry points over the compositor,
 // presented through an SDL renderer on the host's window. Settings come from
 // <this library's name without extension>.ini beside the library.
+//
+// The player's own keys, seen by an event watch before the game's messages:
+// Alt+Enter toggles fullscreen, Ctrl+plus and Ctrl+minus change the window's
+// scale (remembered in the settings file), PrintScreen saves a screenshot.
 #include <SDL.h>
 #include <dlfcn.h>
 
 #include <algorithm>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "Compositor.h"
 #include "DriverExport.h"
+#include "RefreshLimiter.h"
+#include "ScreenNote.h"
+#include "Screenshot.h"
 #include "resources/ConfigFile.h"
 
 namespace talvon {
@@ -18,11 +28,14 @@ namespace {
 
 constexpr int kMaxScale = 16;
 constexpr int kMaxWindowSide = 16384;
+constexpr uint64_t kNoteMs = 1000;
+// A settings file larger than this is no settings file of ours.
+constexpr std::streamsize kMaxSettingsBytes = 1 << 16;
 
 struct Settings {
   int scale = 2;
   bool fullscreen = false;
-  bool vsync = false;
+  bool vsync = true;
   bool linear_filter = false;
 };
 
@@ -52,13 +65,51 @@ int ReadInt(const char* key, int default_value) {
   return value;
 }
 
+// The runtime's --scale and --fullscreen reach the driver through the
+// environment and stand for the file's values in that run only.
+int OverriddenInt(const char* variable, int value) {
+  const char* text = std::getenv(variable);
+  return text && *text ? std::atoi(text) : value;
+}
+
 Settings ReadSettings() {
   Settings s;
-  s.scale = std::clamp(ReadInt("Scale", 2), 1, kMaxScale);
-  s.fullscreen = ReadInt("Fullscreen", 0) != 0;
-  s.vsync = ReadInt("VSync", 0) != 0;
+  s.scale = std::clamp(OverriddenInt("TALVON_SCALE", ReadInt("Scale", 2)), 1, kMaxScale);
+  s.fullscreen = OverriddenInt("TALVON_FULLSCREEN", ReadInt("Fullscreen", 0)) != 0;
+  s.vsync = ReadInt("VSync", 1) != 0;
   s.linear_filter = ReadInt("Filter", 0) != 0;
   return s;
+}
+
+// Writes Scale=value into the settings file, keeping its other lines (and
+// their comments); the file is replaced whole, never left half written.
+void SaveScale(int value) {
+  std::string lines;
+  if (std::ifstream in{SettingsPath(), std::ios::binary}) {
+    lines.resize(kMaxSettingsBytes);
+    in.read(lines.data(), kMaxSettingsBytes);
+    lines.resize(static_cast<size_t>(in.gcount()));
+  }
+  std::istringstream reader(lines);
+  std::ostringstream out;
+  bool written = false;
+  for (std::string line; std::getline(reader, line);) {
+    const size_t start = line.find_first_not_of(" \t");
+    const bool scale_line = !written && start != std::string::npos && line.compare(start, 5, "Scale") == 0 &&
+                            line.find('=', start) != std::string::npos &&
+                            line.find_first_not_of(" \t", start + 5) == line.find('=', start);
+    out << (scale_line ? "Scale=" + std::to_string(value) : line) << '\n';
+    written = written || scale_line;
+  }
+  if (!written) out << "Scale=" << value << '\n';
+  const std::string temporary = SettingsPath() + ".part";
+  std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
+  file << out.str();
+  file.close();
+  if (!file || std::rename(temporary.c_str(), SettingsPath().c_str()) != 0) {
+    std::fprintf(stderr, "Could not remember the window's scale in %s\n", SettingsPath().c_str());
+    std::remove(temporary.c_str());
+  }
 }
 
 struct Screen {
@@ -66,6 +117,9 @@ struct Screen {
   SDL_Window* window = nullptr;
   SDL_Renderer* renderer = nullptr;
   SDL_Texture* texture = nullptr;
+  bool synced = false;  // presenting waits for the display's refresh itself
+  RefreshLimiter limiter;
+  ScreenNote note;
 };
 
 Screen g_screen;
@@ -77,6 +131,7 @@ void Present() {
   SDL_SetRenderDrawColor(g_screen.renderer, 0, 0, 0, 255);
   SDL_RenderClear(g_screen.renderer);
   SDL_RenderCopy(g_screen.renderer, g_screen.texture, nullptr, nullptr);
+  g_screen.note.Draw(g_screen.renderer, SDL_GetTicks64());
   SDL_RenderPresent(g_screen.renderer);
 }
 
@@ -84,19 +139,71 @@ void ApplyFullscreen() {
   SDL_SetWindowFullscreen(g_screen.window, g_fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
 }
 
-// Alt+Enter toggles fullscreen; the host never passes Alt keys to the game.
-int ToggleWatch(void*, SDL_Event* event) {
-  if (event->type != SDL_KEYDOWN || event->key.repeat || !g_screen.renderer) return 0;
-  const SDL_Keycode key = event->key.keysym.sym;
-  if ((key != SDLK_RETURN && key != SDLK_KP_ENTER) || !(event->key.keysym.mod & KMOD_ALT)) return 0;
-  g_fullscreen = !g_fullscreen;
-  ApplyFullscreen();
-  Present();
+// Whole scales while the window holds the game at least once; a smaller
+// window shows all of it, scaled down with the same letterboxing.
+void FitToWindow() {
+  int width = 0, height = 0;
+  SDL_GetRendererOutputSize(g_screen.renderer, &width, &height);
+  const bool fits = width >= g_screen.compositor.Width() && height >= g_screen.compositor.Height();
+  SDL_RenderSetIntegerScale(g_screen.renderer, fits ? SDL_TRUE : SDL_FALSE);
+}
+
+int LargestScale() {
+  return std::max(1, std::min(kMaxScale, kMaxWindowSide / std::max(g_screen.compositor.Width(),
+                                                                     g_screen.compositor.Height())));
+}
+
+// One step up or down from the scale the window is nearest to.
+void ChangeScale(int step) {
+  if (g_fullscreen) return;
+  int width = 0;
+  SDL_GetWindowSize(g_screen.window, &width, nullptr);
+  const int game_width = g_screen.compositor.Width();
+  const int now = std::max(1, (width + game_width / 2) / game_width);
+  const int scale = std::clamp(now + step, 1, LargestScale());
+  SDL_SetWindowSize(g_screen.window, game_width * scale, g_screen.compositor.Height() * scale);
+  SaveScale(scale);
+}
+
+bool IsCtrlChord(const SDL_Keysym& key) { return (key.mod & KMOD_CTRL) && !(key.mod & KMOD_ALT); }
+
+// Handles the player's keys; true when the event was one.
+bool OnPlayerKey(const SDL_Keysym& key) {
+  switch (key.sym) {
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+      if (!(key.mod & KMOD_ALT)) return false;
+      g_fullscreen = !g_fullscreen;
+      ApplyFullscreen();
+      return true;
+    case SDLK_PLUS:
+    case SDLK_EQUALS:
+    case SDLK_KP_PLUS:
+    case SDLK_MINUS:
+    case SDLK_KP_MINUS:
+      if (!IsCtrlChord(key)) return false;
+      ChangeScale(key.sym == SDLK_MINUS || key.sym == SDLK_KP_MINUS ? -1 : 1);
+      return true;
+    case SDLK_PRINTSCREEN:
+      g_screen.note.Show(SaveScreenshot(g_screen.compositor), SDL_GetTicks64(), kNoteMs);
+      return true;
+    default: return false;
+  }
+}
+
+// The host passes neither Alt chords nor PrintScreen to the game; Ctrl with
+// plus or minus reaches it as the keys they are.
+int PlayerKeyWatch(void*, SDL_Event* event) {
+  if (!g_screen.renderer) return 0;
+  const bool resized = event->type == SDL_WINDOWEVENT && event->window.event == SDL_WINDOWEVENT_SIZE_CHANGED;
+  if (resized) FitToWindow();
+  const bool key = event->type == SDL_KEYDOWN && !event->key.repeat && OnPlayerKey(event->key.keysym);
+  if (resized || key) Present();
   return 0;
 }
 
 void CloseScreen() {
-  SDL_DelEventWatch(ToggleWatch, nullptr);
+  SDL_DelEventWatch(PlayerKeyWatch, nullptr);
   if (g_screen.texture) SDL_DestroyTexture(g_screen.texture);
   if (g_screen.renderer) SDL_DestroyRenderer(g_screen.renderer);
   g_screen.texture = nullptr;
@@ -111,27 +218,45 @@ SDL_Renderer* CreateRenderer(SDL_Window* window, bool vsync) {
   return renderer ? renderer : SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
 }
 
+// A software renderer says it syncs but only a real display's driver does;
+// every other case takes the limiter.
+bool PresentsInSync(SDL_Renderer* renderer) {
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(renderer, &info) != 0) return false;
+  return (info.flags & SDL_RENDERER_PRESENTVSYNC) && !(info.flags & SDL_RENDERER_SOFTWARE);
+}
+
+int RefreshRate(SDL_Window* window) {
+  SDL_DisplayMode mode{};
+  if (SDL_GetWindowDisplayMode(window, &mode) == 0 && mode.refresh_rate > 0) return mode.refresh_rate;
+  const int display = SDL_GetWindowDisplayIndex(window);
+  return display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 ? mode.refresh_rate : 0;
+}
+
 bool OpenScreen(SDL_Window* window, int width, int height) {
   const Settings settings = ReadSettings();
   if (g_fullscreen < 0) g_fullscreen = settings.fullscreen;
   if (!g_screen.compositor.Open(width, height)) return false;
   g_screen.window = window;
-  const int scale = std::max(1, std::min(settings.scale, kMaxWindowSide / std::max(width, height)));
+  const int scale = std::min(settings.scale, LargestScale());
   ApplyFullscreen();
+  SDL_SetWindowResizable(window, SDL_TRUE);
   SDL_SetWindowSize(window, width * scale, height * scale);
   SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, settings.linear_filter ? "linear" : "nearest");
   g_screen.renderer = CreateRenderer(window, settings.vsync);
   if (!g_screen.renderer) return false;
-  // The logical size scales every frame to the window, letterboxed at a whole
-  // scale, and makes SDL report mouse positions in game pixels.
+  g_screen.synced = settings.vsync && PresentsInSync(g_screen.renderer);
+  g_screen.limiter.SetRate(RefreshRate(window));
+  // The logical size scales every frame to the window, letterboxed, and
+  // makes SDL report mouse positions in game pixels.
   SDL_RenderSetLogicalSize(g_screen.renderer, width, height);
-  SDL_RenderSetIntegerScale(g_screen.renderer, SDL_TRUE);
+  FitToWindow();
   g_screen.texture =
       SDL_CreateTexture(g_screen.renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, width, height);
   if (!g_screen.texture) return false;
   SDL_ShowWindow(window);
-  SDL_AddEventWatch(ToggleWatch, nullptr);
+  SDL_AddEventWatch(PlayerKeyWatch, nullptr);
   return true;
 }
 
@@ -156,6 +281,7 @@ TALVON_DRIVER_EXPORT bool FlipScreen() {
   if (!g_screen.texture) return false;
   const Compositor& c = g_screen.compositor;
   SDL_UpdateTexture(g_screen.texture, nullptr, c.Frame(), c.Width() * static_cast<int>(sizeof(RGBA)));
+  if (!g_screen.synced) g_screen.limiter.WaitForTurn();
   Present();
   return true;
 }

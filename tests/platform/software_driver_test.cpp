@@ -1,15 +1,18 @@
 // The software video driver on SDL's headless video: its settings file, its
-// window, presenting, resolution switches, mouse scaling and Alt+Enter.
+// window, presenting, resolution switches, mouse scaling, the player's keys
+// (Alt+Enter, Ctrl+plus and minus, PrintScreen) and the refresh limiter.
 #include <SDL2/SDL.h>
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/VideoDriverInterface.h"
+#include "resources/Image32.h"
 #include "support/RecordingDriver.h"
 #include "support/TempDir.h"
 
@@ -119,6 +122,30 @@ TEST_F(SoftwareDriverTest, ReadsTheFileNamedAfterItself) {
   EXPECT_EQ(WindowSize(), std::make_pair(320, 240));
 }
 
+// The runtime passes --scale and --fullscreen in the environment; for that
+// run they stand for the file's values.
+class SoftwareDriverOverrideTest : public SoftwareDriverTest {
+ protected:
+  bool InitWith(const char* variable, const char* value) {
+    setenv(variable, value, 1);
+    Load("Scale=1\nFullscreen=0\n");
+    const bool started = Init(320, 240);
+    unsetenv(variable);
+    return started;
+  }
+};
+
+TEST_F(SoftwareDriverOverrideTest, ScaleFromTheEnvironment) {
+  ASSERT_TRUE(InitWith("TALVON_SCALE", "3"));
+  EXPECT_EQ(WindowSize(), std::make_pair(960, 720));
+  EXPECT_FALSE(Fullscreen());
+}
+
+TEST_F(SoftwareDriverOverrideTest, FullscreenFromTheEnvironment) {
+  ASSERT_TRUE(InitWith("TALVON_FULLSCREEN", "1"));
+  EXPECT_TRUE(Fullscreen());
+}
+
 TEST_F(SoftwareDriverTest, NeedsAWindowAndASaneSize) {
   Load(std::nullopt);
   EXPECT_FALSE(Entry<InitVideoDriverFn>("InitVideoDriver")(nullptr, 320, 240));
@@ -219,6 +246,100 @@ TEST_F(SoftwareDriverTest, AltEnterTogglesFullscreen) {
   Entry<CloseVideoDriverFn>("CloseVideoDriver")();
   PushKey(SDLK_RETURN, KMOD_LALT, 0);
   EXPECT_TRUE(Fullscreen());
+}
+
+TEST_F(SoftwareDriverTest, CtrlPlusAndMinusScaleTheWindowAndRememberIt) {
+  Load("; the window\nScale = 2\nFilter=0\n");
+  ASSERT_TRUE(Init(320, 240));
+  struct Case {
+    SDL_Keycode key;
+    Uint16 modifiers;
+    int scale;
+  };
+  const Case cases[] = {
+      {SDLK_EQUALS, KMOD_LCTRL, 3}, {SDLK_KP_PLUS, KMOD_RCTRL, 4},  {SDLK_MINUS, KMOD_LCTRL, 3},
+      {SDLK_MINUS, KMOD_NONE, 3},   {SDLK_MINUS, KMOD_LCTRL | KMOD_LALT, 3}, {SDLK_KP_MINUS, KMOD_LCTRL, 2},
+      {SDLK_MINUS, KMOD_LCTRL, 1},  {SDLK_MINUS, KMOD_LCTRL, 1},
+  };
+  for (const Case& c : cases) {
+    PushKey(c.key, c.modifiers, 0);
+    EXPECT_EQ(WindowSize(), std::make_pair(320 * c.scale, 240 * c.scale)) << SDL_GetKeyName(c.key);
+  }
+  EXPECT_EQ(test::ReadFile(dir_ / "software.ini"), "; the window\nScale=1\nFilter=0\n");
+  // The next opening takes the remembered scale.
+  PushKey(SDLK_PLUS, KMOD_LCTRL, 0);
+  ASSERT_TRUE(Init(200, 100));
+  EXPECT_EQ(WindowSize(), std::make_pair(400, 200));
+}
+
+TEST_F(SoftwareDriverTest, AResizedWindowKeepsTheAspectAtWholeScalesWhenItFits) {
+  Load("Scale=1\n");
+  ASSERT_TRUE(Init(320, 240));
+  SDL_Renderer* renderer = SDL_GetRenderer(window_);
+  ASSERT_NE(renderer, nullptr);
+  const struct {
+    int width, height;
+    float scale;
+  } cases[] = {{1000, 500, 2.0f}, {700, 1000, 2.0f}, {330, 250, 1.0f}, {160, 240, 0.5f}, {320, 60, 0.25f}};
+  for (const auto& c : cases) {
+    SDL_SetWindowSize(window_, c.width, c.height);
+    float x = 0, y = 0;
+    SDL_RenderGetScale(renderer, &x, &y);
+    EXPECT_FLOAT_EQ(x, c.scale) << c.width << " x " << c.height;
+    EXPECT_FLOAT_EQ(y, c.scale) << c.width << " x " << c.height;
+  }
+}
+
+// The newest screenshot beside this program, or none.
+std::optional<std::filesystem::path> NewestScreenshot(const std::filesystem::path& directory) {
+  std::optional<std::filesystem::path> newest;
+  if (!std::filesystem::is_directory(directory)) return newest;
+  for (const auto& entry : std::filesystem::directory_iterator(directory))
+    if (!newest || entry.last_write_time() > std::filesystem::last_write_time(*newest)) newest = entry.path();
+  return newest;
+}
+
+TEST_F(SoftwareDriverTest, PrintScreenSavesThePresentedFrameAndNotesItOverTheWindowOnly) {
+  Load("Scale=1\n");
+  ASSERT_TRUE(Init(64, 48));
+  const std::vector<RGBA> block(5 * 4, RGBA{250, 20, 30, 255});
+  Entry<DirectBlitFn>("DirectBlit")(40, 30, 5, 4, block.data(), kBlitOpaque);
+  ASSERT_TRUE(Entry<FlipScreenFn>("FlipScreen")());
+  const std::filesystem::path directory = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "screenshots";
+  const auto before = NewestScreenshot(directory);
+
+  PushKey(SDLK_PRINTSCREEN, KMOD_NONE, 0);
+  const auto saved = NewestScreenshot(directory);
+  ASSERT_TRUE(saved && saved != before);
+  Image32 picture;
+  ASSERT_TRUE(picture.Load(saved->string()));
+  std::filesystem::remove(*saved);
+  ASSERT_EQ(picture.GetWidth(), 64);
+  ASSERT_EQ(picture.GetHeight(), 48);
+  for (int y = 0; y < 48; ++y)
+    for (int x = 0; x < 64; ++x) ASSERT_EQ(picture.GetPixel(x, y), FramePixel(x, y)) << x << "," << y;
+  EXPECT_EQ(picture.GetPixel(42, 31), (RGBA{250, 20, 30, 255}));
+
+  // The note is in the window, above a frame that stays black there.
+  SDL_Renderer* renderer = SDL_GetRenderer(window_);
+  const SDL_Rect corner{0, 0, 16, 8};
+  Uint8 shown[16 * 8 * 4] = {};
+  ASSERT_EQ(SDL_RenderReadPixels(renderer, &corner, SDL_PIXELFORMAT_RGBA32, shown, 16 * 4), 0) << SDL_GetError();
+  int lit = 0;
+  for (int i = 0; i < 16 * 8; ++i) lit += shown[4 * i] == 255;
+  EXPECT_GT(lit, 10);
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 16; ++x) ASSERT_EQ(FramePixel(x, y), kOpaqueBlack);
+}
+
+TEST_F(SoftwareDriverTest, UnsyncedFlipsComeAtMostAtTheRefreshRate) {
+  // The dummy display's rate is unknown: 60 Hz.
+  Load("VSync=0\n");
+  ASSERT_TRUE(Init(32, 32));
+  ASSERT_TRUE(Entry<FlipScreenFn>("FlipScreen")());
+  const auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < 12; ++i) Entry<FlipScreenFn>("FlipScreen")();
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(195));
 }
 
 }  // namespace

@@ -1,0 +1,79 @@
+#include "Screenshot.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+
+#include "resources/PngWriter.h"
+
+namespace talvon {
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path RuntimeDirectory() {
+  std::error_code error;
+  const fs::path exe = fs::read_symlink("/proc/self/exe", error);
+  return error ? fs::path() : exe.parent_path();
+}
+
+fs::path PicturesDirectory() {
+  if (const char* pictures = std::getenv("XDG_PICTURES_DIR"); pictures && *pictures) return fs::path(pictures);
+  const char* home = std::getenv("HOME");
+  return home && *home ? fs::path(home) / "Pictures" : fs::path();
+}
+
+// The directory, made if missing and writable; false if it can't be.
+bool Usable(const fs::path& directory) {
+  if (directory.empty()) return false;
+  std::error_code error;
+  fs::create_directories(directory, error);
+  return !error && access(directory.c_str(), W_OK) == 0;
+}
+
+std::string TimeStamp() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%d_%H-%M-%S", &local);
+  return text;
+}
+
+// A second screenshot within the same second gets -2, -3, ...
+fs::path FreeName(const fs::path& directory) {
+  const std::string stamp = TimeStamp();
+  fs::path path = directory / (stamp + ".png");
+  for (int n = 2; fs::exists(path) && n < 1000; ++n) path = directory / (stamp + "-" + std::to_string(n) + ".png");
+  return path;
+}
+
+}  // namespace
+
+std::string SaveScreenshot(const Compositor& frame) {
+  fs::path directory = RuntimeDirectory() / "screenshots";
+  std::string shown = "screenshots/";
+  if (!Usable(directory)) {
+    directory = PicturesDirectory() / "Talvon";
+    shown.clear();
+    if (!Usable(directory)) {
+      std::fprintf(stderr, "Screenshot failed: no writable directory for screenshots\n");
+      return "Screenshot failed";
+    }
+  }
+  const fs::path path = FreeName(directory);
+  std::string message;
+  if (!WritePng(path, frame.Width(), frame.Height(), frame.Frame(), message)) {
+    std::fprintf(stderr, "Screenshot failed: %s\n", message.c_str());
+    return "Screenshot failed";
+  }
+  std::fprintf(stderr, "Screenshot saved: %s\n", path.c_str());
+  return "Saved " + shown + path.filename().string();
+}
+
+}  // namespace talvon

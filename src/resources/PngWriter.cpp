@@ -1,0 +1,60 @@
+#include "resources/PngWriter.h"
+
+#include <png.h>
+
+#include <cerrno>
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace talvon {
+namespace {
+
+// libpng reports errors by longjmp: nothing with a destructor lives in here.
+bool Encode(std::FILE* file, int width, int height, const RGBA* pixels) {
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  if (!info) {
+    png_destroy_write_struct(&png, nullptr);
+    return false;
+  }
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    return false;
+  }
+  png_init_io(png, file);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, PNG_COLOR_TYPE_RGBA,
+               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  for (int y = 0; y < height; ++y)
+    png_write_row(png, reinterpret_cast<png_const_bytep>(pixels + static_cast<size_t>(y) * width));
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return true;
+}
+
+}  // namespace
+
+bool WritePng(const std::string& path, int width, int height, const RGBA* pixels, std::string& message) {
+  if (width <= 0 || height <= 0 || !pixels) {
+    message = "no picture to write";
+    return false;
+  }
+  const std::string temporary = path + ".part";
+  std::FILE* file = std::fopen(temporary.c_str(), "wb");
+  if (!file) {
+    message = temporary + ": " + std::strerror(errno);
+    return false;
+  }
+  const bool encoded = Encode(file, width, height, pixels);
+  const bool closed = std::fclose(file) == 0;
+  if (!encoded || !closed || std::rename(temporary.c_str(), path.c_str()) != 0) {
+    message = path + ": " + (encoded ? std::strerror(errno) : "the PNG encoder failed");
+    std::remove(temporary.c_str());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace talvon
