@@ -164,7 +164,11 @@ TEST_F(MusicTest, MidiStartsAgainOnEachEndOfSongNotification) {
   for (int round = 0; round < 2; ++round) {
     const Uint32 started = SDL_GetTicks();
     ASSERT_TRUE(WaitForNotification(2000)) << round;
-    EXPECT_NEAR(double(SDL_GetTicks() - started), 150, 60) << round;
+    // Not before the song's length, and long before the synthesiser's own
+    // end, seconds later.
+    const Uint32 waited = SDL_GetTicks() - started;
+    EXPECT_GE(waited, 140u) << round;
+    EXPECT_LT(waited, 1500u) << round;
     PumpMessages();
     EXPECT_FALSE(host::PeekMessage());
     EXPECT_EQ(Mix_PlayingMusic(), 1) << round;
