@@ -3,6 +3,7 @@
 // choice and closed after it, the corpus files and a directory for others.
 #pragma once
 
+#include <SDL2/SDL.h>
 #include <SDL2/SDL_mixer.h>
 #include <gtest/gtest.h>
 
@@ -17,7 +18,11 @@ namespace talvon::test {
 
 class AudioTest : public testing::Test {
  protected:
-  void SetUp() override { ASSERT_TRUE(host::RegisterWindowClass()); }
+  // Messages other tests left queued would stand before the notifications.
+  void SetUp() override {
+    ASSERT_TRUE(host::RegisterWindowClass());
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  }
   void TearDown() override { CloseAudio(); }
 
   static void Open(int output, int rate = 22050) {
