@@ -1,0 +1,372 @@
+// talvon-tool map: Tiled maps (TMX and JSON) made into .rmp files and read
+// back with the runtime's own map reader, and the Tiled features it refuses.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "resources/MapFile.h"
+#include "resources/PngWriter.h"
+#include "support/TempDir.h"
+#include "support/ToolRun.h"
+
+namespace talvon {
+namespace {
+
+using test::TempDir;
+
+// Tile i's pixel (x, y) of the 2 x 2 tileset picture.
+RGBA TilePixel(int tile, int x, int y) {
+  return RGBA{static_cast<uint8_t>(60 * tile + 10), static_cast<uint8_t>(30 * x), static_cast<uint8_t>(30 * y), 255};
+}
+
+void WriteTilesetPicture(const TempDir& dir) {
+  std::vector<RGBA> pixels(16 * 16);
+  for (int tile = 0; tile < 4; ++tile) {
+    for (int y = 0; y < 8; ++y) {
+      for (int x = 0; x < 8; ++x) pixels[(tile / 2 * 8 + y) * 16 + tile % 2 * 8 + x] = TilePixel(tile, x, y);
+    }
+  }
+  std::string message;
+  ASSERT_TRUE(WritePng(dir / "land.png", 16, 16, pixels.data(), message)) << message;
+}
+
+// Tile 0 is obstructed by its property, tile 3's left half by a rectangle,
+// tile 2's upper-left triangle by a polygon; tiles 1 and 2 animate in turn.
+const char kTsx[] = R"(<?xml version="1.0" encoding="UTF-8"?>
+<tileset version="1.10" tiledversion="1.10.2" name="land" tilewidth="8" tileheight="8" tilecount="4" columns="2">
+ <image source="land.png" width="16" height="16"/>
+ <tile id="0">
+  <properties><property name="obstructed" type="bool" value="true"/></properties>
+ </tile>
+ <tile id="1">
+  <animation><frame tileid="1" duration="100"/><frame tileid="2" duration="250"/></animation>
+ </tile>
+ <tile id="2">
+  <objectgroup draworder="index" id="2"><object id="1" x="0" y="0"><polygon points="0,0 8,0 0,8"/></object></objectgroup>
+ </tile>
+ <tile id="3">
+  <objectgroup draworder="index" id="2"><object id="1" x="0" y="0" width="4" height="8"/></objectgroup>
+ </tile>
+</tileset>
+)";
+
+// Two layers (CSV, and zlib with empty cells) and one object of each kind.
+const char kTmx[] = R"(<?xml version="1.0" encoding="UTF-8"?>
+<map version="1.10" tiledversion="1.10.2" orientation="orthogonal" renderorder="right-down" width="3" height="2" tilewidth="8" tileheight="8" infinite="0" nextlayerid="4" nextobjectid="5">
+ <properties>
+  <property name="music" value="town.ogg"/>
+  <property name="script" value="town.js"/>
+  <property name="start_x" type="int" value="12"/>
+  <property name="start_y" type="int" value="4"/>
+  <property name="start_layer" type="int" value="1"/>
+  <property name="start_direction" value="left"/>
+ </properties>
+ <tileset firstgid="1" source="land.tsx"/>
+ <layer id="1" name="ground" width="3" height="2">
+  <data encoding="csv">1,2,3,
+4,1,2</data>
+ </layer>
+ <layer id="2" name="top" width="3" height="2">
+  <data encoding="base64" compression="zlib">eJxjYGBgYGFABUxADAAAcAAH</data>
+ </layer>
+ <objectgroup id="3" name="things">
+  <object id="1" name="door" type="warp" x="16" y="0" width="8" height="8">
+   <properties><property name="map" value="house.rmp"/><property name="fade" type="int" value="500"/></properties>
+  </object>
+  <object id="2" name="guard" type="person" x="4" y="12">
+   <properties><property name="spriteset" value="guard.rss"/><property name="direction" value="right"/></properties>
+   <point/>
+  </object>
+  <object id="3" name="sign" class="trigger" x="0" y="8" width="8" height="8">
+   <properties><property name="function" value="ReadSign"/></properties>
+  </object>
+  <object id="4" name="chest" type="doodad" gid="4" x="8" y="16" width="8" height="8">
+   <properties>
+    <property name="spriteset" value="chest.rss"/><property name="function" value="OpenChest"/>
+    <property name="obstructive" type="bool" value="true"/><property name="activation" type="int" value="1"/>
+   </properties>
+  </object>
+ </objectgroup>
+</map>
+)";
+
+// The same map in Tiled's JSON, its tileset inside and its top layer gzip'd.
+const char kJson[] = R"({
+ "compressionlevel": -1, "height": 2, "infinite": false, "nextlayerid": 4, "nextobjectid": 5,
+ "orientation": "orthogonal", "renderorder": "right-down", "tiledversion": "1.10.2", "tileheight": 8,
+ "tilewidth": 8, "type": "map", "version": "1.10", "width": 3,
+ "properties": [
+  {"name": "music", "type": "string", "value": "town.ogg"},
+  {"name": "script", "type": "string", "value": "town.js"},
+  {"name": "start_x", "type": "int", "value": 12},
+  {"name": "start_y", "type": "int", "value": 4},
+  {"name": "start_layer", "type": "int", "value": 1},
+  {"name": "start_direction", "type": "string", "value": "left"}],
+ "tilesets": [{
+  "columns": 2, "firstgid": 1, "image": "land.png", "imageheight": 16, "imagewidth": 16, "margin": 0,
+  "name": "land", "spacing": 0, "tilecount": 4, "tileheight": 8, "tilewidth": 8,
+  "tiles": [
+   {"id": 0, "properties": [{"name": "obstructed", "type": "bool", "value": true}]},
+   {"id": 1, "animation": [{"tileid": 1, "duration": 100}, {"tileid": 2, "duration": 250}]},
+   {"id": 2, "objectgroup": {"draworder": "index", "id": 2, "name": "", "opacity": 1, "type": "objectgroup",
+    "visible": true, "x": 0, "y": 0, "objects": [{"height": 0, "id": 1, "name": "", "rotation": 0, "type": "",
+    "visible": true, "width": 0, "x": 0, "y": 0, "polygon": [{"x": 0, "y": 0}, {"x": 8, "y": 0}, {"x": 0, "y": 8}]}]}},
+   {"id": 3, "objectgroup": {"draworder": "index", "id": 2, "name": "", "opacity": 1, "type": "objectgroup",
+    "visible": true, "x": 0, "y": 0, "objects": [{"height": 8, "id": 1, "name": "", "rotation": 0, "type": "",
+    "visible": true, "width": 4, "x": 0, "y": 0}]}}]}],
+ "layers": [
+  {"data": [1, 2, 3, 4, 1, 2], "height": 2, "id": 1, "name": "ground", "opacity": 1, "type": "tilelayer",
+   "visible": true, "width": 3, "x": 0, "y": 0},
+  {"compression": "gzip", "data": "H4sIAAAAAAACA2NgYGBgYUAFTEAMAPLpJUcYAAAA", "encoding": "base64", "height": 2, "id": 2,
+   "name": "top", "opacity": 1, "type": "tilelayer", "visible": true, "width": 3, "x": 0, "y": 0},
+  {"draworder": "topdown", "id": 3, "name": "things", "opacity": 1, "type": "objectgroup", "visible": true,
+   "x": 0, "y": 0, "objects": [
+   {"height": 8, "id": 1, "name": "door", "rotation": 0, "type": "warp", "visible": true, "width": 8, "x": 16, "y": 0,
+    "properties": [{"name": "map", "type": "string", "value": "house.rmp"}, {"name": "fade", "type": "int", "value": 500}]},
+   {"height": 0, "id": 2, "name": "guard", "point": true, "rotation": 0, "type": "person", "visible": true,
+    "width": 0, "x": 4, "y": 12, "properties": [{"name": "spriteset", "type": "string", "value": "guard.rss"},
+    {"name": "direction", "type": "string", "value": "right"}]},
+   {"height": 8, "id": 3, "name": "sign", "rotation": 0, "class": "trigger", "visible": true, "width": 8, "x": 0,
+    "y": 8, "properties": [{"name": "function", "type": "string", "value": "ReadSign"}]},
+   {"gid": 4, "height": 8, "id": 4, "name": "chest", "rotation": 0, "type": "doodad", "visible": true, "width": 8,
+    "x": 8, "y": 16, "properties": [{"name": "spriteset", "type": "string", "value": "chest.rss"},
+    {"name": "function", "type": "string", "value": "OpenChest"},
+    {"name": "obstructive", "type": "bool", "value": true}, {"name": "activation", "type": "int", "value": 1}]}]}]
+})";
+
+class MapTool : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    WriteTilesetPicture(dir_);
+    dir_.Write("land.tsx", kTsx);
+  }
+  test::ToolRun Convert(const std::string& name, const std::string& text) {
+    return test::RunTalvonTool(dir_, "map " + dir_.Write(name, text) + " " + (dir_ / "out.rmp"));
+  }
+  TempDir dir_;
+};
+
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+  const size_t at = text.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  return at == std::string::npos ? text : text.replace(at, from.size(), to);
+}
+
+void ExpectObstructed(const Tile& tile, bool (*expected)(int x, int y), const char* name) {
+  for (int y = 0; y < 8; ++y) {
+    for (int x = 0; x < 8; ++x) EXPECT_EQ(tile.IsObstructed(x, y), expected(x, y)) << name << " at " << x << "," << y;
+  }
+}
+
+TEST_F(MapTool, TmxBecomesTheMapTheRuntimeReads) {
+  const test::ToolRun run = Convert("town.tmx", kTmx);
+  ASSERT_EQ(run.status, 0) << run.err;
+  MapFile map;
+  ASSERT_TRUE(map.Read(dir_ / "out.rmp"));
+
+  EXPECT_EQ(map.GetStartX(), 12);
+  EXPECT_EQ(map.GetStartY(), 4);
+  EXPECT_EQ(map.GetStartLayer(), 1);
+  EXPECT_EQ(map.GetStartDirection(), 6);
+  EXPECT_EQ(map.GetMusic(), "town.ogg");
+  EXPECT_EQ(map.GetScript(), "town.js");
+  ASSERT_EQ(map.GetLayerCount(), 2);
+  EXPECT_EQ(map.GetLayer(0)->GetName(), "ground");
+  EXPECT_EQ(map.GetLayer(0)->GetCells(), (std::vector<int32_t>{0, 1, 2, 3, 0, 1}));
+  // Empty cells show the transparent tile added after the tileset's four.
+  EXPECT_EQ(map.GetLayer(1)->GetCells(), (std::vector<int32_t>{4, 3, 4, 4, 4, 1}));
+
+  const Tileset& tiles = map.GetTileset();
+  ASSERT_EQ(tiles.GetTileCount(), 5);
+  EXPECT_EQ(tiles.GetTileWidth(), 8);
+  for (int tile = 0; tile < 4; ++tile) {
+    for (int y = 0; y < 8; ++y) {
+      for (int x = 0; x < 8; ++x) {
+        const RGBA got = tiles.GetTile(tile)->GetPixel(x, y), want = TilePixel(tile, x, y);
+        ASSERT_TRUE(got.red == want.red && got.green == want.green && got.blue == want.blue && got.alpha == 255)
+            << "tile " << tile << " at " << x << "," << y;
+      }
+    }
+  }
+  EXPECT_EQ(tiles.GetTile(4)->GetPixel(3, 3).alpha, 0);
+
+  // 100 ms is 6 frames, 250 ms 15; the cycle goes 1 -> 2 -> 1.
+  EXPECT_FALSE(tiles.GetTile(0)->IsAnimated());
+  EXPECT_TRUE(tiles.GetTile(1)->IsAnimated());
+  EXPECT_EQ(tiles.GetTile(1)->GetNextTile(), 2);
+  EXPECT_EQ(tiles.GetTile(1)->GetDelay(), 6);
+  EXPECT_TRUE(tiles.GetTile(2)->IsAnimated());
+  EXPECT_EQ(tiles.GetTile(2)->GetNextTile(), 1);
+  EXPECT_EQ(tiles.GetTile(2)->GetDelay(), 15);
+
+  ExpectObstructed(*tiles.GetTile(0), [](int, int) { return true; }, "tile 0");
+  ExpectObstructed(*tiles.GetTile(1), [](int, int) { return false; }, "tile 1");
+  ExpectObstructed(*tiles.GetTile(2), [](int x, int y) { return x + y < 7; }, "tile 2");
+  ExpectObstructed(*tiles.GetTile(3), [](int x, int) { return x < 4; }, "tile 3");
+
+  ASSERT_EQ(map.GetEntityCount(), 4);
+  const auto& warp = static_cast<const WarpEntity&>(*map.GetEntity(0));
+  ASSERT_EQ(warp.kind, MapEntity::kWarp);
+  EXPECT_EQ(warp.x, 20);
+  EXPECT_EQ(warp.y, 4);
+  EXPECT_EQ(warp.layer, 1);
+  EXPECT_EQ(warp.destination_map, "house.rmp");
+  EXPECT_EQ(warp.fade_duration, 500);
+  const auto& person = static_cast<const PersonEntity&>(*map.GetEntity(1));
+  ASSERT_EQ(person.kind, MapEntity::kPerson);
+  EXPECT_EQ(person.x, 4);
+  EXPECT_EQ(person.y, 12);
+  EXPECT_EQ(person.spriteset, "guard.rss");
+  EXPECT_EQ(person.direction, 2);
+  const auto& trigger = static_cast<const TriggerEntity&>(*map.GetEntity(2));
+  ASSERT_EQ(trigger.kind, MapEntity::kTrigger);
+  EXPECT_EQ(trigger.x, 4);
+  EXPECT_EQ(trigger.y, 12);
+  EXPECT_EQ(trigger.function, "ReadSign");
+  // A tile object stands on its y: its box is 8..16.
+  const auto& doodad = static_cast<const DoodadEntity&>(*map.GetEntity(3));
+  ASSERT_EQ(doodad.kind, MapEntity::kDoodad);
+  EXPECT_EQ(doodad.x, 12);
+  EXPECT_EQ(doodad.y, 12);
+  EXPECT_EQ(doodad.spriteset, "chest.rss");
+  EXPECT_EQ(doodad.function, "OpenChest");
+  EXPECT_TRUE(doodad.obstructive);
+  EXPECT_EQ(doodad.activation, 1);
+}
+
+TEST_F(MapTool, JsonWithEmbeddedTilesetMakesTheSameFileAsTmx) {
+  ASSERT_EQ(Convert("town.tmx", kTmx).status, 0);
+  const std::string from_tmx = test::ReadFile(dir_ / "out.rmp");
+  const test::ToolRun run = Convert("town.json", kJson);
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(test::ReadFile(dir_ / "out.rmp"), from_tmx);
+
+  // Plain base64 data and an external .tsj tileset read the same.
+  std::string json = Replaced(kJson, R"("compression": "gzip", "data": "H4sIAAAAAAACA2NgYGBgYUAFTEAMAPLpJUcYAAAA")",
+                              R"("data": "AAAAAAQAAAAAAAAAAAAAAAAAAAACAAAA")");
+  const size_t tileset = json.find(R"({
+  "columns")");
+  const size_t layers = json.find(R"(],
+ "layers")");
+  dir_.Write("land.tsj", json.substr(tileset, layers - tileset));
+  json.replace(tileset, layers - tileset, R"({"firstgid": 1, "source": "land.tsj"})");
+  const test::ToolRun external = Convert("town2.json", json);
+  ASSERT_EQ(external.status, 0) << external.err;
+  EXPECT_EQ(test::ReadFile(dir_ / "out.rmp"), from_tmx);
+}
+
+struct Refusal {
+  const char* what;
+  const char* from;
+  const char* to;
+  const char* message;
+};
+
+// Each Tiled feature the engine's map can't hold is refused by name.
+const Refusal kTmxRefusals[] = {
+    {"isometric", R"(orientation="orthogonal")", R"(orientation="isometric")",
+     "orientation 'isometric' is not supported"},
+    {"staggered", R"(orientation="orthogonal")", R"(orientation="staggered" staggeraxis="y")",
+     "orientation 'staggered' is not supported"},
+    {"infinite", R"(infinite="0")", R"(infinite="1")", "infinite '1' is not supported"},
+    {"two tilesets", R"(<tileset firstgid="1" source="land.tsx"/>)",
+     R"(<tileset firstgid="1" source="land.tsx"/><tileset firstgid="5" source="land.tsx"/>)", "has 2 tilesets"},
+    {"flipped tile", "1,2,3,", "2147483649,2,3,", "layer 'ground', cell (0, 0): flipped or rotated tiles"},
+    {"zstd", R"(compression="zlib")", R"(compression="zstd")", "layer 'top': zstd compression is not supported"},
+    {"tile outside the tileset", "1,2,3,", "1,9,3,", "layer 'ground', cell (1, 0): tile number 9 is not in"},
+    {"image layer", R"(<objectgroup id="3")", R"(<imagelayer id="5" name="sky"/><objectgroup id="3")",
+     "an image layer is not supported"},
+    {"group layer", R"(<objectgroup id="3")", R"(<group id="5" name="g"/><objectgroup id="3")",
+     "a group layer is not supported"},
+    {"layer offset", R"(name="ground")", R"(name="ground" offsetx="4")", "layer 'ground': offsetx '4' is not supported"},
+    {"hidden layer", R"(name="top")", R"(name="top" visible="0")", "layer 'top': visible '0' is not supported"},
+    {"layer properties", R"(<data encoding="csv">)",
+     R"(<properties><property name="x" value="1"/></properties><data encoding="csv">)",
+     "layer 'ground': layer properties are not supported"},
+    {"unknown object type", R"(type="warp")", R"(type="teleport")",
+     "object 'door' (id 1) in layer 'things': its type is 'teleport'"},
+    {"untyped object", R"(type="warp")", "", "object 'door' (id 1) in layer 'things': its type is ''"},
+    {"unknown property", R"(name="fade")", R"(name="fadeout")",
+     "object 'door' (id 1) in layer 'things': property 'fadeout' means nothing"},
+    {"missing property", R"(<property name="map" value="house.rmp"/>)", "", "a warp needs the property 'map'"},
+    {"polyline object", "<point/>", R"(<polyline points="0,0 4,4"/>)",
+     "object 'guard' (id 2) in layer 'things': a polyline is not supported"},
+    {"rotated object", R"(name="sign")", R"(name="sign" rotation="45")", "rotation '45' is not supported"},
+    {"template", R"(name="sign")", R"(name="sign" template="sign.tx")", "'template' setting is not supported"},
+    {"bad start layer", R"(name="start_layer" type="int" value="1")", R"(name="start_layer" type="int" value="2")",
+     "start_layer 2 is not one of its 2 tile layers"},
+    {"bad direction", R"(value="right")", R"(value="sideways")", "property 'direction' is 'sideways'"},
+    {"person off the map's top", R"(x="4" y="12")", R"(x="4" y="-3")", "object 'guard' (id 2) in layer 'things': its place"},
+    {"short layer data", "4,1,2</data>", "4,1</data>", "layer 'ground': its data holds 5 cells, not 6"},
+    {"damaged zlib", "eJxjYGBgYGFABUxADAAAcAAH", "eJxjYGBgYGFABUxADAAAcAAA", "layer 'top': its compressed data"},
+};
+
+TEST_F(MapTool, RefusesWhatTheEngineCannotHoldByName) {
+  for (const Refusal& refusal : kTmxRefusals) {
+    const test::ToolRun run = Convert("refused.tmx", Replaced(kTmx, refusal.from, refusal.to));
+    EXPECT_EQ(run.status, 1) << refusal.what;
+    EXPECT_NE(run.err.find(refusal.message), std::string::npos) << refusal.what << ": " << run.err;
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "out.rmp")) << refusal.what;
+  }
+}
+
+const Refusal kTsxRefusals[] = {
+    {"tile offset", R"(<image source)", R"(<tileoffset x="2" y="0"/><image source)",
+     "tileset 'land': a tile offset is not supported"},
+    {"separate images", R"(<image source="land.png" width="16" height="16"/>)", "", "a tileset of separate images"},
+    {"missing picture", R"(source="land.png")", R"(source="none.png")", "cannot read the picture"},
+    {"picture too small", R"(tilecount="4")", R"(tilecount="6")", "is too small for 6 tiles"},
+    {"animation not through itself", R"(<frame tileid="1" duration="100"/>)", R"(<frame tileid="3" duration="100"/>)",
+     "tile 1 of tileset 'land': its animation must show the tile itself"},
+    {"tile in two animations", R"(<tile id="2">)",
+     R"(<tile id="2"><animation><frame tileid="2" duration="100"/><frame tileid="1" duration="100"/></animation>)",
+     "the animation of tile 1 shows too"},
+    {"unknown tile property", R"(name="obstructed")", R"(name="solid")", "property 'solid' means nothing"},
+    {"polyline shape", R"(<polygon points="0,0 8,0 0,8"/>)", R"(<polyline points="0,0 8,0"/>)",
+     "collision shape 1 of tile 2 of tileset 'land': a polyline is not supported"},
+};
+
+TEST_F(MapTool, RefusesTilesetFeaturesByName) {
+  for (const Refusal& refusal : kTsxRefusals) {
+    dir_.Write("land.tsx", Replaced(kTsx, refusal.from, refusal.to));
+    const test::ToolRun run = Convert("town.tmx", kTmx);
+    EXPECT_EQ(run.status, 1) << refusal.what;
+    EXPECT_NE(run.err.find(refusal.message), std::string::npos) << refusal.what << ": " << run.err;
+  }
+}
+
+const Refusal kJsonRefusals[] = {
+    {"isometric", R"("orientation": "orthogonal")", R"("orientation": "isometric")",
+     "orientation 'isometric' is not supported"},
+    {"zstd", R"("compression": "gzip")", R"("compression": "zstd")", "zstd compression is not supported"},
+    {"image layer", R"("type": "tilelayer",
+   "visible": true, "width": 3)", R"("type": "imagelayer",
+   "visible": true, "width": 3)", "layer 'ground': an image layer is not supported"},
+    {"wrong type", R"("width": 3, "x": 0)", R"("width": "wide", "x": 0)", "layer 'ground': 'width' has the wrong type"},
+    {"not JSON", R"("type": "map")", R"("type": map)", "is not a JSON object"},
+};
+
+TEST_F(MapTool, RefusesJsonFeaturesByName) {
+  for (const Refusal& refusal : kJsonRefusals) {
+    const test::ToolRun run = Convert("refused.json", Replaced(kJson, refusal.from, refusal.to));
+    EXPECT_EQ(run.status, 1) << refusal.what;
+    EXPECT_NE(run.err.find(refusal.message), std::string::npos) << refusal.what << ": " << run.err;
+  }
+}
+
+TEST_F(MapTool, ExplainsItselfAndRefusesBadArguments) {
+  const test::ToolRun help = test::RunTalvonTool(dir_, "map --help");
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE(help.out.find("Usage: talvon-tool map"), std::string::npos);
+  EXPECT_EQ(test::RunTalvonTool(dir_, "map").status, 2);
+  EXPECT_EQ(test::RunTalvonTool(dir_, "map a.tmx b.rmp --bogus").status, 2);
+  const test::ToolRun other = Convert("town.txt", kTmx);
+  EXPECT_EQ(other.status, 1);
+  EXPECT_NE(other.err.find("is not a Tiled map"), std::string::npos);
+  EXPECT_EQ(test::RunTalvonTool(dir_, "mop a b").status, 2);
+}
+
+}  // namespace
+}  // namespace talvon
