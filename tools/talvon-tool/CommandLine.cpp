@@ -4,7 +4,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 namespace talvon::tool {
 
@@ -87,6 +86,10 @@ bool ParseInts(const std::string& text, const char* separators, size_t count, lo
   if (values.size() != count) return false;
   out = std::move(values);
   return true;
+}
+
+bool EndsWith(const std::string& text, const std::string& end) {
+  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
 int Fail(const char* command, const std::string& message) {

@@ -37,6 +37,9 @@ bool ParseInt(const std::string& text, long min, long max, int& out);
 bool ParseInts(const std::string& text, const char* separators, size_t count, long min, long max,
                std::vector<int>& out);
 
+// Whether a file name ends so (".tmx").
+bool EndsWith(const std::string& text, const std::string& end);
+
 // What every command prints: "talvon-tool NAME: message".
 int Fail(const char* command, const std::string& message);           // exit code 1
 int UsageError(const char* command, const std::string& message);     // exit code 2, points at --help

@@ -15,7 +15,6 @@
 #include "resources/WindowStyle.h"
 #include "tools/talvon-tool/CommandLine.h"
 #include "tools/talvon-tool/Commands.h"
-#include "tools/talvon-tool/TiledRules.h"
 
 namespace talvon::tool {
 

@@ -5,7 +5,6 @@
 #include "tools/talvon-tool/CommandLine.h"
 #include "tools/talvon-tool/Commands.h"
 #include "tools/talvon-tool/MapBuilder.h"
-#include "tools/talvon-tool/TiledRules.h"
 
 namespace talvon::tool {
 

@@ -2,7 +2,7 @@
 #include <zlib.h>
 
 #include <cctype>
-#include <cstring>
+#include <cstdlib>
 
 #include "tools/talvon-tool/TiledMap.h"
 

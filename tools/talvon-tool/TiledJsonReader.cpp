@@ -3,6 +3,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "tools/talvon-tool/CommandLine.h"
 #include "tools/talvon-tool/TiledMap.h"
 #include "tools/talvon-tool/TiledRules.h"
 

@@ -123,8 +123,4 @@ void CheckLayerSize(const TiledLayer& layer, const TiledMap& map) {
   }
 }
 
-bool EndsWith(const std::string& text, const std::string& end) {
-  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
-}
-
 }  // namespace talvon::tool

@@ -42,6 +42,4 @@ void CheckMapSize(const TiledMap& map);
 // A layer must have the map's size, which the engine's 16-bit fields must hold.
 void CheckLayerSize(const TiledLayer& layer, const TiledMap& map);
 
-bool EndsWith(const std::string& text, const std::string& end);
-
 }  // namespace talvon::tool
