@@ -3,8 +3,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/host/Clock.h"
 #include "platform/host/FileSystem.h"
@@ -42,24 +44,41 @@ std::string SaveFile::PathOf(const std::string& name) {
 SaveFile::SaveFile(const std::string& name) : path_(PathOf(name)) { config_.Load(path_); }
 
 bool SaveFile::Write() {
+  const int error = WriteWhole();
+  if (error == 0) {
+    changed_ = false;
+    failing_ = false;
+    return true;
+  }
+  // The game can't hear of it (a file object's write has no result), so the
+  // player does, once until a write succeeds again; the changes are kept and
+  // tried again a write delay later, when space may have come back.
+  if (!failing_) std::fprintf(stderr, "Could not write the save file '%s': %s\n", path_.c_str(), std::strerror(error));
+  failing_ = true;
+  changed_since_ = host::GetTime();
+  return false;
+}
+
+int SaveFile::WriteWhole() const {
   std::string temporary = path_.substr(0, path_.find_last_of('/') + 1) + kTemporaryName;
   const int fd = mkstemp(temporary.data());
-  if (fd < 0) return false;
+  if (fd < 0) return errno;
   GiveUsualMode(fd);
   std::FILE* out = fdopen(fd, "w");
   if (!out) {
+    const int error = errno;
     close(fd);
     std::remove(temporary.c_str());
-    return false;
+    return error;
   }
+  errno = 0;
   const bool written = config_.SaveTo(out);
+  int error = errno;
   const bool closed = std::fclose(out) == 0;
-  if (written && closed && std::rename(temporary.c_str(), path_.c_str()) == 0) {
-    changed_ = false;
-    return true;
-  }
+  if (written && closed && std::rename(temporary.c_str(), path_.c_str()) == 0) return 0;
+  if (written) error = errno;
   std::remove(temporary.c_str());
-  return false;
+  return error != 0 ? error : EIO;
 }
 
 void SaveFile::MarkChanged() {

@@ -29,7 +29,8 @@ class SaveFile {
   // renames it over the old one, so the old contents stay whole until the new
   // ones are. The temporary file is made by mkstemp under a name of its own,
   // so it never replaces any other file, a save of the game included. On
-  // success the file counts as unchanged.
+  // success the file counts as unchanged; a failure (a full disk) is told on
+  // standard error and the file is due again a write delay later.
   bool Write();
 
   // To call after each change of GetConfig().
@@ -42,10 +43,14 @@ class SaveFile {
   ConfigFile& GetConfig() { return config_; }
 
  private:
+  // 0, or the errno of what failed; the old file stays as it was on failure.
+  int WriteWhole() const;
+
   std::string path_;
   ConfigFile config_;
   bool changed_ = false;
-  uint32_t changed_since_ = 0;  // host::GetTime() of the oldest unwritten change
+  uint32_t changed_since_ = 0;  // host::GetTime() of the oldest unwritten change, or of the last failed write
+  bool failing_ = false;        // the last write failed, and was told
 };
 
 }  // namespace talvon

@@ -7,6 +7,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -101,7 +102,8 @@ RunResult RuntimeTree::Run(const RunOptions& options) const {
   int status = 0;
   for (;;) {
     pollfd fd{pipe_fds[0], POLLIN, 0};
-    if (poll(&fd, 1, 20) > 0) {
+    const long long to_kill = options.kill_after_ms < 0 ? 20 : options.kill_after_ms - (NowMs() - start);
+    if (poll(&fd, 1, static_cast<int>(std::clamp(to_kill, 0LL, 20LL))) > 0) {
       char buffer[4096];
       const ssize_t n = read(pipe_fds[0], buffer, sizeof buffer);
       if (n > 0) result.output.append(buffer, static_cast<size_t>(n));
@@ -109,6 +111,7 @@ RunResult RuntimeTree::Run(const RunOptions& options) const {
     // Checked after every read: a runtime that writes all the time (a line a
     // frame) must still be closed and timed.
     if (waitpid(child, &status, WNOHANG) == child) break;
+    if (options.while_running) options.while_running(child);
     const long long elapsed = NowMs() - start;
     const bool seen = !options.terminate_on_output.empty() &&
                       result.output.find(options.terminate_on_output) != std::string::npos;
@@ -116,7 +119,8 @@ RunResult RuntimeTree::Run(const RunOptions& options) const {
       kill(child, SIGTERM);
       terminated = true;
     }
-    if (!options.kill_on_file.empty() && fs::exists(*this / options.kill_on_file)) {
+    const bool kill_due = options.kill_after_ms >= 0 && elapsed >= options.kill_after_ms;
+    if (kill_due || (!options.kill_on_file.empty() && fs::exists(*this / options.kill_on_file))) {
       kill(child, SIGKILL);
       waitpid(child, &status, 0);
       break;

@@ -2,6 +2,7 @@
 // that start the runtime itself, headless, and read what it wrote.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,6 +21,8 @@ struct RunOptions {
   int timeout_ms = 60000;  // then killed; generous, for the sanitizer build
   std::string terminate_on_output;  // send SIGTERM (the window manager's close) once the output holds this text
   std::string kill_on_file;  // SIGKILL (a crash: nothing more is written) once this file of the tree exists
+  int kill_after_ms = -1;    // SIGKILL once this long has passed (to the millisecond), if not negative
+  std::function<void(int pid)> while_running;  // called about every 20 ms with the runtime's process id
 
   // Close the window once the runtime has shown a frame: the recording
   // driver then reports every flip on standard error.
