@@ -289,6 +289,7 @@ TEST(Game, TheShippedDemoWalksThroughItsWarpIntoTheCave) {
   RuntimeTree tree;
   std::filesystem::copy(std::string(TALVON_DIST) + "/games/demo", tree / "games/demo",
                         std::filesystem::copy_options::recursive);
+  std::filesystem::remove_all(tree / "games/demo/save");  // left by someone who played it
   RunOptions options;
   options.args = {"-game", "demo"};
   options.env = {{"RECORDING_DRIVER_KEYS", "Space hold:1800:Up Escape"}};
@@ -300,6 +301,28 @@ TEST(Game, TheShippedDemoWalksThroughItsWarpIntoTheCave) {
   EXPECT_NE(world.find("map=cave.rmp\n"), std::string::npos) << world;
   EXPECT_NE(world.find("cave_seen=1\n"), std::string::npos) << world;
   EXPECT_NE(world.find("crystal=0\n"), std::string::npos) << world;
+}
+
+// The shipped reference game, every screen in turn: each screen's calls run
+// without an error, the files screen writes its file, and Escape on the map
+// ends the game.
+TEST(Game, TheShippedReferenceRunsEveryScreen) {
+  RuntimeTree tree;
+  std::filesystem::copy(std::string(TALVON_DIST) + "/games/reference", tree / "games/reference",
+                        std::filesystem::copy_options::recursive);
+  std::filesystem::remove_all(tree / "games/reference/save");  // left by someone who played it
+  RunOptions options;
+  options.args = {"-game", "reference"};
+  options.env = {{"RECORDING_DRIVER_KEYS",
+                  "Return Space  Down Return Space  Down Down Return Space  Down Down Down Return Space "
+                  "Down Down Down Down Return Escape  Down Down Down Down Down Return Down Return Right Return Space "
+                  "Down Down Down Down Down Down Return Return hold:300:Right Escape"}};
+  const test::RunResult result = tree.Run(options);
+  EXPECT_FALSE(result.timed_out);
+  EXPECT_EQ(result.exit_code, 0) << result.output;
+  EXPECT_EQ(result.output.find("rror"), std::string::npos) << result.output;
+  EXPECT_EQ(test::ReadFile(tree / "games/reference/save/reference.dat"), "runs=1\nname=Talvon\nflag=1\n\n");
+  EXPECT_NE(result.output.find("pressed Escape"), std::string::npos) << result.output;
 }
 
 }  // namespace

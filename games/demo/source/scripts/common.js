@@ -12,7 +12,9 @@ function Say(speaker, text) {
   DrawText(20, h - 66, speaker);
   SetTextColor(White);
   DrawTextBox(20, h - 52, w - 40, 40, 0, text);
-  FlipScreen();
+  // Flipping while waiting keeps the window answering (and lets the test
+  // driver, which acts at flips, press its keys).
+  while (!KeysLeft()) FlipScreen();
   GetKey();
   // The key that closed the box must not walk the party or open the menu.
   while (AnyKeyPressed()) FlipScreen();
