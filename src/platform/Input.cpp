@@ -5,6 +5,7 @@
 #include <array>
 #include <cstring>
 #include <deque>
+#include <vector>
 
 #include "platform/host/MessageBox.h"
 #include "platform/host/Window.h"
@@ -45,8 +46,10 @@ struct InputState {
   unsigned char buttons[3] = {};
   const EngineSettings* settings = nullptr;
   SDL_Joystick* joystick = nullptr;
+  std::vector<SDL_GameController*> pads;
   int x_direction = 0;
   int y_direction = 0;
+  uint64_t last_frame_ms = 0;  // real time: a game's clock (replaced, replayed) plays no part
 };
 
 InputState state;
@@ -65,12 +68,58 @@ int Direction(int position) {
 }
 
 void PollJoystick() {
-  state.x_direction = state.y_direction = 0;
   if (!state.joystick || !SDL_JoystickGetAttached(state.joystick)) return;
   SDL_JoystickUpdate();
   state.x_direction = Direction(SDL_JoystickGetAxis(state.joystick, 0));
   state.y_direction = Direction(SDL_JoystickGetAxis(state.joystick, 1));
 }
+
+// Either the d-pad or the left stick, the d-pad first.
+int PadDirection(SDL_GameController* pad, SDL_GameControllerButton less, SDL_GameControllerButton more,
+                 SDL_GameControllerAxis axis) {
+  if (SDL_GameControllerGetButton(pad, less)) return -1;
+  if (SDL_GameControllerGetButton(pad, more)) return 1;
+  return Direction(SDL_GameControllerGetAxis(pad, axis));
+}
+
+void PollPads() {
+  for (SDL_GameController* pad : state.pads) {
+    if (state.x_direction == 0)
+      state.x_direction =
+          PadDirection(pad, SDL_CONTROLLER_BUTTON_DPAD_LEFT, SDL_CONTROLLER_BUTTON_DPAD_RIGHT, SDL_CONTROLLER_AXIS_LEFTX);
+    if (state.y_direction == 0)
+      state.y_direction =
+          PadDirection(pad, SDL_CONTROLLER_BUTTON_DPAD_UP, SDL_CONTROLLER_BUTTON_DPAD_DOWN, SDL_CONTROLLER_AXIS_LEFTY);
+  }
+}
+
+bool HasPad(SDL_JoystickID id) {
+  for (SDL_GameController* pad : state.pads)
+    if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad)) == id) return true;
+  return false;
+}
+
+void ClosePads() {
+  for (SDL_GameController* pad : state.pads) SDL_GameControllerClose(pad);
+  state.pads.clear();
+}
+
+// A script polling in a loop that shows no frames would hold a whole core:
+// once no frame has been shown for a while, a poll that finds no message
+// pending waits briefly for one (a message ends the wait at once).
+constexpr uint64_t kFramelessMs = 100;
+constexpr int kIdlePollWaitMs = 2;
+
+void WaitIfIdle() {
+  if (SDL_GetTicks64() - state.last_frame_ms >= kFramelessMs && !host::PeekMessage())
+    host::WaitForMessage(kIdlePollWaitMs);
+}
+
+void Poll() {
+  PumpMessages();
+  WaitIfIdle();
+}
+
 
 bool StickPresses(int engine_code) {
   switch (engine_code) {
@@ -82,6 +131,13 @@ bool StickPresses(int engine_code) {
   }
 }
 
+bool Pressed(int engine_code) {
+  if (engine_code < 0 || engine_code > 255) return false;
+  if (StickPresses(engine_code)) return true;
+  const int vk = kVirtualKeys[engine_code];
+  return vk != 0 && state.snapshot[vk] != 0;
+}
+
 void CloseJoystick() {
   if (state.joystick) SDL_JoystickClose(state.joystick);
   state.joystick = nullptr;
@@ -89,6 +145,21 @@ void CloseJoystick() {
 }
 
 }  // namespace
+
+void OnGamepadsChanged() {
+  for (size_t i = state.pads.size(); i-- > 0;) {
+    if (SDL_GameControllerGetAttached(state.pads[i])) continue;
+    SDL_GameControllerClose(state.pads[i]);
+    state.pads.erase(state.pads.begin() + static_cast<std::ptrdiff_t>(i));
+  }
+  if (!SDL_WasInit(SDL_INIT_GAMECONTROLLER)) return;
+  for (int index = 0; index < SDL_NumJoysticks(); ++index) {
+    if (!SDL_IsGameController(index) || HasPad(SDL_JoystickGetDeviceInstanceID(index))) continue;
+    if (SDL_GameController* pad = SDL_GameControllerOpen(index)) state.pads.push_back(pad);
+  }
+}
+
+void OnFrameShown() { state.last_frame_ms = SDL_GetTicks64(); }
 
 int VirtualKeyOf(int engine_code) { return engine_code >= 0 && engine_code < 256 ? kVirtualKeys[engine_code] : 0; }
 
@@ -117,6 +188,8 @@ void OnMouseButtonUp(int button) {
 
 bool InitInput(const EngineSettings& settings) {
   state.settings = &settings;
+  // Gamepads need no switch: without one attached nothing changes.
+  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) OnGamepadsChanged();
   if (settings.joystick == 0) return true;
   // Without a joystick subsystem there is no driver at all; with one and
   // nothing attached (the common case) no joystick answers below.
@@ -128,35 +201,38 @@ bool InitInput(const EngineSettings& settings) {
   for (int index = 0; index < 2 && !state.joystick; ++index) state.joystick = SDL_JoystickOpen(index);
   if (!state.joystick) {
     host::ShowMessageBox("No joysticks detected.  Disable joystick support in setup.exe", "InitInput()");
-    CloseJoystick();
+    CloseInput();
     return false;
   }
   return true;
 }
 
 bool CloseInput() {
+  ClosePads();
+  if (SDL_WasInit(SDL_INIT_GAMECONTROLLER)) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
   CloseJoystick();
   return true;
 }
 
 bool UpdateInput() {
-  PumpMessages();
+  Poll();
   std::memcpy(state.snapshot, state.live, sizeof state.live);
+  state.x_direction = state.y_direction = 0;
   if (JoystickOn()) PollJoystick();
+  PollPads();
   return true;
 }
 
 bool IsKeyPressed(int engine_code) {
-  PumpMessages();
-  if (engine_code < 0 || engine_code > 255) return false;
-  if (JoystickOn() && StickPresses(engine_code)) return true;
-  const int vk = kVirtualKeys[engine_code];
-  return vk != 0 && state.snapshot[vk] != 0;
+  Poll();
+  return Pressed(engine_code);
 }
 
+// The key state changes only at UpdateInput: one pump answers for every key.
 bool IsAnyKeyPressed() {
+  Poll();
   for (int code = 0; code < 256; ++code)
-    if (IsKeyPressed(code)) return true;
+    if (Pressed(code)) return true;
   return false;
 }
 
@@ -170,6 +246,7 @@ void WaitForKeyRelease() {
 
 bool AreKeysLeft() {
   PumpMessages();
+  if (state.queue.empty()) WaitIfIdle();
   return !state.queue.empty();
 }
 

@@ -1,5 +1,8 @@
-// Keyboard, mouse and joystick state for a program that polls. Keys are named
-// by engine key codes (KEY_ESCAPE 1 to KEY_LEFT 77), mapped to virtual keys.
+// Keyboard, mouse, joystick and gamepad state for a program that polls. Keys
+// are named by engine key codes (KEY_ESCAPE 1 to KEY_LEFT 77), mapped to
+// virtual keys. Gamepads (SDL's game controllers, opened as they are plugged
+// in) steer the arrow keys with the d-pad or the left stick; their south and
+// east buttons arrive as Enter and Escape (host/Window.h).
 #pragma once
 
 #include "shell/EngineSettings.h"
@@ -20,6 +23,12 @@ void OnKeyUp(int virtual_key);
 void OnMouseMove(int x, int y);
 void OnMouseButtonDown(int button);
 void OnMouseButtonUp(int button);
+// A gamepad came or went: the attached ones are opened, the others closed.
+void OnGamepadsChanged();
+
+// Screen reports each frame it shows; polls in a loop that shows none wait
+// briefly for a message instead of spinning.
+void OnFrameShown();
 
 // settings must outlive the run; it is read for the joystick switch.
 bool InitInput(const EngineSettings& settings);

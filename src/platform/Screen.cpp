@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/Input.h"
 #include "platform/VideoDriver.h"
 #include "platform/host/Clock.h"
 #include "platform/host/Library.h"
@@ -132,6 +133,7 @@ void Flip() {
   if (screen.flips % 8 == 0) PumpMessages();
   ++screen.flips;
   if (Video.FlipScreen) Video.FlipScreen();
+  OnFrameShown();
 }
 
 void ClearScreen() { Video.ApplyColorMask(kOpaqueBlack); }

@@ -59,6 +59,7 @@ void WindowProcedure(const host::Message& message) {
     case MessageType::kButtonDown: OnMouseButtonDown(static_cast<int>(message.wparam)); break;
     case MessageType::kButtonUp: OnMouseButtonUp(static_cast<int>(message.wparam)); break;
     case MessageType::kMusicEnded: OnMusicEnded(); break;
+    case MessageType::kGamepadsChanged: OnGamepadsChanged(); break;
     case MessageType::kPaint:  // all drawing goes through the video driver
     case MessageType::kNone: break;
   }

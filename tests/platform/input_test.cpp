@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "shell/MessagePump.h"
 #include "support/Events.h"
 
@@ -178,6 +180,84 @@ TEST(Joystick, StickPressesArrowKeys) {
   // Leaves no joystick behind for the tests that expect none.
   SDL_JoystickDetachVirtual(index);
   SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+}
+
+// A virtual gamepad: its buttons and axes are numbered as SDL's game
+// controller names them.
+class GamepadTest : public InputTest {
+ protected:
+  void Attach() {
+    index_ = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                       SDL_CONTROLLER_BUTTON_MAX, 0);
+    ASSERT_GE(index_, 0) << SDL_GetError();
+    pad_ = SDL_JoystickOpen(index_);
+    ASSERT_NE(pad_, nullptr);
+    PumpMessages();  // the plug-in message opens it
+  }
+  void TearDown() override {
+    if (pad_) SDL_JoystickClose(pad_);
+    if (index_ >= 0) SDL_JoystickDetachVirtual(index_);
+    InputTest::TearDown();
+  }
+  void Button(SDL_GameControllerButton button, bool down) {
+    SDL_JoystickSetVirtualButton(pad_, button, down ? SDL_PRESSED : SDL_RELEASED);
+    PumpMessages();
+  }
+  // Which of up, right, down and left are pressed.
+  std::vector<bool> Arrows() {
+    UpdateInput();
+    return {IsKeyPressed(kKeyUp), IsKeyPressed(kKeyRight), IsKeyPressed(kKeyDown), IsKeyPressed(kKeyLeft)};
+  }
+
+  int index_ = -1;
+  SDL_Joystick* pad_ = nullptr;
+};
+
+TEST_F(GamepadTest, PluggedInWithoutTheJoystickSwitchTheDpadAndLeftStickSteer) {
+  ASSERT_EQ(settings_.joystick, 0);
+  Attach();
+  using Keys = std::vector<bool>;
+  EXPECT_EQ(Arrows(), (Keys{false, false, false, false}));
+  Button(SDL_CONTROLLER_BUTTON_DPAD_UP, true);
+  EXPECT_EQ(Arrows(), (Keys{true, false, false, false}));
+  Button(SDL_CONTROLLER_BUTTON_DPAD_UP, false);
+  Button(SDL_CONTROLLER_BUTTON_DPAD_LEFT, true);
+  EXPECT_EQ(Arrows(), (Keys{false, false, false, true}));
+  // The d-pad wins over the stick on its own axis; the other axis is the stick's.
+  SDL_JoystickSetVirtualAxis(pad_, SDL_CONTROLLER_AXIS_LEFTX, 32767);
+  SDL_JoystickSetVirtualAxis(pad_, SDL_CONTROLLER_AXIS_LEFTY, 32767);
+  EXPECT_EQ(Arrows(), (Keys{false, false, true, true}));
+  Button(SDL_CONTROLLER_BUTTON_DPAD_LEFT, false);
+  EXPECT_EQ(Arrows(), (Keys{false, true, true, false}));
+  EXPECT_TRUE(IsAnyKeyPressed());
+  SDL_JoystickSetVirtualAxis(pad_, SDL_CONTROLLER_AXIS_LEFTY, -8000);  // inside the middle half
+  SDL_JoystickSetVirtualAxis(pad_, SDL_CONTROLLER_AXIS_RIGHTX, -32768);  // not a steering stick
+  EXPECT_EQ(Arrows(), (Keys{false, true, false, false}));
+
+  // Pulled out, it steers no more.
+  SDL_JoystickClose(pad_);
+  pad_ = nullptr;
+  SDL_JoystickDetachVirtual(index_);
+  index_ = -1;
+  PumpMessages();
+  EXPECT_EQ(Arrows(), (Keys{false, false, false, false}));
+}
+
+TEST_F(GamepadTest, SouthIsEnterAndEastIsEscape) {
+  Attach();
+  Button(SDL_CONTROLLER_BUTTON_A, true);
+  UpdateInput();
+  EXPECT_TRUE(IsKeyPressed(67));
+  Button(SDL_CONTROLLER_BUTTON_A, false);
+  Button(SDL_CONTROLLER_BUTTON_B, true);
+  Button(SDL_CONTROLLER_BUTTON_B, false);
+  Button(SDL_CONTROLLER_BUTTON_X, true);  // no key
+  Button(SDL_CONTROLLER_BUTTON_X, false);
+  UpdateInput();
+  EXPECT_FALSE(IsAnyKeyPressed());
+  EXPECT_EQ(GetKey(), 67);  // KEY_ENTER
+  EXPECT_EQ(GetKey(), 1);   // KEY_ESCAPE
+  EXPECT_FALSE(AreKeysLeft());
 }
 
 }  // namespace

@@ -46,6 +46,17 @@ Message FromButton(const SDL_MouseButtonEvent& button) {
   return Message{type, index, PackPosition(button.x, button.y)};
 }
 
+Message FromPadButton(const SDL_ControllerButtonEvent& button) {
+  int vk;
+  switch (button.button) {
+    case SDL_CONTROLLER_BUTTON_A: vk = kVkReturn; break;
+    case SDL_CONTROLLER_BUTTON_B: vk = kVkEscape; break;
+    default: return Message{};
+  }
+  return Message{button.state == SDL_PRESSED ? MessageType::kKeyDown : MessageType::kKeyUp, static_cast<uint32_t>(vk),
+                 0};
+}
+
 Message Translate(const SDL_Event& event) {
   switch (event.type) {
     case SDL_KEYDOWN:
@@ -56,6 +67,12 @@ Message Translate(const SDL_Event& event) {
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
       return FromButton(event.button);
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+      return FromPadButton(event.cbutton);
+    case SDL_CONTROLLERDEVICEADDED:
+    case SDL_CONTROLLERDEVICEREMOVED:
+      return Message{MessageType::kGamepadsChanged, 0, 0};
     case SDL_QUIT:
       // Closing the window takes the Alt+F4 path.
       return Message{MessageType::kSysKeyDown, static_cast<uint32_t>(kVkF4), 0};

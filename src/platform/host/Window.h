@@ -19,6 +19,7 @@ enum class MessageType {
   kButtonDown,  // wparam: 0 left, 1 middle, 2 right
   kButtonUp,
   kMusicEnded,  // the MIDI song reached its end
+  kGamepadsChanged,  // a gamepad was plugged in or pulled out
 };
 
 struct Message {
@@ -39,7 +40,8 @@ SDL_Window* MainWindow();
 // Whether a message is pending, without taking it.
 bool PeekMessage();
 // Takes the next pending message; false if none is pending. Events that mean
-// nothing to the system are dropped.
+// nothing to the system are dropped. A gamepad's south and east buttons come
+// as the Enter and Escape keys.
 bool GetMessage(Message& message);
 // Waits up to timeout_ms for an event to arrive, without taking it.
 void WaitForMessage(int timeout_ms);
