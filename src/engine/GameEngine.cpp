@@ -152,9 +152,6 @@ void GameEngine::WriteDueFiles() {
 void GameEngine::Exit() { ExitMessage(""); }
 
 void GameEngine::ExitMessage(const std::string& message) {
-  // The first message tells why the game ends: a script that goes on after
-  // it (ChangeMap failed, then MapEngine finds no map) must not replace it.
-  if (exit_requested_ && !exit_message_.empty()) return;
   exit_message_ = message;
   exit_requested_ = true;
 }

@@ -126,7 +126,9 @@ bool MapEngine::LoadMapScript(const std::string& map_name, uint64_t change) {
 }
 
 void MapEngine::Run(ScriptContext* game_script) {
-  if (running_) return;
+  // A game already ending (a ChangeMap that failed, the script going on to
+  // MapEngine) keeps the message that says why, rather than "no map".
+  if (running_ || engine_.IsExiting()) return;
   if (!loaded_) {
     engine_.ExitMessage("MapEngine() called when no map is loaded.  Use ChangeMap() first.");
     return;
