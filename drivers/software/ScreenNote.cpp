@@ -79,8 +79,8 @@ void ScreenNote::Show(const std::string& text, uint64_t now_ms, uint64_t duratio
   until_ms_ = now_ms + duration_ms;
 }
 
-void ScreenNote::Draw(SDL_Renderer* renderer, uint64_t now_ms) const {
-  if (now_ms >= until_ms_ || text_.empty()) return;
+bool ScreenNote::Draw(SDL_Renderer* renderer, uint64_t now_ms) const {
+  if (!Due(now_ms)) return false;
   const SDL_Rect box{0, 0, static_cast<int>(text_.size()) * kAdvance + 2 * kMargin - 1, kGlyphHeight + 2 * kMargin};
   SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
   SDL_SetRenderDrawColor(renderer, 0, 0, 0, 192);
@@ -88,6 +88,7 @@ void ScreenNote::Draw(SDL_Renderer* renderer, uint64_t now_ms) const {
   const std::vector<SDL_Rect> pixels = TextPixels(text_, kMargin, kMargin);
   SDL_SetRenderDrawColor(renderer, 255, 255, 255, 255);
   SDL_RenderFillRects(renderer, pixels.data(), static_cast<int>(pixels.size()));
+  return true;
 }
 
 }  // namespace talvon

@@ -11,10 +11,12 @@
 #include <algorithm>
 #include <climits>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "Compositor.h"
 #include "DriverExport.h"
@@ -120,6 +122,11 @@ struct Screen {
   bool synced = false;  // presenting waits for the display's refresh itself
   RefreshLimiter limiter;
   ScreenNote note;
+  bool note_shown = false;
+  // The frame in the window. A game that waits keeps flipping the same
+  // picture; presenting it again would only cost the scaling and the copy to
+  // the display.
+  std::vector<RGBA> shown;
 };
 
 Screen g_screen;
@@ -131,7 +138,7 @@ void Present() {
   SDL_SetRenderDrawColor(g_screen.renderer, 0, 0, 0, 255);
   SDL_RenderClear(g_screen.renderer);
   SDL_RenderCopy(g_screen.renderer, g_screen.texture, nullptr, nullptr);
-  g_screen.note.Draw(g_screen.renderer, SDL_GetTicks64());
+  g_screen.note_shown = g_screen.note.Draw(g_screen.renderer, SDL_GetTicks64());
   SDL_RenderPresent(g_screen.renderer);
 }
 
@@ -195,10 +202,11 @@ bool OnPlayerKey(const SDL_Keysym& key) {
 // plus or minus reaches it as the keys they are.
 int PlayerKeyWatch(void*, SDL_Event* event) {
   if (!g_screen.renderer) return 0;
-  const bool resized = event->type == SDL_WINDOWEVENT && event->window.event == SDL_WINDOWEVENT_SIZE_CHANGED;
+  const bool window = event->type == SDL_WINDOWEVENT;
+  const bool resized = window && event->window.event == SDL_WINDOWEVENT_SIZE_CHANGED;
   if (resized) FitToWindow();
   const bool key = event->type == SDL_KEYDOWN && !event->key.repeat && OnPlayerKey(event->key.keysym);
-  if (resized || key) Present();
+  if (resized || key || (window && event->window.event == SDL_WINDOWEVENT_EXPOSED)) Present();
   return 0;
 }
 
@@ -208,6 +216,7 @@ void CloseScreen() {
   if (g_screen.renderer) SDL_DestroyRenderer(g_screen.renderer);
   g_screen.texture = nullptr;
   g_screen.renderer = nullptr;
+  g_screen.shown.clear();
   g_screen.window = nullptr;
   g_screen.compositor.Close();
 }
@@ -280,8 +289,15 @@ TALVON_DRIVER_EXPORT bool CloseVideoDriver() {
 TALVON_DRIVER_EXPORT bool FlipScreen() {
   if (!g_screen.texture) return false;
   const Compositor& c = g_screen.compositor;
+  const size_t pixels = static_cast<size_t>(c.Width()) * c.Height();
+  const bool same =
+      g_screen.shown.size() == pixels && std::memcmp(g_screen.shown.data(), c.Frame(), pixels * sizeof(RGBA)) == 0;
+  // An unchanged frame is not presented, so nothing waits for the display:
+  // the limiter paces it instead.
+  if (!g_screen.synced || same) g_screen.limiter.WaitForTurn();
+  if (same && g_screen.note_shown == g_screen.note.Due(SDL_GetTicks64())) return true;
+  g_screen.shown.assign(c.Frame(), c.Frame() + pixels);
   SDL_UpdateTexture(g_screen.texture, nullptr, c.Frame(), c.Width() * static_cast<int>(sizeof(RGBA)));
-  if (!g_screen.synced) g_screen.limiter.WaitForTurn();
   Present();
   return true;
 }

@@ -108,7 +108,7 @@ void ClosePads() {
 // once no frame has been shown for a while, a poll that finds no message
 // pending waits briefly for one (a message ends the wait at once).
 constexpr uint64_t kFramelessMs = 100;
-constexpr int kIdlePollWaitMs = 2;
+constexpr int kIdlePollWaitMs = 10;
 
 void WaitIfIdle() {
   if (SDL_GetTicks64() - state.last_frame_ms >= kFramelessMs && !host::PeekMessage())

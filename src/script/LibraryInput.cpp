@@ -9,8 +9,9 @@ namespace talvon::library {
 
 namespace {
 
-// Delay pumps messages at least this often while it sleeps.
-constexpr uint32_t kDelayStepMs = 1;
+// Delay pumps messages at least this often while it sleeps: soon enough for
+// a closed window, rarely enough to take next to no time of a core.
+constexpr uint32_t kDelayStepMs = 10;
 
 // Waits d milliseconds by the clock, pumping window messages. The deadline
 // is kept to the millisecond, but the wait sleeps between pumps while more

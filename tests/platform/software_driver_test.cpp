@@ -342,5 +342,42 @@ TEST_F(SoftwareDriverTest, UnsyncedFlipsComeAtMostAtTheRefreshRate) {
   EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(195));
 }
 
+// The red of the window's top-left pixel, as last presented.
+int ShownRed(SDL_Renderer* renderer) {
+  Uint8 pixel[4] = {};
+  const SDL_Rect rect{0, 0, 1, 1};
+  SDL_RenderReadPixels(renderer, &rect, SDL_PIXELFORMAT_RGBA32, pixel, 4);
+  return pixel[0];
+}
+
+TEST_F(SoftwareDriverTest, AnUnchangedFrameIsNotPresentedAgainUntilTheWindowIsExposed) {
+  Load("Scale=1\n");
+  ASSERT_TRUE(Init(32, 32));
+  const std::vector<RGBA> grey(32 * 32, RGBA{100, 100, 100, 255});
+  Entry<DirectBlitFn>("DirectBlit")(0, 0, 32, 32, grey.data(), kBlitOpaque);
+  ASSERT_TRUE(Entry<FlipScreenFn>("FlipScreen")());
+  SDL_Renderer* renderer = SDL_GetRenderer(window_);
+  ASSERT_EQ(ShownRed(renderer), 100);
+  // Something else paints the window: the same frame flipped again leaves it.
+  SDL_SetRenderDrawColor(renderer, 250, 0, 0, 255);
+  SDL_RenderClear(renderer);
+  SDL_RenderPresent(renderer);
+  ASSERT_TRUE(Entry<FlipScreenFn>("FlipScreen")());
+  EXPECT_EQ(ShownRed(renderer), 250);
+  SDL_Event exposed{};
+  exposed.type = SDL_WINDOWEVENT;
+  exposed.window.event = SDL_WINDOWEVENT_EXPOSED;
+  exposed.window.windowID = SDL_GetWindowID(window_);
+  SDL_PushEvent(&exposed);
+  EXPECT_EQ(ShownRed(renderer), 100);
+  // A changed frame is presented.
+  SDL_RenderClear(renderer);
+  SDL_RenderPresent(renderer);
+  const RGBA white{255, 255, 255, 255};
+  Entry<DirectBlitFn>("DirectBlit")(31, 31, 1, 1, &white, kBlitOpaque);
+  ASSERT_TRUE(Entry<FlipScreenFn>("FlipScreen")());
+  EXPECT_EQ(ShownRed(renderer), 100);
+}
+
 }  // namespace
 }  // namespace talvon
