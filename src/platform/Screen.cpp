@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/FrameCapture.h"
 #include "platform/Input.h"
 #include "platform/VideoDriver.h"
 #include "platform/host/Clock.h"
@@ -132,6 +133,7 @@ int GetScreenHeight() { return screen.height; }
 void Flip() {
   if (screen.flips % 8 == 0) PumpMessages();
   ++screen.flips;
+  OnFrameComplete();
   if (Video.FlipScreen) Video.FlipScreen();
   OnFrameShown();
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/Audio.h"
+#include "platform/FrameCapture.h"
 #include "platform/Input.h"
 #include "platform/Screen.h"
 #include "platform/host/FileSystem.h"
@@ -31,13 +32,18 @@ std::string ExecutableDirectory() {
 // A usage error: exit code 2 before anything has started.
 constexpr int kUsageExit = 2;
 
+// Files named on the command line are where the user started the runtime.
+std::string FromStart(const std::string& path, const std::string& start_directory) {
+  return path.empty() || path[0] == '/' ? path : start_directory + "/" + path;
+}
+
 // -game names a directory under games (ignoring case, as the Windows runtime
 // did) or a path to a game anywhere, relative to where the runtime was
 // started. The directory to enter from games; empty when there is none.
 std::string FindGameDirectory(const std::string& game, const std::string& start_directory) {
   if (game.empty()) return "";
   if (host::IsDirectory(host::ResolvePath("games/" + game))) return game;
-  const std::string path = game[0] == '/' ? game : start_directory + "/" + game;
+  const std::string path = FromStart(game, start_directory);
   return host::IsDirectory(path) ? path : "";
 }
 
@@ -123,6 +129,8 @@ int RunStartup(int argc, char** argv) {
     return kUsageExit;
   }
   SetRunOptions(options);
+  CaptureFrameAt(static_cast<unsigned long>(options.screenshot_frame),
+                 FromStart(options.screenshot_file, start_directory));
   // Input keeps a pointer to the settings: they live for the whole run.
   static EngineSettings settings;
   if (!ReadConfiguration(directory + "/engine.ini", settings)) return 0;
@@ -139,6 +147,9 @@ int RunStartup(int argc, char** argv) {
   CloseAudio();
   UnloadVideoDriver();
   host::DestroyMainWindow();
+  if (!FrameCaptureDone()) {
+    std::fprintf(stderr, "Frame %ld was never shown: no screenshot was saved\n", options.screenshot_frame);
+  }
   // Headless runs are tests: a game its script broke has failed.
   return options.headless && LastScriptFailure() ? 1 : 0;
 }

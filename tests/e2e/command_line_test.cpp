@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "resources/Image32.h"
 #include "support/RuntimeTree.h"
 #include "support/TempDir.h"
 
@@ -70,6 +71,22 @@ TEST(CommandLine, GameIsFoundByPathAnywhere) {
   }
 }
 
+// Output 1 opens SDL's disk device, which writes the mixed sound to a file;
+// --no-sound keeps the device closed for that run.
+TEST(CommandLine, NoSoundOpensNoDevice) {
+  for (const bool quiet : {false, true}) {
+    RuntimeTree tree;
+    tree.WriteGame("g", "function game() { }\n");
+    RunOptions options;
+    options.args = {"-game", "g"};
+    if (quiet) options.args.push_back("--no-sound");
+    options.env = {{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", tree / "sound.raw"}};
+    const test::RunResult result = tree.Run(options);
+    EXPECT_EQ(result.exit_code, 0) << result.output;
+    EXPECT_EQ(std::filesystem::exists(tree / "sound.raw"), !quiet);
+  }
+}
+
 // Headless, nothing waits for a key: the exit message goes to standard error
 // and the run ends; a script error ends it with code 1 and its stack.
 TEST(CommandLine, HeadlessRunsEndByThemselves) {
@@ -98,6 +115,59 @@ TEST(CommandLine, HeadlessRunsEndByThemselves) {
       if (found != std::string::npos) at = found;
     }
   }
+}
+
+// Frames count from 1 with every flip; the file holds the frame as drawn.
+TEST(CommandLine, ScreenshotAtSavesThatFrame) {
+  RuntimeTree tree;
+  tree.WriteGame("g", "function game() {\n"
+                      "  for (var i = 1; i <= 5; ++i) { ApplyColorMask(Color(i * 40, 0, 255 - i)); FlipScreen(); }\n"
+                      "}\n");
+  const test::RunResult shot = RunWith(tree, {"--headless", "-game", "g", "--screenshot-at", "3:" + tree / "f3.png"});
+  EXPECT_EQ(shot.exit_code, 0) << shot.output;
+  Image32 frame;
+  ASSERT_TRUE(frame.Load(tree / "f3.png")) << shot.output;
+  ASSERT_EQ(frame.GetWidth(), 320);
+  ASSERT_EQ(frame.GetHeight(), 240);
+  for (const auto& [x, y] : {std::pair{0, 0}, std::pair{319, 239}}) {
+    const RGBA pixel = frame.GetPixel(x, y);
+    EXPECT_EQ(pixel.red, 120);
+    EXPECT_EQ(pixel.green, 0);
+    EXPECT_EQ(pixel.blue, 252);
+    EXPECT_EQ(pixel.alpha, 255);
+  }
+  const test::RunResult late = RunWith(tree, {"--headless", "-game", "g", "--screenshot-at=6:" + tree / "f6.png"});
+  EXPECT_NE(late.output.find("Frame 6 was never shown: no screenshot was saved\n"), std::string::npos)
+      << late.output;
+  EXPECT_FALSE(std::filesystem::exists(tree / "f6.png"));
+}
+
+// The exit message screen is the game's first frame when it flipped none;
+// --debug draws the error's stack under the message.
+TEST(CommandLine, DebugKeepsTheStackOnScreen) {
+  int lit_rows[2] = {};
+  for (const bool debug : {false, true}) {
+    RuntimeTree tree;
+    tree.WriteGame("g", "function a() { null.x; }\nfunction b() { a(); }\nfunction game() { b(); }\n");
+    RunOptions options;
+    options.args = {"-game", "g", "--screenshot-at", "1:" + tree / "exit.png"};
+    if (debug) options.args.push_back("--debug");
+    options.kill_on_file = "exit.png";  // the screen waits for a key
+    const test::RunResult result = tree.Run(options);
+    EXPECT_NE(result.output.find("a@scripts/main.js:1:"), std::string::npos) << result.output;
+    Image32 frame;
+    ASSERT_TRUE(frame.Load(tree / "exit.png")) << result.output;
+    for (int y = 0; y < frame.GetHeight(); ++y) {
+      for (int x = 0; x < frame.GetWidth(); ++x) {
+        if (frame.GetPixel(x, y).red > 0) {
+          ++lit_rows[debug];
+          break;
+        }
+      }
+    }
+  }
+  EXPECT_GT(lit_rows[0], 0);
+  EXPECT_GT(lit_rows[1], lit_rows[0]);  // three more lines of text
 }
 
 }  // namespace
