@@ -346,6 +346,9 @@ const Refusal kJsonRefusals[] = {
    "visible": true, "width": 3)", "layer 'ground': an image layer is not supported"},
     {"wrong type", R"("width": 3, "x": 0)", R"("width": "wide", "x": 0)", "layer 'ground': 'width' has the wrong type"},
     {"not JSON", R"("type": "map")", R"("type": map)", "is not a JSON object"},
+    {"a layer that is a number", R"( "layers": [)", R"( "layers": [7, )", "'layers' holds number where Tiled"},
+    {"a property that is a list", R"({"name": "music", "type": "string", "value": "town.ogg"})", "[1]",
+     "'properties' holds array where Tiled writes an object"},
 };
 
 TEST_F(MapTool, RefusesJsonFeaturesByName) {

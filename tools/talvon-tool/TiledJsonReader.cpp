@@ -52,9 +52,20 @@ const Json& List(const Json& object, const char* key, const std::string& where) 
   return *found;
 }
 
+// A list whose every element is an object: layers, objects, properties and the like.
+const Json& Objects(const Json& owner, const char* key, const std::string& where) {
+  const Json& list = List(owner, key, where);
+  for (const Json& element : list) {
+    if (!element.is_object()) {
+      throw TiledError(where + ": '" + key + "' holds " + element.type_name() + " where Tiled writes an object");
+    }
+  }
+  return list;
+}
+
 TiledProperties ReadProperties(const Json& owner, const std::string& where) {
   TiledProperties properties;
-  for (const Json& property : List(owner, "properties", where)) {
+  for (const Json& property : Objects(owner, "properties", where)) {
     CheckKeys(property, {"name", "type", "value", "propertytype"}, where);
     const Json value = property.value("value", Json());
     properties.push_back({Get<std::string>(property, "name", where), Get<std::string>(property, "type", where, "string"),
@@ -74,7 +85,7 @@ TiledShape ReadShape(const Json& object, const std::string& where) {
   if (object.contains("polygon")) {
     shape.kind = TiledShape::kPolygon;
     std::string points;
-    for (const Json& point : List(object, "polygon", where)) {
+    for (const Json& point : Objects(object, "polygon", where)) {
       points += Text(point.value("x", Json(0))) + "," + Text(point.value("y", Json(0))) + " ";
     }
     shape.points = ParsePoints(points, shape.x, shape.y, where);
@@ -88,11 +99,11 @@ TiledTile ReadTile(const Json& node, const std::string& tileset) {
   const std::string where = "tile " + std::to_string(tile.id) + " of tileset '" + tileset + "'";
   CheckKeys(node, {"id", {"type", ""}, {"class", ""}, "probability", "properties", "animation", "objectgroup"}, where);
   tile.properties = ReadProperties(node, where);
-  for (const Json& frame : List(node, "animation", where)) {
+  for (const Json& frame : Objects(node, "animation", where)) {
     tile.animation.push_back({Get<int>(frame, "tileid", where), Get<int>(frame, "duration", where)});
   }
   if (const auto group = node.find("objectgroup"); group != node.end()) {
-    for (const Json& object : List(*group, "objects", where)) {
+    for (const Json& object : Objects(*group, "objects", where)) {
       tile.shapes.push_back(ReadShape(object, "collision shape " + Text(object.value("id", Json(0))) + " of " + where));
     }
   }
@@ -117,11 +128,11 @@ void ReadTilesetObject(const Json& node, const std::string& file, TiledTileset& 
     tileset.has_transparent_color = true;
     tileset.transparent_color = ParseTiledColor(Get<std::string>(node, "transparentcolor", where), where);
   }
-  for (const Json& tile : List(node, "tiles", where)) tileset.tiles.push_back(ReadTile(tile, tileset.name));
+  for (const Json& tile : Objects(node, "tiles", where)) tileset.tiles.push_back(ReadTile(tile, tileset.name));
 }
 
 void ReadMapTileset(const Json& map, const std::string& path, TiledTileset& tileset) {
-  const Json& tilesets = List(map, "tilesets", "map '" + path + "'");
+  const Json& tilesets = Objects(map, "tilesets", "map '" + path + "'");
   if (tilesets.size() != 1) {
     throw TiledError("'" + path + "' has " + std::to_string(tilesets.size()) +
                      " tilesets; a Talvon map has exactly one (merge them into one picture)");
@@ -189,14 +200,11 @@ TiledLayer ReadLayer(const Json& node, const TiledMap& map) {
   layer.is_objects = true;
   layer.name = name;
   CheckKeys(node, ObjectLayerRules({"type", "objects", {"properties", "[]"}}), "object layer '" + name + "'");
-  for (const Json& object : List(node, "objects", name)) layer.objects.push_back(ReadObject(object, name));
+  for (const Json& object : Objects(node, "objects", name)) layer.objects.push_back(ReadObject(object, name));
   return layer;
 }
 
-}  // namespace
-
-TiledMap ReadTiledJson(const std::string& path) {
-  const Json node = LoadJson(path);
+TiledMap ReadMapObject(const Json& node, const std::string& path) {
   const std::string where = "map '" + path + "'";
   CheckKeys(node, MapRules({{"type", "map"}, "layers", "tilesets", "properties", "editorsettings"}), where);
   TiledMap map;
@@ -207,10 +215,29 @@ TiledMap ReadTiledJson(const std::string& path) {
   CheckMapSize(map);
   map.properties = ReadProperties(node, where);
   ReadMapTileset(node, path, map.tileset);
-  for (const Json& layer : List(node, "layers", where)) map.layers.push_back(ReadLayer(layer, map));
+  for (const Json& layer : Objects(node, "layers", where)) map.layers.push_back(ReadLayer(layer, map));
   return map;
 }
 
-void ReadTsj(const std::string& path, TiledTileset& tileset) { ReadTilesetObject(LoadJson(path), path, tileset); }
+// A value of the wrong kind where an object or list belongs (a layer that is
+// a number) makes nlohmann-json throw; it is the file's fault like any other.
+template <typename Read>
+auto Guarded(const std::string& path, Read read) {
+  try {
+    return read();
+  } catch (const Json::exception& problem) {
+    throw TiledError("'" + path + "' is not laid out as Tiled writes it (" + problem.what() + ")");
+  }
+}
+
+}  // namespace
+
+TiledMap ReadTiledJson(const std::string& path) {
+  return Guarded(path, [&] { return ReadMapObject(LoadJson(path), path); });
+}
+
+void ReadTsj(const std::string& path, TiledTileset& tileset) {
+  Guarded(path, [&] { ReadTilesetObject(LoadJson(path), path, tileset); });
+}
 
 }  // namespace talvon::tool
