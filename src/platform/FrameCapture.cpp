@@ -11,14 +11,14 @@ namespace talvon {
 namespace {
 
 struct Capture {
-  unsigned long frame = 0;  // 0: none asked for
+  unsigned long frame = 0;
   std::string path;
-  unsigned long frames_shown = 0;
-  bool done = true;
+  bool done = false;
 };
-Capture capture;
+std::vector<Capture> captures;
+unsigned long frames_shown = 0;
 
-void SaveScreen() {
+void SaveScreen(const Capture& capture) {
   const int width = GetScreenWidth();
   const int height = GetScreenHeight();
   std::vector<RGBA> pixels(static_cast<size_t>(width) * static_cast<size_t>(height));
@@ -34,18 +34,22 @@ void SaveScreen() {
 
 }  // namespace
 
-void CaptureFrameAt(unsigned long frame, const std::string& path) {
-  capture.frame = frame;
-  capture.path = path;
-  capture.done = frame == 0;
-}
+void CaptureFrameAt(unsigned long frame, const std::string& path) { captures.push_back({frame, path, false}); }
 
 void OnFrameComplete() {
-  if (++capture.frames_shown != capture.frame) return;
-  SaveScreen();
-  capture.done = true;
+  ++frames_shown;
+  for (Capture& capture : captures) {
+    if (capture.frame != frames_shown) continue;
+    SaveScreen(capture);
+    capture.done = true;
+  }
 }
 
-bool FrameCaptureDone() { return capture.done; }
+std::vector<unsigned long> FramesNotCaptured() {
+  std::vector<unsigned long> frames;
+  for (const Capture& capture : captures)
+    if (!capture.done) frames.push_back(capture.frame);
+  return frames;
+}
 
 }  // namespace talvon

@@ -7,6 +7,7 @@
 #include <deque>
 #include <vector>
 
+#include "platform/InputRecording.h"
 #include "platform/host/MessageBox.h"
 #include "platform/host/Window.h"
 #include "shell/MessagePump.h"
@@ -138,6 +139,14 @@ bool Pressed(int engine_code) {
   return vk != 0 && state.snapshot[vk] != 0;
 }
 
+// Each of the game's reads of its input, for recorded and replayed runs.
+struct GameRead {
+  GameRead() { BeginInputRead(); }
+  ~GameRead() { EndInputRead(); }
+  GameRead(const GameRead&) = delete;
+  GameRead& operator=(const GameRead&) = delete;
+};
+
 void CloseJoystick() {
   if (state.joystick) SDL_JoystickClose(state.joystick);
   state.joystick = nullptr;
@@ -215,21 +224,25 @@ bool CloseInput() {
 }
 
 bool UpdateInput() {
+  const GameRead read;
   Poll();
   std::memcpy(state.snapshot, state.live, sizeof state.live);
   state.x_direction = state.y_direction = 0;
   if (JoystickOn()) PollJoystick();
   PollPads();
+  ThroughRecordedSticks(state.x_direction, state.y_direction);
   return true;
 }
 
 bool IsKeyPressed(int engine_code) {
+  const GameRead read;
   Poll();
   return Pressed(engine_code);
 }
 
 // The key state changes only at UpdateInput: one pump answers for every key.
 bool IsAnyKeyPressed() {
+  const GameRead read;
   Poll();
   for (int code = 0; code < 256; ++code)
     if (Pressed(code)) return true;
@@ -245,14 +258,17 @@ void WaitForKeyRelease() {
 }
 
 bool AreKeysLeft() {
+  const GameRead read;
   PumpMessages();
   if (state.queue.empty()) WaitIfIdle();
   return !state.queue.empty();
 }
 
 int GetKey() {
+  const GameRead read;
   PumpMessages();
   while (state.queue.empty()) {
+    OnInputWait();
     host::WaitForMessage(100);
     PumpMessages();
   }
@@ -267,9 +283,19 @@ void ClearKeyQueue() {
   while (AreKeysLeft()) GetKey();
 }
 
-int GetMouseX() { return state.mouse_x; }
-int GetMouseY() { return state.mouse_y; }
+int GetMouseX() {
+  const GameRead read;
+  return state.mouse_x;
+}
 
-bool IsMouseButtonPressed(int button) { return button >= 0 && button < 3 && state.buttons[button] != 0; }
+int GetMouseY() {
+  const GameRead read;
+  return state.mouse_y;
+}
+
+bool IsMouseButtonPressed(int button) {
+  const GameRead read;
+  return button >= 0 && button < 3 && state.buttons[button] != 0;
+}
 
 }  // namespace talvon

@@ -4,6 +4,7 @@
 
 #include "platform/FrameCapture.h"
 #include "platform/Input.h"
+#include "platform/InputRecording.h"
 #include "platform/VideoDriver.h"
 #include "platform/host/Clock.h"
 #include "platform/host/Library.h"
@@ -136,6 +137,8 @@ void Flip() {
   OnFrameComplete();
   if (Video.FlipScreen) Video.FlipScreen();
   OnFrameShown();
+  OnRecordedFrame();
+  host::OnClockFrame();
 }
 
 void ClearScreen() { Video.ApplyColorMask(kOpaqueBlack); }

@@ -36,7 +36,7 @@ bool QueryWith(JSContext* cx, unsigned argc, JS::Value* vp, const char* name, bo
   return ContinueUnlessError(script);
 }
 
-int32_t ClockTime() { return static_cast<int32_t>(host::GetTime()); }
+int32_t ClockTime() { return static_cast<int32_t>(host::GetGameTime()); }
 int32_t KeysLeftAsInt() { return AreKeysLeft() ? 1 : 0; }
 
 // The polled key and mouse state is brought up to date before it is read.

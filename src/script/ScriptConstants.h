@@ -6,6 +6,7 @@
 namespace talvon {
 
 extern const char kColorFunctionSource[];
+extern const char kRepeatingRandomSource[];
 
 // A global defined by evaluating "this.<name> = <value>".
 struct ScriptConstant {

@@ -18,6 +18,7 @@
 #include <mozilla/Utf8.h>
 
 #include "engine/EngineInterface.h"
+#include "platform/InputRecording.h"
 #include "script/FunctionLibrary.h"
 #include "script/ScriptConstants.h"
 #include "script/ScriptEngine.h"
@@ -190,6 +191,7 @@ bool ScriptContext::CreateGlobal(JSContext* cx) {
 
 bool ScriptContext::DefineLibrary(JSContext* cx) {
   if (!DefineFunctionLibrary(cx, global_) || !EvaluateLine(cx, kColorFunctionSource)) return false;
+  if (IsInputRecordedOrReplayed() && !EvaluateLine(cx, kRepeatingRandomSource)) return false;
   for (const ScriptConstant& constant : kScriptConstants) {
     if (!EvaluateLine(cx, std::string("this.") + constant.name + " = " + constant.value)) {
       return false;

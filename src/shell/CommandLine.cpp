@@ -24,8 +24,11 @@ bool ParseNumber(const std::string& text, long low, long high, long& value) {
 bool ParseScreenshot(const std::string& text, RunOptions& options) {
   const size_t colon = text.find(':');
   if (colon == std::string::npos || colon + 1 == text.size()) return false;
-  options.screenshot_file = text.substr(colon + 1);
-  return ParseNumber(text.substr(0, colon), 1, 1L << 30, options.screenshot_frame);
+  RunOptions::Screenshot shot;
+  shot.file = text.substr(colon + 1);
+  if (!ParseNumber(text.substr(0, colon), 1, 1L << 30, shot.frame)) return false;
+  options.screenshots.push_back(shot);
+  return true;
 }
 
 // Stores the value of an option that takes one; false when it is bad.
@@ -36,10 +39,16 @@ bool StoreValue(const std::string& name, const std::string& value, RunOptions& o
     options.scale = static_cast<int>(scale);
     return true;
   }
+  if (name == "--record" || name == "--replay") {
+    (name == "--record" ? options.record_file : options.replay_file) = value;
+    return !value.empty();
+  }
   return ParseScreenshot(value, options);
 }
 
-bool TakesValue(const std::string& name) { return name == "--scale" || name == "--screenshot-at"; }
+bool TakesValue(const std::string& name) {
+  return name == "--scale" || name == "--screenshot-at" || name == "--record" || name == "--replay";
+}
 
 bool SetFlag(const std::string& name, RunOptions& options) {
   bool RunOptions::*flag = nullptr;
@@ -85,9 +94,13 @@ bool ParseCommandLine(int argc, char** argv, RunOptions& options, std::string& e
       return false;
     }
   }
+  if (!options.record_file.empty() && !options.replay_file.empty()) {
+    error = "--record and --replay can't be used together";
+    return false;
+  }
   // The browser waits for keys, which can't come without a window.
-  if (options.headless && options.game.empty() && !options.help && !options.version) {
-    error = "--headless needs -game";
+  if (options.headless && options.game.empty() && options.replay_file.empty() && !options.help && !options.version) {
+    error = "--headless needs -game or --replay";
     return false;
   }
   return true;
@@ -105,7 +118,11 @@ std::string UsageText() {
          "  --headless             no window; the exit message goes to standard error only,\n"
          "                         and a game ended by a script error exits with code 1\n"
          "  --debug                keep a script error on screen with its JavaScript stack\n"
-         "  --screenshot-at N:FILE save frame N (counted from 1 by every flip) as a PNG file\n";
+         "  --screenshot-at N:FILE save frame N (counted from 1 by every flip) as a PNG file;\n"
+         "                         may be given more than once\n"
+         "  --record FILE          write the input the game receives to FILE, frame by frame\n"
+         "  --replay FILE          feed the game the input recorded in FILE instead of the player's;\n"
+         "                         both drive the clock by the frames, so the run repeats exactly\n";
 }
 
 std::string VersionText() { return std::string("Talvon ") + kVersion + "\n"; }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace talvon {
 
@@ -16,8 +17,13 @@ struct RunOptions {
   bool no_sound = false;
   bool headless = false;
   bool debug = false;
-  long screenshot_frame = 0;  // 0: none; frames count from 1
-  std::string screenshot_file;
+  struct Screenshot {
+    long frame = 0;  // frames count from 1
+    std::string file;
+  };
+  std::vector<Screenshot> screenshots;
+  std::string record_file;  // --record: input is written there
+  std::string replay_file;  // --replay: input is read from there
 };
 
 // Fills options from argv[1..argc-1]; false with a one-line reason for an

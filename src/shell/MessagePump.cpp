@@ -5,6 +5,7 @@
 
 #include "platform/Audio.h"
 #include "platform/Input.h"
+#include "platform/InputRecording.h"
 #include "platform/Music.h"
 #include "platform/Screen.h"
 #include "platform/host/KeyMap.h"
@@ -28,6 +29,7 @@ void ShutDownPlatform() {
 // been pumped by a loop inside a script function (Delay, GetKey), and the
 // script engine's globals cannot be torn down while it is running.
 [[noreturn]] void EndProcess(int code) {
+  FinishInputRecording();
   std::fflush(nullptr);
   std::_Exit(code);
 }
@@ -48,6 +50,7 @@ void WindowProcedure(const host::Message& message) {
   using host::MessageType;
   const int x = static_cast<int>(message.lparam & 0xFFFF);
   const int y = static_cast<int>(message.lparam >> 16);
+  if (!TakeWindowInput(message)) return;
   switch (message.type) {
     case MessageType::kKeyDown: OnKeyDown(static_cast<int>(message.wparam)); break;
     case MessageType::kKeyUp:

@@ -8,7 +8,9 @@
 #include "platform/Audio.h"
 #include "platform/FrameCapture.h"
 #include "platform/Input.h"
+#include "platform/InputRecording.h"
 #include "platform/Screen.h"
+#include "platform/host/Clock.h"
 #include "platform/host/FileSystem.h"
 #include "platform/host/MessageBox.h"
 #include "platform/host/Process.h"
@@ -106,6 +108,24 @@ bool StartPlatform(const EngineSettings& settings) {
   return true;
 }
 
+// --record or --replay: the clock is driven by the frames from now on, and
+// the C library's random numbers repeat. False when the file can't be used.
+bool StartRecordedInput(const RunOptions& options, const std::string& start_directory) {
+  const bool recording = !options.record_file.empty();
+  if (!recording && options.replay_file.empty()) return true;
+  const std::string path = FromStart(recording ? options.record_file : options.replay_file, start_directory);
+  std::string error;
+  const bool started =
+      recording ? StartRecordingInput(path, error) : StartReplayingInput(path, options.headless, error);
+  if (!started) {
+    std::fprintf(stderr, "Error: Could not %s the input file '%s': %s\n", recording ? "write" : "replay",
+                 path.c_str(), error.c_str());
+    return false;
+  }
+  host::UseFrameClock(!options.headless);
+  return true;
+}
+
 }  // namespace
 
 int RunStartup(int argc, char** argv) {
@@ -119,7 +139,6 @@ int RunStartup(int argc, char** argv) {
     std::fputs((options.help ? UsageText() : VersionText()).c_str(), stdout);
     return 0;
   }
-  std::srand(static_cast<unsigned>(std::time(nullptr)));
   const std::string start_directory = host::GetCurrentDirectory();
   const std::string directory = ExecutableDirectory();
   host::SetCurrentDirectory(directory);
@@ -129,8 +148,11 @@ int RunStartup(int argc, char** argv) {
     return kUsageExit;
   }
   SetRunOptions(options);
-  CaptureFrameAt(static_cast<unsigned long>(options.screenshot_frame),
-                 FromStart(options.screenshot_file, start_directory));
+  for (const RunOptions::Screenshot& shot : options.screenshots) {
+    CaptureFrameAt(static_cast<unsigned long>(shot.frame), FromStart(shot.file, start_directory));
+  }
+  if (!StartRecordedInput(options, start_directory)) return kUsageExit;
+  std::srand(IsInputRecordedOrReplayed() ? 1u : static_cast<unsigned>(std::time(nullptr)));
   // Input keeps a pointer to the settings: they live for the whole run.
   static EngineSettings settings;
   if (!ReadConfiguration(directory + "/engine.ini", settings)) return 0;
@@ -147,9 +169,10 @@ int RunStartup(int argc, char** argv) {
   CloseAudio();
   UnloadVideoDriver();
   host::DestroyMainWindow();
-  if (!FrameCaptureDone()) {
-    std::fprintf(stderr, "Frame %ld was never shown: no screenshot was saved\n", options.screenshot_frame);
+  for (const unsigned long frame : FramesNotCaptured()) {
+    std::fprintf(stderr, "Frame %lu was never shown: no screenshot was saved\n", frame);
   }
+  FinishInputRecording();
   // Headless runs are tests: a game its script broke has failed.
   return options.headless && LastScriptFailure() ? 1 : 0;
 }

@@ -4,9 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 
-#include "platform/VideoDriverInterface.h"
+#include "support/DriverFrame.h"
 #include "support/RuntimeTree.h"
 #include "support/TempDir.h"
 
@@ -35,39 +34,6 @@ size_t Count(const std::string& text, const std::string& part) {
   return count;
 }
 
-// A frame the recording driver wrote (binary PPM).
-struct Frame {
-  int width = 0;
-  int height = 0;
-  std::vector<RGBA> pixels;
-
-  RGBA At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
-  // Whether any pixel of the rectangle passes the test.
-  template <typename Test>
-  bool Any(int x, int y, int w, int h, Test test) const {
-    for (int py = y; py < y + h; ++py)
-      for (int px = x; px < x + w; ++px)
-        if (test(At(px, py))) return true;
-    return false;
-  }
-};
-
-Frame ReadFrame(const std::string& path) {
-  Frame frame;
-  std::ifstream file(path, std::ios::binary);
-  std::string magic;
-  int depth = 0;
-  file >> magic >> frame.width >> frame.height >> depth;
-  file.get();
-  for (int i = 0; i < frame.width * frame.height && file; ++i) {
-    unsigned char rgb[3];
-    file.read(reinterpret_cast<char*>(rgb), 3);
-    frame.pixels.push_back(RGBA{rgb[0], rgb[1], rgb[2], 255});
-  }
-  if (magic != "P6" || frame.pixels.size() != static_cast<size_t>(frame.width) * frame.height) frame = Frame{};
-  return frame;
-}
-
 bool IsWhite(RGBA p) { return p.red > 200 && p.green > 200 && p.blue > 200; }
 bool IsGold(RGBA p) { return p.red > 170 && p.green > 110 && p.blue < 130; }
 
@@ -88,7 +54,7 @@ TEST(Browser, ListsGamesByNameIgnoringCaseRunsTheChosenOneAndComesBack) {
   EXPECT_NE(result.output.find("ran gamma", beta), std::string::npos) << result.output;
   EXPECT_EQ(result.output.find("ran Hidden"), std::string::npos) << result.output;
   // The list came back at 320 x 240 after the 640 x 480 game.
-  const Frame last = ReadFrame(tree / "key10.ppm");
+  const test::DriverFrame last = test::ReadDriverFrame(tree / "key10.ppm");
   EXPECT_EQ(last.width, 320);
   EXPECT_EQ(last.height, 240);
 }
@@ -110,7 +76,7 @@ TEST(Browser, TenNamesShowAtATimeWithTheDownArrowForMore) {
     for (int i = 1; i <= games; ++i) WriteNamedGame(tree, "game" + std::to_string(i), "Game " + std::to_string(100 + i));
     const test::RunResult result = RunPressing(tree, "Space Escape");
     EXPECT_EQ(result.exit_code, 0) << result.output;
-    const Frame list = ReadFrame(tree / "key2.ppm");
+    const test::DriverFrame list = test::ReadDriverFrame(tree / "key2.ppm");
     ASSERT_EQ(list.width, 320) << result.output;
     for (int row = 0; row < 10; ++row) {
       EXPECT_TRUE(list.Any(32, 64 + 16 * row, 200, 16, IsWhite)) << games << " games, row " << row;
@@ -132,7 +98,7 @@ TEST(Browser, WithoutGamesTheErrorShowsUntilTheFirstKeyEndsTheRuntime) {
     EXPECT_EQ(result.exit_code, 0) << result.output;
     EXPECT_NE(result.output.find("Error: No games detected"), std::string::npos) << result.output;
     EXPECT_EQ(Count(result.output, "RecordingDriver pressed"), 2u) << result.output;
-    EXPECT_TRUE(ReadFrame(tree / "key2.ppm").Any(8, 8, 100, 12, IsWhite));
+    EXPECT_TRUE(test::ReadDriverFrame(tree / "key2.ppm").Any(8, 8, 100, 12, IsWhite));
   }
 }
 

@@ -282,25 +282,23 @@ TEST(Game, ClosingTheWindowDuringAGameWritesItsOpenFiles) {
   EXPECT_EQ(test::ReadFile(tree / "games/g/save/progress"), "level=7\n\n");
 }
 
-// The shipped demo played headless: a key ends its intro, the party walks up
-// the village path into the cave's warp, and Escape ends the game. The cave's
-// own script records the visit, so the save shows the warp was taken.
+// The shipped demo, replaying a session played under a real X server: a key
+// ends the intro, Enter opens the menu and Escape closes it, the party walks
+// up the village path into the cave's warp, and Escape ends the game. The
+// cave's own script records the visit, so the save shows the warp was taken.
 TEST(Game, TheShippedDemoWalksThroughItsWarpIntoTheCave) {
   RuntimeTree tree;
   std::filesystem::copy(std::string(TALVON_DIST) + "/games/demo", tree / "games/demo",
                         std::filesystem::copy_options::recursive);
   std::filesystem::remove_all(tree / "games/demo/save");  // left by someone who played it
   RunOptions options;
-  options.args = {"-game", "demo"};
-  options.env = {{"RECORDING_DRIVER_KEYS", "Space hold:1800:Up Escape"}};
+  options.args = {"--headless", "-game", "demo", "--replay", std::string(TALVON_RECORDINGS) + "/demo-walk.txt"};
   const test::RunResult result = tree.Run(options);
   EXPECT_FALSE(result.timed_out);
   EXPECT_EQ(result.exit_code, 0) << result.output;
   EXPECT_EQ(result.output.find("rror"), std::string::npos) << result.output;
-  const std::string world = test::ReadFile(tree / "games/demo/save/world.dat");
-  EXPECT_NE(world.find("map=cave.rmp\n"), std::string::npos) << world;
-  EXPECT_NE(world.find("cave_seen=1\n"), std::string::npos) << world;
-  EXPECT_NE(world.find("crystal=0\n"), std::string::npos) << world;
+  EXPECT_EQ(result.output.find("astray"), std::string::npos) << result.output;
+  EXPECT_EQ(test::ReadFile(tree / "games/demo/save/world.dat"), "crystal=0\ncave_seen=1\nmap=cave.rmp\n\n");
 }
 
 // The shipped reference game, every screen in turn: each screen's calls run

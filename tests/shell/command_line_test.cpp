@@ -45,16 +45,21 @@ TEST(CommandLine, MinusGameKeepsItsWindowsMeaning) {
 
 TEST(CommandLine, OptionsAndTheirValues) {
   const Parsed parsed = Parse({"--fullscreen", "--scale", "3", "--no-sound", "--headless", "--debug",
-                               "--screenshot-at", "120:shots/end.png", "-game", "/home/me/g"});
+                               "--screenshot-at", "120:shots/end.png", "--screenshot-at=7:a.png", "--record", "in.txt",
+                               "-game", "/home/me/g"});
   ASSERT_TRUE(parsed.ok) << parsed.error;
   const RunOptions& o = parsed.options;
   EXPECT_TRUE(o.fullscreen && o.no_sound && o.headless && o.debug);
   EXPECT_FALSE(o.help || o.version);
   EXPECT_EQ(o.scale, 3);
-  EXPECT_EQ(o.screenshot_frame, 120);
-  EXPECT_EQ(o.screenshot_file, "shots/end.png");
+  ASSERT_EQ(o.screenshots.size(), 2u);
+  EXPECT_EQ(o.screenshots[0].frame, 120);
+  EXPECT_EQ(o.screenshots[0].file, "shots/end.png");
+  EXPECT_EQ(o.screenshots[1].frame, 7);
+  EXPECT_EQ(o.screenshots[1].file, "a.png");
+  EXPECT_EQ(o.record_file, "in.txt");
   EXPECT_EQ(o.game, "/home/me/g");
-  EXPECT_EQ(Parse({"--screenshot-at=7:a.png"}).options.screenshot_frame, 7);
+  EXPECT_EQ(Parse({"--replay=r.txt", "--headless"}).options.replay_file, "r.txt");
   EXPECT_TRUE(Parse({"--help", "--headless"}).options.help);
   EXPECT_TRUE(Parse({"--version"}).options.version);
   EXPECT_EQ(Parse({"--scale=16"}).options.scale, 16);
@@ -75,7 +80,10 @@ TEST(CommandLine, UnknownOptionsAndBadValuesAreRefused) {
       {{"--scale", "-2"}, "bad value '-2' for option '--scale'"},
       {{"--scale", "99999999999999999999"}, "bad value '99999999999999999999' for option '--scale'"},
       {{"--screenshot-at="}, "bad value '' for option '--screenshot-at'"},
-      {{"--headless", "-game"}, "--headless needs -game"},
+      {{"--headless", "-game"}, "--headless needs -game or --replay"},
+      {{"--record"}, "option '--record' needs a value"},
+      {{"--replay="}, "bad value '' for option '--replay'"},
+      {{"--record", "a", "--replay", "b"}, "--record and --replay can't be used together"},
       {{"--screenshot-at", "12"}, "bad value '12' for option '--screenshot-at'"},
       {{"--screenshot-at", "12:"}, "bad value '12:' for option '--screenshot-at'"},
       {{"--screenshot-at", ":a.png"}, "bad value ':a.png' for option '--screenshot-at'"},

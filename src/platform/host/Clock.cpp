@@ -2,32 +2,100 @@
 
 #include <time.h>
 
+#include <algorithm>
+
 namespace talvon::host {
 namespace {
 
-uint32_t RealTime() {
+uint64_t RealMicroseconds() {
   timespec ts{};
   clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<uint32_t>(static_cast<uint64_t>(ts.tv_sec) * 1000u + ts.tv_nsec / 1000000);
+  return static_cast<uint64_t>(ts.tv_sec) * 1000000u + static_cast<uint64_t>(ts.tv_nsec) / 1000;
 }
 
-ClockFunction current_clock = nullptr;
+uint32_t RealTime() { return static_cast<uint32_t>(RealMicroseconds() / 1000); }
 
 void SleepMs(uint32_t ms) {
   timespec ts{static_cast<time_t>(ms / 1000), static_cast<long>(ms % 1000) * 1000000L};
   nanosleep(&ts, nullptr);
 }
 
+ClockFunction current_clock = nullptr;
+
+struct FrameClock {
+  bool on = false;
+  bool real_waits = false;
+  uint64_t us = 0;  // microseconds since the run started
+  uint64_t frame_us = 0;  // when the last frame was shown
+  unsigned reads = 0;  // the game's reads since the clock last moved
+  uint64_t real_start_us = 0;
+};
+FrameClock frames;
+
+constexpr uint32_t kFrameClockStart = 1000000;  // far from 0, which some games treat as unset
+constexpr uint64_t kRefreshUs = 16667;
+constexpr unsigned kReadsPerMs = 1000;
+
+uint32_t FrameTime() { return kFrameClockStart + static_cast<uint32_t>(frames.us / 1000); }
+
+// With real waits, the frame clock never runs ahead of real time: a player
+// sees the game at its own speed (a slow machine still slows it down).
+void Pace() {
+  if (!frames.real_waits) return;
+  const uint64_t real = RealMicroseconds() - frames.real_start_us;
+  if (frames.us > real) SleepMs(static_cast<uint32_t>((frames.us - real) / 1000));
+}
+
+// A wait on the frame clock of ms milliseconds.
+void FrameWait(uint32_t ms) {
+  frames.us = (frames.us / 1000 + ms) * 1000;
+  frames.reads = 0;
+  Pace();
+}
+
 // Signed distance from now to deadline, valid across the 32-bit wrap.
 int32_t Remaining(uint32_t deadline) { return static_cast<int32_t>(deadline - GetTime()); }
 
+bool OnFrameClock() { return frames.on && !current_clock; }
+
 }  // namespace
 
-uint32_t GetTime() { return current_clock ? current_clock() : RealTime(); }
+uint32_t GetTime() {
+  if (current_clock) return current_clock();
+  return frames.on ? FrameTime() : RealTime();
+}
+
+uint32_t GetGameTime() {
+  if (frames.on && !current_clock && ++frames.reads >= kReadsPerMs) {
+    frames.reads = 0;
+    frames.us += 1000;
+  }
+  return GetTime();
+}
 
 void SetClock(ClockFunction clock) { current_clock = clock; }
 
+void UseFrameClock(bool real_waits) {
+  frames = FrameClock{};
+  frames.on = true;
+  frames.real_waits = real_waits;
+  frames.real_start_us = RealMicroseconds();
+}
+
+void OnClockFrame() {
+  if (!frames.on) return;
+  frames.us = std::max(frames.us, frames.frame_us + kRefreshUs);
+  frames.frame_us = frames.us;
+  frames.reads = 0;
+  Pace();
+}
+
 void WaitUntil(uint32_t deadline) {
+  if (OnFrameClock()) {
+    const int32_t left = Remaining(deadline);
+    if (left > 0) FrameWait(static_cast<uint32_t>(left));
+    return;
+  }
   for (int32_t left = Remaining(deadline); left > 0; left = Remaining(deadline)) {
     if (current_clock) continue;
     if (left > 2) {
@@ -41,6 +109,10 @@ void WaitUntil(uint32_t deadline) {
 void SleepTowards(uint32_t deadline, uint32_t ms) {
   if (current_clock) return;
   const int32_t left = Remaining(deadline);
+  if (frames.on) {
+    if (left > 0) FrameWait(static_cast<uint32_t>(left) < ms ? static_cast<uint32_t>(left) : ms);
+    return;
+  }
   if (left > 2) SleepMs(static_cast<uint32_t>(left - 2) < ms ? static_cast<uint32_t>(left - 2) : ms);
 }
 

@@ -8,11 +8,23 @@ namespace talvon::host {
 
 // Milliseconds of a monotonic clock, unsigned 32-bit, wrapping.
 uint32_t GetTime();
+// The same, read by the game's script.
+uint32_t GetGameTime();
 
 // Tests replace the clock; null restores the real one. While a replacement is
 // in place, waiting never sleeps in real time.
 using ClockFunction = uint32_t (*)();
 void SetClock(ClockFunction clock);
+
+// Recorded and replayed runs: the clock is driven by the frames, so a run
+// sees the same times every time. It starts at a fixed value; every flip
+// (OnClockFrame) lasts at least a display refresh at 60 Hz; a wait moves it to
+// its end at once; with real_waits (a player watches) it never runs ahead of
+// real time, sleeping instead; and a game that reads the time in a loop
+// without waiting or flipping sees a millisecond pass every thousand reads
+// (GetGameTime). A replaced clock (SetClock) still goes first.
+void UseFrameClock(bool real_waits);
+void OnClockFrame();
 
 // Returns once GetTime() has reached deadline (wrapping arithmetic), sleeping
 // while more than about 2 ms remain so that waiting does not hold a core.

@@ -1,0 +1,287 @@
+#include "platform/InputRecording.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "platform/host/KeyMap.h"
+#include "shell/MessagePump.h"
+
+namespace talvon {
+namespace {
+
+using host::Message;
+using host::MessageType;
+
+constexpr char kHeader[] = "talvon input 1";
+// A recording of hours of play is a few megabytes; anything much larger is
+// no recording of ours.
+constexpr std::streamoff kMaxFileBytes = 256 << 20;
+
+struct Event {
+  unsigned long frame = 0;
+  unsigned long read = 0;
+  enum Kind { kMessage, kStick, kEnd } kind = kMessage;
+  Message message;
+  int x = 0;  // stick directions
+  int y = 0;
+};
+
+struct Names {
+  MessageType type;
+  const char* name;
+};
+const Names kMessageNames[] = {
+    {MessageType::kKeyDown, "key-down"},         {MessageType::kKeyUp, "key-up"},
+    {MessageType::kSysKeyDown, "sys-key-down"},  {MessageType::kSysKeyUp, "sys-key-up"},
+    {MessageType::kMouseMove, "mouse"},          {MessageType::kButtonDown, "button-down"},
+    {MessageType::kButtonUp, "button-up"},
+};
+
+const char* NameOf(MessageType type) {
+  for (const Names& names : kMessageNames)
+    if (names.type == type) return names.name;
+  return nullptr;
+}
+
+struct Recording {
+  FILE* file = nullptr;  // recording
+  std::vector<Event> replay;  // replaying
+  size_t next = 0;  // the next event to deliver
+  bool replaying = false;
+  bool headless = false;
+  bool delivering = false;  // the window procedure is given a replayed message
+  bool astray_told = false;
+  unsigned long frame = 0;  // frames flipped so far
+  unsigned long reads = 0;  // reads begun so far
+  int read_depth = 0;
+  std::vector<std::string> unread;  // recorded events no read has seen yet
+  int stick_x = 0;
+  int stick_y = 0;
+};
+
+Recording recording;
+
+// An event is written with the read that first sees it and that read's frame.
+void WriteLine(const std::string& event) {
+  std::fprintf(recording.file, "%lu %lu %s\n", recording.frame, recording.reads, event.c_str());
+  std::fflush(recording.file);  // a run that is killed keeps what it recorded
+}
+
+// A message pumped inside a read is seen by it; one pumped between reads
+// waits for the next read.
+void Record(const std::string& event) {
+  if (recording.read_depth > 0) {
+    WriteLine(event);
+  } else {
+    recording.unread.push_back(event);
+  }
+}
+
+void WriteUnread() {
+  for (const std::string& event : recording.unread) WriteLine(event);
+  recording.unread.clear();
+}
+
+// --- Reading a recording --------------------------------------------------
+
+bool InRange(long value, long low, long high) { return value >= low && value <= high; }
+
+// One line into event; false with the reason.
+bool ParseEvent(const std::string& line, Event& event, std::string& reason) {
+  std::istringstream words(line);
+  long frame = -1;
+  long read = -1;
+  std::string kind;
+  if (!(words >> frame >> read >> kind) || frame < 0 || read < 0) {
+    reason = "expected a frame, a read and an event";
+    return false;
+  }
+  event.frame = static_cast<unsigned long>(frame);
+  event.read = static_cast<unsigned long>(read);
+  long a = 0;
+  long b = 0;
+  bool fits = true;
+  if (kind == "end") {
+    event.kind = Event::kEnd;
+  } else if (kind == "stick") {
+    event.kind = Event::kStick;
+    fits = static_cast<bool>(words >> a >> b) && InRange(a, -1, 1) && InRange(b, -1, 1);
+    event.x = static_cast<int>(a);
+    event.y = static_cast<int>(b);
+  } else if (kind == "mouse") {
+    fits = static_cast<bool>(words >> a >> b) && InRange(a, 0, 0xFFFF) && InRange(b, 0, 0xFFFF);
+    event.message = Message{MessageType::kMouseMove, 0, static_cast<uint32_t>(a | (b << 16))};
+  } else {
+    const Names* names = nullptr;
+    for (const Names& candidate : kMessageNames)
+      if (kind == candidate.name) names = &candidate;
+    if (!names) {
+      reason = "unknown event '" + kind + "'";
+      return false;
+    }
+    const bool button = names->type == MessageType::kButtonDown || names->type == MessageType::kButtonUp;
+    fits = static_cast<bool>(words >> a) && InRange(a, 0, button ? 2 : 255);
+    event.message = Message{names->type, static_cast<uint32_t>(a), 0};
+  }
+  std::string rest;
+  if (!fits || (words >> rest)) {
+    reason = "bad values for '" + kind + "'";
+    return false;
+  }
+  return true;
+}
+
+bool ReadRecording(std::istream& in, std::vector<Event>& events, std::string& error) {
+  std::string line;
+  if (!std::getline(in, line) || line != kHeader) {
+    error = "it does not start with '" + std::string(kHeader) + "'";
+    return false;
+  }
+  for (unsigned long number = 2; std::getline(in, line); ++number) {
+    if (line.empty()) continue;
+    Event event;
+    std::string reason;
+    if (!ParseEvent(line, event, reason)) {
+      error = "line " + std::to_string(number) + ": " + reason;
+      return false;
+    }
+    if (!events.empty() && (event.read < events.back().read || event.frame < events.back().frame)) {
+      error = "line " + std::to_string(number) + ": goes back in time";
+      return false;
+    }
+    events.push_back(event);
+  }
+  return true;
+}
+
+// --- Replaying ------------------------------------------------------------
+
+// Gives the window procedure a message as if the window had sent it.
+void Deliver(const Message& message) {
+  recording.delivering = true;
+  WindowProcedure(message);
+  recording.delivering = false;
+}
+
+// The replay has given everything: headless, the run ends as the window's
+// close ends it; with a window, the player takes over.
+void EndReplay() {
+  recording.replaying = false;
+  std::fprintf(stderr, "The replayed input ended at frame %lu\n", recording.frame);
+  if (recording.headless) Deliver(Message{MessageType::kSysKeyDown, static_cast<uint32_t>(host::kVkF4), 0});
+}
+
+void DeliverDue() {
+  std::vector<Event>& events = recording.replay;
+  while (recording.next < events.size() && events[recording.next].read <= recording.reads) {
+    const Event& event = events[recording.next++];
+    if (event.frame != recording.frame && !recording.astray_told) {
+      recording.astray_told = true;
+      std::fprintf(stderr, "The replay went astray: input of frame %lu came at frame %lu\n", event.frame,
+                   recording.frame);
+    }
+    if (event.kind == Event::kEnd) return EndReplay();
+    if (event.kind == Event::kStick) {
+      recording.stick_x = event.x;
+      recording.stick_y = event.y;
+    } else {
+      Deliver(event.message);
+    }
+  }
+  if (recording.next == events.size() && recording.replaying && recording.reads > events.back().read) EndReplay();
+}
+
+}  // namespace
+
+bool StartRecordingInput(const std::string& path, std::string& error) {
+  recording.file = std::fopen(path.c_str(), "w");
+  if (!recording.file) {
+    error = std::strerror(errno);
+    return false;
+  }
+  std::fprintf(recording.file, "%s\n", kHeader);
+  std::fflush(recording.file);
+  return true;
+}
+
+bool StartReplayingInput(const std::string& path, bool headless, std::string& error) {
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  if (!in) {
+    error = "it cannot be opened";
+    return false;
+  }
+  if (in.tellg() > kMaxFileBytes) {
+    error = "it is too large";
+    return false;
+  }
+  in.seekg(0);
+  std::vector<Event> events;
+  if (!ReadRecording(in, events, error)) return false;
+  if (events.empty()) events.push_back(Event{0, 1, Event::kEnd, {}, 0, 0});
+  recording.replay = std::move(events);
+  recording.replaying = true;
+  recording.headless = headless;
+  return true;
+}
+
+bool IsInputRecordedOrReplayed() { return recording.file || !recording.replay.empty(); }
+
+void FinishInputRecording() {
+  if (!recording.file) return;
+  ++recording.reads;  // no read sees what came after the last one
+  recording.unread.clear();
+  WriteLine("end");
+  std::fclose(recording.file);
+  recording.file = nullptr;
+}
+
+bool TakeWindowInput(const Message& message) {
+  const char* name = NameOf(message.type);
+  if (!name) return true;  // not input
+  if (recording.replaying && !recording.delivering) {
+    // The window's close is the player's, and always ends the run.
+    return message.type == MessageType::kSysKeyDown && message.wparam == static_cast<uint32_t>(host::kVkF4);
+  }
+  if (recording.file) {
+    std::string line = name;
+    if (message.type == MessageType::kMouseMove) {
+      line += " " + std::to_string(message.lparam & 0xFFFF) + " " + std::to_string(message.lparam >> 16);
+    } else {
+      line += " " + std::to_string(message.wparam);
+    }
+    Record(line);
+  }
+  return true;
+}
+
+void BeginInputRead() {
+  if (recording.read_depth++ > 0) return;
+  ++recording.reads;
+  if (recording.replaying) DeliverDue();
+  if (recording.file) WriteUnread();
+}
+
+void EndInputRead() { --recording.read_depth; }
+
+void OnInputWait() {
+  if (recording.replaying && recording.next == recording.replay.size()) EndReplay();
+}
+
+void ThroughRecordedSticks(int& x, int& y) {
+  if (recording.replaying) {
+    x = recording.stick_x;
+    y = recording.stick_y;
+  } else if (recording.file && (x != recording.stick_x || y != recording.stick_y)) {
+    recording.stick_x = x;
+    recording.stick_y = y;
+    Record("stick " + std::to_string(x) + " " + std::to_string(y));
+  }
+}
+
+void OnRecordedFrame() { ++recording.frame; }
+
+}  // namespace talvon

@@ -1,0 +1,54 @@
+// Recorded input (--record FILE) and its replay (--replay FILE). Every input
+// message the game receives is written with the frame it came in and the
+// game's read of input that first saw it (reads are counted over the run:
+// UpdateInput, KeyPressed, GetKey, the mouse...). A replay hands each message
+// to the window procedure at the start of that same read, and the clock is
+// driven by the frames in both runs, so a game that depends only on its input
+// and its clock runs the same frames and writes the same saves again.
+//
+// The file is text, one event a line after the header "talvon input 1":
+//   FRAME READ key-down|key-up|sys-key-down|sys-key-up VIRTUAL_KEY
+//   FRAME READ mouse X Y
+//   FRAME READ button-down|button-up BUTTON
+//   FRAME READ stick X Y        (joystick and gamepad directions, -1 to 1)
+//   FRAME READ end              (the recorded run ended)
+// Closing the window is recorded as Alt+F4 (sys-key-down 115), which it is.
+#pragma once
+
+#include <string>
+
+#include "platform/host/Window.h"
+
+namespace talvon {
+
+// Both false with the reason; at most one of the two in a run. A replay
+// reads the whole file first and refuses a damaged one.
+bool StartRecordingInput(const std::string& path, std::string& error);
+// headless: a replay that runs out ends the run as closing the window does;
+// with a window the player's own input takes over.
+bool StartReplayingInput(const std::string& path, bool headless, std::string& error);
+bool IsInputRecordedOrReplayed();
+
+// Writes the end line and closes the recording; for every way the run ends.
+void FinishInputRecording();
+
+// The window procedure asks for each message: records an input message; while
+// a replay runs, only the replay's own and the window's close reach input.
+bool TakeWindowInput(const host::Message& message);
+
+// A read of the game's input begins and ends (reads may nest: only the
+// outermost counts). A replay delivers the messages due at the beginning.
+void BeginInputRead();
+void EndInputRead();
+// A read waits for input that only a message can bring (GetKey): a replay
+// that has nothing more to give ends or hands over to the player.
+void OnInputWait();
+
+// The joystick and gamepad directions of this read: recorded when they
+// change, or, while a replay runs, replaced by the recorded ones.
+void ThroughRecordedSticks(int& x, int& y);
+
+// Every flip of the screen.
+void OnRecordedFrame();
+
+}  // namespace talvon
