@@ -106,7 +106,9 @@ TEST_P(SoftwareDriverSettingsTest, ShapeTheWindow) {
   if (ini == kShipped) ini = test::ReadFile(TALVON_DIST "/system/video/software.ini");
   Load(ini);
   ASSERT_TRUE(Init(320, 240));
-  if (!c.fullscreen) EXPECT_EQ(WindowSize(), std::make_pair(c.window_width, c.window_height));
+  if (!c.fullscreen) {
+    EXPECT_EQ(WindowSize(), std::make_pair(c.window_width, c.window_height));
+  }
   EXPECT_EQ(Fullscreen(), c.fullscreen);
   EXPECT_STREQ(SDL_GetHint(SDL_HINT_RENDER_SCALE_QUALITY), c.filter);
   EXPECT_TRUE(SDL_GetWindowFlags(window_) & SDL_WINDOW_SHOWN);
