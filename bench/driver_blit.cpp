@@ -5,7 +5,7 @@
 //   - 32 x 32 sprites with alpha over a 320 x 240 frame: sprites as games have
 //     them (transparent outside, opaque inside, a soft edge) and sprites of
 //     random alpha;
-//   - ApplyColorMask at half alpha over a 640 x 480 frame.
+//   - ApplyColorMask at half alpha and solid (ClearScreen) over a 640 x 480 frame.
 // Prints pixels per second and the ratios. Runs headless (SDL dummy video).
 #include <SDL.h>
 
@@ -137,9 +137,11 @@ void MeasureColorMask() {
   std::vector<RGBA> a(w * h), b(w * h);
   const std::vector<double> t = bench::SecondsPerCall({
       [&] { Video.ApplyColorMask(RGBA{0, 0, 0, 128}); },
+      [&] { Video.ApplyColorMask(RGBA{0, 0, 0, 255}); },  // ClearScreen
       [&] { std::memcpy(b.data(), a.data(), a.size() * sizeof(RGBA)); },
   });
-  Report("ApplyColorMask 640x480, alpha 128", static_cast<double>(w) * h, t[0], t[1], t[1], 0);
+  Report("ApplyColorMask 640x480, alpha 128", static_cast<double>(w) * h, t[0], t[2], t[2], 0);
+  Report("ApplyColorMask 640x480, alpha 255", static_cast<double>(w) * h, t[1], t[2], t[2], 0);
 }
 
 }  // namespace

@@ -252,15 +252,16 @@ bool Compositor::ClipToDrawable(int x, int y, long long width, long long height,
 void Compositor::ApplyColorMask(RGBA color) {
   PixelRect r;
   if (color.alpha == 0 || !ClipToDrawable(clip_.x, clip_.y, clip_.width, clip_.height, r)) return;
-  const RGBA solid{color.red, color.green, color.blue, 255};
-  for (int y = r.y; y < r.y + r.height; ++y) {
-    RGBA* row = Row(y) + r.x;
-    if (color.alpha == 255) {
-      std::fill(row, row + r.width, solid);
-    } else {
-      MaskRow(row, r.width, color);
-    }
+  if (color.alpha == 255) {
+    // A solid fill (every map frame starts with one): one row filled, the
+    // others copied from it, since filling 4-byte pixels compiles to a store
+    // per byte.
+    RGBA* first = Row(r.y) + r.x;
+    std::fill(first, first + r.width, RGBA{color.red, color.green, color.blue, 255});
+    for (int y = r.y + 1; y < r.y + r.height; ++y) std::memcpy(Row(y) + r.x, first, r.width * sizeof(RGBA));
+    return;
   }
+  for (int y = r.y; y < r.y + r.height; ++y) MaskRow(Row(y) + r.x, r.width, color);
 }
 
 void Compositor::Blit(const DriverImage& image, int x, int y) {
