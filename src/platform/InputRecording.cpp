@@ -198,6 +198,7 @@ void DeliverDue() {
 }  // namespace
 
 bool StartRecordingInput(const std::string& path, std::string& error) {
+  recording = Recording{};
   recording.file = std::fopen(path.c_str(), "w");
   if (!recording.file) {
     error = std::strerror(errno);
@@ -222,6 +223,7 @@ bool StartReplayingInput(const std::string& path, bool headless, std::string& er
   std::vector<Event> events;
   if (!ReadRecording(in, events, error)) return false;
   if (events.empty()) events.push_back(Event{0, 1, Event::kEnd, {}, 0, 0});
+  recording = Recording{};
   recording.replay = std::move(events);
   recording.replaying = true;
   recording.headless = headless;
