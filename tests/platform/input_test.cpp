@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "platform/host/Window.h"
 #include "shell/MessagePump.h"
 #include "support/Events.h"
 
@@ -119,6 +120,21 @@ TEST_F(InputTest, TheQueueHoldsAtMost65536Keys) {
   }
   EXPECT_EQ(keys, 65536);
   EXPECT_EQ(others, 0);
+}
+
+// SDL's wait queues sentinel events of its own that taking messages never
+// removes: a game polling its keys while nothing happened filled SDL's queue
+// with them, and every look at the queue walked them all (a soak's busy
+// frames went 7 times slower). SDL_PollEvent stops at the first sentinel, so
+// it shows whether one was left in front of a message.
+TEST_F(InputTest, WaitingForMessagesLeavesNoSentinelBehind) {
+  for (int i = 0; i < 5; ++i) host::WaitForMessage(20);
+  SDL_Event pushed{};
+  pushed.type = SDL_USEREVENT;
+  ASSERT_EQ(SDL_PushEvent(&pushed), 1);
+  SDL_Event taken{};
+  EXPECT_EQ(SDL_PollEvent(&taken), 1);
+  EXPECT_EQ(taken.type, static_cast<Uint32>(SDL_USEREVENT));
 }
 
 TEST_F(InputTest, MouseIsLive) {

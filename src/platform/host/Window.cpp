@@ -132,7 +132,13 @@ bool GetMessage(Message& message) {
   return true;
 }
 
-void WaitForMessage(int timeout_ms) { SDL_WaitEventTimeout(nullptr, timeout_ms); }
+// SDL's wait queues a sentinel of its own that no other way of taking events
+// removes; left in place, they piled up to SDL's limit of 65,535 and every
+// look at the queue walked them all.
+void WaitForMessage(int timeout_ms) {
+  SDL_WaitEventTimeout(nullptr, timeout_ms);
+  SDL_FlushEvent(SDL_POLLSENTINEL);
+}
 
 void PostMusicEnded() {
   if (music_ended_event == 0) return;
