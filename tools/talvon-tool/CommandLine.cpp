@@ -102,4 +102,13 @@ int UsageError(const char* command, const std::string& message) {
   return 2;
 }
 
+int StartCommand(int argc, char** argv, const char* command, const char* usage, const OptionSpec& spec,
+                 CommandLine& line) {
+  std::string error;
+  if (!line.Parse(argc, argv, 2, spec, error)) return UsageError(command, error);
+  if (!line.Has("help")) return -1;
+  std::fputs(usage, stdout);
+  return 0;
+}
+
 }  // namespace talvon::tool

@@ -44,4 +44,9 @@ bool EndsWith(const std::string& text, const std::string& end);
 int Fail(const char* command, const std::string& message);           // exit code 1
 int UsageError(const char* command, const std::string& message);     // exit code 2, points at --help
 
+// Parses a subcommand's arguments into line and answers --help with its
+// usage. -1 when the command goes on; otherwise the exit code to return.
+int StartCommand(int argc, char** argv, const char* command, const char* usage, const OptionSpec& spec,
+                 CommandLine& line);
+
 }  // namespace talvon::tool

@@ -42,12 +42,8 @@ const char kUsage[] =
 
 int RunFont(int argc, char** argv) {
   CommandLine line;
+  if (const int done = StartCommand(argc, argv, kName, kUsage, {{"size"}, {"mono"}}, line); done >= 0) return done;
   std::string error;
-  if (!line.Parse(argc, argv, 2, {{"size"}, {"mono"}}, error)) return UsageError(kName, error);
-  if (line.Has("help")) {
-    std::fputs(kUsage, stdout);
-    return 0;
-  }
   RasterOptions options;
   options.antialias = !line.Has("mono");
   if (const std::string* size = line.Value("size"); size && !ParseInt(*size, 1, 1000, options.pixel_size)) {

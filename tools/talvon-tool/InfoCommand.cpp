@@ -275,12 +275,7 @@ std::string Describe(const std::string& path, std::vector<uint8_t> bytes) {
 
 int RunInfo(int argc, char** argv) {
   CommandLine line;
-  std::string error;
-  if (!line.Parse(argc, argv, 2, {}, error)) return UsageError(kName, error);
-  if (line.Has("help")) {
-    std::fputs(kUsage, stdout);
-    return 0;
-  }
+  if (const int done = StartCommand(argc, argv, kName, kUsage, {}, line); done >= 0) return done;
   if (line.Files().size() != 1) return UsageError(kName, "give one file");
   const std::string& path = line.Files()[0];
   std::vector<uint8_t> bytes;

@@ -64,12 +64,8 @@ bool CheckWithRuntime(const std::vector<uint8_t>& bytes, std::string& error) {
 
 int RunMap(int argc, char** argv) {
   CommandLine line;
+  if (const int done = StartCommand(argc, argv, kName, kUsage, {}, line); done >= 0) return done;
   std::string error;
-  if (!line.Parse(argc, argv, 2, {}, error)) return UsageError(kName, error);
-  if (line.Has("help")) {
-    std::fputs(kUsage, stdout);
-    return 0;
-  }
   if (line.Files().size() != 2) return UsageError(kName, "give a Tiled map and the .rmp file to write");
   const std::string& output = line.Files()[1];
 

@@ -247,12 +247,8 @@ std::string DefaultJson(const std::string& sheet) {
 
 int RunSpriteset(int argc, char** argv) {
   CommandLine line;
+  if (const int done = StartCommand(argc, argv, kName, kUsage, {{"frame", "delay", "base", "json"}, {}}, line); done >= 0) return done;
   std::string error;
-  if (!line.Parse(argc, argv, 2, {{"frame", "delay", "base", "json"}, {}}, error)) return UsageError(kName, error);
-  if (line.Has("help")) {
-    std::fputs(kUsage, stdout);
-    return 0;
-  }
   if (line.Files().size() != 2) return UsageError(kName, "give a PNG sheet and the .rss file to write");
   const std::string& input = line.Files()[0];
   const std::string& output = line.Files()[1];

@@ -70,12 +70,8 @@ bool FitGrid(const char* option, int side, std::vector<int>& sizes, std::string&
 
 int RunWindowStyle(int argc, char** argv) {
   CommandLine line;
+  if (const int done = StartCommand(argc, argv, kName, kUsage, {{"columns", "rows"}, {}}, line); done >= 0) return done;
   std::string error;
-  if (!line.Parse(argc, argv, 2, {{"columns", "rows"}, {}}, error)) return UsageError(kName, error);
-  if (line.Has("help")) {
-    std::fputs(kUsage, stdout);
-    return 0;
-  }
   if (line.Files().size() != 2) return UsageError(kName, "give a PNG picture and the .rws file to write");
   const std::string& output = line.Files()[1];
 
