@@ -66,7 +66,7 @@ uint32_t GetTime() {
 }
 
 uint32_t GetGameTime() {
-  if (frames.on && !current_clock && ++frames.reads >= kReadsPerMs) {
+  if (OnFrameClock() && ++frames.reads >= kReadsPerMs) {
     frames.reads = 0;
     frames.us += 1000;
   }
@@ -110,7 +110,7 @@ void SleepTowards(uint32_t deadline, uint32_t ms) {
   if (current_clock) return;
   const int32_t left = Remaining(deadline);
   if (frames.on) {
-    if (left > 0) FrameWait(static_cast<uint32_t>(left) < ms ? static_cast<uint32_t>(left) : ms);
+    if (left > 0) FrameWait(std::min(static_cast<uint32_t>(left), ms));
     return;
   }
   if (left > 2) SleepMs(static_cast<uint32_t>(left - 2) < ms ? static_cast<uint32_t>(left - 2) : ms);
