@@ -1,7 +1,8 @@
 // How much of a core the runtime takes while a game waits, each loop that
 // waits measured over 10 s in the real runtime with the software driver on an
 // X display (DISPLAY, else an Xvfb started here on :93). Nothing is pressed:
-// every loop stays idle. Run by hand: build/bench/idle_cpu [seconds]
+// every loop stays idle. Run by hand: build/bench/idle_cpu [seconds [loop ...]],
+// where a loop is named by the start of its name ("map", "Fade").
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -45,6 +46,7 @@ const Loop kLoops[] = {
              "m.executeVertical(10, 10, 100, 100, 16); }"},
     {"exit message", "function game() { nosuchfunction(); }"},
     {"animation", "function game() { PlayAnimation('long.flc'); }"},
+    // The party stands on the field away from its warp: nothing on the map runs a script.
     {"map engine", "function game() { AddPartyCharacter('hero.rss'); ChangeMap('field.rmp'); MapEngine(); }"},
 };
 
@@ -101,6 +103,15 @@ pid_t Start(const std::vector<std::string>& argv, const std::vector<std::pair<st
   return child;
 }
 
+// With no loops named after the seconds, every loop is chosen.
+bool Chosen(const Loop& loop, int argc, char** argv) {
+  if (argc <= 2) return true;
+  for (int i = 2; i < argc; ++i) {
+    if (std::string(loop.name).rfind(argv[i], 0) == 0) return true;
+  }
+  return false;
+}
+
 void Stop(pid_t pid) {
   kill(pid, SIGTERM);
   waitpid(pid, nullptr, 0);
@@ -119,10 +130,11 @@ int main(int argc, char** argv) {
   }
   RuntimeTree tree;
   tree.SetEngineIni("[Video]\nDriver=software.so\n[Audio]\nOutputDriver=0\n");
-  for (const auto& [path, contents] : talvon::test::WalkingGameFiles(true)) tree.Write("games/g/" + path, contents);
+  for (const auto& [path, contents] : talvon::test::WalkingGameFiles(false)) tree.Write("games/g/" + path, contents);
   tree.Write("games/g/anim/long.flc", LongAnimation());
   std::printf("CPU of one core while each loop waits, %d s each (display %s)\n", seconds, display.c_str());
   for (const Loop& loop : kLoops) {
+    if (!Chosen(loop, argc, argv)) continue;
     tree.WriteGame("g", loop.script);
     const pid_t runtime = Start({tree / "talvon", "-game", "g"}, {{"DISPLAY", display}, {"SDL_AUDIODRIVER", "dummy"}});
     std::this_thread::sleep_for(std::chrono::seconds(2));  // started and settled

@@ -72,12 +72,16 @@ void CloseDriver() {
 void Fade(uint32_t duration, bool fade_in) {
   ImageHandle frame = Video.GrabImage(0, 0, screen.width, screen.height);
   const uint32_t start = host::GetTime();
+  int drawn = -1;  // the alpha on the screen; a long fade keeps one for many steps
   while (host::GetTime() - start < duration) {
     const uint32_t elapsed = host::GetTime() - start;
     const uint32_t q = std::min<uint64_t>(uint64_t{elapsed} * 255 / duration, 255);
     const uint8_t alpha = static_cast<uint8_t>(fade_in ? 255 - q : q);
-    Video.BlitImage(frame, 0, 0);
-    Video.ApplyColorMask(RGBA{0, 0, 0, alpha});
+    if (alpha != drawn) {
+      Video.BlitImage(frame, 0, 0);
+      Video.ApplyColorMask(RGBA{0, 0, 0, alpha});
+      drawn = alpha;
+    }
     Flip();
     host::SleepTowards(start + duration, kFadeStepMs);
   }

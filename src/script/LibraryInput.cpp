@@ -9,18 +9,17 @@ namespace talvon::library {
 
 namespace {
 
-// Delay pumps messages at least this often while it sleeps: soon enough for
-// a closed window, rarely enough to take next to no time of a core.
-constexpr uint32_t kDelayStepMs = 10;
+// Delay pumps messages as they come and at least this often while it waits.
+constexpr uint32_t kDelayStepMs = 50;
 
 // Waits d milliseconds by the clock, pumping window messages. The deadline
-// is kept to the millisecond, but the wait sleeps between pumps while more
-// than a couple of milliseconds remain rather than holding a core.
+// is kept to the millisecond; between pumps the wait sleeps until a message
+// comes rather than holding a core.
 void Wait(uint32_t d) {
   const uint32_t start = host::GetTime();
   while (host::GetTime() - start < d) {
     PumpMessages();
-    host::SleepTowards(start + d, kDelayStepMs);
+    host::WaitForMessageTowards(start + d, kDelayStepMs);
   }
 }
 

@@ -41,14 +41,14 @@ bool ScriptMemoryGuard::Exceeded(JSContext* cx) {
   const size_t mallocBytes = MallocBytesInUse();
   if (mallocBytes < measuredAtMalloc_) measuredAtMalloc_ = mallocBytes;
   const bool measure = mallocBytes >= measuredAtMalloc_ + kMeasureStepBytes && Clock::now() >= nextMeasure_;
-  if (!OverLimits(cx, measure)) return false;
+  if (!OverLimits(cx, mallocBytes, measure)) return false;
   JS_GC(cx);
-  return OverLimits(cx, true);
+  return OverLimits(cx, MallocBytesInUse(), true);
 }
 
-bool ScriptMemoryGuard::OverLimits(JSContext* cx, bool measureHeld) {
-  return JS_GetGCParameter(cx, JSGC_BYTES) > kScriptHeapGuardBytes ||
-         MallocBytesInUse() > kScriptMallocGuardBytes || (measureHeld && HeldTooMuch(cx));
+bool ScriptMemoryGuard::OverLimits(JSContext* cx, size_t mallocBytes, bool measureHeld) {
+  return JS_GetGCParameter(cx, JSGC_BYTES) > kScriptHeapGuardBytes || mallocBytes > kScriptMallocGuardBytes ||
+         (measureHeld && HeldTooMuch(cx));
 }
 
 bool ScriptMemoryGuard::HeldTooMuch(JSContext* cx) {

@@ -45,7 +45,7 @@ class ScriptMemoryGuard {
  private:
   using Clock = std::chrono::steady_clock;
 
-  bool OverLimits(JSContext* cx, bool measureHeld);
+  bool OverLimits(JSContext* cx, size_t mallocBytes, bool measureHeld);
   bool HeldTooMuch(JSContext* cx);
 
   size_t measuredAtMalloc_ = 0;  // malloc heap at the last measurement

@@ -56,6 +56,9 @@ function game() {
 }  // namespace
 
 std::string WriteSoakGame(const RuntimeTree& tree, const SoakSize& size) {
+  // The software driver, as a player's: the recording driver keeps a log of
+  // every call, which over minutes of frames alone would reach a gigabyte.
+  tree.SetEngineIni("[Video]\nDriver=software.so\n");
   const std::string game = tree.WriteGame("soak", Script(size));
   for (const char* name : {"a", "b"}) {
     MapFixture map = FieldMap(40, 30, 200, 200);

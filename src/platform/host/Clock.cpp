@@ -1,5 +1,6 @@
 #include "platform/host/Clock.h"
 
+#include <errno.h>
 #include <time.h>
 
 #include <algorithm>
@@ -18,6 +19,20 @@ uint32_t RealTime() { return static_cast<uint32_t>(RealMicroseconds() / 1000); }
 void SleepMs(uint32_t ms) {
   timespec ts{static_cast<time_t>(ms / 1000), static_cast<long>(ms % 1000) * 1000000L};
   nanosleep(&ts, nullptr);
+}
+
+// One sleep to the start of the deadline's millisecond, which the wake-up
+// reaches or passes by well under a millisecond; both times come from one
+// reading of the clock, so a millisecond ticking between them cannot stretch
+// the wait.
+void SleepUntilMillisecond(uint32_t deadline) {
+  const uint64_t now_ms = RealMicroseconds() / 1000;
+  const int32_t left = static_cast<int32_t>(deadline - static_cast<uint32_t>(now_ms));
+  if (left <= 0) return;
+  const uint64_t wake_us = (now_ms + static_cast<uint64_t>(left)) * 1000;
+  const timespec at{static_cast<time_t>(wake_us / 1000000), static_cast<long>(wake_us % 1000000) * 1000};
+  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr) == EINTR) {
+  }
 }
 
 ClockFunction current_clock = nullptr;
@@ -96,15 +111,15 @@ void WaitUntil(uint32_t deadline) {
     if (left > 0) FrameWait(static_cast<uint32_t>(left));
     return;
   }
-  for (int32_t left = Remaining(deadline); left > 0; left = Remaining(deadline)) {
-    if (current_clock) continue;
-    if (left > 2) {
-      SleepMs(static_cast<uint32_t>(left - 2));
-    } else {
-      SleepMs(0);  // yield; the last couple of milliseconds are kept exactly
+  if (current_clock) {
+    while (Remaining(deadline) > 0) {
     }
+    return;
   }
+  SleepUntilMillisecond(deadline);
 }
+
+bool WaitsInRealTime() { return !frames.on && !current_clock; }
 
 void SleepTowards(uint32_t deadline, uint32_t ms) {
   if (current_clock) return;

@@ -26,9 +26,13 @@ void SetClock(ClockFunction clock);
 void UseFrameClock(bool real_waits);
 void OnClockFrame();
 
-// Returns once GetTime() has reached deadline (wrapping arithmetic), sleeping
-// while more than about 2 ms remain so that waiting does not hold a core.
+// Returns once GetTime() has reached deadline (wrapping arithmetic), in one
+// sleep: waiting neither holds a core nor wakes it more than once.
 void WaitUntil(uint32_t deadline);
+
+// False while the frame clock or a replaced clock runs, when waits move the
+// clock instead of sleeping.
+bool WaitsInRealTime();
 
 // Sleeps for up to ms milliseconds of real time, but never past what remains
 // before deadline; used by loops that redraw while they wait.

@@ -2,6 +2,9 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
+
+#include "platform/host/Clock.h"
 #include "platform/host/KeyMap.h"
 
 namespace talvon::host {
@@ -138,6 +141,17 @@ bool GetMessage(Message& message) {
 void WaitForMessage(int timeout_ms) {
   SDL_WaitEventTimeout(nullptr, timeout_ms);
   SDL_FlushEvent(SDL_POLLSENTINEL);
+}
+
+void WaitForMessageTowards(uint32_t deadline, uint32_t ms) {
+  if (!WaitsInRealTime()) return SleepTowards(deadline, ms);
+  const int32_t left = static_cast<int32_t>(deadline - GetTime());
+  // SDL's wait may end up to a millisecond late; the last one is slept exactly.
+  if (left > 1) {
+    WaitForMessage(static_cast<int>(std::min(static_cast<uint32_t>(left - 1), ms)));
+  } else {
+    WaitUntil(deadline);
+  }
 }
 
 void PostMusicEnded() {

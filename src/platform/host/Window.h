@@ -45,6 +45,9 @@ bool PeekMessage();
 bool GetMessage(Message& message);
 // Waits up to timeout_ms for an event to arrive, without taking it.
 void WaitForMessage(int timeout_ms);
+// Like SleepTowards, but an arriving event ends the wait at once, so a loop
+// that pumps between waits can wait long without being slow to answer.
+void WaitForMessageTowards(uint32_t deadline, uint32_t ms);
 // Queues the end-of-song notification (called from the audio thread).
 void PostMusicEnded();
 
