@@ -2,10 +2,10 @@
 // save files, 100,000 surfaces and images, sounds and music, then the map
 // engine to 10 minutes of frames at 60 a second, in real time) while its
 // resident memory and processor time are read from /proc. Prints the
-// resident size at the start (once the game runs), the middle and the end,
-// the processor time of each tenth of the run, and the game's own
-// milliseconds for each tenth of its frames: both stay flat when nothing
-// grows. `soak SECONDS` runs a shorter map engine.
+// resident size at the start (once the game runs), the middle, the end and
+// the end of each tenth of the run, the processor time of each tenth, and
+// the game's own milliseconds for each tenth of its frames: all stay flat
+// when nothing grows. `soak SECONDS` runs a shorter map engine.
 #include <unistd.h>
 
 #include <chrono>
@@ -92,7 +92,9 @@ int main(int argc, char** argv) {
   std::printf("resident memory: start %.1f MB (%.0f s), middle %.1f MB (%.0f s), end %.1f MB (%.0f s), peak %.1f MB\n",
               At(running, 0).rss_kb / 1024.0, At(running, 0).seconds, At(running, 0.5).rss_kb / 1024.0,
               At(running, 0.5).seconds, At(running, 1).rss_kb / 1024.0, At(running, 1).seconds, peak / 1024.0);
-  std::printf("processor time per tenth of the run (s):");
+  std::printf("resident memory at the end of each tenth (MB):");
+  for (int k = 1; k <= 10; ++k) std::printf(" %.1f", At(running, k / 10.0).rss_kb / 1024.0);
+  std::printf("\nprocessor time per tenth of the run (s):");
   for (int k = 0; k < 10; ++k) {
     std::printf(" %.2f", At(running, (k + 1) / 10.0).cpu_seconds - At(running, k / 10.0).cpu_seconds);
   }
