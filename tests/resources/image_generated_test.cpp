@@ -6,7 +6,7 @@
 #include <string>
 
 #include "resources/Image32.h"
-#include "support/PamImage.h"
+#include "support/NetpbmImage.h"
 
 namespace talvon {
 namespace {
@@ -20,7 +20,7 @@ TEST(ImageReaders, FilesFromTodaysToolsMatchTheirReferences) {
       if (entry.path().extension() == ".pam") continue;
       SCOPED_TRACE(path);
       Image32 image, ref;
-      ASSERT_TRUE(test::LoadPam(path + ".ref.pam", ref));
+      ASSERT_TRUE(test::LoadNetpbm(path + ".ref.pam", ref));
       ASSERT_TRUE(image.Load(path));
       ASSERT_EQ(image.GetWidth(), ref.GetWidth());
       ASSERT_EQ(image.GetHeight(), ref.GetHeight());

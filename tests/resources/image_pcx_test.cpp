@@ -2,13 +2,12 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "resources/ByteReader.h"
 #include "resources/Image32.h"
 #include "resources/ImageReaders.h"
+#include "support/NetpbmImage.h"
 #include "support/PcxWriter.h"
 #include "support/PeakMemory.h"
 
@@ -199,27 +198,6 @@ TEST(PcxReader, AShortFileClaimingALargeImageFailsBeforeAllocating) {
   EXPECT_EQ(image.GetWidth(), 1);
 }
 
-// PPM references (plain P3 or binary P6) with exact pixels.
-bool ReadPpm(const std::string& path, int& width, int& height, std::vector<uint8_t>& rgb) {
-  std::vector<uint8_t> bytes;
-  if (!ReadWholeFile(path, bytes)) return false;
-  std::istringstream in(std::string(bytes.begin(), bytes.end()));
-  std::string magic;
-  int maxval = 0;
-  if (!(in >> magic >> width >> height >> maxval) || maxval != 255 || (magic != "P3" && magic != "P6")) return false;
-  rgb.resize(size_t(width) * height * 3);
-  if (magic == "P6") {
-    in.get();
-    return bool(in.read(reinterpret_cast<char*>(rgb.data()), rgb.size()));
-  }
-  for (uint8_t& v : rgb) {
-    int sample;
-    if (!(in >> sample)) return false;
-    v = static_cast<uint8_t>(sample);
-  }
-  return true;
-}
-
 TEST(PcxReader, CorpusMatchesReferences) {
   const std::string dir = std::string(TALVON_TEST_DATA) + "/pcx/";
   int checked = 0;
@@ -228,15 +206,13 @@ TEST(PcxReader, CorpusMatchesReferences) {
     SCOPED_TRACE(entry.path().string());
     std::string ref = entry.path().string();
     ref.replace(ref.size() - 4, 4, ".ref.ppm");
-    int width = 0, height = 0;
-    std::vector<uint8_t> rgb;
-    ASSERT_TRUE(ReadPpm(ref, width, height, rgb));
-    Image32 image;
+    Image32 expected, image;
+    ASSERT_TRUE(test::LoadNetpbm(ref, expected));
     ASSERT_TRUE(image.Load(entry.path().string()));
-    ASSERT_EQ(image.GetWidth(), width);
-    ASSERT_EQ(image.GetHeight(), height);
-    for (int i = 0; i < width * height; ++i) {
-      ASSERT_EQ(image.GetPixels()[i], (RGBA{rgb[3 * i], rgb[3 * i + 1], rgb[3 * i + 2], 255})) << i;
+    ASSERT_EQ(image.GetWidth(), expected.GetWidth());
+    ASSERT_EQ(image.GetHeight(), expected.GetHeight());
+    for (int i = 0; i < image.GetWidth() * image.GetHeight(); ++i) {
+      ASSERT_EQ(image.GetPixels()[i], expected.GetPixels()[i]) << i;
     }
     ++checked;
   }

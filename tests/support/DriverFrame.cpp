@@ -1,23 +1,15 @@
 #include "support/DriverFrame.h"
 
-#include <fstream>
+#include "support/NetpbmImage.h"
 
 namespace talvon::test {
 
 DriverFrame ReadDriverFrame(const std::string& path) {
-  DriverFrame frame;
-  std::ifstream file(path, std::ios::binary);
-  std::string magic;
-  int depth = 0;
-  file >> magic >> frame.width >> frame.height >> depth;
-  file.get();
-  for (int i = 0; i < frame.width * frame.height && file; ++i) {
-    unsigned char rgb[3];
-    file.read(reinterpret_cast<char*>(rgb), 3);
-    frame.pixels.push_back(RGBA{rgb[0], rgb[1], rgb[2], 255});
-  }
-  if (magic != "P6" || frame.pixels.size() != static_cast<size_t>(frame.width) * frame.height) frame = DriverFrame{};
-  return frame;
+  Image32 image;
+  if (!LoadNetpbm(path, image)) return DriverFrame{};
+  const RGBA* pixels = image.GetPixels();
+  return DriverFrame{image.GetWidth(), image.GetHeight(),
+                     std::vector<RGBA>(pixels, pixels + static_cast<size_t>(image.GetWidth()) * image.GetHeight())};
 }
 
 }  // namespace talvon::test

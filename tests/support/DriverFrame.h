@@ -24,7 +24,7 @@ struct DriverFrame {
   }
 };
 
-// An empty frame when the file is missing or no binary PPM.
+// An empty frame when the file is missing or no PPM.
 DriverFrame ReadDriverFrame(const std::string& path);
 
 }  // namespace talvon::test
