@@ -18,29 +18,12 @@
 #include "resources/ByteReader.h"
 #include "resources/MapFile.h"
 #include "resources/PngWriter.h"
+#include "tests/support/LandTileset.h"
 #include "tools/talvon-tool/EngineWriters.h"
 #include "tools/talvon-tool/MapBuilder.h"
 #include "tools/talvon-tool/TiledMap.h"
 
 namespace {
-
-const char kTsx[] = R"(<?xml version="1.0" encoding="UTF-8"?>
-<tileset version="1.10" tiledversion="1.10.2" name="land" tilewidth="8" tileheight="8" tilecount="4" columns="2">
- <image source="land.png" width="16" height="16"/>
- <tile id="0">
-  <properties><property name="obstructed" type="bool" value="true"/></properties>
- </tile>
- <tile id="1">
-  <animation><frame tileid="1" duration="100"/><frame tileid="2" duration="250"/></animation>
- </tile>
- <tile id="2">
-  <objectgroup draworder="index" id="2"><object id="1" x="0" y="0"><polygon points="0,0 8,0 0,8"/></object></objectgroup>
- </tile>
- <tile id="3">
-  <objectgroup draworder="index" id="2"><object id="1" x="0" y="0" width="4" height="8"/></objectgroup>
- </tile>
-</tileset>
-)";
 
 bool WriteText(const std::string& path, const void* data, size_t size) {
   FILE* file = std::fopen(path.c_str(), "wb");
@@ -58,7 +41,7 @@ const std::string& Directory() {
     std::string message;
     if ((mkdir(dir.c_str(), 0755) != 0 && errno != EEXIST) ||
         !talvon::WritePng(dir + "land.png", 16, 16, pixels.data(), message) ||
-        !WriteText(dir + "land.tsx", kTsx, sizeof kTsx - 1)) {
+        !WriteText(dir + "land.tsx", talvon::test::kLandTsx, sizeof talvon::test::kLandTsx - 1)) {
       std::fprintf(stderr, "can't make %s\n", dir.c_str());
       std::abort();
     }

@@ -8,6 +8,7 @@
 
 #include "resources/MapFile.h"
 #include "resources/PngWriter.h"
+#include "support/LandTileset.h"
 #include "support/TempDir.h"
 #include "support/ToolRun.h"
 
@@ -31,26 +32,6 @@ void WriteTilesetPicture(const TempDir& dir) {
   std::string message;
   ASSERT_TRUE(WritePng(dir / "land.png", 16, 16, pixels.data(), message)) << message;
 }
-
-// Tile 0 is obstructed by its property, tile 3's left half by a rectangle,
-// tile 2's upper-left triangle by a polygon; tiles 1 and 2 animate in turn.
-const char kTsx[] = R"(<?xml version="1.0" encoding="UTF-8"?>
-<tileset version="1.10" tiledversion="1.10.2" name="land" tilewidth="8" tileheight="8" tilecount="4" columns="2">
- <image source="land.png" width="16" height="16"/>
- <tile id="0">
-  <properties><property name="obstructed" type="bool" value="true"/></properties>
- </tile>
- <tile id="1">
-  <animation><frame tileid="1" duration="100"/><frame tileid="2" duration="250"/></animation>
- </tile>
- <tile id="2">
-  <objectgroup draworder="index" id="2"><object id="1" x="0" y="0"><polygon points="0,0 8,0 0,8"/></object></objectgroup>
- </tile>
- <tile id="3">
-  <objectgroup draworder="index" id="2"><object id="1" x="0" y="0" width="4" height="8"/></objectgroup>
- </tile>
-</tileset>
-)";
 
 // Two layers (CSV, and zlib with empty cells) and one object of each kind.
 const char kTmx[] = R"(<?xml version="1.0" encoding="UTF-8"?>
@@ -140,7 +121,7 @@ class MapTool : public ::testing::Test {
  protected:
   void SetUp() override {
     WriteTilesetPicture(dir_);
-    dir_.Write("land.tsx", kTsx);
+    dir_.Write("land.tsx", test::kLandTsx);
   }
   test::ToolRun Convert(const std::string& name, const std::string& text) {
     return test::RunTalvonTool(dir_, "map " + dir_.Write(name, text) + " " + (dir_ / "out.rmp"));
@@ -330,7 +311,7 @@ const Refusal kTsxRefusals[] = {
 
 TEST_F(MapTool, RefusesTilesetFeaturesByName) {
   for (const Refusal& refusal : kTsxRefusals) {
-    dir_.Write("land.tsx", Replaced(kTsx, refusal.from, refusal.to));
+    dir_.Write("land.tsx", Replaced(test::kLandTsx, refusal.from, refusal.to));
     const test::ToolRun run = Convert("town.tmx", kTmx);
     EXPECT_EQ(run.status, 1) << refusal.what;
     EXPECT_NE(run.err.find(refusal.message), std::string::npos) << refusal.what << ": " << run.err;
