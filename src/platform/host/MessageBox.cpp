@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/host/Terminal.h"
+
 namespace talvon::host {
 namespace {
 
@@ -20,8 +22,7 @@ bool HasDisplay() {
 }  // namespace
 
 void ShowMessageBox(const std::string& text, const std::string& caption) {
-  std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
-  std::fflush(stderr);
+  PrintForTerminal(stderr, caption + ": " + text + "\n");
   if (HasDisplay()) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, caption.c_str(), text.c_str(), nullptr);
 }
 
