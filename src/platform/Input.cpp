@@ -3,11 +3,15 @@
 #include <SDL2/SDL.h>
 
 #include <array>
+#include <chrono>
 #include <cstring>
 #include <deque>
 #include <vector>
 
+#include "platform/DueWork.h"
 #include "platform/InputRecording.h"
+#include "platform/PollShare.h"
+#include "platform/host/Clock.h"
 #include "platform/host/MessageBox.h"
 #include "platform/host/Window.h"
 #include "shell/MessagePump.h"
@@ -40,6 +44,9 @@ constexpr size_t kMaxQueuedKeys = 65536;
 
 struct InputState {
   unsigned char live[256] = {};
+  // Keys that went down since the last update: a tap shorter than a frame
+  // still reads as pressed once.
+  unsigned char went_down[256] = {};
   unsigned char snapshot[256] = {};
   std::deque<int> queue;
   int mouse_x = 0;
@@ -106,21 +113,40 @@ void ClosePads() {
 }
 
 // A script polling in a loop that shows no frames would hold a whole core:
-// once no frame has been shown for a while, a poll that finds no message
-// pending waits briefly for one (a message ends the wait at once).
+// a poll that finds no message pending waits briefly for one (a message ends
+// the wait at once), but only once no frame has been shown for a while and
+// the script does nothing but poll (PollShare.h): most of the last few
+// milliseconds went by inside polls, and almost nothing since the last one.
+// Work between polls keeps them from waiting, so a loading loop that checks
+// a key each step runs at full speed.
 constexpr uint64_t kFramelessMs = 100;
 constexpr int kIdlePollWaitMs = 10;
 
+PollShare poll_share;
+
+uint64_t NowNs() {
+  return static_cast<uint64_t>(
+      std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+          .count());
+}
+
+// Pumps the messages, a poll's own time.
+void PumpAsPoll() {
+  poll_share.Enter(NowNs());
+  PumpMessages();
+  poll_share.Leave(NowNs());
+}
+
 void WaitIfIdle() {
-  if (SDL_GetTicks64() - state.last_frame_ms >= kFramelessMs && !host::PeekMessage())
-    host::WaitForMessage(kIdlePollWaitMs);
+  if (SDL_GetTicks64() - state.last_frame_ms < kFramelessMs || !poll_share.Idle() || host::PeekMessage()) return;
+  host::WaitForMessage(kIdlePollWaitMs);
+  poll_share.Waited(NowNs());
 }
 
 void Poll() {
-  PumpMessages();
+  PumpAsPoll();
   WaitIfIdle();
 }
-
 
 bool StickPresses(int engine_code) {
   switch (engine_code) {
@@ -175,6 +201,7 @@ int VirtualKeyOf(int engine_code) { return engine_code >= 0 && engine_code < 256
 void OnKeyDown(int virtual_key) {
   if (virtual_key < 0 || virtual_key > 255) return;
   state.live[virtual_key] = 1;
+  state.went_down[virtual_key] = 1;
   if (state.queue.size() < kMaxQueuedKeys) state.queue.push_back(virtual_key);
 }
 
@@ -226,7 +253,8 @@ bool CloseInput() {
 bool UpdateInput() {
   const GameRead read;
   Poll();
-  std::memcpy(state.snapshot, state.live, sizeof state.live);
+  for (int vk = 0; vk < 256; ++vk) state.snapshot[vk] = state.live[vk] | state.went_down[vk];
+  std::memset(state.went_down, 0, sizeof state.went_down);
   state.x_direction = state.y_direction = 0;
   if (JoystickOn()) PollJoystick();
   PollPads();
@@ -259,9 +287,25 @@ void WaitForKeyRelease() {
 
 bool AreKeysLeft() {
   const GameRead read;
-  PumpMessages();
+  PumpAsPoll();
   if (state.queue.empty()) WaitIfIdle();
   return !state.queue.empty();
+}
+
+// Waits up to kKeyWaitMs for a message. In real time the script work that
+// falls due meanwhile runs when it does; on a frame clock (or a test's) the
+// wait takes none of the game's time, and only the GetKey call itself runs
+// due work, so a replay runs it as often as the recorded run did.
+constexpr int kKeyWaitMs = 100;
+
+void WaitForKeyOrDueWork() {
+  if (!host::WaitsInRealTime()) {
+    host::WaitForMessage(kKeyWaitMs);
+    return;
+  }
+  RunDueWork();
+  const uint32_t now = host::GetTime();
+  host::WaitForMessage(static_cast<int>(DueWorkDeadline(now + kKeyWaitMs) - now));
 }
 
 int GetKey() {
@@ -269,7 +313,7 @@ int GetKey() {
   PumpMessages();
   while (state.queue.empty()) {
     OnInputWait();
-    host::WaitForMessage(100);
+    WaitForKeyOrDueWork();
     PumpMessages();
   }
   const int vk = state.queue.front();
