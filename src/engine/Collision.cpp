@@ -24,20 +24,21 @@ bool CellObstructs(const Tileset& tileset, int tile_index, int64_t column, int64
   return false;
 }
 
+// The map's edge holds the party: a box reaching beyond the layer's cells
+// (or on a layer the map lacks) is obstructed.
 bool IsObstructedByTiles(const Map& map, const PixelBox& box, int layer_index) {
   const MapLayer* layer = map.GetLayer(layer_index);
-  if (!layer) return false;
+  if (!layer) return true;
   const Tileset& tileset = map.GetTileset();
   const int64_t tw = tileset.GetTileWidth();
   const int64_t th = tileset.GetTileHeight();
-  if (tw <= 0 || th <= 0) return false;
-  // Only the part of the box over the layer's cells; negative coordinates
-  // are off the layer.
-  if (box.right < 0 || box.bottom < 0) return false;
-  const int64_t first_column = std::max(box.left, int64_t{0}) / tw;
-  const int64_t last_column = std::min(box.right / tw, int64_t{layer->GetWidth()} - 1);
-  const int64_t first_row = std::max(box.top, int64_t{0}) / th;
-  const int64_t last_row = std::min(box.bottom / th, int64_t{layer->GetHeight()} - 1);
+  if (tw <= 0 || th <= 0) return true;
+  if (box.left < 0 || box.top < 0 || box.right >= layer->GetWidth() * tw || box.bottom >= layer->GetHeight() * th)
+    return true;
+  const int64_t first_column = box.left / tw;
+  const int64_t last_column = box.right / tw;
+  const int64_t first_row = box.top / th;
+  const int64_t last_row = box.bottom / th;
   for (int64_t row = first_row; row <= last_row; ++row) {
     for (int64_t column = first_column; column <= last_column; ++column) {
       const int tile = layer->GetTile(static_cast<int>(column), static_cast<int>(row));

@@ -14,9 +14,9 @@ namespace talvon {
 PixelBox BaseBoxAt(const SpritesetFile& spriteset, int x, int y);
 
 // True if a pixel of the box lies on an obstructed pixel of a tile of
-// `layer` or in the box of an obstructive doodad (on any layer). Only cells
-// inside the layer obstruct: beyond its edges nothing does. The test costs
-// the pixels the box shares with the layer, whatever the box's size.
+// `layer` or in the box of an obstructive doodad (on any layer), or if it
+// reaches beyond the layer's cells: the map's edge holds the party. The test
+// costs at most the pixels of the box, whatever the layer's size.
 bool IsObstructed(const Map& map, const MapObjects& objects, const PixelBox& box, int layer);
 
 }  // namespace talvon

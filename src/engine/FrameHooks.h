@@ -1,4 +1,5 @@
-// The game-script functions the map engine calls every n frames.
+// The game-script functions the map engine calls every n frames, and (each
+// added with interval 1) those it calls over every frame it draws.
 #pragma once
 
 #include <cstdint>

@@ -10,6 +10,8 @@
 #include "platform/VideoDriver.h"
 #include "platform/host/Clock.h"
 #include "platform/host/FileSystem.h"
+#include "platform/host/GameFiles.h"
+#include "platform/host/Terminal.h"
 #include "platform/host/Window.h"
 #include "resources/ConfigFile.h"
 #include "resources/FlicPlayer.h"
@@ -38,8 +40,17 @@ GameEngine::GameEngine(const Shell& shell) : shell_(shell) {}
 
 GameEngine::~GameEngine() = default;
 
+// The game reaches its own files only, by the path it was found under (so
+// that a game linked into games/ still finds system/ beside games/).
 void GameEngine::RunGame(const std::string& directory) {
+  const host::GameConfinement confinement(host::ResolvePath(directory));
   EnterDirectory(directory);
+  PlayGame();
+  LeaveDirectory();
+  ShowExitMessage();
+}
+
+void GameEngine::PlayGame() {
   CurrentEngine = this;
   running_engine = this;
   SetExitHook(&GameEngine::WriteOpenFiles);
@@ -62,7 +73,7 @@ bool GameEngine::StartGame() {
   std::string script;
   int width = 320;
   int height = 240;
-  const std::string inf = host::ResolvePath("game.inf");
+  const std::string inf = "game.inf";
   ReadConfigString(inf, "", "script", script, 512, "");
   ReadConfigInt(inf, "", "screen_width", width, 320);
   ReadConfigInt(inf, "", "screen_height", height, 240);
@@ -157,6 +168,14 @@ void GameEngine::ExitMessage(const std::string& message) {
 }
 
 bool GameEngine::IsExiting() { return exit_requested_; }
+
+// Exit and Escape end a map, after which the game may run one again; a
+// message ends the game.
+bool GameEngine::ResumeAfterExit() {
+  if (exit_requested_ && !exit_message_.empty()) return false;
+  exit_requested_ = false;
+  return true;
+}
 
 void GameEngine::ChangeMusic(const std::string& name) {
   music_.reset();  // stops it first

@@ -8,6 +8,7 @@
 #include <vector>
 #include <string>
 
+#include "engine/EngineAdditions.h"
 #include "engine/EngineInterface.h"
 #include "engine/MapEngine.h"
 #include "engine/OpenSaveFiles.h"
@@ -23,7 +24,7 @@ namespace talvon {
 
 class Shell;
 
-class GameEngine : public EngineInterface {
+class GameEngine : public EngineInterface, public EngineAdditions {
  public:
   explicit GameEngine(const Shell& shell);
   ~GameEngine();
@@ -58,11 +59,19 @@ class GameEngine : public EngineInterface {
   void CloseFile(SaveFile* file) override;
   SystemObjects& GetSystemObjects(SystemObjects& objects) override;
 
+  // EngineAdditions.
+  void AddRenderHook(const std::string& function) override { map_engine_.AddRenderHook(function); }
+  void RemoveRenderHook(const std::string& function) override { map_engine_.RemoveRenderHook(function); }
+  PartyPlace GetPartyPlace() override { return map_engine_.GetPartyPlace(); }
+  void SetPartyPlace(const PartyPlace& place) override { map_engine_.SetPartyPlace(place); }
+
   const std::string& GetExitText() const { return exit_message_; }
 
  private:
+  void PlayGame();  // inside the game's directory
   bool StartGame();
   void EndGame();
+  bool ResumeAfterExit();
   void ShowExitMessage();
   std::string ExitScreenText() const;
   void ShowUntilKey(const std::string& text);
@@ -90,7 +99,7 @@ class GameEngine : public EngineInterface {
   OpenSaveFiles save_files_;
   // The map state: the party and the map engine, which places and moves it.
   Party party_{spriteset_cache_};
-  talvon::MapEngine map_engine_{*this, spriteset_cache_, party_, [this] { exit_requested_ = false; }};
+  talvon::MapEngine map_engine_{*this, spriteset_cache_, party_, [this] { return ResumeAfterExit(); }};
 };
 
 }  // namespace talvon

@@ -5,6 +5,7 @@
 
 #include "engine/Collision.h"
 #include "engine/GamePaths.h"
+#include "platform/DueWork.h"
 #include "platform/Input.h"
 #include "platform/Screen.h"
 #include "platform/host/Clock.h"
@@ -19,6 +20,9 @@ constexpr uint32_t kFrameUnits = 1000;
 constexpr uint32_t kFramesPerSecond = 60;
 // A late loop leaves at most this many frames in a row undrawn.
 constexpr int32_t kMaxFramesSkipped = 10;
+// A loop further behind than this many frames (a hook held it in a dialog)
+// starts its schedule again instead of running the missed frames in a burst.
+constexpr int32_t kMaxFramesBehind = 10;
 constexpr uint32_t kRateUpdateMs = 1000;
 
 constexpr int kKeyEscape = 1;
@@ -27,6 +31,14 @@ constexpr int kKeyF1 = 2;
 // A frame is late once the clock has reached its due time. The wrapping
 // difference stays right when one of the two has wrapped and the other not.
 bool IsLate(uint32_t now, uint32_t due) { return static_cast<int32_t>(now * kFramesPerSecond - due) >= 0; }
+
+// The next frame falls due a frame after the last one, so that a loop a few
+// frames late catches up, or a frame from now once it is too far behind.
+uint32_t NextDue(uint32_t due, uint32_t now) {
+  const uint32_t now60 = now * kFramesPerSecond;
+  if (static_cast<int32_t>(now60 - due) > kMaxFramesBehind * static_cast<int32_t>(kFrameUnits)) due = now60;
+  return due + kFrameUnits;
+}
 
 // Sleeps to the first millisecond t with t * 60 >= due, which is ahead of now.
 void WaitForFrame(uint32_t now, uint32_t due) {
@@ -42,11 +54,10 @@ int64_t CellOf(int64_t coordinate, int64_t size) {
 
 }  // namespace
 
-MapEngine::MapEngine(EngineInterface& engine, SpritesetCache& spritesets, Party& party,
-                     std::function<void()> clear_exit_request)
+MapEngine::MapEngine(EngineInterface& engine, SpritesetCache& spritesets, Party& party, std::function<bool()> resume)
     : engine_(engine),
       party_(party),
-      clear_exit_request_(std::move(clear_exit_request)),
+      resume_(std::move(resume)),
       objects_(spritesets),
       view_(map_, party, objects_) {}
 
@@ -66,10 +77,33 @@ void MapEngine::SetDoodadObstructive(bool obstructive) {
   }
 }
 
+PartyPlace MapEngine::GetPartyPlace() const { return loaded_ && party_.Leader() ? party_.Place() : PartyPlace(); }
+
+void MapEngine::SetPartyPlace(const PartyPlace& place) {
+  if (!loaded_ || !party_.Leader()) return;
+  if (!map_.GetLayer(place.layer)) {
+    engine_.ExitMessage("Error: SetPartyPosition() with layer " + std::to_string(place.layer) +
+                        ", which the map does not have");
+    return;
+  }
+  if (place.direction < 0 || place.direction > 7) {
+    engine_.ExitMessage("Error: SetPartyPosition() with direction " + std::to_string(place.direction) +
+                        ", which is not 0 to 7");
+    return;
+  }
+  party_.PlaceAt(place);
+  camera_x_ = place.x;
+  camera_y_ = place.y;
+}
+
 // The name is a copy: the call may change the map, and with it the entity
 // that named the function.
 void MapEngine::CallMapScript(std::string function) {
   if (map_script_) map_script_->CallFunction(function);
+}
+
+void MapEngine::CallGameScript(const std::string& function) {
+  if (game_script_) game_script_->CallFunction(function);
 }
 
 void MapEngine::ChangeMap(const std::string& name) {
@@ -126,9 +160,9 @@ bool MapEngine::LoadMapScript(const std::string& map_name, uint64_t change) {
 }
 
 void MapEngine::Run(ScriptContext* game_script) {
-  // A game already ending (a ChangeMap that failed, the script going on to
-  // MapEngine) keeps the message that says why, rather than "no map".
-  if (running_ || engine_.IsExiting()) return;
+  // A game ending with a message (a ChangeMap that failed, the script going
+  // on to MapEngine) keeps the message that says why, rather than "no map".
+  if (running_ || !resume_()) return;
   if (!loaded_) {
     engine_.ExitMessage("MapEngine() called when no map is loaded.  Use ChangeMap() first.");
     return;
@@ -139,10 +173,11 @@ void MapEngine::Run(ScriptContext* game_script) {
   frames_drawn_ = rate_shown_ = frames_skipped_ = 0;
   last_rate_update_ = 0;
   uint32_t due = host::GetTime() * kFramesPerSecond;
-  clear_exit_request_();
   do {
-    due += kFrameUnits;
-    PresentFrame(due);
+    const uint32_t now = host::GetTime();
+    due = NextDue(due, now);
+    PresentFrame(due, now);
+    RunDueWork();  // a skipped frame flips nothing, and scripts still run each frame
     RunFrame();
   } while (!engine_.IsExiting());
   running_ = false;
@@ -152,8 +187,7 @@ void MapEngine::Run(ScriptContext* game_script) {
 
 // Draws the frame unless it is late (at most kMaxFramesSkipped in a row go
 // undrawn), then sleeps until it falls due.
-void MapEngine::PresentFrame(uint32_t due) {
-  const uint32_t now = host::GetTime();
+void MapEngine::PresentFrame(uint32_t due, uint32_t now) {
   if (show_rate_) {
     PresentCountedFrames(due, now);
     return;
@@ -164,7 +198,7 @@ void MapEngine::PresentFrame(uint32_t due) {
     return;
   }
   frames_skipped_ = 0;
-  RenderMap();
+  DrawFrame();
   Flip();
   if (!late) WaitForFrame(now, due);
 }
@@ -175,7 +209,7 @@ void MapEngine::PresentCountedFrames(uint32_t due, uint32_t now) {
   const int32_t drawn_before = frames_drawn_;
   while (!IsLate(now, due) || frames_skipped_ >= kMaxFramesSkipped) {
     frames_skipped_ = 0;
-    RenderMap();
+    DrawFrame();
     DrawFrameRate();
     Flip();
     ++frames_drawn_;
@@ -190,6 +224,12 @@ void MapEngine::PresentCountedFrames(uint32_t due, uint32_t now) {
   }
 }
 
+// The map with the render hooks' drawing over it.
+void MapEngine::DrawFrame() {
+  RenderMap();
+  render_hooks_.Run([this](const std::string& function) { CallGameScript(function); });
+}
+
 // In the game's current font, white on a black shadow; the font keeps white.
 void MapEngine::DrawFrameRate() {
   Font* font = engine_.GetFont();
@@ -202,9 +242,7 @@ void MapEngine::DrawFrameRate() {
 }
 
 void MapEngine::RunFrame() {
-  hooks_.Run([this](const std::string& function) {
-    if (game_script_) game_script_->CallFunction(function);
-  });
+  hooks_.Run([this](const std::string& function) { CallGameScript(function); });
   map_.UpdateAnimation();
   mask_.Step();
   StepParty();

@@ -24,19 +24,22 @@ namespace talvon {
 class MapEngine {
  public:
   // `engine` receives the messages, the music and the map changes of warps
-  // and is asked whether the game is ending; `clear_exit_request` clears that
-  // request when the loop starts.
-  MapEngine(EngineInterface& engine, SpritesetCache& spritesets, Party& party,
-            std::function<void()> clear_exit_request);
+  // and is asked whether the game is ending. `resume` is asked when the loop
+  // starts: it clears an end requested without a message (Exit, Escape) and
+  // answers false while the game is ending with one.
+  MapEngine(EngineInterface& engine, SpritesetCache& spritesets, Party& party, std::function<bool()> resume);
   ~MapEngine();
   MapEngine(const MapEngine&) = delete;
   MapEngine& operator=(const MapEngine&) = delete;
 
   void AddFrameHook(int32_t interval, const std::string& function) { hooks_.Add(interval, function); }
   void RemoveFrameHook(const std::string& function) { hooks_.Remove(function); }
-  // Runs the map loop until the end of the game is requested; frame hooks
+  void AddRenderHook(const std::string& function) { render_hooks_.Add(1, function); }
+  void RemoveRenderHook(const std::string& function) { render_hooks_.Remove(function); }
+  // Runs the map loop until the end of the game is requested; the hooks
   // call into `game_script`. Called again while the loop runs (from a hook
-  // or a map script), it returns at once and the running loop goes on.
+  // or a map script), it returns at once and the running loop goes on; so
+  // does a game ending with a message, which keeps it.
   void Run(ScriptContext* game_script);
   // Leaves the current map and enters "maps/<name>"; an empty name only
   // leaves. A change made by the scripts it calls (LeaveMap, the new map's
@@ -47,6 +50,12 @@ class MapEngine {
   // Act on the doodad whose function is running; nothing at other times.
   void SetDoodadFrame(int32_t frame);
   void SetDoodadObstructive(bool obstructive);
+  // The leader's place while a map is loaded and the party has members;
+  // else all zero.
+  PartyPlace GetPartyPlace() const;
+  // Under the same condition, puts the party there with the camera on it; a
+  // layer the map lacks or a direction outside 0 to 7 ends the game.
+  void SetPartyPlace(const PartyPlace& place);
 
   // Draws one map frame without presenting it.
   void RenderMap() { view_.Render(ScreenPoint{camera_x_, camera_y_}, mask_.Current()); }
@@ -61,9 +70,11 @@ class MapEngine {
   bool LoadMapScript(const std::string& map_name, uint64_t change);
   bool Superseded(uint64_t change) const { return change != changes_; }
   void CallMapScript(std::string function);
+  void CallGameScript(const std::string& function);
 
-  void PresentFrame(uint32_t due);
+  void PresentFrame(uint32_t due, uint32_t now);
   void PresentCountedFrames(uint32_t due, uint32_t now);
+  void DrawFrame();
   void DrawFrameRate();
   void RunFrame();
   void StepParty();
@@ -74,12 +85,13 @@ class MapEngine {
 
   EngineInterface& engine_;
   Party& party_;
-  std::function<void()> clear_exit_request_;
+  std::function<bool()> resume_;
   Map map_;
   MapObjects objects_;
   MapView view_;
   ColorMask mask_;
   FrameHooks hooks_;
+  FrameHooks render_hooks_;  // every one with interval 1
   ScriptContextPtr map_script_;
   ScriptContext* game_script_ = nullptr;  // while the loop runs
 

@@ -6,8 +6,9 @@
 #include <cstdlib>
 #include <memory>
 
-#include <sys/stat.h>
 #include <unistd.h>
+
+#include "platform/host/GameFiles.h"
 
 namespace talvon {
 namespace {
@@ -29,18 +30,6 @@ int ParseInt(const std::string& text) {
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
 using File = std::unique_ptr<FILE, int (*)(FILE*)>;
-
-// The bytes of a regular file of at most kMaxFileBytes; false for anything
-// else. (The video driver builds this file alone, so it reads for itself.)
-bool ReadSettingsFile(const std::string& path, std::vector<uint8_t>& data) {
-  struct stat info {};
-  if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > off_t{kMaxFileBytes}) return false;
-  File in(std::fopen(path.c_str(), "rb"), std::fclose);
-  if (!in) return false;
-  data.resize(static_cast<size_t>(info.st_size));
-  data.resize(std::fread(data.data(), 1, data.size(), in.get()));  // it may have shrunk meanwhile
-  return true;
-}
 
 // The piece of the file that starts at `at`, read as text: through the first
 // line feed or kLinePiece characters, whichever comes first, a carriage
@@ -91,9 +80,11 @@ void WriteSection(FILE* out, const ConfigSection& section, bool with_header) {
 
 }  // namespace
 
-bool ConfigFile::Load(const std::string& path) {
+bool ConfigFile::Load(const std::string& path) { return Load(host::OpenForReading(path)); }
+
+bool ConfigFile::Load(const host::FileDescriptor& file) {
   std::vector<uint8_t> data;
-  if (!ReadSettingsFile(path, data)) return true;
+  if (!host::ReadRegularFile(file, data, kMaxFileBytes)) return true;
   std::string section;
   std::string piece;
   for (size_t at = 0; at < data.size();) {

@@ -10,6 +10,10 @@
 
 namespace talvon {
 
+namespace host {
+class FileDescriptor;
+}
+
 struct ConfigEntry {
   std::string key;
   std::string value;
@@ -25,6 +29,11 @@ class ConfigFile {
   // A missing file reads as empty, and so does one that is not a regular file
   // or is larger than 16 MiB (a pipe or device would never end).
   bool Load(const std::string& path);
+  bool Load(const host::FileDescriptor& file);
+  // Line breaks, zero bytes, a key's '=' and a key's first byte that would
+  // read as white space or a header, and a section name's ']', are written
+  // escaped after a zero byte (which no older file holds), so that every
+  // name, key and value reads back whole; other text is written as it is.
   bool Save(const std::string& path) const;
   // Writes the whole file to an open stream and flushes it to the disk;
   // false if any of it failed. The stream stays open.

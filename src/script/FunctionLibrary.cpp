@@ -60,13 +60,33 @@ const std::array<LibraryFunction, 48> kLibraryFunctions = {{
     {"Menu", ScriptMenu, 0, JSFUN_CONSTRUCTOR},
 }};
 
-bool DefineFunctionLibrary(JSContext* cx, JS::HandleObject global) {
-  for (const LibraryFunction& function : kLibraryFunctions) {
+const std::vector<LibraryFunction> kAddedFunctions = {
+    // The party's place and the map engine's render hooks.
+    {"GetPartyX", ScriptGetPartyX, 0},
+    {"GetPartyY", ScriptGetPartyY, 0},
+    {"GetPartyLayer", ScriptGetPartyLayer, 0},
+    {"GetPartyDirection", ScriptGetPartyDirection, 0},
+    {"SetPartyPosition", ScriptSetPartyPosition, 4},
+    {"AddRenderHook", ScriptAddRenderHook, 1},
+    {"RemoveRenderHook", ScriptRemoveRenderHook, 1},
+};
+
+namespace {
+
+template <typename Table>
+bool DefineFunctions(JSContext* cx, JS::HandleObject global, const Table& table) {
+  for (const LibraryFunction& function : table) {
     if (!JS_DefineFunction(cx, global, function.name, function.native, function.arity, function.flags)) {
       return false;
     }
   }
   return true;
+}
+
+}  // namespace
+
+bool DefineFunctionLibrary(JSContext* cx, JS::HandleObject global) {
+  return DefineFunctions(cx, global, kLibraryFunctions) && DefineFunctions(cx, global, kAddedFunctions);
 }
 
 namespace library {

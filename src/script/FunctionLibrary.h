@@ -1,8 +1,10 @@
-// The 48 global functions of every script context, in registration order.
+// The 48 global functions of every script context, in registration order,
+// and the functions added to them, defined after them.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include <jsapi.h>
 
@@ -19,8 +21,10 @@ struct LibraryFunction {
 };
 
 extern const std::array<LibraryFunction, 48> kLibraryFunctions;
+// In groups by area; README.md describes each.
+extern const std::vector<LibraryFunction> kAddedFunctions;
 
-// Defines the table's functions on the global object of the current realm.
+// Defines both tables' functions on the global object of the current realm.
 bool DefineFunctionLibrary(JSContext* cx, JS::HandleObject global);
 
 }  // namespace talvon

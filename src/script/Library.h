@@ -95,6 +95,14 @@ bool ScriptAddPartyCharacter(JSContext* cx, unsigned argc, JS::Value* vp);
 bool ScriptSetDoodadFrame(JSContext* cx, unsigned argc, JS::Value* vp);
 bool ScriptSetDoodadObstructive(JSContext* cx, unsigned argc, JS::Value* vp);
 bool ScriptPlayAnimation(JSContext* cx, unsigned argc, JS::Value* vp);
+// Beyond the 48: the party's place and the render hooks.
+bool ScriptGetPartyX(JSContext* cx, unsigned argc, JS::Value* vp);
+bool ScriptGetPartyY(JSContext* cx, unsigned argc, JS::Value* vp);
+bool ScriptGetPartyLayer(JSContext* cx, unsigned argc, JS::Value* vp);
+bool ScriptGetPartyDirection(JSContext* cx, unsigned argc, JS::Value* vp);
+bool ScriptSetPartyPosition(JSContext* cx, unsigned argc, JS::Value* vp);
+bool ScriptAddRenderHook(JSContext* cx, unsigned argc, JS::Value* vp);
+bool ScriptRemoveRenderHook(JSContext* cx, unsigned argc, JS::Value* vp);
 
 // LibraryInput.cpp: the clock, waiting, keyboard and mouse.
 bool ScriptGetTime(JSContext* cx, unsigned argc, JS::Value* vp);

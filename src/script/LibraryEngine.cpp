@@ -2,6 +2,7 @@
 // music and sound, the map engine and its map, the party and doodads.
 #include <string>
 
+#include "engine/EngineAdditions.h"
 #include "engine/EngineInterface.h"
 #include "resources/Map.h"
 #include "script/Library.h"
@@ -17,6 +18,27 @@ MapLayer* CurrentLayer(int32_t index) {
   Map* map = CurrentEngine->GetMap();
   return map ? map->GetLayer(index) : nullptr;
 }
+
+// A function of one text argument that passes it to an added operation.
+bool ForwardTextToAdditions(JSContext* cx, unsigned argc, JS::Value* vp, const char* name,
+                            void (EngineAdditions::*operation)(const std::string&)) {
+  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+  ScriptContext& script = *ScriptContext::FromContext(cx);
+  std::string text;
+  if (!TextArgument(cx, args, name, text)) return false;
+  if (EngineAdditions* additions = CurrentAdditions()) (additions->*operation)(text);
+  return Finish(args, script);
+}
+
+PartyPlace CurrentPartyPlace() {
+  EngineAdditions* additions = CurrentAdditions();
+  return additions ? additions->GetPartyPlace() : PartyPlace();
+}
+
+int32_t PartyX() { return CurrentPartyPlace().x; }
+int32_t PartyY() { return CurrentPartyPlace().y; }
+int32_t PartyLayer() { return CurrentPartyPlace().layer; }
+int32_t PartyDirection() { return CurrentPartyPlace().direction; }
 
 }  // namespace
 
@@ -122,6 +144,32 @@ bool ScriptPlayAnimation(JSContext* cx, unsigned argc, JS::Value* vp) {
   CurrentEngine->PlayAnimation(name);
   args.rval().setUndefined();
   return true;
+}
+
+bool ScriptGetPartyX(JSContext* cx, unsigned argc, JS::Value* vp) { return AnswerQuery(cx, argc, vp, PartyX); }
+bool ScriptGetPartyY(JSContext* cx, unsigned argc, JS::Value* vp) { return AnswerQuery(cx, argc, vp, PartyY); }
+
+bool ScriptGetPartyLayer(JSContext* cx, unsigned argc, JS::Value* vp) {
+  return AnswerQuery(cx, argc, vp, PartyLayer);
+}
+
+bool ScriptGetPartyDirection(JSContext* cx, unsigned argc, JS::Value* vp) {
+  return AnswerQuery(cx, argc, vp, PartyDirection);
+}
+
+bool ScriptSetPartyPosition(JSContext* cx, unsigned argc, JS::Value* vp) {
+  return ActOnInts<4>(cx, argc, vp, "SetPartyPosition", [](ScriptContext&, const Ints<4>& place) {  // x, y, layer, direction
+    if (EngineAdditions* additions = CurrentAdditions())
+      additions->SetPartyPlace(PartyPlace{place[3], place[0], place[1], place[2]});
+  });
+}
+
+bool ScriptAddRenderHook(JSContext* cx, unsigned argc, JS::Value* vp) {
+  return ForwardTextToAdditions(cx, argc, vp, "AddRenderHook", &EngineAdditions::AddRenderHook);
+}
+
+bool ScriptRemoveRenderHook(JSContext* cx, unsigned argc, JS::Value* vp) {
+  return ForwardTextToAdditions(cx, argc, vp, "RemoveRenderHook", &EngineAdditions::RemoveRenderHook);
 }
 
 }  // namespace talvon::library

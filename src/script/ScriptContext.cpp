@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include <js/CallAndConstruct.h>
 #include <js/CompilationAndEvaluation.h>
@@ -19,6 +20,8 @@
 
 #include "engine/EngineInterface.h"
 #include "platform/InputRecording.h"
+#include "platform/host/GameFiles.h"
+#include "platform/host/Terminal.h"
 #include "script/FunctionLibrary.h"
 #include "script/ScriptConstants.h"
 #include "script/ScriptEngine.h"
@@ -37,30 +40,24 @@ const JSClass kGlobalClass = {
 // loader allocate without bound.
 constexpr size_t kMaxScriptBytes = 64u << 20;
 
-// Reads the whole file; false with the error's message if it cannot.
+// Reads the whole file; false with the error's message if it cannot. A
+// script comes from the game's own files only.
 bool ReadScriptFile(const std::string& path, std::string& bytes, std::string& error) {
-  // A pipe or device in place of the script would block or never end.
+  const host::FileDescriptor file = host::OpenForReading(path, host::Reach::kGameOnly);
   struct stat info {};
-  if (stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
-    error = "can't open " + path + ": not a regular file";
-    return false;
-  }
-  FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) {
+  if (!file || fstat(file.Get(), &info) != 0) {
     error = "can't open " + path + ": " + std::strerror(errno);
-    return false;
-  }
-  char buffer[1 << 16];
-  size_t count;
-  while ((count = std::fread(buffer, 1, sizeof buffer, file)) > 0 && bytes.size() < kMaxScriptBytes) {
-    bytes.append(buffer, count);
-  }
-  const bool readFailed = std::ferror(file) != 0;
-  std::fclose(file);
-  if (readFailed) {
-    error = "can't read " + path;
-  } else if (bytes.size() > kMaxScriptBytes || count > 0) {
+  } else if (!S_ISREG(info.st_mode)) {  // a pipe or device would block or never end
+    error = "can't open " + path + ": not a regular file";
+  } else if (static_cast<unsigned long long>(info.st_size) > kMaxScriptBytes) {
     error = "can't open " + path + ": file too large";
+  } else {
+    std::vector<uint8_t> data;
+    if (host::ReadRegularFile(file, data, kMaxScriptBytes)) {
+      bytes.assign(data.begin(), data.end());
+    } else {
+      error = "can't read " + path;
+    }
   }
   return error.empty();
 }

@@ -87,6 +87,12 @@ bool StartPlatform(const EngineSettings& settings) {
     host::ShowMessageBox("Error: Could not create the window");
     return false;
   }
+  // A name with a directory part would load a library from anywhere.
+  if (!host::IsPlainFileName(settings.driver)) {
+    host::DestroyMainWindow();
+    host::ShowMessageBox("Error: The video driver '" + settings.driver + "' in engine.ini is not a file name in system/video");
+    return false;
+  }
   if (!LoadVideoDriver(host::MainWindow(), settings.driver)) {
     host::DestroyMainWindow();
     host::ShowMessageBox("Error: Could not initialize video subsystem");

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/EngineAdditions.h"
 #include "engine/MapEngine.h"
 #include "engine/Party.h"
 #include "platform/Input.h"
@@ -30,8 +31,10 @@ namespace talvon::test {
 constexpr int kKeyEscape = 1;
 constexpr int kKeyF1 = 2;
 
-class MapTestEngine : public FakeEngine {
+class MapTestEngine : public FakeEngine, public EngineAdditions {
  public:
+  // As in the game engine, an exit without a message clears the message.
+  void Exit() override { ExitMessage(""); }
   void AddFrameHook(int32_t interval, const std::string& function) override {
     map_engine.AddFrameHook(interval, function);
   }
@@ -50,9 +53,18 @@ class MapTestEngine : public FakeEngine {
     if (!party.AddCharacter(name)) ExitMessage("Error: Could not load '" + name + "'");
   }
 
+  void AddRenderHook(const std::string& function) override { map_engine.AddRenderHook(function); }
+  void RemoveRenderHook(const std::string& function) override { map_engine.RemoveRenderHook(function); }
+  PartyPlace GetPartyPlace() override { return map_engine.GetPartyPlace(); }
+  void SetPartyPlace(const PartyPlace& place) override { map_engine.SetPartyPlace(place); }
+
   SpritesetCache spritesets;
   Party party{spritesets};
-  talvon::MapEngine map_engine{*this, spritesets, party, [this] { exiting = false; }};
+  talvon::MapEngine map_engine{*this, spritesets, party, [this] {
+    if (exiting && !exitMessage.empty()) return false;
+    exiting = false;
+    return true;
+  }};
   ScriptContext* game_script = nullptr;
 };
 

@@ -9,16 +9,16 @@ namespace {
 
 class CollisionTest : public MapEngineTest {
  protected:
-  // A 4 x 3 field whose cell (0, 0) is a wall and (2, 1) a kerb (top row
-  // y 16 obstructed, x 32 to 47), with an obstructive doodad at (100, 20) on
-  // layer 1 and a free one at (100, 40); the doodad spriteset's base is
-  // 11 x 5 pixels.
+  // An 8 x 4 field (128 x 64 pixels) whose cell (0, 0) is a wall and (2, 1)
+  // a kerb (top row y 16 obstructed, x 32 to 47), with an obstructive doodad
+  // at (100, 20) on layer 1 and a free one at (100, 40); the doodad
+  // spriteset's base is 11 x 5 pixels.
   void SetUp() override {
     MapEngineTest::SetUp();
-    MapFixture map = FieldMap(4, 3, 0, 0);
+    MapFixture map = FieldMap(8, 4, 0, 0);
     map.layers[0].cells[0] = kWall;
-    map.layers[0].cells[1 * 4 + 2] = kKerb;
-    map.layers.push_back(FilledLayer(4, 3, kWall));
+    map.layers[0].cells[1 * 8 + 2] = kKerb;
+    map.layers.push_back(FilledLayer(8, 4, kWall));
     map.entities = {DoodadAt(100, 20, "post.rss", "", true), DoodadAt(100, 40, "post.rss", "", false)};
     map.entities[0].layer = 1;
     WriteMap("a.rmp", map);
@@ -41,9 +41,12 @@ TEST_F(CollisionTest, EveryPixelOfTheBoxCountsAgainstTilesAndDoodads) {
       {"beside the wall", {16, 0, 31, 15}, false},
       {"the kerb's top row", {47, 16, 60, 16}, true},
       {"just below it", {32, 17, 47, 31}, false},
-      {"left of the layer", {-20, 0, -1, 15}, false},
+      {"left of the layer: the edge holds", {-20, 16, -1, 31}, true},
+      {"reaching a pixel past the left edge", {-1, 16, 14, 31}, true},
       {"above the layer, reaching into the wall", {0, -30, 0, 0}, true},
-      {"beyond the right edge", {64, 0, 90, 47}, false},
+      {"up to the last column and row", {112, 48, 127, 63}, false},
+      {"a pixel past the right edge", {112, 48, 128, 63}, true},
+      {"a pixel past the bottom edge", {112, 48, 127, 64}, true},
       {"a huge box over the wall", {-100000000, -100000000, 100000000, 100000000}, true},
       {"the obstructive doodad's box, from another layer", {95, 18, 95, 18}, true},
       {"its corner, bounds included", {105, 22, 200, 30}, true},
@@ -54,7 +57,7 @@ TEST_F(CollisionTest, EveryPixelOfTheBoxCountsAgainstTilesAndDoodads) {
     EXPECT_EQ(Obstructed(c.box.left, c.box.top, c.box.right, c.box.bottom), c.obstructed) << c.what;
   }
   EXPECT_TRUE(Obstructed(20, 20, 20, 20, 1));    // layer 1 is all wall
-  EXPECT_FALSE(Obstructed(20, 20, 20, 20, 7));   // no such layer: no cells
+  EXPECT_TRUE(Obstructed(20, 20, 20, 20, 7));    // no such layer: no cells to stand on
 }
 
 TEST_F(CollisionTest, TheBaseRectangleIsCentredOnThePositionInAnyCornerOrder) {

@@ -156,15 +156,88 @@ TEST_F(MapEngineLoopTest, FramesFallDueOnTheMillisecondAndAreAllDrawnWhenOnTime)
   EXPECT_EQ(driver_.CountNamed("FlipScreen"), 14u);
 }
 
+// Render hooks run over the frames drawn only.
 TEST_F(MapEngineLoopTest, ALateLoopLeavesTenFramesUndrawnAndDrawsTheEleventh) {
   WriteField("a.rmp", 0, 0);
   Enter("a.rmp");
   driver_.Clear();
-  LoadGameScript(22);
-  TestClock clock(5000, 100);  // every reading 100 ms later: always late
+  // A hook a little longer than a frame: the loop falls behind slowly, and
+  // every frame after the first is late.
+  const std::string script = "var huds = 0;\nfunction slow() { Delay(17); }\nfunction hud() { ++huds; }\n";
+  LoadGameScript(22, script);
+  engine().AddFrameHook(1, "slow");
+  engine().AddRenderHook("hud");
+  TestClock clock(5000, 1);
   engine().MapEngine();
   EXPECT_EQ(GameEval("frames"), "22");  // every frame's steps ran
   EXPECT_EQ(driver_.CountNamed("FlipScreen"), 2u);
+  EXPECT_EQ(GameEval("huds"), "2");
+}
+
+// A hook holds the loop in frame 5 (a dialog, say). A few frames' delay is
+// caught up, keeping the schedule; a long one starts it again from the
+// frame after, which then come a frame apart.
+TEST_F(MapEngineLoopTest, AFewFramesLateAreCaughtUpAndALongHoldRestartsTheSchedule) {
+  WriteField("a.rmp", 0, 0);
+  Enter("a.rmp");
+  const std::string script =
+      "var times = [], hold = 0;\nfunction stamp() { times.push(GetTime()); if (frames == 5) Delay(hold); }\n"
+      "function gaps(from) { return times.slice(from).map(function (t, i, a) { return i ? t - a[i - 1] : 0; })"
+      ".slice(1).join(' '); }\n";
+  const struct {
+    int hold_ms;
+    const char* gaps_after_frame_7;
+    const char* span;  // from frame 1 to frame 30
+    unsigned flips;
+  } cases[] = {
+      {100, "2 2 2 2 3 17 17 16 17 17 16 17 17 16 17 17 16 17 17 16 17 17 16", "483", 24},
+      {3000, "16 17 17 16 17 17 16 17 17 16 17 17 16 17 17 16 17 17 16 17 17 16 17", "3487", 30},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.hold_ms);
+    driver_.Clear();
+    LoadGameScript(30, script);
+    engine().AddFrameHook(1, "stamp");
+    GameEval("hold = " + std::to_string(c.hold_ms));
+    TestClock clock(100000, 1);
+    engine().MapEngine();
+    engine().RemoveFrameHook("stamp");
+    EXPECT_EQ(GameEval("gaps(6)"), c.gaps_after_frame_7);
+    EXPECT_EQ(GameEval("times[29] - times[0]"), c.span);
+    EXPECT_EQ(driver_.CountNamed("FlipScreen"), c.flips);
+  }
+}
+
+// Exit and Escape end the loop, and the game may start it again; a message
+// ends the game, and MapEngine then returns at once keeping it.
+TEST_F(MapEngineLoopTest, MapEngineRunsAgainAfterExitOrEscapeButNotAfterAMessage) {
+  WriteField("a.rmp", 0, 0);
+  Enter("a.rmp");
+  const struct {
+    const char* what;
+    const char* stop;  // the body of a hook that ends every fourth frame
+    bool escape;
+    const char* frames;
+    const char* message;
+  } cases[] = {
+      {"Exit", "Exit()", false, "8", ""},
+      {"Escape", "", true, "2", ""},
+      {"ExitMessage", "ExitMessage('boom')", false, "4", "boom"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Release();
+    if (c.escape) Hold(kKeyEscape);
+    engine().exiting = false;
+    engine().exitMessage.clear();
+    LoadGameScript(0, std::string("function stop() { if (frames % 4 == 0) ") + c.stop + "; }\n");
+    engine().AddFrameHook(1, "stop");
+    TestClock clock(100000, 1);
+    EXPECT_EQ(GameEval("MapEngine(); MapEngine(); frames"), c.frames);
+    EXPECT_TRUE(engine().exiting);
+    EXPECT_EQ(engine().exitMessage, c.message);
+    engine().RemoveFrameHook("stop");
+  }
 }
 
 TEST_F(MapEngineLoopTest, EscapeEndsTheLoopAfterItsFrameKeepingAnEarlierMessage) {
@@ -226,6 +299,30 @@ TEST_F(MapEngineLoopTest, HoldingF1ShowsTheFrameRateOnceToggled) {
   RunFrames(5);  // each run starts with the display off
   EXPECT_EQ(driver_.CountNamed("FlipScreen"), 5u);
   engine().font = nullptr;
+}
+
+TEST_F(MapEngineLoopTest, RenderHooksDrawOverEachFrameBeforeItsFlipInTheOrderAdded) {
+  WriteField("a.rmp", 0, 0);
+  Enter("a.rmp");
+  LoadGameScript(2, "function red() { ApplyColorMask(Color(255, 0, 0, 1)); }\n"
+                    "function blue() { ApplyColorMask(Color(0, 0, 255, 1)); }\n");
+  engine().AddRenderHook("red");
+  engine().AddRenderHook("blue");
+  engine().AddRenderHook("red");
+  engine().RemoveRenderHook("red");  // the first of that name
+  engine().RemoveRenderHook("never added");
+  driver_.Clear();
+  TestClock clock(100000, 1);
+  engine().MapEngine();
+  std::string drawn;
+  for (const DriverCall& call : driver_.Calls()) {
+    if (call.name == "ApplyColorMask" || call.name == "FlipScreen") drawn += ToString(call) + " ";
+  }
+  // ClearScreen's black, the map's mask, then the hooks.
+  const std::string frame =
+      "ApplyColorMask(0, 0, 0, 255) ApplyColorMask(0, 0, 0, 0) ApplyColorMask(0, 0, 255, 1) "
+      "ApplyColorMask(255, 0, 0, 1) ";
+  EXPECT_EQ(drawn, frame + "FlipScreen() " + frame + "FlipScreen() ");
 }
 
 TEST_F(MapEngineLoopTest, EachFrameAnimatesTheTilesOfTheLoadedMapThatScriptsRead) {

@@ -156,6 +156,95 @@ TEST_F(PartyTest, ClearingLeavesAnEmptyPartyAtTheOrigin) {
   EXPECT_EQ(place().direction, 0);
 }
 
+// The hero's base covers x - 7 to x + 8 and y - 7 to y + 8; the field is
+// 640 x 480 pixels.
+TEST_F(PartyTest, TheMapsEdgeHoldsTheParty) {
+  const struct {
+    int key;
+    uint16_t x, y;
+    int held_x, held_y;
+  } cases[] = {
+      {kKeyLeft, 20, 100, 7, 100},   {kKeyUp, 100, 20, 100, 7},
+      {kKeyRight, 620, 100, 631, 100}, {kKeyDown, 100, 460, 100, 471},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key);
+    engine().ClearParty();
+    Release();
+    Enter(1, c.x, c.y);
+    Hold(c.key);
+    RunFrames(30);
+    EXPECT_EQ(place().x, c.held_x);
+    EXPECT_EQ(place().y, c.held_y);
+  }
+}
+
+class PartyPlacementTest : public PartyTest {
+ protected:
+  // The place as the scripts read it: x, y, layer, direction.
+  std::string Read() { return GameEval("[GetPartyX(), GetPartyY(), GetPartyLayer(), GetPartyDirection()].join()"); }
+};
+
+TEST_F(PartyPlacementTest, ScriptsReadAndPlaceTheLeaderWithTheFollowersOnItsPlace) {
+  MapFixture map = FieldMap(40, 30, 0, 0);
+  map.layers.push_back(FilledLayer(40, 30, kGrass));
+  Enter(2, 100, 100, map);
+  Hold(kKeyRight);
+  RunFrames(20);
+  EXPECT_EQ(Read(), "120,100,0,2");
+  GameEval("SetPartyPosition('300', 200.2, 1, 6)");  // converted as the other functions convert
+  EXPECT_EQ(Read(), "300,200,1,6");
+  EXPECT_EQ(Member(1).x, 300);
+  EXPECT_EQ(Member(1).layer, 1);
+  EXPECT_EQ(map_engine().GetCamera().x, 300);
+  EXPECT_EQ(map_engine().GetCamera().y, 200);
+  RunFrames(20);  // walking on from there: the follower trails from the new place
+  EXPECT_EQ(Read(), "320,200,1,2");
+  EXPECT_EQ(Member(1).x, 304);
+}
+
+TEST_F(PartyPlacementTest, WithoutAMapOrAPartyTheReadsAreZeroAndPlacingDoesNothing) {
+  LoadGameScript(1);
+  GameEval("SetPartyPosition(5, 6, 0, 2)");
+  EXPECT_EQ(Read(), "0,0,0,0");
+  Enter(0, 100, 100);
+  GameEval("SetPartyPosition(5, 6, 0, 2)");
+  EXPECT_EQ(Read(), "0,0,0,0");
+  EXPECT_EQ(place().x, 100);
+  EXPECT_FALSE(engine().exiting);
+}
+
+TEST_F(PartyPlacementTest, AMapScriptPlacesThePartyFromEnterMap) {
+  WriteScript("door.js", "function EnterMap() { SetPartyPosition(200, 40, 0, 0); }\n");
+  MapFixture map = FieldMap(40, 30, 0, 0);
+  map.script = "door.js";
+  Enter(1, 100, 100, map);
+  EXPECT_EQ(place().x, 200);
+  EXPECT_EQ(place().y, 40);
+  EXPECT_EQ(place().direction, 0);
+}
+
+TEST_F(PartyPlacementTest, APlaceTheMapCannotHoldEndsTheGameAndLeavesThePartyWhereItWas) {
+  const struct {
+    const char* call;
+    std::string message;
+  } cases[] = {
+      {"SetPartyPosition(5, 6, 1, 0)", "Error: SetPartyPosition() with layer 1, which the map does not have"},
+      {"SetPartyPosition(5, 6, -1, 0)", "Error: SetPartyPosition() with layer -1, which the map does not have"},
+      {"SetPartyPosition(5, 6, 0, 8)", "Error: SetPartyPosition() with direction 8, which is not 0 to 7"},
+  };
+  Enter(1, 100, 100);
+  LoadGameScript(1);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.call);
+    engine().exiting = false;
+    engine().exitMessage.clear();
+    GameEval(c.call);
+    EXPECT_EQ(engine().exitMessage, c.message);
+    EXPECT_EQ(Read(), "100,100,0,4");
+  }
+}
+
 TEST_F(PartyTest, AMissingSpritesetLeavesThePartyAsItWas) {
   Enter(1, 100, 100);
   engine().AddPartyCharacter("nobody.rss");

@@ -49,6 +49,21 @@ TEST_F(LibraryCallsTest, TooFewArgumentsStopTheScriptBeforeAnythingHappens) {
   EXPECT_EQ(video_.Trace(), "");
 }
 
+TEST_F(LibraryCallsTest, TheAddedFunctionsCheckTheirArgumentsAsTheOthersDo) {
+  for (const LibraryFunction& function : kAddedFunctions) {
+    if (function.arity == 0) continue;
+    SCOPED_TRACE(function.name);
+    script_ = Load("");
+    std::string call = std::string(function.name) + "(";
+    for (unsigned i = 1; i < function.arity; ++i) call += i > 1 ? ", 0" : "0";
+    EXPECT_EQ(Run(call + "); after = 'ran'"), "<threw>");
+    EXPECT_EQ(After(), "not run");
+    EXPECT_EQ(script_->Error().message,
+              std::string(function.name) + " called with less than " + std::to_string(function.arity) + " parameters");
+  }
+  EXPECT_TRUE(engine_.calls.empty());
+}
+
 TEST_F(LibraryCallsTest, EngineOperationsGetTheConvertedArgumentsAndReturnUndefined) {
   const struct {
     const char* call;

@@ -1,0 +1,30 @@
+// Operations of the running game beyond the EngineInterface's fixed slots:
+// the party's place and the map engine's render hooks. The game engine
+// implements them beside that interface; scripts find them on CurrentEngine.
+#pragma once
+
+#include <string>
+
+#include "engine/EngineInterface.h"
+#include "engine/Party.h"
+
+namespace talvon {
+
+class EngineAdditions {
+ public:
+  // Game-script functions called over every map frame drawn, before its flip.
+  virtual void AddRenderHook(const std::string& function) = 0;
+  virtual void RemoveRenderHook(const std::string& function) = 0;
+  // The leader's place; all zero without a map or a party.
+  virtual PartyPlace GetPartyPlace() = 0;
+  // Places the leader and its followers; nothing without a map or a party.
+  virtual void SetPartyPlace(const PartyPlace& place) = 0;
+
+ protected:
+  ~EngineAdditions() = default;
+};
+
+// The additions of the running game; null when its engine has none.
+inline EngineAdditions* CurrentAdditions() { return dynamic_cast<EngineAdditions*>(CurrentEngine); }
+
+}  // namespace talvon
