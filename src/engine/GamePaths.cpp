@@ -1,12 +1,8 @@
 #include "engine/GamePaths.h"
 
-#include "platform/host/FileSystem.h"
-
 namespace talvon {
 
-std::string GamePath(const char* directory, const std::string& name) {
-  return host::ResolvePath(std::string(directory) + "/" + name);
-}
+std::string GamePath(const char* directory, const std::string& name) { return std::string(directory) + "/" + name; }
 
 std::string Quoted(const char* format, const std::vector<std::string>& names) {
   std::string text;

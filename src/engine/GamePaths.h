@@ -7,8 +7,8 @@
 
 namespace talvon {
 
-// "<directory>/<name>" inside the game's directory, found as the host finds
-// game paths (ignoring case when it doesn't exist as written).
+// "<directory>/<name>" inside the game's directory. The host's resolver
+// opens it (ignoring case, and only where the game may reach).
 std::string GamePath(const char* directory, const std::string& name);
 
 // The format with each "%s" replaced, in order, by the next name.

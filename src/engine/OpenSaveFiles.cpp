@@ -17,9 +17,13 @@ std::string LowerCase(std::string text) {
 
 SaveFile* OpenSaveFiles::Open(const std::string& name) {
   if (!SaveFile::IsSafeName(name)) return nullptr;
-  const std::string key = LowerCase(SaveFile::PathOf(name));
+  const std::string key = LowerCase(name);
   auto open = std::find_if(files_.begin(), files_.end(), [&](const Entry& entry) { return entry.key == key; });
-  if (open == files_.end()) open = files_.insert(files_.end(), Entry{key, std::make_unique<SaveFile>(name), 0});
+  if (open == files_.end()) {
+    std::unique_ptr<SaveFile> file = SaveFile::Open(name);
+    if (!file) return nullptr;
+    open = files_.insert(files_.end(), Entry{key, std::move(file), 0});
+  }
   ++open->holders;
   return open->file.get();
 }

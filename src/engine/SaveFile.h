@@ -5,32 +5,34 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
+#include "platform/host/GameFiles.h"
 #include "resources/ConfigFile.h"
 
 namespace talvon {
 
 class SaveFile {
  public:
-  // Whether a script's file name stays inside the save directory: a plain
-  // name, with no directory part, no "..", not absolute.
+  // Whether a script's file name names a file directly inside the save
+  // directory, as the file system can hold it: a plain name of at most 255
+  // bytes, with no directory part, not "." or "..".
   static bool IsSafeName(const std::string& name);
 
-  // The path of save/<name>, either looked up ignoring case, after creating
-  // the save directory if needed. The name must be safe.
-  static std::string PathOf(const std::string& name);
-
-  // Loads the file at PathOf(name); a file that does not exist yet gives an
-  // empty one.
-  explicit SaveFile(const std::string& name);
+  // The save file of that (safe) name, loaded, found in the save directory
+  // ignoring case, the directory made if needed; a file that does not exist
+  // yet gives an empty one. Null when the directory or the file is a
+  // symbolic link (a link is neither read nor replaced) or the directory
+  // can't be made.
+  static std::unique_ptr<SaveFile> Open(const std::string& name);
 
   // Writes the whole file to a new temporary file in the save directory and
   // renames it over the old one, so the old contents stay whole until the new
-  // ones are. The temporary file is made by mkstemp under a name of its own,
-  // so it never replaces any other file, a save of the game included. On
-  // success the file counts as unchanged; a failure (a full disk) is told on
-  // standard error and the file is due again a write delay later.
+  // ones are; the temporary file never replaces any other file, a save of
+  // the game included. On success the file counts as unchanged; a failure (a
+  // full disk) is told on standard error and the file is due again a write
+  // delay later.
   bool Write();
 
   // To call after each change of GetConfig().
@@ -39,14 +41,13 @@ class SaveFile {
   // Changed, and the oldest change not yet written is at least ms old.
   bool ChangedFor(uint32_t ms) const;
 
-  const std::string& GetPath() const { return path_; }
   ConfigFile& GetConfig() { return config_; }
 
  private:
-  // 0, or the errno of what failed; the old file stays as it was on failure.
-  int WriteWhole() const;
+  SaveFile(host::SaveDirectory directory, std::string name);
 
-  std::string path_;
+  host::SaveDirectory directory_;
+  std::string name_;  // as the directory holds it
   ConfigFile config_;
   bool changed_ = false;
   uint32_t changed_since_ = 0;  // host::GetTime() of the oldest unwritten change, or of the last failed write

@@ -8,6 +8,8 @@
 #include <cctype>
 #include <cstdio>
 
+#include "platform/host/GameFiles.h"
+
 namespace talvon {
 
 bool EndsWithIgnoringCase(const std::string& path, const std::string& ending) {
@@ -25,16 +27,13 @@ bool IsRegularFile(const std::string& path) {
   return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
-// Opened without blocking, so that a pipe is refused instead of waited on.
 SDL_RWops* OpenRegularFile(const std::string& path) {
-  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return nullptr;
+  host::FileDescriptor fd = host::OpenForReading(path);
   struct stat info {};
-  FILE* file = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) ? fdopen(fd, "rb") : nullptr;
-  if (!file) {
-    close(fd);
-    return nullptr;
-  }
+  if (!fd || fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode)) return nullptr;
+  FILE* file = fdopen(fd.Get(), "rb");
+  if (!file) return nullptr;
+  fd.Release();
   SDL_RWops* stream = SDL_RWFromFP(file, SDL_TRUE);
   if (!stream) std::fclose(file);
   return stream;

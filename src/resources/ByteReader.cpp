@@ -1,33 +1,15 @@
 #include "resources/ByteReader.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cstdio>
 #include <cstring>
-#include <memory>
+
+#include "platform/host/GameFiles.h"
 
 namespace talvon {
 
 // Only regular files are read: a game could put a pipe or a device where a
-// resource should be, and reading that would block or never end. Opening
-// without blocking lets a pipe be refused instead of waited on.
+// resource should be, and reading that would block or never end.
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& data, size_t max_bytes) {
-  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return false;
-  std::unique_ptr<FILE, int (*)(FILE*)> file(fdopen(fd, "rb"), std::fclose);
-  if (!file) {
-    close(fd);
-    return false;
-  }
-  struct stat info {};
-  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) return false;
-  if (info.st_size < 0 || static_cast<unsigned long long>(info.st_size) > max_bytes) return false;
-  std::vector<uint8_t> bytes(static_cast<size_t>(info.st_size));
-  if (!bytes.empty() && std::fread(bytes.data(), 1, bytes.size(), file.get()) != bytes.size()) return false;
-  data = std::move(bytes);
-  return true;
+  return host::ReadRegularFile(host::OpenForReading(path), data, max_bytes);
 }
 
 bool ByteReader::NoteShortRead(size_t at, size_t wanted) {

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "platform/host/FileSystem.h"
-
 namespace talvon {
 
 Spriteset* SpritesetCache::Load(const std::string& name) {
@@ -13,9 +11,8 @@ Spriteset* SpritesetCache::Load(const std::string& name) {
       return entry.spriteset.get();
     }
   }
-  // Games name files as they were on a file system that ignores case.
   auto spriteset = std::make_unique<Spriteset>();
-  if (!spriteset->Load(host::ResolvePath("spritesets/" + name))) return nullptr;
+  if (!spriteset->Load("spritesets/" + name)) return nullptr;
   entries_.push_back({name, 1, std::move(spriteset)});
   return entries_.back().spriteset.get();
 }

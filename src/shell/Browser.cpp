@@ -11,6 +11,7 @@
 #include "platform/VideoDriver.h"
 #include "platform/host/Clock.h"
 #include "platform/host/FileSystem.h"
+#include "platform/host/GameFiles.h"
 #include "resources/ConfigFile.h"
 #include "resources/Image32.h"
 #include "resources/Menu.h"
@@ -136,9 +137,10 @@ std::vector<GameEntry> Shell::ListGames() {
   for (DirectoryList directories("."); !directories.AtEnd();) {
     const std::string& directory = directories.Next();
     std::string name;
-    EnterDirectory(directory);
-    ReadConfigString(host::ResolvePath("game.inf"), "", "name", name, kGameNameSize, "");
-    LeaveDirectory();
+    {
+      const host::GameConfinement confinement(host::ResolvePath(directory));
+      ReadConfigString("game.inf", "", "name", name, kGameNameSize, "");
+    }
     if (!name.empty()) games.push_back(GameEntry{directory, name});
   }
   std::stable_sort(games.begin(), games.end(),

@@ -3,6 +3,7 @@
 #include "engine/GameEngine.h"
 #include "platform/Input.h"
 #include "platform/host/FileSystem.h"
+#include "platform/host/GameFiles.h"
 #include "resources/ConfigFile.h"
 #include "shell/Directories.h"
 
@@ -31,6 +32,7 @@ Shell::Shell() {
   const std::string down_arrow = ReadSystemName("DownArrow");
   // The whole directory: cut short, it would name another one.
   const std::string directory = host::GetCurrentDirectory() + "/";
+  host::SetSystemDirectory(directory);
   font_path_ = directory + font;
   window_style_path_ = directory + window_style;
   arrow_path_ = directory + arrow;

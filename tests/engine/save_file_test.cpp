@@ -30,36 +30,55 @@ class SaveFileTest : public testing::Test {
   std::string old_cwd_;
 };
 
-TEST(SaveFileNames, OnlyPlainNamesAreSafe) {
-  for (const char* name : {"save.dat", "slot 1", "..hidden", "a.b.c"}) EXPECT_TRUE(SaveFile::IsSafeName(name)) << name;
-  for (const char* name : {"", ".", "..", "../x", "../../x", "a/b", "a\\b", "/etc/passwd", "\\x"})
-    EXPECT_FALSE(SaveFile::IsSafeName(name)) << name;
+TEST(SaveFileNames, OnlyPlainNamesTheFileSystemCanHoldAreSafe) {
+  const std::vector<std::string> safe = {"save.dat", "slot 1", "..hidden", "a.b.c", std::string(255, 'x')};
+  for (const std::string& name : safe) EXPECT_TRUE(SaveFile::IsSafeName(name)) << name;
+  const std::vector<std::string> unsafe = {"", ".", "..",          "../x", "../../x", "a/b", "a\\b", "/etc/passwd",
+                                           "\\x", std::string(256, 'x')};
+  for (const std::string& name : unsafe) EXPECT_FALSE(SaveFile::IsSafeName(name)) << name;
+  EXPECT_FALSE(SaveFile::IsSafeName(std::string("a\0/../b", 7)));
 }
 
 TEST_F(SaveFileTest, OpeningMakesTheDirectoryAndReadsWhatIsThere) {
-  SaveFile fresh("new");
+  const std::unique_ptr<SaveFile> fresh = SaveFile::Open("new");
+  ASSERT_TRUE(fresh);
   EXPECT_TRUE(host::IsDirectory("save"));
-  EXPECT_TRUE(fresh.GetConfig().Sections().empty());
-  ASSERT_TRUE(fresh.Write());
+  EXPECT_TRUE(fresh->GetConfig().Sections().empty());
+  ASSERT_TRUE(fresh->Write());
   EXPECT_EQ(test::ReadFile("save/new"), "");
 
   dir_.Write("save/old", "level=3\n");
-  SaveFile old("old");
   int level = 0;
-  old.GetConfig().ReadInt("", "level", level, 0);
+  SaveFile::Open("old")->GetConfig().ReadInt("", "level", level, 0);
   EXPECT_EQ(level, 3);
 }
 
 TEST_F(SaveFileTest, NamesAndTheDirectoryAreFoundIgnoringCase) {
   dir_.Write("Save/Slot.DAT", "level=3\n");
-  SaveFile file("slot.dat");
+  const std::unique_ptr<SaveFile> file = SaveFile::Open("slot.dat");
   int level = 0;
-  file.GetConfig().ReadInt("", "level", level, 0);
+  file->GetConfig().ReadInt("", "level", level, 0);
   EXPECT_EQ(level, 3);
-  file.GetConfig().WriteInt("", "level", 4);
-  ASSERT_TRUE(file.Write());
+  file->GetConfig().WriteInt("", "level", 4);
+  ASSERT_TRUE(file->Write());
   EXPECT_EQ(test::ReadFile("Save/Slot.DAT"), "level=4\n\n");
   EXPECT_FALSE(std::filesystem::exists("save"));  // no second directory beside Save
+}
+
+// A link in the save directory is neither read nor replaced, and a linked
+// save directory is not used at all: the game can't open the file.
+TEST_F(SaveFileTest, LinksAreNeitherReadNorReplaced) {
+  dir_.Write("home/.bashrc", "level=3\n");
+  std::filesystem::create_directories("save");
+  std::filesystem::create_symlink(dir_ / "home/.bashrc", "save/slot");
+  EXPECT_FALSE(SaveFile::Open("slot"));
+  EXPECT_FALSE(SaveFile::Open("SLOT"));
+  std::filesystem::remove_all("save");
+  std::filesystem::create_symlink(dir_ / "home", "save");
+  EXPECT_FALSE(SaveFile::Open(".bashrc"));
+  EXPECT_FALSE(SaveFile::Open("new"));
+  EXPECT_EQ(test::ReadFile(dir_ / "home/.bashrc"), "level=3\n");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_ / "home"), {}), 1);
 }
 
 // The names in the save directory, sorted.
@@ -75,9 +94,9 @@ std::vector<std::string> SaveDirectory() {
 TEST_F(SaveFileTest, WritingLeavesEveryOtherFileAlone) {
   dir_.Write("save/slot.tmp", "mine=1\n");
   dir_.Write("save/.slot", "mine=2\n");
-  SaveFile file("slot");
-  file.GetConfig().WriteInt("", "level", 4);
-  ASSERT_TRUE(file.Write());
+  const std::unique_ptr<SaveFile> file = SaveFile::Open("slot");
+  file->GetConfig().WriteInt("", "level", 4);
+  ASSERT_TRUE(file->Write());
   EXPECT_EQ(test::ReadFile("save/slot"), "level=4\n\n");
   EXPECT_EQ(test::ReadFile("save/slot.tmp"), "mine=1\n");
   EXPECT_EQ(test::ReadFile("save/.slot"), "mine=2\n");
@@ -90,17 +109,17 @@ TEST_F(SaveFileTest, WritingLeavesEveryOtherFileAlone) {
 // fails, the old save stays whole and no temporary file is left behind.
 TEST_F(SaveFileTest, AWriteThatRunsOutOfSpaceKeepsTheOldFileWhole) {
   dir_.Write("save/slot", "level=3\n");
-  SaveFile file("slot");
-  file.GetConfig().WriteString("", "story", std::string(64 << 10, 'x'));
-  file.MarkChanged();
+  const std::unique_ptr<SaveFile> file = SaveFile::Open("slot");
+  file->GetConfig().WriteString("", "story", std::string(64 << 10, 'x'));
+  file->MarkChanged();
   const pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
     std::signal(SIGXFSZ, SIG_IGN);  // a write past the limit then fails with EFBIG
     const rlimit limit{4096, 4096};
     setrlimit(RLIMIT_FSIZE, &limit);
-    const bool written = file.Write();
-    _exit(!written && file.IsChanged() ? 0 : 1);
+    const bool written = file->Write();
+    _exit(!written && file->IsChanged() ? 0 : 1);
   }
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
@@ -108,8 +127,8 @@ TEST_F(SaveFileTest, AWriteThatRunsOutOfSpaceKeepsTheOldFileWhole) {
   EXPECT_EQ(test::ReadFile("save/slot"), "level=3\n");
   EXPECT_EQ(SaveDirectory(), std::vector<std::string>{"slot"});
 
-  ASSERT_TRUE(file.Write());  // with room again
-  EXPECT_FALSE(file.IsChanged());
+  ASSERT_TRUE(file->Write());  // with room again
+  EXPECT_FALSE(file->IsChanged());
   EXPECT_EQ(test::ReadFile("save/slot"), "level=3\nstory=" + std::string(64 << 10, 'x') + "\n\n");
 }
 

@@ -97,8 +97,8 @@ TEST_F(LibraryObjectsTest, OpenFileOfANameTheEngineRefusesEndsTheGameNamingIt) {
 TEST_F(LibraryObjectsTest, OpenFileWrapsTheEnginesSaveFileUntilTheScriptEnds) {
   TempDir game;
   ASSERT_TRUE(EnterDirectory(game.Path()));
-  SaveFile save("progress.sav");
-  engine_.file = &save;
+  const std::unique_ptr<SaveFile> save = SaveFile::Open("progress.sav");
+  engine_.file = save.get();
   EXPECT_EQ(Eval("var f = OpenFile('progress.sav'); f.write('gold', 12); f.read('gold', 0) + 1"), "13");
   EXPECT_EQ(engine_.calls, std::vector<std::string>{"OpenFile(progress.sav)"});
   script_.reset();
@@ -110,8 +110,8 @@ TEST_F(LibraryObjectsTest, OpenFileWrapsTheEnginesSaveFileUntilTheScriptEnds) {
 TEST_F(LibraryObjectsTest, ObjectMakersWorkWithNew) {
   TempDir game;
   ASSERT_TRUE(EnterDirectory(game.Path()));
-  SaveFile save("slot");
-  engine_.file = &save;
+  const std::unique_ptr<SaveFile> save = SaveFile::Open("slot");
+  engine_.file = save.get();
   const std::vector<RGBA> red(4, RGBA{255, 0, 0, 255});
   engine_.image = Video.CreateImage(2, 2, red.data());
   EXPECT_EQ(Eval("var made = [new LoadImage('hero.png'), new GrabImage(0, 0, 1, 1), new CreateSurface(2, 2),"

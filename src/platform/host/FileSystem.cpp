@@ -1,6 +1,7 @@
 #include "platform/host/FileSystem.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -44,18 +45,37 @@ bool EqualsIgnoringCase(const std::string& a, const std::string& b) {
          });
 }
 
-// The entry of directory named like name ignoring case; name itself when it
-// exists as written or nothing matches.
-std::string MatchEntry(const std::string& directory, const std::string& name) {
-  if (name.empty() || name == "." || name == ".." || FileExists(directory + "/" + name)) return name;
-  std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(directory.c_str()), closedir);
-  if (!dir) return name;
+// MatchEntry of the directory at a path.
+std::string MatchEntryOf(const std::string& directory, const std::string& name) {
+  const int fd = open(directory.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return name;
+  std::string match = MatchEntry(fd, name);
+  close(fd);
+  return match;
+}
+
+}  // namespace
+
+bool IsPlainFileName(const std::string& name) {
+  constexpr size_t kMaxNameBytes = 255;  // what a directory entry holds
+  return !name.empty() && name.size() <= kMaxNameBytes && name != "." && name != ".." &&
+         name.find_first_of(std::string("/\\\0", 3)) == std::string::npos;
+}
+
+std::string MatchEntry(int directory, const std::string& name) {
+  struct stat info {};
+  if (name.empty() || name == "." || name == ".." || fstatat(directory, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0)
+    return name;
+  const int listing = openat(directory, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  std::unique_ptr<DIR, int (*)(DIR*)> dir(listing >= 0 ? fdopendir(listing) : nullptr, closedir);
+  if (!dir) {
+    if (listing >= 0) close(listing);
+    return name;
+  }
   while (const dirent* entry = readdir(dir.get()))
     if (EqualsIgnoringCase(entry->d_name, name)) return entry->d_name;
   return name;
 }
-
-}  // namespace
 
 std::string ResolvePath(const std::string& path) {
   std::string written = path;
@@ -68,7 +88,7 @@ std::string ResolvePath(const std::string& path) {
     const size_t slash = written.find('/', start);
     const std::string component = written.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
     const std::string directory = result.empty() ? "." : result;
-    result += MatchEntry(directory, component);
+    result += MatchEntryOf(directory, component);
     if (slash == std::string::npos) return result;
     result += '/';
     start = slash + 1;

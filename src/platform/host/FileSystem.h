@@ -20,6 +20,14 @@ bool FileExists(const std::string& path);
 // matches nothing comes back with only its separators changed.
 std::string ResolvePath(const std::string& path);
 
+// A name of one directory entry, as the file system can hold it: at most 255
+// bytes, no '/', '\\' or NUL, not "." or "..".
+bool IsPlainFileName(const std::string& name);
+
+// The entry of an open directory named like name ignoring ASCII case; name
+// itself when it exists as written (a symbolic link counts) or nothing matches.
+std::string MatchEntry(int directory, const std::string& name);
+
 // Names of the entries of a directory (no "." or ".."), sorted; empty if it
 // can't be read.
 std::vector<std::string> ListDirectory(const std::string& path, bool directories_only = false);

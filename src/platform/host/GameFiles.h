@@ -1,0 +1,89 @@
+// What the names a game gives may reach on disk, and the one way they get
+// there. While a game is confined, every file the runtime reads for it is
+// opened beneath the game's directory or the runtime's system directory,
+// never through "..", an absolute name or a symbolic link leading elsewhere;
+// and it writes only files directly inside the game's save directory, never
+// through a link. A refused name fails as a missing file does (ENOENT), so
+// games see the messages they always saw.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace talvon::host {
+
+// An open file descriptor, closed with its owner.
+class FileDescriptor {
+ public:
+  FileDescriptor() = default;
+  explicit FileDescriptor(int fd) : fd_(fd) {}
+  FileDescriptor(FileDescriptor&& other) noexcept : fd_(other.Release()) {}
+  FileDescriptor& operator=(FileDescriptor&& other) noexcept;
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+  ~FileDescriptor();
+
+  int Get() const { return fd_; }
+  int Release();
+  explicit operator bool() const { return fd_ >= 0; }
+
+ private:
+  int fd_ = -1;
+};
+
+// The runtime's own system directory (absolute), which games may read from
+// as well: games of the old layout load "..\..\..\system\SYSTEM.RFN".
+void SetSystemDirectory(const std::string& path);
+
+// Confines the names of the game in directory (relative to the working
+// directory, or absolute) for as long as it lives. Relative names are taken
+// from that directory.
+class GameConfinement {
+ public:
+  explicit GameConfinement(const std::string& directory);
+  ~GameConfinement();
+  GameConfinement(const GameConfinement&) = delete;
+  GameConfinement& operator=(const GameConfinement&) = delete;
+};
+
+// Where a name may lead: scripts come from the game itself only.
+enum class Reach { kGameAndSystem, kGameOnly };
+
+// Opens a file for reading without blocking (a pipe is not waited on), the
+// name read as games write them: '\' is '/', and a name that does not exist
+// as written is looked up again ignoring case. Unconfined, any path opens.
+FileDescriptor OpenForReading(const std::string& path, Reach reach = Reach::kGameAndSystem);
+
+// The bytes of an open regular file of at most max_bytes; false for a
+// closed descriptor, anything but a regular file, or a larger one.
+bool ReadRegularFile(const FileDescriptor& file, std::vector<uint8_t>& data, size_t max_bytes);
+
+// Kernels before 5.6 have no openat2; tests take the fallback on purpose.
+void UseRealpathFallback(bool on);
+
+// The game's save directory: a directory named "save" (in any case) directly
+// inside the game's (the working directory when no game is confined).
+class SaveDirectory {
+ public:
+  // Made when missing. Not open when it is a symbolic link or can't be made.
+  static SaveDirectory Open();
+  bool IsOpen() const { return static_cast<bool>(directory_); }
+
+  // The entry named like name ignoring case, or name itself when none is.
+  std::string Match(const std::string& name) const;
+  // A file of the directory for reading; fails (ELOOP) for a symbolic link.
+  FileDescriptor OpenFile(const std::string& name) const;
+  // Writes name whole: write fills a new temporary file of this directory,
+  // which is then renamed over name, so the old file stays whole until the
+  // new one is. A name that is a symbolic link is never replaced. 0, or the
+  // errno of what failed.
+  int WriteWhole(const std::string& name, const std::function<bool(std::FILE*)>& write) const;
+
+ private:
+  FileDescriptor directory_;
+};
+
+}  // namespace talvon::host
