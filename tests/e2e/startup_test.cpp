@@ -54,6 +54,16 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"driver_missing", "[Video]\nDriver=missing.so\n", {}, {kVideoFailure}},
         FailureCase{"driver_not_a_library", "[Video]\nDriver=garbage.so\n", {}, {kVideoFailure}},
         FailureCase{"driver_lacks_entry_points", "[Video]\nDriver=nodriver.so\n", {}, {kVideoFailure}},
+        // A driver is a file of system/video, though ../video/recording.so would load.
+        FailureCase{"driver_with_a_directory", "[Video]\nDriver=../video/recording.so\n", {},
+                    {"Error: The video driver '../video/recording.so' in engine.ini is not a file name in "
+                     "system/video"}},
+        FailureCase{"driver_with_backslashes", "[Video]\nDriver=..\\video\\recording.so\n", {},
+                    {"Error: The video driver '..\\video\\recording.so' in engine.ini is not a file name in "
+                     "system/video"}},
+        FailureCase{"driver_absolute", "[Video]\nDriver=" SDL_LIBRARY_PATH "\n", {},
+                    {"Error: The video driver '" SDL_LIBRARY_PATH "' in engine.ini is not a file name in "
+                     "system/video"}},
         FailureCase{"no_window_system", "[Video]\nDriver=recording.so\n", {{"SDL_VIDEODRIVER", "no-such-driver"}},
                     {"Error: Could not register the window class"}},
         FailureCase{"joystick_without_joysticks", "[Video]\nDriver=recording.so\n[Input]\nJoystick=1\n", {},
