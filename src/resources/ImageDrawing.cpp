@@ -3,6 +3,7 @@
 // (from scripts) are fine; the loops skip the part that can't be visible
 // without changing which pixels are drawn.
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "resources/Image32.h"
@@ -69,6 +70,128 @@ void Trace(const Walk& w, PlotFn plot) {
   }
 }
 
+// floor(sqrt(v)) for v >= 0, exact: the estimate is corrected both ways.
+long long FloorSqrt(__int128 v) {
+  if (v <= 0) return 0;
+  long long root = static_cast<long long>(std::sqrt(static_cast<long double>(v)));
+  while (static_cast<__int128>(root) * root > v) --root;
+  while (static_cast<__int128>(root + 1) * (root + 1) <= v) ++root;
+  return root;
+}
+
+// The steps i >= 0 for which centre + i or centre - i lies in [0, size): the
+// rows (or columns) of an image that a step of a circle's walk can reach.
+class AxisSteps {
+ public:
+  AxisSteps(long long centre, long long size) : first_{-centre, centre - size + 1}, last_{size - 1 - centre, centre} {}
+
+  bool Contains(long long i) const {
+    return (first_[0] <= i && i <= last_[0]) || (first_[1] <= i && i <= last_[1]);
+  }
+  // The first step after i in the set; `none` when there is no such step.
+  long long NextAfter(long long i, long long none) const {
+    long long next = none;
+    for (int k = 0; k < 2; ++k) {
+      if (last_[k] > i) next = std::min(next, std::max(first_[k], i + 1));
+    }
+    return next;
+  }
+  // The last step at or before i in the set; negative when there is none.
+  long long LastUpTo(long long i) const {
+    long long last = -1;
+    for (int k = 0; k < 2; ++k) {
+      if (first_[k] <= i) last = std::max(last, std::min(last_[k], i));
+    }
+    return last;
+  }
+
+ private:
+  long long first_[2], last_[2];
+};
+
+// The midpoint walk of Circle over one eighth of the circle, from the top
+// (step 0, height R) while the step is at most the height. The height at
+// step i is the largest y with (i, y - 1/2) inside the circle, so it has a
+// closed form, and so has the last step at any height: the walk can jump
+// over the steps that draw nothing on the image, and a circle of radius
+// 2^31 on a small image costs a few steps per row and column of the image.
+class CircleWalk {
+ public:
+  CircleWalk(long long cx, long long cy, long long radius, int width, int height)
+      : cx(cx), cy(cy), radius(radius), columns_(cx, width), rows_(cy, height) {}
+
+  // The height at step i; less than i once the walk is over.
+  long long HeightAt(long long i) const {
+    if (i == 0) return radius;  // the formula needs a radius of at least 1
+    const __int128 s = 4 * (static_cast<__int128>(radius) * radius - static_cast<__int128>(i) * i);
+    return s > 0 ? (FloorSqrt(s - 1) + 1) / 2 : -1;
+  }
+  // Whether the step after step i (at height y) is one row lower: the
+  // decision term of the incremental walk is not negative.
+  bool StepsIn(long long i, long long y) const {
+    const __int128 i1 = i + 1, y1 = y, r = radius;
+    return i1 * i1 + y1 * y1 - y1 - r * r >= 0;
+  }
+  // Whether step i at height y can draw on the image: rows cy ± i, columns
+  // cx ± i, or, before the walk steps in, rows cy ± (y - 1).
+  bool Touches(long long i, long long y) const {
+    return rows_.Contains(i) || columns_.Contains(i) || (rows_.Contains(y - 1) && StepsIn(i, y));
+  }
+  // The first step after step i (at height y) that can draw on the image;
+  // past the end of the walk when none can.
+  long long NextTouching(long long i, long long y) const {
+    const long long none = radius + 1;
+    long long next = std::min(rows_.NextAfter(i, none), columns_.NextAfter(i, none));
+    const long long below = rows_.LastUpTo(y - 1);  // the next height v <= y with row cy ± (v - 1) on the image
+    if (below >= 0) {
+      const long long step = LastStepAtLeast(below + 1);
+      if (step > i) next = std::min(next, step);
+    }
+    return next;
+  }
+
+  const long long cx, cy, radius;
+
+ private:
+  // The last step whose height is at least v, for 1 <= v <= radius.
+  long long LastStepAtLeast(long long v) const {
+    const __int128 odd = 2 * v - 1;
+    return FloorSqrt((4 * static_cast<__int128>(radius) * radius - odd * odd - 1) / 4);
+  }
+
+  AxisSteps columns_, rows_;
+};
+
+// What step i of the walk at height r draws: its eight pen points, the brush
+// rows through the middle at cy ± i and, when the walk steps in, the brush
+// rows at cy ± (r - 1). The brush lines are horizontal: a clipped span
+// between their ends (in either order) draws the same pixels as Line.
+void DrawCircleStep(Image32& image, const CircleWalk& walk, long long i, long long r, bool steps_in, RGBA pen,
+                    RGBA brush) {
+  const long long cx = walk.cx, cy = walk.cy;
+  auto row = [&](long long xa, long long xb, long long yy) { FillSpan(image, xa, yy, xb, yy, brush); };
+  Plot(image, cx + i, cy + r, pen);
+  row(cx - r + 1, cx + r - 1, cy - i);
+  if (i != 0) {
+    Plot(image, cx - i, cy + r, pen);
+    row(cx - r + 1, cx + r - 1, cy + i);
+  }
+  if (r != 0) {
+    Plot(image, cx + i, cy - r, pen);
+    if (i != 0) Plot(image, cx - i, cy - r, pen);
+  }
+  if (i != r) {
+    Plot(image, cx + r, cy + i, pen);
+    if (i != 0) Plot(image, cx + r, cy - i, pen);
+    if (r != 0) Plot(image, cx - r, cy + i, pen);
+    if (i != 0 && r != 0) Plot(image, cx - r, cy - i, pen);
+  }
+  if (steps_in && i != r) {
+    row(cx - i, cx + i, cy - r + 1);
+    if (r != 0) row(cx - i, cx + i, cy + r - 1);
+  }
+}
+
 }  // namespace
 
 void Image32::Line(int x1, int y1, int x2, int y2, RGBA color) {
@@ -86,44 +209,17 @@ void Image32::Line(int x1, int y1, int x2, int y2, RGBA color) {
 }
 
 void Image32::Circle(int x, int y, int radius, RGBA pen, RGBA brush) {
-  // Radii and offsets are 64-bit: |INT_MIN| and x + R must not overflow.
-  long long r = std::llabs(static_cast<long long>(radius));
-  const long long cx = x, cy = y;
-  long long d = 1 - r, de = 3, dse = 5 - 2 * r;
-  // The brush lines are horizontal: a clipped span between their ends (in
-  // either order) draws the same pixels as Line.
-  auto row = [&](long long xa, long long xb, long long yy) { FillSpan(*this, xa, yy, xb, yy, brush); };
-  for (long long i = 0; i <= r; ++i) {
-    Plot(*this, cx + i, cy + r, pen);
-    row(cx - r + 1, cx + r - 1, cy - i);
-    if (i != 0) {
-      Plot(*this, cx - i, cy + r, pen);
-      row(cx - r + 1, cx + r - 1, cy + i);
+  const CircleWalk walk(x, y, std::llabs(static_cast<long long>(radius)), width_, height_);
+  for (long long i = 0, r = walk.radius; i <= r;) {
+    if (!walk.Touches(i, r)) {
+      i = walk.NextTouching(i, r);
+      r = walk.HeightAt(i);
+      continue;
     }
-    if (r != 0) {
-      Plot(*this, cx + i, cy - r, pen);
-      if (i != 0) Plot(*this, cx - i, cy - r, pen);
-    }
-    if (i != r) {
-      Plot(*this, cx + r, cy + i, pen);
-      if (i != 0) Plot(*this, cx + r, cy - i, pen);
-      if (r != 0) Plot(*this, cx - r, cy + i, pen);
-      if (i != 0 && r != 0) Plot(*this, cx - r, cy - i, pen);
-    }
-    if (d < 0) {
-      d += de;
-      de += 2;
-      dse += 2;
-    } else {
-      if (i != r) {
-        row(cx - i, cx + i, cy - r + 1);
-        if (r != 0) row(cx - i, cx + i, cy + r - 1);
-      }
-      d += dse;
-      de += 2;
-      dse += 4;
-      --r;
-    }
+    const bool steps_in = walk.StepsIn(i, r);
+    DrawCircleStep(*this, walk, i, r, steps_in, pen, brush);
+    if (steps_in) --r;
+    ++i;
   }
 }
 

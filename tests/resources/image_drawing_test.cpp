@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <random>
 #include <set>
@@ -216,6 +218,84 @@ TEST(ImageCircle, ClippedAtTheEdges) {
   EXPECT_EQ(image.GetPixel(0, 0), kBrush);
   EXPECT_EQ(image.GetPixel(3, 0), kPen);
   EXPECT_EQ(image.GetPixel(0, 3), kPen);
+}
+
+// The midpoint walk step by step with every pixel plotted (clipped by
+// SetPixel); the drawing code jumps over the steps that draw nothing on the
+// image and must still draw the same pixels.
+void NaiveCircle(Image32& image, long long cx, long long cy, long long radius, RGBA pen, RGBA brush) {
+  auto plot = [&](long long x, long long y, RGBA color) {
+    if (x >= 0 && y >= 0 && x < image.GetWidth() && y < image.GetHeight()) image.SetPixel(int(x), int(y), color);
+  };
+  auto row = [&](long long xa, long long xb, long long y) {  // only the columns of the image, for speed
+    const long long last = std::min<long long>(std::max(xa, xb), image.GetWidth() - 1);
+    for (long long x = std::max(std::min(xa, xb), 0LL); x <= last; ++x) plot(x, y, brush);
+  };
+  long long r = std::llabs(radius), d = 1 - r, de = 3, dse = 5 - 2 * r;
+  for (long long i = 0; i <= r; ++i) {
+    plot(cx + i, cy + r, pen);
+    row(cx - r + 1, cx + r - 1, cy - i);
+    if (i != 0) plot(cx - i, cy + r, pen), row(cx - r + 1, cx + r - 1, cy + i);
+    if (r != 0) plot(cx + i, cy - r, pen);
+    if (r != 0 && i != 0) plot(cx - i, cy - r, pen);
+    if (i != r) {
+      plot(cx + r, cy + i, pen);
+      if (i != 0) plot(cx + r, cy - i, pen);
+      if (r != 0) plot(cx - r, cy + i, pen);
+      if (i != 0 && r != 0) plot(cx - r, cy - i, pen);
+    }
+    if (d < 0) {
+      d += de, de += 2, dse += 2;
+    } else {
+      if (i != r) row(cx - i, cx + i, cy - r + 1);
+      if (i != r && r != 0) row(cx - i, cx + i, cy + r - 1);
+      d += dse, de += 2, dse += 4, --r;
+    }
+  }
+}
+
+// Small images anywhere on and around circles small and large: at the top,
+// the sides, the diagonals, inside and outside.
+TEST(ImageCircle, ClippedCirclesMatchThePlainAlgorithm) {
+  std::mt19937 random(11);
+  std::uniform_int_distribution<int> size(1, 40), small_radius(0, 60), large_radius(1000, 100000);
+  std::uniform_real_distribution<double> angle(0, 6.2832), reach(0.9, 1.1);
+  for (int n = 0; n < 600; ++n) {
+    const bool large = n % 3 == 0;
+    const long long radius = large ? large_radius(random) : small_radius(random) * (n % 2 ? 1 : -1);
+    // The centre as seen from the image: the image lies about on the circle.
+    const double a = angle(random), along = std::llabs(radius) * reach(random) + (large ? 0 : 20);
+    const long long cx = std::llround(10 - along * std::cos(a)), cy = std::llround(10 - along * std::sin(a));
+    Image32 drawn(size(random), size(random)), naive(drawn.GetWidth(), drawn.GetHeight());
+    drawn.Circle(int(cx), int(cy), int(radius), kPen, kBrush);
+    NaiveCircle(naive, cx, cy, radius, kPen, kBrush);
+    ASSERT_EQ(Picture(drawn), Picture(naive)) << cx << "," << cy << " r " << radius;
+  }
+}
+
+// Radii up to 2^31 on a 4 x 4 image: what the four pixel rows show where the
+// image lies inside, on the top or left edge, or outside of the circle.
+TEST(ImageCircle, ExtremeRadiiDrawOnlyWhatTheImageShows) {
+  struct Case {
+    int x, y, radius;
+    std::vector<std::string> picture;
+  };
+  const std::vector<std::string> brush(4, "####"), empty(4, "....");
+  const Case cases[] = {
+      {0, 0, INT32_MAX, brush},
+      {0, 0, INT32_MIN, brush},
+      {1, INT32_MAX, INT32_MAX, {"oooo", "####", "####", "####"}},
+      {1, INT32_MAX, INT32_MIN, brush},  // the top row is one above the image
+      {INT32_MAX, 1, INT32_MAX, {"o###", "o###", "o###", "o###"}},
+      {INT32_MIN, INT32_MIN, INT32_MAX, empty},
+      {INT32_MAX, INT32_MAX, 100, empty},
+      {-2000000000, 1, 1999999999, empty},
+  };
+  for (const Case& c : cases) {
+    Image32 image(4, 4);
+    image.Circle(c.x, c.y, c.radius, kPen, kBrush);
+    EXPECT_EQ(Picture(image), c.picture) << c.x << "," << c.y << " r " << c.radius;
+  }
 }
 
 TEST(ImageRectangle, PenBorderBrushInside) {
