@@ -3,21 +3,74 @@
 #include <utility>
 #include <vector>
 
-#include <jsapi.h>
+#include <js/GCAPI.h>
 #include <js/GCVector.h>
 #include <js/Promise.h>
 #include <js/Realm.h>
 #include <js/UniquePtr.h>
 
+#include "platform/DueWork.h"
 #include "script/ScriptContext.h"
+#include "script/ScriptTimers.h"
 
 namespace talvon {
 
 namespace {
 
-// The jobs waiting, each with the context it belongs to; a dropped job stays
-// in place as null until the queue is emptied, so that dropping never moves
-// the job a drain is running.
+ScriptContext* OwnerOf(JSObject* object) {
+  return static_cast<ScriptContext*>(JS::GetRealmPrivate(JS::GetObjectRealmOrNull(object)));
+}
+
+// Calls waiting to run, each with the context it belongs to. A dropped call
+// stays in place as null until the list is emptied, so that dropping never
+// moves the call a drain is running.
+class CallList {
+ public:
+  explicit CallList(JSContext* cx) : calls_(cx) {}
+
+  bool Append(ScriptContext& owner, JSObject* call) {
+    if (!calls_.append(call)) return false;
+    owners_.push_back(&owner);
+    return true;
+  }
+
+  // Runs the calls, and those appended meanwhile, until none is left, with
+  // after_each after each. A drain started while one runs returns at once.
+  void Drain(JSContext* cx, void (*after_each)()) {
+    if (draining_ || calls_.empty()) return;
+    draining_ = true;
+    JS::RootedObject call(cx);
+    for (size_t next = 0; next < calls_.length(); ++next) {
+      call = calls_[next];
+      if (!call) continue;
+      owners_[next]->RunJob(cx, call, JS::HandleValueArray::empty());
+      if (after_each) after_each();
+    }
+    calls_.clear();
+    owners_.clear();
+    draining_ = false;
+  }
+
+  bool Empty() const { return calls_.empty(); }
+
+  void Discard(const ScriptContext& owner) {
+    for (size_t i = 0; i < owners_.size(); ++i) {
+      if (owners_[i] == &owner) calls_[i].set(nullptr);
+    }
+  }
+
+  void Swap(CallList& other) {
+    std::swap(calls_.get(), other.calls_.get());
+    std::swap(owners_, other.owners_);
+    std::swap(draining_, other.draining_);
+  }
+
+ private:
+  JS::PersistentRootedObjectVector calls_;
+  std::vector<ScriptContext*> owners_;
+  bool draining_ = false;
+};
+
 class ScriptJobQueue final : public JS::JobQueue {
  public:
   explicit ScriptJobQueue(JSContext* cx) : jobs_(cx) {}
@@ -26,54 +79,27 @@ class ScriptJobQueue final : public JS::JobQueue {
 
   bool enqueuePromiseJob(JSContext*, JS::HandleObject, JS::HandleObject job, JS::HandleObject,
                          JS::HandleObject) override {
-    auto* owner = static_cast<ScriptContext*>(JS::GetRealmPrivate(JS::GetObjectRealmOrNull(job)));
-    if (!owner) return true;  // not a script's: nothing would run it
-    if (!jobs_.append(job)) return false;
-    owners_.push_back(owner);
-    return true;
+    ScriptContext* owner = OwnerOf(job);
+    return !owner || jobs_.Append(*owner, job);  // without an owner nothing would run it
   }
 
-  void runJobs(JSContext* cx) override {
-    if (draining_) return;
-    draining_ = true;
-    JS::RootedObject job(cx);
-    for (size_t next = 0; next < jobs_.length(); ++next) {
-      job = jobs_[next];
-      if (job) owners_[next]->RunJob(cx, job);
-    }
-    jobs_.clear();
-    owners_.clear();
-    draining_ = false;
-  }
+  void runJobs(JSContext* cx) override { jobs_.Drain(cx, nullptr); }
 
-  bool empty() const override { return jobs_.empty(); }
+  bool empty() const override { return jobs_.Empty(); }
 
-  void Discard(const ScriptContext& owner) {
-    for (size_t i = 0; i < owners_.size(); ++i) {
-      if (owners_[i] == &owner) jobs_[i].set(nullptr);
-    }
-  }
+  bool Enqueue(ScriptContext& owner, JSObject* job) { return jobs_.Append(owner, job); }
+  void Discard(const ScriptContext& owner) { jobs_.Discard(owner); }
 
  private:
   // The queue as it was before a debugger's own work, put back afterwards.
   class SavedJobs final : public SavedJobQueue {
    public:
-    SavedJobs(JSContext* cx, ScriptJobQueue& queue) : queue_(queue), jobs_(cx) {
-      std::swap(jobs_.get(), queue.jobs_.get());
-      std::swap(owners_, queue.owners_);
-      std::swap(draining_, queue.draining_);
-    }
-    ~SavedJobs() override {
-      std::swap(jobs_.get(), queue_.jobs_.get());
-      std::swap(owners_, queue_.owners_);
-      std::swap(draining_, queue_.draining_);
-    }
+    SavedJobs(JSContext* cx, ScriptJobQueue& queue) : queue_(queue), jobs_(cx) { jobs_.Swap(queue.jobs_); }
+    ~SavedJobs() override { jobs_.Swap(queue_.jobs_); }
 
    private:
     ScriptJobQueue& queue_;
-    JS::PersistentRootedObjectVector jobs_;
-    std::vector<ScriptContext*> owners_;
-    bool draining_ = false;
+    CallList jobs_;
   };
 
   js::UniquePtr<SavedJobQueue> saveJobQueue(JSContext* cx) override {
@@ -82,37 +108,85 @@ class ScriptJobQueue final : public JS::JobQueue {
     return saved;
   }
 
-  JS::PersistentRootedObjectVector jobs_;
-  std::vector<ScriptContext*> owners_;
-  bool draining_ = false;
+  CallList jobs_;
 };
 
-ScriptJobQueue* jobQueue = nullptr;
-JSContext* jobContext = nullptr;
+// Everything waiting, made with the context and gone before it.
+struct ScriptWork {
+  explicit ScriptWork(JSContext* cx) : cx(cx), jobs(cx), cleanups(cx) {}
+  JSContext* cx;
+  ScriptJobQueue jobs;
+  CallList cleanups;  // FinalizationRegistry callbacks the collector asked for
+  ScriptTimers timers;
+};
+
+ScriptWork* work = nullptr;
+
+// The collector found objects of a FinalizationRegistry gone; their callbacks
+// run at the next due-work point. Nothing here may collect.
+void QueueCleanup(JSFunction* cleanup, JSObject*, void*) {
+  JSObject* call = JS_GetFunctionObject(cleanup);
+  if (ScriptContext* owner = OwnerOf(call)) work->cleanups.Append(*owner, call);
+}
+
+uint32_t UntilScriptWorkDue() {
+  if (!work->jobs.empty() || !work->cleanups.Empty()) return 0;
+  return work->timers.UntilNextDue();
+}
 
 }  // namespace
 
 bool InstallScriptJobQueue(JSContext* cx) {
-  jobQueue = js_new<ScriptJobQueue>(cx);
-  if (!jobQueue) return false;
-  jobContext = cx;
-  JS::SetJobQueue(cx, jobQueue);
+  work = js_new<ScriptWork>(cx);
+  if (!work) return false;
+  JS::SetJobQueue(cx, &work->jobs);
+  JS::SetHostCleanupFinalizationRegistryCallback(cx, QueueCleanup, nullptr);
+  SetDueWorkHook(DueWorkHook{RunDueScriptWork, UntilScriptWorkDue});
   return true;
 }
 
 void RemoveScriptJobQueue(JSContext* cx) {
+  SetDueWorkHook(DueWorkHook{});
+  JS::SetHostCleanupFinalizationRegistryCallback(cx, nullptr, nullptr);
   JS::SetJobQueue(cx, nullptr);
-  js_delete(jobQueue);
-  jobQueue = nullptr;
-  jobContext = nullptr;
+  js_delete(work);
+  work = nullptr;
 }
 
+// The end of a run of jobs is where the objects that WeakRef.deref handed
+// out stop being held for it.
 void RunScriptJobs() {
-  if (jobQueue && !jobQueue->empty()) jobQueue->runJobs(jobContext);
+  if (!work || work->jobs.empty()) return;
+  work->jobs.runJobs(work->cx);
+  JS::ClearKeptObjects(work->cx);
 }
+
+void RunDueScriptWork() {
+  if (!work) return;
+  RunScriptJobs();
+  work->cleanups.Drain(work->cx, RunScriptJobs);
+  work->timers.RunDue(work->cx, RunScriptJobs);
+  JS::ClearKeptObjects(work->cx);
+}
+
+bool QueueScriptJob(JSContext* cx, ScriptContext& owner, JS::HandleObject callback) {
+  if (work->jobs.Enqueue(owner, callback)) return true;
+  JS_ReportOutOfMemory(cx);
+  return false;
+}
+
+double AddScriptTimer(JSContext* cx, ScriptContext& owner, JS::HandleObject callback,
+                      const JS::HandleValueArray& args, uint32_t delay, bool repeats) {
+  return work->timers.Add(cx, owner, callback, args, delay, repeats);
+}
+
+void ClearScriptTimer(const ScriptContext& owner, double id) { work->timers.Clear(owner, id); }
 
 void DiscardScriptJobs(const ScriptContext& owner) {
-  if (jobQueue) jobQueue->Discard(owner);
+  if (!work) return;
+  work->jobs.Discard(owner);
+  work->cleanups.Discard(owner);
+  work->timers.Discard(owner);
 }
 
 }  // namespace talvon

@@ -1,30 +1,50 @@
-// Promise reactions (then callbacks, the rest of an async function after an
-// await). The engine queues them; they run, in the order they were queued,
-// whenever a call from the runtime into a script returns: the top level of a
-// script file, and every CallFunction (game, a frame hook, a map's EnterMap).
-// A game's `game` function that never returns thus runs them only from the
-// calls the map engine makes into scripts while it runs.
+// The scripts' work that waits for its turn: promise reactions (then
+// callbacks, the rest of an async function after an await), queueMicrotask
+// callbacks, FinalizationRegistry cleanups and the timers of setTimeout and
+// setInterval.
 //
-// Each job belongs to the ScriptContext of its function's realm and runs as
-// a call into that context; destroying a context drops its jobs unrun.
+// It runs only where the runtime itself waits or presents (DueWork.h): at
+// every flip, in Delay and GetKey, in each map-engine frame; and promise jobs
+// also whenever a call from the runtime into a script returns (the top level
+// of a script file, every CallFunction). Never from inside another native
+// function, nor from the watchdog's interrupt. A game whose `game` function
+// runs its own loop thus sees its awaits resume at its FlipScreen calls.
+//
+// Each piece of work belongs to the ScriptContext it was made in and runs as
+// a call into that context; destroying a context drops its work unrun.
 #pragma once
 
-struct JSContext;
+#include <cstdint>
+
+#include <jsapi.h>
 
 namespace talvon {
 
 class ScriptContext;
 
-// Makes the context's job queue; false if it cannot be made.
+// Makes the context's job queue and timers and registers the due-work hook;
+// false if they cannot be made.
 bool InstallScriptJobQueue(JSContext* cx);
 // Before the context is destroyed.
 void RemoveScriptJobQueue(JSContext* cx);
 
-// Runs the queued jobs, and those they queue, until none is left. A call made
-// while jobs are running returns at once: the running drain goes on.
+// Runs the queued promise jobs, and those they queue, until none is left. A
+// call made while jobs are running returns at once: the running drain goes on.
 void RunScriptJobs();
 
-// Drops the jobs of a context that is going away.
+// Everything due now: promise jobs, cleanups, then each due timer followed
+// by the jobs it queued.
+void RunDueScriptWork();
+
+// queueMicrotask: the callback runs as a promise job of owner.
+bool QueueScriptJob(JSContext* cx, ScriptContext& owner, JS::HandleObject callback);
+
+// setTimeout and setInterval (ScriptTimers.h); the id, 0 if out of memory.
+double AddScriptTimer(JSContext* cx, ScriptContext& owner, JS::HandleObject callback,
+                      const JS::HandleValueArray& args, uint32_t delay, bool repeats);
+void ClearScriptTimer(const ScriptContext& owner, double id);
+
+// Drops the work of a context that is going away.
 void DiscardScriptJobs(const ScriptContext& owner);
 
 }  // namespace talvon
