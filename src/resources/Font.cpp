@@ -6,6 +6,7 @@
 
 #include "platform/VideoDriver.h"
 #include "resources/ByteReader.h"
+#include "resources/CodePage.h"
 #include "resources/RfnFile.h"
 
 namespace talvon {
@@ -35,21 +36,31 @@ void Tint(const RGBA* in, RGBA* out, size_t count, RGBA color) {
   }
 }
 
+// 8-bit text as code points, one per byte.
+std::u32string Widen(const std::string& text) {
+  std::u32string wide(text.size(), U'\0');
+  for (size_t i = 0; i < text.size(); ++i) wide[i] = static_cast<unsigned char>(text[i]);
+  return wide;
+}
+
+// White space as the C library's isspace tells in the "C" locale.
+bool IsSpace(char32_t c) { return c < 0x80 && std::isspace(static_cast<int>(c)); }
+
 // The words of a text box: a line feed alone, or a run of characters up to
 // white space (possibly empty); other white space between words is skipped.
-std::vector<std::string> SplitWords(const std::string& text) {
-  std::vector<std::string> words;
+std::vector<std::u32string> SplitWords(const std::u32string& text) {
+  std::vector<std::u32string> words;
   size_t i = 0;
   while (i < text.size()) {
-    if (text[i] == '\n') {
-      words.emplace_back(1, '\n');
+    if (text[i] == U'\n') {
+      words.emplace_back(1, U'\n');
       ++i;
     } else {
       const size_t start = i;
-      while (i < text.size() && !std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+      while (i < text.size() && !IsSpace(text[i])) ++i;
       words.push_back(text.substr(start, i - start));
     }
-    while (i < text.size() && text[i] != '\n' && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+    while (i < text.size() && text[i] != U'\n' && IsSpace(text[i])) ++i;
   }
   return words;
 }
@@ -120,13 +131,17 @@ size_t Font::Tinted(RGBA color) {
   return index;
 }
 
-bool Font::DrawText(int x, int y, const std::string& text) const {
+const Image32& Font::GlyphOf(char32_t c) const { return glyphs_[GlyphFor(c, GetGlyphCount())]; }
+
+bool Font::DrawText(int x, int y, const std::string& text) const { return DrawText(x, y, Widen(text)); }
+
+bool Font::DrawText(int x, int y, const std::u32string& text) const {
   if (!IsLoaded()) return false;
   const RGBA* pixels = colors_[current_].pixels.data();
   long long left = x;
-  for (const char c : text) {
+  for (const char32_t c : text) {
     if (!FitsInt(left)) break;
-    const unsigned char code = static_cast<unsigned char>(c);
+    const int code = GlyphFor(c, GetGlyphCount());
     const Image32& glyph = glyphs_[code];
     Video.DirectBlit(static_cast<int>(left), y, glyph.GetWidth(), glyph.GetHeight(), pixels + offsets_[code],
                      kBlitAlpha);
@@ -136,14 +151,18 @@ bool Font::DrawText(int x, int y, const std::string& text) const {
 }
 
 bool Font::DrawTextBox(int x, int y, int width, int height, int offset, const std::string& text) const {
+  return DrawTextBox(x, y, width, height, offset, Widen(text));
+}
+
+bool Font::DrawTextBox(int x, int y, int width, int height, int offset, const std::u32string& text) const {
   (void)height;
   if (!IsLoaded()) return false;
-  const long long space = Width(" ");
+  const long long space = Width(U" ");
   long long line_y = static_cast<long long>(y) + offset;
   long long s = 0;
-  for (const std::string& word : SplitWords(text)) {
+  for (const std::u32string& word : SplitWords(text)) {
     const long long word_width = Width(word);
-    if (word == "\n" || s + word_width > width) {
+    if (word == U"\n" || s + word_width > width) {
       line_y += kLineHeight;
       s = 0;
     }
@@ -153,14 +172,16 @@ bool Font::DrawTextBox(int x, int y, int width, int height, int offset, const st
   return true;
 }
 
-long long Font::Width(const std::string& text) const {
+long long Font::Width(const std::u32string& text) const {
   if (glyphs_.empty()) return 0;
   long long width = 0;
-  for (const char c : text) width += glyphs_[static_cast<unsigned char>(c)].GetWidth();
+  for (const char32_t c : text) width += GlyphOf(c).GetWidth();
   return width;
 }
 
-int Font::StringWidth(const std::string& text) const {
+int Font::StringWidth(const std::string& text) const { return StringWidth(Widen(text)); }
+
+int Font::StringWidth(const std::u32string& text) const {
   return static_cast<int>(std::min<long long>(Width(text), INT_MAX));
 }
 

@@ -1,7 +1,10 @@
-// A bitmap font of 256 glyphs from an .rfn file. A colour is tinted into a
-// full copy of the glyphs when it is asked for, and the most recently used
-// ones are kept, so drawing text is one DirectBlit per character and no
-// per-pixel work.
+// A bitmap font of 256 glyphs (or more, by code point) from an .rfn file. A
+// colour is tinted into a full copy of the glyphs when it is asked for, and
+// the most recently used ones are kept, so drawing text is one DirectBlit per
+// character and no per-pixel work.
+//
+// Text is either 8-bit (each byte one character, 0 to 255) or code points;
+// GlyphFor (CodePage.h) picks the glyph of each character.
 #pragma once
 
 #include <cstddef>
@@ -30,10 +33,13 @@ class Font {
 
   // Both draw through talvon::Video and are false when no font is loaded.
   bool DrawText(int x, int y, const std::string& text) const;
+  bool DrawText(int x, int y, const std::u32string& text) const;
   // Words wrapped into lines 12 pixels apart; the height is not used.
   bool DrawTextBox(int x, int y, int width, int height, int offset, const std::string& text) const;
+  bool DrawTextBox(int x, int y, int width, int height, int offset, const std::u32string& text) const;
 
   int StringWidth(const std::string& text) const;
+  int StringWidth(const std::u32string& text) const;
   int GetHeight() const;  // the greatest glyph height
 
   bool IsLoaded() const { return current_ >= 0; }
@@ -54,7 +60,8 @@ class Font {
 
   void Select(size_t index);
   size_t Tinted(RGBA color);
-  long long Width(const std::string& text) const;
+  long long Width(const std::u32string& text) const;
+  const Image32& GlyphOf(char32_t c) const;
 
   std::vector<Image32> glyphs_;
   std::vector<size_t> offsets_;  // where each character's block starts in an entry

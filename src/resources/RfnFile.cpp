@@ -44,7 +44,7 @@ bool ReadRfn(ByteReader& in, std::vector<Image32>& glyphs) {
   uint16_t version, count;
   if (!in.ReadBytes(signature, 4) || std::memcmp(signature, kSignature, 4) != 0) return false;
   if (!in.ReadU16(version) || (version != 1 && version != 2) || !in.ReadU16(count)) return false;
-  if (count != kRfnCharacterCount || !in.Seek(kRfnHeaderSize)) return false;
+  if (count < kRfnCharacterCount || !in.Seek(kRfnHeaderSize)) return false;
   std::vector<Image32> read(count);
   for (Image32& glyph : read) {
     if (!ReadGlyph(in, version, glyph)) return false;

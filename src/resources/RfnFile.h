@@ -18,7 +18,8 @@ constexpr size_t kRfnHeaderSize = 256;
 constexpr size_t kRfnCharacterHeaderSize = 32;
 
 // Reads a whole font held in memory; fails (leaving glyphs untouched) on a
-// wrong signature or version, a count other than 256 or a truncated file.
+// wrong signature or version, fewer than 256 characters or a truncated file.
+// A font of more characters holds them by code point.
 bool ReadRfn(const uint8_t* data, size_t size, std::vector<Image32>& glyphs);
 // The same from a reader at the start of the font.
 bool ReadRfn(ByteReader& in, std::vector<Image32>& glyphs);

@@ -114,7 +114,6 @@ TEST(FontLoad, BadFilesFailAndLeaveTheFont) {
   patched("version_0", 4, 0);
   patched("version_3", 4, 3);
   bad.emplace_back("255_characters", EncodeRfn(PatternGlyphs(255), 1));
-  bad.emplace_back("257_characters", EncodeRfn(PatternGlyphs(257), 1));
   patched("glyph_larger_than_file", 256 + 1, 0xff);
   std::vector<Image32> big = LayoutGlyphs();
   Font font = LoadedFont(big);
@@ -259,6 +258,46 @@ TEST(FontDraw, OneDirectBlitPerCharacter) {
   video.Clear();
   ASSERT_TRUE(font.DrawText(0, 0, ""));
   EXPECT_EQ(video.Trace(), "");
+}
+
+// Glyph i of count is (i % 997 + 1) pixels wide and 1 high, so a width
+// names the glyph drawn.
+Font WidthCodedFont(int count) {
+  std::vector<Image32> glyphs;
+  for (int i = 0; i < count; ++i) glyphs.emplace_back(i % 997 + 1, 1);
+  return LoadedFont(glyphs);
+}
+
+// A font of 256 glyphs is the Windows-1252 code page: code points 0-255 are
+// their own glyphs (as 8-bit text always was), others go through the code
+// page; a larger font is indexed by code point, with 0x80-0x9F the code
+// page's characters. What a font lacks draws as '?'.
+TEST(FontDraw, CodePointsPickTheirGlyphs) {
+  const struct {
+    int count;
+    char32_t code_point;
+    int glyph;
+  } cases[] = {
+      {256, U'A', 'A'},   {256, 0xe9, 0xe9},    {256, 0x80, 0x80},   {256, 0x20ac, 0x80},
+      {256, 0x2019, 0x92}, {256, 0x0178, 0x9f}, {256, 0x0100, '?'},  {256, 0x1f600, '?'},
+      {9000, U'A', 'A'},  {9000, 0xe9, 0xe9},   {9000, 0x20ac, 0x20ac}, {9000, 0x80, 0x20ac},
+      {9000, 0x81, 0x81}, {9000, 0x0100, 0x100}, {9000, 8999, 8999}, {9000, 9000, '?'},
+      {9000, 0x1f600, '?'},
+  };
+  RecordingVideo video;
+  const Font fonts[] = {WidthCodedFont(256), WidthCodedFont(9000)};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.count << " glyphs, U+" << std::hex << uint32_t(c.code_point));
+    const Font& font = fonts[c.count == 256 ? 0 : 1];
+    const std::u32string text(1, c.code_point);
+    EXPECT_EQ(font.StringWidth(text), c.glyph % 997 + 1);
+    video.Clear();
+    ASSERT_TRUE(font.DrawText(0, 0, text));
+    EXPECT_EQ(video.Trace(), Blit(0, 0, c.glyph % 997 + 1, 1));
+  }
+  // 8-bit text means its bytes as code points 0-255.
+  EXPECT_EQ(fonts[0].StringWidth("\x80"), 0x80 + 1);
+  EXPECT_EQ(fonts[1].StringWidth("\x80"), 0x20ac % 997 + 1);
 }
 
 TEST(FontDraw, DrawsTheCurrentColourIntoTheFrame) {

@@ -87,8 +87,8 @@ std::string FieldProblem(const Format& format, const std::vector<uint8_t>& bytes
   if (kind == "tileset" && U16(bytes, 12) != 32) {
     return "its pixels have " + std::to_string(U16(bytes, 12)) + " bits (byte 12); the runtime reads 32";
   }
-  if (kind == "font" && U16(bytes, 6) != kRfnCharacterCount) {
-    return "it holds " + std::to_string(U16(bytes, 6)) + " characters (byte 6); a font has 256";
+  if (kind == "font" && U16(bytes, 6) < kRfnCharacterCount) {
+    return "it holds " + std::to_string(U16(bytes, 6)) + " characters (byte 6); a font has at least 256";
   }
   return "";
 }
@@ -214,7 +214,8 @@ std::string DescribeFont(const std::vector<uint8_t>& bytes, ByteReader& reader) 
     height = std::max(height, glyph.GetHeight());
     empty += glyph.GetWidth() == 0;
   }
-  std::printf("characters: 256, version %d, %d pixels high, %d empty\n", U16(bytes, 4), height, empty);
+  std::printf("characters: %zu, version %d, %d pixels high, %d empty\n", glyphs.size(), U16(bytes, 4), height,
+              empty);
   return "";
 }
 

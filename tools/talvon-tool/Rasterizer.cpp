@@ -7,7 +7,7 @@
 #include <climits>
 #include <cstdlib>
 
-#include "tools/talvon-tool/Cp1252.h"
+#include "resources/CodePage.h"
 
 namespace talvon::tool {
 namespace {
