@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/DueWork.h"
 #include "platform/FrameCapture.h"
 #include "platform/Input.h"
 #include "platform/InputRecording.h"
@@ -143,6 +144,7 @@ void Flip() {
   OnFrameShown();
   OnRecordedFrame();
   host::OnClockFrame();
+  RunDueWork();  // at the new frame's time: what it draws goes into the next frame
 }
 
 void ClearScreen() { Video.ApplyColorMask(kOpaqueBlack); }

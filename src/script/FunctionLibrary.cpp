@@ -69,6 +69,14 @@ const std::vector<LibraryFunction> kAddedFunctions = {
     {"SetPartyPosition", ScriptSetPartyPosition, 4},
     {"AddRenderHook", ScriptAddRenderHook, 1},
     {"RemoveRenderHook", ScriptRemoveRenderHook, 1},
+    // Including script files; timers and jobs under their web names.
+    {"RequireScript", ScriptRequireScript, 1},
+    {"EvaluateScript", ScriptEvaluateScript, 1},
+    {"setTimeout", ScriptSetTimeout, 1},
+    {"setInterval", ScriptSetInterval, 1},
+    {"clearTimeout", ScriptClearTimer, 0},
+    {"clearInterval", ScriptClearTimer, 0},
+    {"queueMicrotask", ScriptQueueMicrotask, 1},
 };
 
 namespace {
@@ -86,7 +94,8 @@ bool DefineFunctions(JSContext* cx, JS::HandleObject global, const Table& table)
 }  // namespace
 
 bool DefineFunctionLibrary(JSContext* cx, JS::HandleObject global) {
-  return DefineFunctions(cx, global, kLibraryFunctions) && DefineFunctions(cx, global, kAddedFunctions);
+  return DefineFunctions(cx, global, kLibraryFunctions) && DefineFunctions(cx, global, kAddedFunctions) &&
+         DefineConsole(cx, global);
 }
 
 namespace library {

@@ -144,4 +144,18 @@ bool ScriptCreateSurface(JSContext* cx, unsigned argc, JS::Value* vp);
 bool ScriptOpenFile(JSContext* cx, unsigned argc, JS::Value* vp);
 bool ScriptMenu(JSContext* cx, unsigned argc, JS::Value* vp);
 
+// Beyond the 48. LibraryScripts.cpp: including script files.
+bool ScriptRequireScript(JSContext* cx, unsigned argc, JS::Value* vp);
+bool ScriptEvaluateScript(JSContext* cx, unsigned argc, JS::Value* vp);
+
+// LibraryTimers.cpp: timers and microtasks (clearTimeout and clearInterval
+// are one function).
+bool ScriptSetTimeout(JSContext* cx, unsigned argc, JS::Value* vp);
+bool ScriptSetInterval(JSContext* cx, unsigned argc, JS::Value* vp);
+bool ScriptClearTimer(JSContext* cx, unsigned argc, JS::Value* vp);
+bool ScriptQueueMicrotask(JSContext* cx, unsigned argc, JS::Value* vp);
+
+// LibraryConsole.cpp: the console object on the global.
+bool DefineConsole(JSContext* cx, JS::HandleObject global);
+
 }  // namespace talvon::library

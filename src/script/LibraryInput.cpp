@@ -1,4 +1,5 @@
 // The clock, waiting, and the keyboard and mouse as scripts poll them.
+#include "platform/DueWork.h"
 #include "platform/Input.h"
 #include "platform/host/Clock.h"
 #include "script/Library.h"
@@ -12,14 +13,16 @@ namespace {
 // Delay pumps messages as they come and at least this often while it waits.
 constexpr uint32_t kDelayStepMs = 50;
 
-// Waits d milliseconds by the clock, pumping window messages. The deadline
-// is kept to the millisecond; between pumps the wait sleeps until a message
-// comes rather than holding a core.
+// Waits d milliseconds by the clock, pumping window messages and running the
+// script work that falls due meanwhile. The deadline is kept to the
+// millisecond; between pumps the wait sleeps until a message comes, or the
+// next timer, rather than holding a core.
 void Wait(uint32_t d) {
   const uint32_t start = host::GetTime();
   while (host::GetTime() - start < d) {
     PumpMessages();
-    host::WaitForMessageTowards(start + d, kDelayStepMs);
+    RunDueWork();
+    host::WaitForMessageTowards(DueWorkDeadline(start + d), kDelayStepMs);
   }
 }
 
@@ -94,8 +97,10 @@ bool ScriptKeysLeft(JSContext* cx, unsigned argc, JS::Value* vp) {
   return AnswerQuery(cx, argc, vp, KeysLeftAsInt);
 }
 
-// Waits for a key, pumping messages; its engine code, or -1 for a key without one.
+// Waits for a key, pumping messages; its engine code, or -1 for a key without
+// one. The script work due runs first, and in real time while it waits.
 bool ScriptGetKey(JSContext* cx, unsigned argc, JS::Value* vp) {
+  RunDueWork();
   return AnswerQuery(cx, argc, vp, GetKey);
 }
 

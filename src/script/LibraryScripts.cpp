@@ -1,0 +1,61 @@
+// Script files that include others: RequireScript runs a file of the game's
+// scripts directory once in the calling script's context, EvaluateScript runs
+// it at every call. The file is found, read and compiled as the main script
+// is, so its errors name it and its own lines.
+#include <cctype>
+
+#include "engine/GamePaths.h"
+#include "script/Library.h"
+
+namespace talvon::library {
+
+namespace {
+
+// Runs scripts/<name> in the calling script's global. A file that can't be
+// read throws an Error that says why, at the caller's line.
+bool RunIncluded(JSContext* cx, ScriptContext& script, const std::string& path, JS::MutableHandleValue result) {
+  std::string readError;
+  if (script.EvaluateFile(cx, path, result, readError)) return true;
+  if (!readError.empty()) JS_ReportErrorLatin1(cx, "%s", readError.c_str());
+  return false;
+}
+
+// Game file names ignore case and take '\' for '/', so names that differ
+// only in those name one file, which runs once.
+std::string RequiredKey(const std::string& path) {
+  std::string key = path;
+  for (char& c : key) c = c == '\\' ? '/' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return key;
+}
+
+}  // namespace
+
+// A file that failed (its error caught by the caller) runs again when
+// required again.
+bool ScriptRequireScript(JSContext* cx, unsigned argc, JS::Value* vp) {
+  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+  ScriptContext& script = *ScriptContext::FromContext(cx);
+  std::string name;
+  if (!TextArgument(cx, args, "RequireScript", name)) return false;
+  const std::string path = GamePath("scripts", name);
+  const std::string key = RequiredKey(path);
+  if (!script.RequiredScripts().insert(key).second) return Finish(args, script);
+  JS::RootedValue result(cx);
+  if (!RunIncluded(cx, script, path, &result)) {
+    script.RequiredScripts().erase(key);
+    return false;
+  }
+  return Finish(args, script);
+}
+
+// The result is the file's completion value (its last expression's value).
+bool ScriptEvaluateScript(JSContext* cx, unsigned argc, JS::Value* vp) {
+  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+  ScriptContext& script = *ScriptContext::FromContext(cx);
+  std::string name;
+  if (!TextArgument(cx, args, "EvaluateScript", name)) return false;
+  if (!RunIncluded(cx, script, GamePath("scripts", name), args.rval())) return false;
+  return ContinueUnlessError(script);
+}
+
+}  // namespace talvon::library
