@@ -1,6 +1,10 @@
 // talvon-tool map: Tiled maps (TMX and JSON) made into .rmp files and read
 // back with the runtime's own map reader, and the Tiled features it refuses.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <zlib.h>
 
 #include <filesystem>
 #include <string>
@@ -282,6 +286,10 @@ const Refusal kTmxRefusals[] = {
     {"person off the map's top", R"(x="4" y="12")", R"(x="4" y="-3")", "object 'guard' (id 2) in layer 'things': its place"},
     {"short layer data", "4,1,2</data>", "4,1</data>", "layer 'ground': its data holds 5 cells, not 6"},
     {"damaged zlib", "eJxjYGBgYGFABUxADAAAcAAH", "eJxjYGBgYGFABUxADAAAcAAA", "layer 'top': its compressed data"},
+    {"long layer data", "4,1,2</data>", "4,1,2,3</data>",
+     "layer 'ground': its data holds more than the layer's 6 cells"},
+    {"long zlib data", "eJxjYGBgYGFABUxADAAAcAAH", "eNpjYGBgYGFABUxQGgAAjAAH",
+     "layer 'top': its data holds more than the layer's 6 cells"},
 };
 
 TEST_F(MapTool, RefusesWhatTheEngineCannotHoldByName) {
@@ -326,7 +334,14 @@ const Refusal kJsonRefusals[] = {
    "visible": true, "width": 3)", R"("type": "imagelayer",
    "visible": true, "width": 3)", "layer 'ground': an image layer is not supported"},
     {"wrong type", R"("width": 3, "x": 0)", R"("width": "wide", "x": 0)", "layer 'ground': 'width' has the wrong type"},
-    {"not JSON", R"("type": "map")", R"("type": map)", "is not a JSON object"},
+    {"not JSON", R"("type": "map")", R"("type": map)", "is not readable JSON (a syntax error at byte"},
+    {"width past 32 bits", R"("version": "1.10", "width": 3)", R"("version": "1.10", "width": 4294967299)",
+     "'width' is 4294967299, not a whole number"},
+    {"tile number past 32 bits", R"("data": [1, 2,)", R"("data": [4294967297, 2,)",
+     "layer 'ground': its data holds something that is not a tile number"},
+    {"long base64 data", R"("compression": "gzip", "data": "H4sIAAAAAAACA2NgYGBgYUAFTEAMAPLpJUcYAAAA")",
+     R"("data": "AAAAAAQAAAAAAAAAAAAAAAAAAAACAAAAAAAAAA==")",
+     "layer 'top': its data holds more than the layer's 6 cells"},
     {"a layer that is a number", R"( "layers": [)", R"( "layers": [7, )", "'layers' holds number where Tiled"},
     {"a property that is a list", R"({"name": "music", "type": "string", "value": "town.ogg"})", "[1]",
      "'properties' holds array where Tiled writes an object"},
@@ -337,6 +352,174 @@ TEST_F(MapTool, RefusesJsonFeaturesByName) {
     const test::ToolRun run = Convert("refused.json", Replaced(kJson, refusal.from, refusal.to));
     EXPECT_EQ(run.status, 1) << refusal.what;
     EXPECT_NE(run.err.find(refusal.message), std::string::npos) << refusal.what << ": " << run.err;
+  }
+}
+
+TEST_F(MapTool, RefusesTileLayersPastWhatAMapFileHoldsBeforeDecodingThem) {
+  // Three layers of 4096 x 4096 tiles: each fits, all three pass 32 Mi cells.
+  const std::string tmx =
+      Replaced(Replaced(kTmx, R"(width="3" height="2" tilewidth)", R"(width="4096" height="4096" tilewidth)"),
+               R"(<objectgroup id="3")", R"(<layer id="5" name="more" width="4096" height="4096"/><objectgroup id="3")");
+  const std::string json = Replaced(
+      Replaced(Replaced(kJson, R"("height": 2, "infinite")", R"("height": 4096, "infinite")"),
+               R"("version": "1.10", "width": 3)", R"("version": "1.10", "width": 4096)"),
+      R"( "layers": [)", R"( "layers": [{"type": "tilelayer", "name": "more", "width": 4096, "height": 4096},)");
+  for (const auto& [name, text] : {std::pair{"big.tmx", tmx}, std::pair{"big.json", json}}) {
+    const test::ToolRun run = Convert(name, text);
+    EXPECT_EQ(run.status, 1) << name;
+    EXPECT_NE(run.err.find("the map's 3 tile layers of 4096 x 4096 tiles hold more than 33554432 cells"),
+              std::string::npos)
+        << name << ": " << run.err;
+  }
+}
+
+std::string Repeated(const std::string& text, int times) {
+  std::string repeated;
+  for (int i = 0; i < times; ++i) repeated += text;
+  return repeated;
+}
+
+std::string NestedDeep(const std::string& open, const std::string& close) {
+  return Repeated(open, 100000) + Repeated(close, 100000);
+}
+
+TEST_F(MapTool, RefusesFilesNestedAHundredThousandDeepNamingThem) {
+  dir_.Write("deep.tsj", R"({"name": "land", "tiles": )" + NestedDeep("[", "]") + "}");
+  const struct {
+    const char* what;
+    const char* map_name;
+    std::string map;
+    const char* deep_file;
+    const char* message;
+  } cases[] = {
+      {"JSON map", "deep.json", Replaced(kJson, R"("value": "town.ogg")", R"("value": )" + NestedDeep("[", "]")),
+       "deep.json", "' nests lists and objects more than 64 deep"},
+      {"JSON tileset", "town.tmx", Replaced(kTmx, R"(source="land.tsx")", R"(source="deep.tsj")"), "deep.tsj",
+       "' nests lists and objects more than 64 deep"},
+      {"TMX map", "deep.tmx", Replaced(kTmx, " <tileset", NestedDeep("<a>", "</a>") + " <tileset"), "deep.tmx",
+       "': Tiled's <a> is not supported"},
+  };
+  for (const auto& deep : cases) {
+    const test::ToolRun run = Convert(deep.map_name, deep.map);
+    EXPECT_EQ(run.status, 1) << deep.what;
+    EXPECT_NE(run.err.find((dir_ / deep.deep_file) + deep.message), std::string::npos) << deep.what << ": " << run.err;
+  }
+}
+
+// Layer data that inflates to a gigabyte of zeros: about a megabyte, in base64.
+std::string GigabyteOfZeros(int window_bits) {
+  z_stream stream{};
+  EXPECT_EQ(deflateInit2(&stream, 9, Z_DEFLATED, window_bits, 9, Z_RLE), Z_OK);
+  const std::vector<uint8_t> zeros(1 << 20);
+  std::vector<uint8_t> packed(2 << 20);
+  stream.next_out = packed.data();
+  stream.avail_out = static_cast<uInt>(packed.size());
+  int result = Z_OK;
+  for (int megabyte = 0; megabyte < 1024; ++megabyte) {
+    stream.next_in = const_cast<Bytef*>(zeros.data());
+    stream.avail_in = static_cast<uInt>(zeros.size());
+    result = deflate(&stream, megabyte == 1023 ? Z_FINISH : Z_NO_FLUSH);
+  }
+  EXPECT_EQ(result, Z_STREAM_END);
+  packed.resize(stream.total_out);
+  deflateEnd(&stream);
+  static const char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string text;
+  for (size_t i = 0; i < packed.size(); i += 3) {
+    const uint32_t bits = uint32_t{packed[i]} << 16 | (i + 1 < packed.size() ? packed[i + 1] << 8 : 0) |
+                          (i + 2 < packed.size() ? packed[i + 2] : 0);
+    for (size_t k = 0; k < 4; ++k) text += i + k <= packed.size() ? kAlphabet[bits >> (18 - 6 * k) & 63] : '=';
+  }
+  return text;
+}
+
+// The peak resident memory of the tool's run, in kilobytes; the tool runs
+// from a forked child of the test, whose children are the tool's run alone.
+long PeakKilobytesOfToolRun(const TempDir& dir, const std::string& args) {
+  int fds[2];
+  if (pipe(fds) != 0) return -1;
+  const pid_t child = fork();
+  if (child == 0) {
+    close(fds[0]);
+    test::RunTalvonTool(dir, args);
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    _exit(write(fds[1], &usage.ru_maxrss, sizeof usage.ru_maxrss) == sizeof usage.ru_maxrss ? 0 : 1);
+  }
+  close(fds[1]);
+  long peak = -1;
+  if (child < 0 || read(fds[0], &peak, sizeof peak) != sizeof peak) peak = -1;
+  close(fds[0]);
+  if (child > 0) waitpid(child, nullptr, 0);
+  return peak;
+}
+
+TEST_F(MapTool, RefusesLayerDataInflatingToAGigabyteWithinBoundedMemory) {
+  const struct {
+    const char* what;
+    const char* name;
+    const char* map;
+    const char* data;
+    int window_bits;
+  } cases[] = {
+      {"zlib", "town.tmx", kTmx, "eJxjYGBgYGFABUxADAAAcAAH", 15},
+      {"gzip", "town.json", kJson, "H4sIAAAAAAACA2NgYGBgYUAFTEAMAPLpJUcYAAAA", 15 + 16},
+  };
+  for (const auto& bomb : cases) {
+    const std::string map = dir_.Write(bomb.name, Replaced(bomb.map, bomb.data, GigabyteOfZeros(bomb.window_bits)));
+    const long peak = PeakKilobytesOfToolRun(dir_, "map " + map + " " + (dir_ / "out.rmp"));
+    // Inflating it whole would take more than a gigabyte.
+    EXPECT_GT(peak, 0) << bomb.what;
+    EXPECT_LT(peak, 256 << 10) << bomb.what;
+    const std::string err = test::ReadFile(dir_ / "stderr.txt");
+    EXPECT_NE(err.find("layer 'top': its data holds more than the layer's 6 cells"), std::string::npos)
+        << bomb.what << ": " << err;
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "out.rmp")) << bomb.what;
+  }
+}
+
+// Values of 100,000 characters where a message quotes them: '@' stands for
+// 100,000 v's, '#' for a list of 50,000 numbers.
+const Refusal kTmxLongValues[] = {
+    {"setting value", R"(orientation="orthogonal")", R"(orientation="@")", "orientation 'vvvv"},
+    {"setting name", R"(name="sign")", R"(name="sign" @="1")", "Tiled's 'vvvv"},
+    {"element", R"(<objectgroup id="3")", R"(<@/><objectgroup id="3")", "Tiled's <vvvv"},
+    {"layer name", R"(name="top")", R"(name="@" visible="0")", "layer 'vvvv"},
+    {"property value", R"(type="int" value="12")", R"(type="int" value="@")", "property 'start_x' is 'vvvv"},
+    {"property name", R"(name="fade")", R"(name="@")", "property 'vvvv"},
+    {"object type", R"(type="warp")", R"(type="@")", "its type is 'vvvv"},
+    {"encoding", R"(encoding="csv")", R"(encoding="@")", "encoding 'vvvv"},
+    {"tileset file", R"(source="land.tsx")", R"(source="@.tsx")", "vvvv.tsx' (missing"},
+};
+
+const Refusal kJsonLongValues[] = {
+    {"setting value", R"("orientation": "orthogonal")", R"("orientation": "@")", "orientation 'vvvv"},
+    {"setting that is a long list", R"("orientation": "orthogonal")", R"("orientation": [#])",
+     "orientation '[...]' is not supported"},
+    {"key", R"("type": "map")", R"("type": "map", "@": 1)", "Tiled's 'vvvv"},
+    {"object id", R"("id": 1, "name": "door", "rotation": 0, "type": "warp")",
+     R"("id": "@", "name": "door", "rotation": 0, "type": "teleport")", "object 'door' (id vvvv"},
+};
+
+TEST_F(MapTool, QuotesOnlyAnExcerptOfALongValue) {
+  const std::string long_value(100000, 'v');
+  const std::string long_list = Repeated("0,", 50000) + "0";
+  const struct {
+    const char* name;
+    const char* map;
+    const std::vector<Refusal> cases;
+  } formats[] = {{"town.tmx", kTmx, {std::begin(kTmxLongValues), std::end(kTmxLongValues)}},
+                 {"town.json", kJson, {std::begin(kJsonLongValues), std::end(kJsonLongValues)}}};
+  for (const auto& format : formats) {
+    for (const Refusal& refusal : format.cases) {
+      std::string to = refusal.to;
+      if (const size_t at = to.find('@'); at != std::string::npos) to.replace(at, 1, long_value);
+      if (const size_t at = to.find('#'); at != std::string::npos) to.replace(at, 1, long_list);
+      const test::ToolRun run = Convert(format.name, Replaced(format.map, refusal.from, to));
+      EXPECT_EQ(run.status, 1) << refusal.what;
+      EXPECT_NE(run.err.find(refusal.message), std::string::npos) << refusal.what << ": " << run.err.substr(0, 300);
+      EXPECT_LT(run.err.size(), 300u) << refusal.what << ": " << run.err.substr(0, 300);
+    }
   }
 }
 

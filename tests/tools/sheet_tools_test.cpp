@@ -119,6 +119,9 @@ struct SheetRefusal {
   const char* message;
 };
 
+const std::string kDeepJson = "{\"delays\": " + std::string(100000, '[') + std::string(100000, ']') + "}";
+const std::string kLongKeyJson = "{\"" + std::string(100000, 'k') + "\": 1}";
+
 const SheetRefusal kSpritesetRefusals[] = {
     {"frames that don't divide the sheet", nullptr, "--frame 5x6", 1, "not a whole number of 5 x 6 frames"},
     {"no frame size", nullptr, "", 1, "no frame size"},
@@ -129,6 +132,8 @@ const SheetRefusal kSpritesetRefusals[] = {
     {"unknown key", R"({"frameWidth": 4, "frameHeight": 6, "speed": 3})", "", 1, "unknown key \"speed\""},
     {"negative size", R"({"frameWidth": -4, "frameHeight": 6})", "", 1, "\"frameWidth\" must be a whole number"},
     {"broken JSON", R"({"frameWidth": 4,)", "", 1, "hero.json"},
+    {"JSON nested 100,000 deep", kDeepJson.c_str(), "", 1, "hero.json' nests lists and objects more than 64 deep"},
+    {"long unknown key", kLongKeyJson.c_str(), "", 1, "unknown key \"kkkkkkkk"},
 };
 
 TEST(SpritesetTool, RefusesSheetsItCannotCutWithAMessage) {
@@ -139,7 +144,8 @@ TEST(SpritesetTool, RefusesSheetsItCannotCutWithAMessage) {
     const test::ToolRun run =
         test::RunTalvonTool(dir, "spriteset " + sheet + " " + (dir / "hero.rss") + " " + refusal.options);
     EXPECT_EQ(run.status, refusal.status) << refusal.what;
-    EXPECT_NE(run.err.find(refusal.message), std::string::npos) << refusal.what << ": " << run.err;
+    EXPECT_NE(run.err.find(refusal.message), std::string::npos) << refusal.what << ": " << run.err.substr(0, 300);
+    EXPECT_LT(run.err.size(), 300u) << refusal.what;  // a long value is quoted by an excerpt
     EXPECT_FALSE(std::filesystem::exists(dir / "hero.rss")) << refusal.what;
   }
   TempDir dir;

@@ -13,6 +13,10 @@ bool Contains(const std::vector<std::string>& names, const std::string& name) {
   return std::find(names.begin(), names.end(), name) != names.end();
 }
 
+constexpr size_t kExcerptHead = 40, kExcerptTail = 16;  // bytes; the tail keeps a path's file name
+
+bool IsUtf8Continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
 }  // namespace
 
 bool CommandLine::Parse(int argc, char** argv, int first, const OptionSpec& spec, std::string& error) {
@@ -90,6 +94,16 @@ bool ParseInts(const std::string& text, const char* separators, size_t count, lo
 
 bool EndsWith(const std::string& text, const std::string& end) {
   return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+std::string Excerpt(const std::string& text) {
+  if (text.size() <= kExcerptHead + kExcerptTail + 3) return text;
+  // Cut between characters, never inside one's UTF-8 bytes.
+  size_t head = kExcerptHead;
+  while (head > 0 && IsUtf8Continuation(text[head])) --head;
+  size_t tail = text.size() - kExcerptTail;
+  while (tail < text.size() && IsUtf8Continuation(text[tail])) ++tail;
+  return text.substr(0, head) + "..." + text.substr(tail);
 }
 
 int Fail(const char* command, const std::string& message) {

@@ -40,6 +40,10 @@ bool ParseInts(const std::string& text, const char* separators, size_t count, lo
 // Whether a file name ends so (".tmx").
 bool EndsWith(const std::string& text, const std::string& end);
 
+// Text from an input file as a message quotes it: whole when short, else its
+// start and end around "...", so a hostile file can't fill the terminal.
+std::string Excerpt(const std::string& text);
+
 // What every command prints: "talvon-tool NAME: message".
 int Fail(const char* command, const std::string& message);           // exit code 1
 int UsageError(const char* command, const std::string& message);     // exit code 2, points at --help

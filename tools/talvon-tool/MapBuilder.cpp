@@ -4,6 +4,7 @@
 #include <cmath>
 #include <map>
 
+#include "tools/talvon-tool/CommandLine.h"
 #include "tools/talvon-tool/SheetCells.h"
 #include "tools/talvon-tool/TiledProperties.h"
 
@@ -17,7 +18,7 @@ constexpr int kDown = 4;
 std::string TileName(int id) { return "tile " + std::to_string(id); }
 
 void CheckTileset(const TiledTileset& tileset, const TiledMap& map) {
-  const std::string where = "tileset '" + tileset.name + "'";
+  const std::string where = Named("tileset", tileset.name);
   if (tileset.tile_width != map.tile_width || tileset.tile_height != map.tile_height) {
     throw TiledError(where + " has " + std::to_string(tileset.tile_width) + " x " + std::to_string(tileset.tile_height) +
                      " tiles, the map " + std::to_string(map.tile_width) + " x " + std::to_string(map.tile_height));
@@ -34,7 +35,7 @@ void CheckTileset(const TiledTileset& tileset, const TiledMap& map) {
 std::vector<Tile> CutTiles(const TiledTileset& tileset) {
   Image32 picture;
   std::string error;
-  if (!LoadPicture(tileset.image, picture, error)) throw TiledError("tileset '" + tileset.name + "': " + error);
+  if (!LoadPicture(tileset.image, picture, error)) throw TiledError(Named("tileset", tileset.name) + ": " + error);
   const long long step_x = tileset.tile_width + tileset.spacing;
   const long long step_y = tileset.tile_height + tileset.spacing;
   const long long columns = tileset.columns > 0 ? tileset.columns
@@ -42,7 +43,7 @@ std::vector<Tile> CutTiles(const TiledTileset& tileset) {
   const long long rows = columns > 0 ? (tileset.tile_count + columns - 1) / columns : 0;
   if (columns < 1 || tileset.margin + columns * step_x - tileset.spacing > picture.GetWidth() ||
       tileset.margin + rows * step_y - tileset.spacing > picture.GetHeight()) {
-    throw TiledError("tileset '" + tileset.name + "': its picture '" + tileset.image + "' (" +
+    throw TiledError(Named("tileset", tileset.name) + ": its picture '" + Excerpt(tileset.image) + "' (" +
                      std::to_string(picture.GetWidth()) + " x " + std::to_string(picture.GetHeight()) +
                      " pixels) is too small for " + std::to_string(tileset.tile_count) + " tiles");
   }
@@ -123,7 +124,7 @@ void Animate(const TiledTile& tile, std::vector<Tile>& tiles, std::map<int, int>
 void ApplyTileData(const TiledTileset& tileset, std::vector<Tile>& tiles, BuildReport& report) {
   std::map<int, int> animation_owner;  // tile shown -> the tile whose animation shows it
   for (const TiledTile& tile : tileset.tiles) {
-    const std::string where = TileName(tile.id) + " of tileset '" + tileset.name + "'";
+    const std::string where = TileName(tile.id) + " of " + Named("tileset", tileset.name);
     if (tile.id < 0 || tile.id >= static_cast<int>(tiles.size())) throw TiledError(where + " is not in the tileset");
     if (!tile.animation.empty()) Animate(tile, tiles, animation_owner, where);
     PropertyReader properties(tile.properties, where);
@@ -140,7 +141,7 @@ void ApplyTileData(const TiledTileset& tileset, std::vector<Tile>& tiles, BuildR
 }
 
 std::string CellName(const TiledLayer& layer, size_t index) {
-  return "layer '" + layer.name + "', cell (" + std::to_string(index % layer.width) + ", " +
+  return Named("layer", layer.name) + ", cell (" + std::to_string(index % layer.width) + ", " +
          std::to_string(index / layer.width) + ")";
 }
 
@@ -217,7 +218,7 @@ MapEntityPtr MakeEntity(const TiledObject& object) {
     doodad->obstructive = properties.Bool("obstructive", false);
     doodad->activation = properties.Int("activation", 0, 255, 0);
   } else {
-    throw TiledError(object.where + ": its type is '" + object.type +
+    throw TiledError(object.where + ": its type is '" + Excerpt(object.type) +
                      "'; an object must be a warp, person, trigger or doodad");
   }
   properties.CheckAllUsed();

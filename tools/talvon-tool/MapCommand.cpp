@@ -42,7 +42,10 @@ const char kUsage[] =
     "\n"
     "Everything else Tiled can hold (other orientations, several tilesets, flipped\n"
     "tiles, zstd data, image and group layers, offsets, hidden layers, unknown\n"
-    "properties, ...) is refused with a message naming it and where it is.\n"
+    "properties, ...) is refused with a message naming it and where it is, and so\n"
+    "is what no real map holds: more than 16,777,216 cells a layer or 33,554,432 in\n"
+    "all, layer data holding more cells than its layer, files over 512 MiB, JSON\n"
+    "nested more than 64 deep.\n"
     "The map written is read back with the runtime's own reader before it is kept.\n";
 
 TiledMap ReadTiled(const std::string& path) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "tools/talvon-tool/CommandLine.h"
+
 namespace talvon::tool {
 
 void CopyCell(const Image32& source, int x, int y, int width, int height, Image32& cell) {
@@ -20,7 +22,7 @@ bool IsTransparent(const Image32& image) {
 
 bool LoadPicture(const std::string& path, Image32& picture, std::string& error) {
   if (picture.Load(path)) return true;
-  error = "cannot read the picture '" + path + "' (PNG, BMP or PCX)";
+  error = "cannot read the picture '" + Excerpt(path) + "' (PNG, BMP or PCX)";
   return false;
 }
 

@@ -4,13 +4,13 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <optional>
 
 #include "tools/talvon-tool/CommandLine.h"
 #include "tools/talvon-tool/Commands.h"
 #include "tools/talvon-tool/EngineWriters.h"
+#include "tools/talvon-tool/InputFiles.h"
 #include "tools/talvon-tool/SheetCells.h"
 
 namespace talvon::tool {
@@ -89,19 +89,16 @@ void ReadJsonSettings(const nlohmann::json& json, SheetSettings& settings) {
       for (const nlohmann::json& corner : value) base.push_back(JsonInt(corner, "base", 0, 65535));
       settings.base = base;
     } else {
-      throw std::runtime_error("unknown key \"" + key + "\"");
+      throw std::runtime_error("unknown key \"" + Excerpt(key) + "\"");
     }
   }
 }
 
 bool LoadJsonSettings(const std::string& path, SheetSettings& settings, std::string& error) {
-  std::ifstream file(path);
-  if (!file) {
-    error = "cannot read '" + path + "'";
-    return false;
-  }
+  nlohmann::json json;
+  if (!LoadJsonFile(path, json, error)) return false;
   try {
-    ReadJsonSettings(nlohmann::json::parse(file), settings);
+    ReadJsonSettings(json, settings);
   } catch (const std::exception& problem) {
     error = "'" + path + "': " + problem.what();
     return false;

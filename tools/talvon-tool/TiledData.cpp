@@ -4,11 +4,14 @@
 #include <cctype>
 #include <cstdlib>
 
+#include "tools/talvon-tool/CommandLine.h"
 #include "tools/talvon-tool/TiledMap.h"
 
 namespace talvon::tool {
 
 namespace {
+
+constexpr size_t kInflateChunk = 64 << 10;
 
 // The value of one base64 character, or -1 for one outside the alphabet.
 int Base64Value(char c) {
@@ -20,7 +23,9 @@ int Base64Value(char c) {
   return -1;
 }
 
-std::vector<uint8_t> DecodeBase64(const std::string& text, const std::string& layer) {
+// Decoding stops at the first byte past max_bytes, so data that claims far
+// more cells than its layer holds is never decoded in full.
+std::vector<uint8_t> DecodeBase64(const std::string& text, size_t max_bytes, const std::string& where) {
   std::vector<uint8_t> bytes;
   uint32_t bits = 0;
   int bit_count = 0;
@@ -32,40 +37,49 @@ std::vector<uint8_t> DecodeBase64(const std::string& text, const std::string& la
       continue;
     }
     const int value = Base64Value(c);
-    if (value < 0 || padding) throw TiledError("layer '" + layer + "': its base64 data holds a stray character");
+    if (value < 0 || padding) throw TiledError(where + ": its base64 data holds a stray character");
     bits = bits << 6 | value;
     bit_count += 6;
     if (bit_count >= 8) {
       bit_count -= 8;
       bytes.push_back(static_cast<uint8_t>(bits >> bit_count));
+      if (bytes.size() > max_bytes) break;
     }
   }
   return bytes;
 }
 
-// Inflates into exactly expected bytes; zlib or gzip framing by window_bits.
-std::vector<uint8_t> Inflate(const std::vector<uint8_t>& packed, int window_bits, size_t expected,
-                             const std::string& layer) {
-  std::vector<uint8_t> bytes(expected + 1);  // one more, to notice data that runs on
+// The cells whole bytes hold, or one more than the layer's when they run past it.
+size_t CellsIn(size_t bytes, size_t cell_count) { return bytes > cell_count * 4 ? cell_count + 1 : bytes / 4; }
+
+// Inflates a chunk at a time, stopping as soon as the data runs past the
+// layer's cells: a few kilobytes can inflate to gigabytes. window_bits says
+// zlib or gzip framing.
+std::vector<uint8_t> Inflate(const std::vector<uint8_t>& packed, int window_bits, size_t cell_count,
+                             const std::string& where) {
   z_stream stream{};
   if (inflateInit2(&stream, window_bits) != Z_OK) throw TiledError("zlib could not start");
   stream.next_in = const_cast<Bytef*>(packed.data());
-  stream.avail_in = static_cast<uInt>(packed.size());
-  stream.next_out = bytes.data();
-  stream.avail_out = static_cast<uInt>(bytes.size());
-  const int result = inflate(&stream, Z_FINISH);
-  const size_t produced = bytes.size() - stream.avail_out;
-  inflateEnd(&stream);
-  if (result != Z_STREAM_END) throw TiledError("layer '" + layer + "': its compressed data is damaged or too long");
-  if (produced != expected) {
-    throw TiledError("layer '" + layer + "': its data holds " + std::to_string(produced / 4) + " cells, not " +
-                     std::to_string(expected / 4));
+  stream.avail_in = static_cast<uInt>(packed.size());  // input files are far below 4 GiB
+  const size_t expected = cell_count * 4;
+  std::vector<uint8_t> bytes;
+  std::vector<uint8_t> chunk(kInflateChunk);
+  int result = Z_OK;
+  while (result == Z_OK && bytes.size() <= expected) {
+    stream.next_out = chunk.data();
+    stream.avail_out = static_cast<uInt>(chunk.size());
+    result = inflate(&stream, Z_NO_FLUSH);
+    bytes.insert(bytes.end(), chunk.data(), chunk.data() + (chunk.size() - stream.avail_out));
   }
-  bytes.resize(expected);
+  inflateEnd(&stream);
+  if (bytes.size() <= expected && result != Z_STREAM_END) {
+    throw TiledError(where + ": its compressed data is damaged or cut short");
+  }
+  if (bytes.size() != expected) throw CellCountError(where, CellsIn(bytes.size(), cell_count), cell_count);
   return bytes;
 }
 
-std::vector<uint32_t> ParseCsv(const std::string& text, size_t cell_count, const std::string& layer) {
+std::vector<uint32_t> ParseCsv(const std::string& text, size_t cell_count, const std::string& where) {
   std::vector<uint32_t> gids;
   gids.reserve(cell_count);
   const char* at = text.c_str();
@@ -75,15 +89,13 @@ std::vector<uint32_t> ParseCsv(const std::string& text, size_t cell_count, const
     char* end = nullptr;
     const unsigned long long gid = std::strtoull(at, &end, 10);
     if (end == at || gid > UINT32_MAX || !std::isdigit(static_cast<unsigned char>(*at))) {
-      throw TiledError("layer '" + layer + "': its CSV data holds something that is not a tile number");
+      throw TiledError(where + ": its CSV data holds something that is not a tile number");
     }
+    if (gids.size() == cell_count) throw CellCountError(where, cell_count + 1, cell_count);
     gids.push_back(static_cast<uint32_t>(gid));
     at = end;
   }
-  if (gids.size() != cell_count) {
-    throw TiledError("layer '" + layer + "': its data holds " + std::to_string(gids.size()) + " cells, not " +
-                     std::to_string(cell_count));
-  }
+  if (gids.size() != cell_count) throw CellCountError(where, gids.size(), cell_count);
   return gids;
 }
 
@@ -91,23 +103,24 @@ std::vector<uint32_t> ParseCsv(const std::string& text, size_t cell_count, const
 
 std::vector<uint32_t> DecodeLayerData(const std::string& data, const std::string& encoding,
                                       const std::string& compression, size_t cell_count, const std::string& layer) {
+  const std::string where = Named("layer", layer);
   if (encoding == "csv") {
-    if (!compression.empty()) throw TiledError("layer '" + layer + "': CSV data can't be compressed");
-    return ParseCsv(data, cell_count, layer);
+    if (!compression.empty()) throw TiledError(where + ": CSV data can't be compressed");
+    return ParseCsv(data, cell_count, where);
   }
   if (encoding != "base64") {
-    throw TiledError("layer '" + layer + "': the layer data encoding '" + encoding +
+    throw TiledError(where + ": the layer data encoding '" + Excerpt(encoding) +
                      "' is not supported (use CSV or base64)");
   }
-  std::vector<uint8_t> bytes = DecodeBase64(data, layer);
+  const size_t expected = cell_count * 4;
+  std::vector<uint8_t> bytes;
   if (compression == "zlib" || compression == "gzip") {
-    bytes = Inflate(bytes, compression == "zlib" ? 15 : 15 + 16, cell_count * 4, layer);
+    bytes = Inflate(DecodeBase64(data, data.size(), where), compression == "zlib" ? 15 : 15 + 16, cell_count, where);
   } else if (!compression.empty()) {
-    throw TiledError("layer '" + layer + "': " + compression +
-                     " compression is not supported (use zlib, gzip or none)");
-  } else if (bytes.size() != cell_count * 4) {
-    throw TiledError("layer '" + layer + "': its data holds " + std::to_string(bytes.size() / 4) + " cells, not " +
-                     std::to_string(cell_count));
+    throw TiledError(where + ": " + Excerpt(compression) + " compression is not supported (use zlib, gzip or none)");
+  } else {
+    bytes = DecodeBase64(data, expected, where);
+    if (bytes.size() != expected) throw CellCountError(where, CellsIn(bytes.size(), cell_count), cell_count);
   }
   std::vector<uint32_t> gids(cell_count);
   for (size_t i = 0; i < cell_count; ++i) {
@@ -116,6 +129,16 @@ std::vector<uint32_t> DecodeLayerData(const std::string& data, const std::string
   }
   return gids;
 }
+
+TiledError CellCountError(const std::string& where, size_t cells_found, size_t cell_count) {
+  if (cells_found > cell_count) {
+    return TiledError(where + ": its data holds more than the layer's " + std::to_string(cell_count) + " cells");
+  }
+  return TiledError(where + ": its data holds " + std::to_string(cells_found) + " cells, not " +
+                    std::to_string(cell_count));
+}
+
+std::string Named(const char* kind, const std::string& name) { return std::string(kind) + " '" + Excerpt(name) + "'"; }
 
 std::string DirectoryOf(const std::string& path) {
   const size_t slash = path.find_last_of('/');
@@ -130,7 +153,7 @@ RGBA ParseTiledColor(const std::string& text, const std::string& where) {
   const std::string hex = !text.empty() && text[0] == '#' ? text.substr(1) : text;
   const bool valid = (hex.size() == 6 || hex.size() == 8) &&
                      hex.find_first_not_of("0123456789abcdefABCDEF") == std::string::npos;
-  if (!valid) throw TiledError(where + ": '" + text + "' is not a colour");
+  if (!valid) throw TiledError(where + ": '" + Excerpt(text) + "' is not a colour");
   const uint32_t value = static_cast<uint32_t>(std::stoul(hex, nullptr, 16));
   const uint8_t alpha = hex.size() == 8 ? static_cast<uint8_t>(value >> 24) : 255;
   return RGBA{static_cast<uint8_t>(value >> 16), static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value), alpha};

@@ -1,9 +1,12 @@
 // Tiled's JSON formats: maps (.json, .tmj) and tilesets (.tsj, .json), read
 // with nlohmann-json.
-#include <fstream>
+#include <algorithm>
+#include <limits>
 #include <nlohmann/json.hpp>
+#include <type_traits>
 
 #include "tools/talvon-tool/CommandLine.h"
+#include "tools/talvon-tool/InputFiles.h"
 #include "tools/talvon-tool/TiledMap.h"
 #include "tools/talvon-tool/TiledRules.h"
 
@@ -20,16 +23,34 @@ std::string Text(const Json& value) {
   return value.dump();
 }
 
+// What the rules compare: a list or object only as empty or not, since
+// every rule that names a value names a plain one (or "[]").
+std::string Setting(const Json& value) {
+  if (value.is_array()) return value.empty() ? "[]" : "[...]";
+  if (value.is_object()) return value.empty() ? "{}" : "{...}";
+  return Text(value);
+}
+
 void CheckKeys(const Json& object, const std::vector<AttributeRule>& rules, const std::string& where) {
-  for (const auto& [key, value] : object.items()) CheckSetting(rules, key, Text(value), where);
+  for (const auto& [key, value] : object.items()) CheckSetting(rules, key, Setting(value), where);
 }
 
 Json LoadJson(const std::string& path) {
-  std::ifstream file(path);
-  if (!file) throw TiledError("cannot read '" + path + "'");
-  Json json = Json::parse(file, nullptr, false);
-  if (json.is_discarded() || !json.is_object()) throw TiledError("'" + path + "' is not a JSON object");
+  Json json;
+  std::string error;
+  if (!LoadJsonFile(path, json, error)) throw TiledError(error);
+  if (!json.is_object()) throw TiledError("'" + Excerpt(path) + "' is not a JSON object");
   return json;
+}
+
+// Whether an integer of the file fits T: nlohmann-json's own conversion
+// wraps 4294967299 to 3 and truncates 3.5.
+template <typename T>
+bool FitsInteger(const Json& value) {
+  if (value.is_number_unsigned()) return value.get<uint64_t>() <= uint64_t{std::numeric_limits<T>::max()};
+  if (!value.is_number_integer()) return false;
+  const int64_t number = value.get<int64_t>();
+  return number >= int64_t{std::numeric_limits<T>::min()} && number <= int64_t{std::numeric_limits<T>::max()};
 }
 
 // Missing members read as empty values of the asked type; wrong types fail.
@@ -37,6 +58,13 @@ template <typename T>
 T Get(const Json& object, const char* key, const std::string& where, T fallback = T{}) {
   const auto found = object.find(key);
   if (found == object.end() || found->is_null()) return fallback;
+  if constexpr (std::is_integral_v<T> && !std::is_same_v<T, bool>) {
+    if (found->is_number() && !FitsInteger<T>(*found)) {
+      throw TiledError(where + ": '" + key + "' is " + Excerpt(found->dump()) + ", not a whole number from " +
+                       std::to_string(std::numeric_limits<T>::min()) + " to " +
+                       std::to_string(std::numeric_limits<T>::max()));
+    }
+  }
   try {
     return found->get<T>();
   } catch (const Json::exception&) {
@@ -95,8 +123,8 @@ TiledShape ReadShape(const Json& object, const std::string& where) {
 
 TiledTile ReadTile(const Json& node, const std::string& tileset) {
   TiledTile tile;
-  tile.id = Get<int>(node, "id", "tileset '" + tileset + "'");
-  const std::string where = "tile " + std::to_string(tile.id) + " of tileset '" + tileset + "'";
+  tile.id = Get<int>(node, "id", Named("tileset", tileset));
+  const std::string where = "tile " + std::to_string(tile.id) + " of " + Named("tileset", tileset);
   CheckKeys(node, {"id", {"type", ""}, {"class", ""}, "probability", "properties", "animation", "objectgroup"}, where);
   tile.properties = ReadProperties(node, where);
   for (const Json& frame : Objects(node, "animation", where)) {
@@ -104,7 +132,8 @@ TiledTile ReadTile(const Json& node, const std::string& tileset) {
   }
   if (const auto group = node.find("objectgroup"); group != node.end()) {
     for (const Json& object : Objects(*group, "objects", where)) {
-      tile.shapes.push_back(ReadShape(object, "collision shape " + Text(object.value("id", Json(0))) + " of " + where));
+      const std::string id = Excerpt(Text(object.value("id", Json(0))));
+      tile.shapes.push_back(ReadShape(object, "collision shape " + id + " of " + where));
     }
   }
   return tile;
@@ -112,7 +141,7 @@ TiledTile ReadTile(const Json& node, const std::string& tileset) {
 
 void ReadTilesetObject(const Json& node, const std::string& file, TiledTileset& tileset) {
   tileset.name = Get<std::string>(node, "name", "a tileset");
-  const std::string where = "tileset '" + tileset.name + "'";
+  const std::string where = Named("tileset", tileset.name);
   CheckKeys(node, TilesetRules({{"type", "tileset"}, "image", "imagewidth", "imageheight", "transparentcolor", "tiles",
                                 {"properties", "[]"}, "grid", "wangsets", "transformations", "terrains"}),
             where);
@@ -149,7 +178,7 @@ void ReadMapTileset(const Json& map, const std::string& path, TiledTileset& tile
 TiledLayer ReadTileLayer(const Json& node, const TiledMap& map) {
   TiledLayer layer;
   layer.name = Get<std::string>(node, "name", "a layer");
-  const std::string where = "layer '" + layer.name + "'";
+  const std::string where = Named("layer", layer.name);
   CheckKeys(node, LayerRules({"type", "data", "encoding", "compression", {"properties", "[]"}}), where);
   layer.width = Get<int>(node, "width", where);
   layer.height = Get<int>(node, "height", where);
@@ -161,21 +190,20 @@ TiledLayer ReadTileLayer(const Json& node, const TiledMap& map) {
                                  Get<std::string>(node, "compression", where), cells, layer.name);
     return layer;
   }
-  for (const Json& gid : List(node, "data", where)) {
-    if (!gid.is_number_unsigned()) throw TiledError(where + ": its data holds something that is not a tile number");
+  const Json& gids = List(node, "data", where);
+  if (gids.size() != cells) throw CellCountError(where, gids.size(), cells);
+  layer.gids.reserve(cells);
+  for (const Json& gid : gids) {
+    if (!FitsInteger<uint32_t>(gid)) throw TiledError(where + ": its data holds something that is not a tile number");
     layer.gids.push_back(gid.get<uint32_t>());
-  }
-  if (layer.gids.size() != cells) {
-    throw TiledError(where + ": its data holds " + std::to_string(layer.gids.size()) + " cells, not " +
-                     std::to_string(cells));
   }
   return layer;
 }
 
 TiledObject ReadObject(const Json& node, const std::string& layer) {
   TiledObject object;
-  object.where = "object '" + Get<std::string>(node, "name", layer) + "' (id " + Text(node.value("id", Json(0))) +
-                 ") in layer '" + layer + "'";
+  object.where = Named("object", Get<std::string>(node, "name", Named("layer", layer))) + " (id " +
+                 Excerpt(Text(node.value("id", Json(0)))) + ") in " + Named("layer", layer);
   CheckKeys(node, ObjectRules({"point", "ellipse", "properties"}), object.where);
   object.type = node.contains("class") ? Get<std::string>(node, "class", object.where)
                                        : Get<std::string>(node, "type", object.where);
@@ -194,13 +222,14 @@ TiledLayer ReadLayer(const Json& node, const TiledMap& map) {
   if (type == "tilelayer") return ReadTileLayer(node, map);
   const std::string name = Get<std::string>(node, "name", "a layer");
   if (type != "objectgroup") {
-    throw TiledError("layer '" + name + "': " + DescribeElement(type) + " is not supported");
+    throw TiledError(Named("layer", name) + ": " + DescribeElement(type) + " is not supported");
   }
   TiledLayer layer;
   layer.is_objects = true;
   layer.name = name;
-  CheckKeys(node, ObjectLayerRules({"type", "objects", {"properties", "[]"}}), "object layer '" + name + "'");
-  for (const Json& object : Objects(node, "objects", name)) layer.objects.push_back(ReadObject(object, name));
+  const std::string where = Named("object layer", name);
+  CheckKeys(node, ObjectLayerRules({"type", "objects", {"properties", "[]"}}), where);
+  for (const Json& object : Objects(node, "objects", where)) layer.objects.push_back(ReadObject(object, name));
   return layer;
 }
 
@@ -215,7 +244,11 @@ TiledMap ReadMapObject(const Json& node, const std::string& path) {
   CheckMapSize(map);
   map.properties = ReadProperties(node, where);
   ReadMapTileset(node, path, map.tileset);
-  for (const Json& layer : Objects(node, "layers", where)) map.layers.push_back(ReadLayer(layer, map));
+  const Json& layers = Objects(node, "layers", where);
+  CheckTileLayerCount(map, std::count_if(layers.begin(), layers.end(), [](const Json& layer) {
+                        return Get<std::string>(layer, "type", "a layer") == "tilelayer";
+                      }));
+  for (const Json& layer : layers) map.layers.push_back(ReadLayer(layer, map));
   return map;
 }
 
@@ -226,7 +259,7 @@ auto Guarded(const std::string& path, Read read) {
   try {
     return read();
   } catch (const Json::exception& problem) {
-    throw TiledError("'" + path + "' is not laid out as Tiled writes it (" + problem.what() + ")");
+    throw TiledError("'" + Excerpt(path) + "' is not laid out as Tiled writes it (" + problem.what() + ")");
   }
 }
 

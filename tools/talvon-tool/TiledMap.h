@@ -97,9 +97,18 @@ std::string DirectoryOf(const std::string& path);
 std::string Beside(const std::string& file, const std::string& relative);
 
 // Tile layer data: "csv" text, or "base64" bytes that may be "zlib" or "gzip"
-// compressed, holding cell_count little-endian 32-bit gids.
+// compressed, holding cell_count little-endian 32-bit gids. Data holding more
+// is refused as soon as decoding gets past cell_count.
 std::vector<uint32_t> DecodeLayerData(const std::string& data, const std::string& encoding,
                                       const std::string& compression, size_t cell_count, const std::string& layer);
+
+// "its data holds 5 cells, not 6": where is the layer; past cell_count the
+// message says only that there are more, since decoding stops there.
+TiledError CellCountError(const std::string& where, size_t cells_found, size_t cell_count);
+
+// "layer 'ground'": a part of the map as messages name it, the name cut to
+// an excerpt.
+std::string Named(const char* kind, const std::string& name);
 
 // Tiled's colours: "#rrggbb" or "#aarrggbb" (the "#" optional).
 RGBA ParseTiledColor(const std::string& text, const std::string& where);

@@ -37,8 +37,8 @@ int PropertyReader::Int(const std::string& name, int min, int max, int fallback)
   if (!property) return fallback;
   int value = 0;
   if (!ParseInt(property->value, min, max, value)) {
-    throw TiledError(where_ + ": property '" + name + "' is '" + property->value + "', not a whole number from " +
-                     std::to_string(min) + " to " + std::to_string(max));
+    throw TiledError(where_ + ": property '" + name + "' is '" + Excerpt(property->value) +
+                     "', not a whole number from " + std::to_string(min) + " to " + std::to_string(max));
   }
   return value;
 }
@@ -48,7 +48,7 @@ bool PropertyReader::Bool(const std::string& name, bool fallback) {
   if (!property) return fallback;
   if (property->value == "true" || property->value == "1") return true;
   if (property->value == "false" || property->value == "0") return false;
-  throw TiledError(where_ + ": property '" + name + "' is '" + property->value + "', not true or false");
+  throw TiledError(where_ + ": property '" + name + "' is '" + Excerpt(property->value) + "', not true or false");
 }
 
 int PropertyReader::Direction(const std::string& name, int fallback) {
@@ -63,7 +63,7 @@ int PropertyReader::Direction(const std::string& name, int fallback) {
 void PropertyReader::CheckAllUsed() const {
   for (const TiledProperty& property : properties_) {
     if (!used_.count(property.name)) {
-      throw TiledError(where_ + ": property '" + property.name + "' means nothing to Talvon");
+      throw TiledError(where_ + ": property '" + Excerpt(property.name) + "' means nothing to Talvon");
     }
   }
 }

@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "tools/talvon-tool/CommandLine.h"
+
 namespace talvon::tool {
 
 namespace {
@@ -10,6 +12,8 @@ namespace {
 // At most 16 million cells a layer: far beyond any real map, small enough
 // that a hostile size can't make us hold gigabytes.
 constexpr long long kMaxLayerCells = 16LL << 20;
+// The runtime reads map files of at most 64 MiB past the tileset, two bytes a cell.
+constexpr long long kMaxMapCells = 32LL << 20;
 
 std::vector<AttributeRule> Join(std::vector<AttributeRule> rules, const std::vector<AttributeRule>& extra) {
   rules.insert(rules.end(), extra.begin(), extra.end());
@@ -33,9 +37,10 @@ void CheckSetting(const std::vector<AttributeRule>& rules, const std::string& na
   for (const AttributeRule& rule : rules) {
     if (rule.name != name) continue;
     if (!rule.value || SameValue(*rule.value, value)) return;
-    throw TiledError(where + ": " + name + " '" + value + "' is not supported (only '" + *rule.value + "')");
+    throw TiledError(where + ": " + Excerpt(name) + " '" + Excerpt(value) + "' is not supported (only '" + *rule.value +
+                     "')");
   }
-  throw TiledError(where + ": Tiled's '" + name + "' setting is not supported");
+  throw TiledError(where + ": Tiled's '" + Excerpt(name) + "' setting is not supported");
 }
 
 std::vector<AttributeRule> MapRules(std::vector<AttributeRule> extra) {
@@ -79,7 +84,7 @@ std::string DescribeElement(const std::string& name) {
   if (name == "polygon") return "a polygon";
   if (name == "text") return "a text object";
   if (name == "chunk") return "an infinite map's chunk";
-  return "Tiled's <" + name + ">";
+  return "Tiled's <" + Excerpt(name) + ">";
 }
 
 std::vector<std::pair<double, double>> ParsePoints(const std::string& text, double x, double y,
@@ -117,9 +122,17 @@ void CheckMapSize(const TiledMap& map) {
 
 void CheckLayerSize(const TiledLayer& layer, const TiledMap& map) {
   if (layer.width != map.width || layer.height != map.height) {
-    throw TiledError("layer '" + layer.name + "' is " + std::to_string(layer.width) + " x " +
+    throw TiledError(Named("layer", layer.name) + " is " + std::to_string(layer.width) + " x " +
                      std::to_string(layer.height) + " tiles, the map " + std::to_string(map.width) + " x " +
                      std::to_string(map.height) + "; every layer must have the map's size");
+  }
+}
+
+void CheckTileLayerCount(const TiledMap& map, size_t tile_layers) {
+  if (static_cast<long long>(map.width) * map.height * static_cast<long long>(tile_layers) > kMaxMapCells) {
+    throw TiledError("the map's " + std::to_string(tile_layers) + " tile layers of " + std::to_string(map.width) +
+                     " x " + std::to_string(map.height) + " tiles hold more than " + std::to_string(kMaxMapCells) +
+                     " cells, the most a Talvon map file holds");
   }
 }
 

@@ -41,5 +41,7 @@ std::vector<std::pair<double, double>> ParsePoints(const std::string& text, doub
 void CheckMapSize(const TiledMap& map);
 // A layer must have the map's size, which the engine's 16-bit fields must hold.
 void CheckLayerSize(const TiledLayer& layer, const TiledMap& map);
+// All of the map's tile layers must fit in a map file; checked before any is decoded.
+void CheckTileLayerCount(const TiledMap& map, size_t tile_layers);
 
 }  // namespace talvon::tool

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "tools/talvon-tool/CommandLine.h"
+#include "tools/talvon-tool/InputFiles.h"
 #include "tools/talvon-tool/TiledMap.h"
 #include "tools/talvon-tool/TiledRules.h"
 
@@ -34,14 +35,19 @@ void CheckChildren(const pugi::xml_node& node, std::initializer_list<const char*
   }
 }
 
+// pugixml parses without recursing, so however deep the elements nest the
+// document loads; the readers below only ever look a fixed depth down.
 pugi::xml_document LoadXml(const std::string& path, const char* root) {
+  std::vector<uint8_t> bytes;
+  std::string error;
+  if (!ReadInputFile(path, bytes, error)) throw TiledError(error);
   pugi::xml_document document;
-  const pugi::xml_parse_result result = document.load_file(path.c_str());
+  const pugi::xml_parse_result result = document.load_buffer(bytes.data(), bytes.size());
   if (!result) {
-    throw TiledError("'" + path + "' is not readable XML (" + result.description() + " at byte " +
+    throw TiledError("'" + Excerpt(path) + "' is not readable XML (" + result.description() + " at byte " +
                      std::to_string(result.offset) + ")");
   }
-  if (!document.child(root)) throw TiledError("'" + path + "' has no <" + root + "> element");
+  if (!document.child(root)) throw TiledError("'" + Excerpt(path) + "' has no <" + root + "> element");
   return document;
 }
 
@@ -81,7 +87,7 @@ TiledShape ReadShape(const pugi::xml_node& object, const std::string& where) {
 TiledTile ReadTile(const pugi::xml_node& node, const std::string& tileset) {
   TiledTile tile;
   tile.id = node.attribute("id").as_int();
-  const std::string where = "tile " + std::to_string(tile.id) + " of tileset '" + tileset + "'";
+  const std::string where = "tile " + std::to_string(tile.id) + " of " + Named("tileset", tileset);
   CheckAttributes(node, {{"id"}, {"type", ""}, {"class", ""}, {"probability"}}, where);
   CheckChildren(node, {"properties", "animation", "objectgroup"}, where);
   tile.properties = ReadProperties(node, where);
@@ -91,7 +97,7 @@ TiledTile ReadTile(const pugi::xml_node& node, const std::string& tileset) {
   const pugi::xml_node group = node.child("objectgroup");
   CheckChildren(group, {"object"}, where);
   for (const pugi::xml_node& object : group.children("object")) {
-    tile.shapes.push_back(ReadShape(object, "collision shape " + Attribute(object, "id") + " of " + where));
+    tile.shapes.push_back(ReadShape(object, "collision shape " + Excerpt(Attribute(object, "id")) + " of " + where));
   }
   return tile;
 }
@@ -99,7 +105,7 @@ TiledTile ReadTile(const pugi::xml_node& node, const std::string& tileset) {
 // The parts of a tileset element that are the same inside a map and in a .tsx.
 void ReadTilesetElement(const pugi::xml_node& node, const std::string& file, TiledTileset& tileset) {
   tileset.name = Attribute(node, "name");
-  const std::string where = "tileset '" + tileset.name + "'";
+  const std::string where = Named("tileset", tileset.name);
   CheckAttributes(node, TilesetRules(), where);
   CheckChildren(node, {"image", "tile", "properties", "grid", "transformations", "wangsets", "terraintypes"}, where);
   if (node.child("properties")) throw TiledError(where + ": tileset properties are not supported");
@@ -139,7 +145,7 @@ void ReadMapTileset(const pugi::xml_node& map, const std::string& path, TiledTil
 TiledLayer ReadTileLayer(const pugi::xml_node& node, const TiledMap& map) {
   TiledLayer layer;
   layer.name = Attribute(node, "name");
-  const std::string where = "layer '" + layer.name + "'";
+  const std::string where = Named("layer", layer.name);
   CheckAttributes(node, LayerRules(), where);
   CheckChildren(node, {"data", "properties"}, where);
   if (!ReadProperties(node, where).empty()) throw TiledError(where + ": layer properties are not supported");
@@ -152,9 +158,11 @@ TiledLayer ReadTileLayer(const pugi::xml_node& node, const TiledMap& map) {
   const size_t cells = size_t(layer.width) * layer.height;
   if (!data.attribute("encoding")) {
     // The oldest form: a <tile gid="..."/> element per cell.
-    for (const pugi::xml_node& tile : data.children("tile")) layer.gids.push_back(tile.attribute("gid").as_uint());
-    if (layer.gids.size() != cells) throw TiledError(where + ": its data holds " + std::to_string(layer.gids.size()) +
-                                                     " cells, not " + std::to_string(cells));
+    for (const pugi::xml_node& tile : data.children("tile")) {
+      if (layer.gids.size() == cells) throw CellCountError(where, cells + 1, cells);
+      layer.gids.push_back(tile.attribute("gid").as_uint());
+    }
+    if (layer.gids.size() != cells) throw CellCountError(where, layer.gids.size(), cells);
     return layer;
   }
   layer.gids = DecodeLayerData(data.text().get(), Attribute(data, "encoding"), Attribute(data, "compression"), cells,
@@ -164,7 +172,8 @@ TiledLayer ReadTileLayer(const pugi::xml_node& node, const TiledMap& map) {
 
 TiledObject ReadObject(const pugi::xml_node& node, const std::string& layer) {
   TiledObject object;
-  object.where = "object '" + Attribute(node, "name") + "' (id " + Attribute(node, "id") + ") in layer '" + layer + "'";
+  object.where = Named("object", Attribute(node, "name")) + " (id " + Excerpt(Attribute(node, "id")) + ") in " +
+                 Named("layer", layer);
   CheckAttributes(node, ObjectRules(), object.where);
   CheckChildren(node, {"properties", "point", "ellipse"}, object.where);
   object.type = node.attribute("class") ? Attribute(node, "class") : Attribute(node, "type");
@@ -182,7 +191,7 @@ TiledLayer ReadObjectLayer(const pugi::xml_node& node) {
   TiledLayer layer;
   layer.is_objects = true;
   layer.name = Attribute(node, "name");
-  const std::string where = "object layer '" + layer.name + "'";
+  const std::string where = Named("object layer", layer.name);
   CheckAttributes(node, ObjectLayerRules(), where);
   CheckChildren(node, {"object", "properties"}, where);
   if (!ReadProperties(node, where).empty()) throw TiledError(where + ": layer properties are not supported");
@@ -206,6 +215,8 @@ TiledMap ReadTmx(const std::string& path) {
   CheckMapSize(map);
   map.properties = ReadProperties(node, where);
   ReadMapTileset(node, path, map.tileset);
+  const auto tile_layers = node.children("layer");
+  CheckTileLayerCount(map, std::distance(tile_layers.begin(), tile_layers.end()));
   for (const pugi::xml_node& child : node.children()) {
     if (!std::strcmp(child.name(), "layer")) map.layers.push_back(ReadTileLayer(child, map));
     if (!std::strcmp(child.name(), "objectgroup")) map.layers.push_back(ReadObjectLayer(child));
