@@ -68,13 +68,23 @@ class Menu::Selection {
   bool HiddenBelow() const { return top_ + visible_ < count_; }
 
  private:
+  // Past either end the selection wraps to the other, scrolled to show it.
   void Forward() {
-    if (selected_ >= count_ - 1) return;
+    if (count_ == 0) return;
+    if (selected_ == count_ - 1) {
+      selected_ = top_ = 0;
+      return;
+    }
     ++selected_;
     if (selected_ >= top_ + visible_) ++top_;
   }
   void Back() {
-    if (selected_ <= 0) return;
+    if (count_ == 0) return;
+    if (selected_ == 0) {
+      selected_ = count_ - 1;
+      top_ = std::max(0, count_ - visible_);
+      return;
+    }
     --selected_;
     if (selected_ < top_) --top_;
   }

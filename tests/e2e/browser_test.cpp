@@ -43,18 +43,18 @@ TEST(Browser, ListsGamesByNameIgnoringCaseRunsTheChosenOneAndComesBack) {
   WriteNamedGame(tree, "a", "Alpha");
   WriteNamedGame(tree, "g", "gamma", "screen_width=640\nscreen_height=480\n");
   WriteNamedGame(tree, ".h", "Hidden");  // would come last, after gamma
-  // The intro; beta, the second; its exit message; the last, three down
-  // (gamma, at 640 x 480); its exit message; leaving the list.
-  const test::RunResult result = RunPressing(tree, "Space Down Return Space Down Down Down Return Space Escape");
+  // The intro; beta, the second; its exit message; the last, by Up from the
+  // first, which wraps (gamma, at 640 x 480); its exit message; leaving the list.
+  const test::RunResult result = RunPressing(tree, "Space Down Return Space Up Return Space Escape");
   EXPECT_FALSE(result.timed_out);
   EXPECT_EQ(result.exit_code, 0) << result.output;
-  EXPECT_EQ(Count(result.output, "RecordingDriver pressed"), 10u) << result.output;
+  EXPECT_EQ(Count(result.output, "RecordingDriver pressed"), 8u) << result.output;
   const size_t beta = result.output.find("ran beta");
   EXPECT_NE(beta, std::string::npos) << result.output;
   EXPECT_NE(result.output.find("ran gamma", beta), std::string::npos) << result.output;
   EXPECT_EQ(result.output.find("ran Hidden"), std::string::npos) << result.output;
   // The list came back at 320 x 240 after the 640 x 480 game.
-  const test::DriverFrame last = test::ReadDriverFrame(tree / "key10.ppm");
+  const test::DriverFrame last = test::ReadDriverFrame(tree / "key8.ppm");
   EXPECT_EQ(last.width, 320);
   EXPECT_EQ(last.height, 240);
 }

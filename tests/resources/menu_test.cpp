@@ -128,6 +128,18 @@ TEST_F(MenuTest, TenItemsInA64HighWindowShowFourAndScrollWithBothArrows) {
                       }));
 }
 
+// Wrapping scrolls the list to show the other end: the last four items with
+// only the up arrow, then the first four again.
+TEST_F(MenuTest, WrappingScrollsToTheOtherEnd) {
+  const Menu menu = MenuOf(10);
+  EXPECT_EQ(Run(menu, true, {{kUp}, {kDown}, {kEnter}}), 0);
+  EXPECT_EQ(Frames(), (std::vector<std::string>{
+                          "0@36,30 1@36,46 2@36,62 3@36,78 arrow@20,30 down@114,89",
+                          "6@36,30 7@36,46 8@36,62 9@36,78 arrow@20,78 up@114,30",
+                          "0@36,30 1@36,46 2@36,62 3@36,78 arrow@20,30 down@114,89",
+                      }));
+}
+
 TEST_F(MenuTest, HorizontalMenusMoveWithLeftAndRightAndShowNoUpOrDownArrow) {
   const Menu menu = MenuOf(5);
   // 64 wide, columns of 32: two items show.
@@ -162,15 +174,18 @@ TEST_P(MenuChoice, ReturnsTheChosenIndexOrMinusOne) {
 INSTANTIATE_TEST_SUITE_P(
     Keys, MenuChoice,
     testing::Values(
-        ChoiceCase{"up_on_the_first_item_stays", 3, true, {}, {{kUp}, {kEnter}}, 0},
-        ChoiceCase{"down_on_the_last_item_stays", 3, true, {}, {{kDown, kDown, kDown, kDown}, {kEnter}}, 2},
+        ChoiceCase{"up_on_the_first_item_wraps_to_the_last", 3, true, {}, {{kUp}, {kEnter}}, 2},
+        ChoiceCase{"down_on_the_last_item_wraps_to_the_first", 3, true, {}, {{kDown, kDown, kDown, kDown}, {kEnter}}, 1},
+        ChoiceCase{"one_item_wraps_onto_itself", 1, true, {}, {{kUp, kDown, kDown}, {kEnter}}, 0},
         ChoiceCase{"escape_after_moving_cancels", 3, true, {}, {{kDown}, {kDown}, {kEscape}}, -1},
         ChoiceCase{"keys_behind_enter_in_its_batch_still_move", 3, true, {}, {{kEnter, kDown}}, 1},
         ChoiceCase{"keys_queued_before_the_menu_are_discarded", 3, true, {kDown, kDown, kEnter}, {{kEnter}}, 0},
         ChoiceCase{"empty_menu_enter_gives_0", 0, true, {}, {{kDown, kEnter}}, 0},
         ChoiceCase{"empty_menu_escape_gives_minus_1", 0, true, {}, {{kEscape}}, -1},
         ChoiceCase{"horizontal_ignores_up_and_down", 3, false, {}, {{kDown, kDown, kEnter}}, 0},
-        ChoiceCase{"horizontal_right_then_left", 3, false, {}, {{kRight, kRight, kLeft, kEnter}}, 1}),
+        ChoiceCase{"horizontal_right_then_left", 3, false, {}, {{kRight, kRight, kLeft, kEnter}}, 1},
+        ChoiceCase{"horizontal_left_on_the_first_wraps", 3, false, {}, {{kLeft, kEnter}}, 2},
+        ChoiceCase{"horizontal_right_on_the_last_wraps", 3, false, {}, {{kRight, kRight, kRight, kEnter}}, 0}),
     [](const testing::TestParamInfo<ChoiceCase>& info) { return std::string(info.param.name); });
 
 TEST_F(MenuTest, AnEmptyMenuShowsItsWindowAndTheArrowAtTheCorner) {
