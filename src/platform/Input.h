@@ -34,6 +34,9 @@ void OnFrameShown();
 bool InitInput(const EngineSettings& settings);
 bool CloseInput();
 
+// Takes the key state that IsKeyPressed reads until the next update: the
+// keys held now, and those that went down since the last update, however
+// short the tap.
 bool UpdateInput();
 bool IsKeyPressed(int engine_code);
 bool IsAnyKeyPressed();

@@ -86,14 +86,24 @@ TEST_F(InputTest, KeyStateIsAsOfTheLastUpdate) {
   UpdateInput();
   EXPECT_FALSE(IsKeyPressed(58));
 
-  // Pressed and released between two updates: never seen pressed, but queued.
-  ClearKeyQueue();
-  TapKey(SDLK_b, SDL_SCANCODE_B);
-  UpdateInput();
-  EXPECT_FALSE(IsKeyPressed(30));
-  EXPECT_EQ(GetKey(), 30);
   EXPECT_FALSE(IsKeyPressed(0));
   EXPECT_FALSE(IsKeyPressed(78));
+}
+
+// A tap shorter than a frame (down and up between two updates) reads as
+// pressed at the next update only, and is queued once.
+TEST_F(InputTest, ATapBetweenTwoUpdatesIsSeenAtTheNextOne) {
+  TapKey(SDLK_b, SDL_SCANCODE_B);
+  PumpMessages();
+  EXPECT_FALSE(IsKeyPressed(30));  // not before the update
+  UpdateInput();
+  EXPECT_TRUE(IsKeyPressed(30));
+  EXPECT_TRUE(IsAnyKeyPressed());
+  UpdateInput();
+  EXPECT_FALSE(IsKeyPressed(30));
+  EXPECT_FALSE(IsAnyKeyPressed());
+  EXPECT_EQ(GetKey(), 30);
+  EXPECT_FALSE(AreKeysLeft());
 }
 
 TEST_F(InputTest, AutoRepeatQueuesAgainAndClearEmpties) {
