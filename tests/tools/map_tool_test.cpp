@@ -6,6 +6,7 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -479,13 +480,15 @@ TEST_F(MapTool, RefusesLayerDataInflatingToAGigabyteWithinBoundedMemory) {
 }
 
 // Values of 100,000 characters where a message quotes them: '@' stands for
-// 100,000 v's, '#' for a list of 50,000 numbers.
+// 100,000 v's, '#' for a list of 50,000 numbers, '%' for 50,000 é's between
+// two x's (two bytes each in UTF-8, so both ends of an excerpt fall inside one).
 const Refusal kTmxLongValues[] = {
     {"setting value", R"(orientation="orthogonal")", R"(orientation="@")", "orientation 'vvvv"},
     {"setting name", R"(name="sign")", R"(name="sign" @="1")", "Tiled's 'vvvv"},
     {"element", R"(<objectgroup id="3")", R"(<@/><objectgroup id="3")", "Tiled's <vvvv"},
     {"layer name", R"(name="top")", R"(name="@" visible="0")", "layer 'vvvv"},
     {"property value", R"(type="int" value="12")", R"(type="int" value="@")", "property 'start_x' is 'vvvv"},
+    {"UTF-8 property value", R"(type="int" value="12")", R"(type="int" value="%")", "property 'start_x' is 'xéé"},
     {"property name", R"(name="fade")", R"(name="@")", "property 'vvvv"},
     {"object type", R"(type="warp")", R"(type="@")", "its type is 'vvvv"},
     {"encoding", R"(encoding="csv")", R"(encoding="@")", "encoding 'vvvv"},
@@ -504,6 +507,7 @@ const Refusal kJsonLongValues[] = {
 TEST_F(MapTool, QuotesOnlyAnExcerptOfALongValue) {
   const std::string long_value(100000, 'v');
   const std::string long_list = Repeated("0,", 50000) + "0";
+  const std::string long_text = "x" + Repeated("é", 50000) + "x";
   const struct {
     const char* name;
     const char* map;
@@ -515,10 +519,14 @@ TEST_F(MapTool, QuotesOnlyAnExcerptOfALongValue) {
       std::string to = refusal.to;
       if (const size_t at = to.find('@'); at != std::string::npos) to.replace(at, 1, long_value);
       if (const size_t at = to.find('#'); at != std::string::npos) to.replace(at, 1, long_list);
+      if (const size_t at = to.find('%'); at != std::string::npos) to.replace(at, 1, long_text);
       const test::ToolRun run = Convert(format.name, Replaced(format.map, refusal.from, to));
       EXPECT_EQ(run.status, 1) << refusal.what;
       EXPECT_NE(run.err.find(refusal.message), std::string::npos) << refusal.what << ": " << run.err.substr(0, 300);
       EXPECT_LT(run.err.size(), 300u) << refusal.what << ": " << run.err.substr(0, 300);
+      // Each é whole: as many first bytes as second bytes.
+      EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\xC3'), std::count(run.err.begin(), run.err.end(), '\xA9'))
+          << refusal.what;
     }
   }
 }
