@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <climits>
+#include <string_view>
 
 #include "platform/VideoDriver.h"
 #include "resources/ByteReader.h"
@@ -13,10 +14,6 @@ namespace talvon {
 namespace {
 
 constexpr int kLineHeight = 12;
-
-// Positions and widths add up in 64 bits: a long text in a wide font must
-// not overflow. Text that lies beyond the int range is off every screen.
-bool FitsInt(long long v) { return v >= INT_MIN && v <= INT_MAX; }
 
 size_t PixelCount(const Image32& glyph) {
   return glyph.IsEmpty() ? 0 : static_cast<size_t>(glyph.GetWidth()) * glyph.GetHeight();
@@ -46,24 +43,31 @@ std::u32string Widen(const std::string& text) {
 // White space as the C library's isspace tells in the "C" locale.
 bool IsSpace(char32_t c) { return c < 0x80 && std::isspace(static_cast<int>(c)); }
 
-// The words of a text box: a line feed alone, or a run of characters up to
-// white space (possibly empty); other white space between words is skipped.
-std::vector<std::u32string> SplitWords(const std::u32string& text) {
-  std::vector<std::u32string> words;
-  size_t i = 0;
-  while (i < text.size()) {
-    if (text[i] == U'\n') {
-      words.emplace_back(1, U'\n');
-      ++i;
+// The words of a text box, one at a time: a line feed alone, or a run of
+// characters up to white space (possibly empty); other white space after a
+// word is skipped. Nothing is copied: a megabyte of text is not a vector of
+// half a million words.
+class Words {
+ public:
+  explicit Words(const std::u32string& text) : text_(text) {}
+
+  bool AtEnd() const { return next_ >= text_.size(); }
+  std::u32string_view Next() {
+    const size_t start = next_;
+    if (text_[next_] == U'\n') {
+      ++next_;
     } else {
-      const size_t start = i;
-      while (i < text.size() && !IsSpace(text[i])) ++i;
-      words.push_back(text.substr(start, i - start));
+      while (next_ < text_.size() && !IsSpace(text_[next_])) ++next_;
     }
-    while (i < text.size() && text[i] != U'\n' && IsSpace(text[i])) ++i;
+    const std::u32string_view word(text_.data() + start, next_ - start);
+    while (next_ < text_.size() && text_[next_] != U'\n' && IsSpace(text_[next_])) ++next_;
+    return word;
   }
-  return words;
-}
+
+ private:
+  const std::u32string& text_;
+  size_t next_ = 0;
+};
 
 }  // namespace
 
@@ -90,6 +94,8 @@ bool Font::Read(const uint8_t* data, size_t size) {
   }
   colors_.clear();
   colors_.push_back(std::move(plain));
+  height_ = 0;
+  for (const Image32& glyph : glyphs_) height_ = std::max(height_, glyph.GetHeight());
   current_ = 0;
   return true;
 }
@@ -135,44 +141,71 @@ const Image32& Font::GlyphOf(char32_t c) const { return glyphs_[GlyphFor(c, GetG
 
 bool Font::DrawText(int x, int y, const std::string& text) const { return DrawText(x, y, Widen(text)); }
 
+// The part of the frame that drawing reaches now (the driver's clipping
+// rectangle), in 64 bits; right and bottom are outside it.
+struct Font::Area {
+  long long left, top, right, bottom;
+};
+
+Font::Area Font::DrawableArea() {
+  int x = 0, y = 0, width = 0, height = 0;
+  Video.GetClippingRectangle(&x, &y, &width, &height);
+  return {x, y, static_cast<long long>(x) + width, static_cast<long long>(y) + height};
+}
+
 bool Font::DrawText(int x, int y, const std::u32string& text) const {
   if (!IsLoaded()) return false;
+  DrawRun(x, y, text, DrawableArea());
+  return true;
+}
+
+// Positions and widths add up in 64 bits, so a long text in a wide font
+// can't overflow. Only the glyphs that reach the area are blitted, and the
+// run ends at its right side: a megabyte of text costs a blit per glyph
+// that shows, not one per character.
+void Font::DrawRun(long long x, long long y, std::u32string_view text, const Area& area) const {
+  if (y >= area.bottom || y + height_ <= area.top) return;
   const RGBA* pixels = colors_[current_].pixels.data();
   long long left = x;
-  for (const char32_t c : text) {
-    if (!FitsInt(left)) break;
-    const int code = GlyphFor(c, GetGlyphCount());
+  for (size_t i = 0; i < text.size() && left < area.right; ++i) {
+    const int code = GlyphFor(text[i], GetGlyphCount());
     const Image32& glyph = glyphs_[code];
-    Video.DirectBlit(static_cast<int>(left), y, glyph.GetWidth(), glyph.GetHeight(), pixels + offsets_[code],
-                     kBlitAlpha);
-    left += glyph.GetWidth();
+    const long long right = left + glyph.GetWidth();
+    if (right > area.left && !glyph.IsEmpty()) {
+      Video.DirectBlit(static_cast<int>(left), static_cast<int>(y), glyph.GetWidth(), glyph.GetHeight(),
+                       pixels + offsets_[code], kBlitAlpha);
+    }
+    left = right;
   }
-  return true;
 }
 
 bool Font::DrawTextBox(int x, int y, int width, int height, int offset, const std::string& text) const {
   return DrawTextBox(x, y, width, height, offset, Widen(text));
 }
 
+// Lines only go down: the box ends at the first line below the area.
 bool Font::DrawTextBox(int x, int y, int width, int height, int offset, const std::u32string& text) const {
   (void)height;
   if (!IsLoaded()) return false;
+  const Area area = DrawableArea();
   const long long space = Width(U" ");
   long long line_y = static_cast<long long>(y) + offset;
   long long s = 0;
-  for (const std::u32string& word : SplitWords(text)) {
+  for (Words words(text); !words.AtEnd();) {
+    const std::u32string_view word = words.Next();
     const long long word_width = Width(word);
     if (word == U"\n" || s + word_width > width) {
       line_y += kLineHeight;
       s = 0;
     }
-    if (FitsInt(x + s) && FitsInt(line_y)) DrawText(static_cast<int>(x + s), static_cast<int>(line_y), word);
+    if (line_y >= area.bottom) break;
+    DrawRun(x + s, line_y, word, area);
     s += space + word_width;
   }
   return true;
 }
 
-long long Font::Width(const std::u32string& text) const {
+long long Font::Width(std::u32string_view text) const {
   if (glyphs_.empty()) return 0;
   long long width = 0;
   for (const char32_t c : text) width += GlyphOf(c).GetWidth();
@@ -183,12 +216,6 @@ int Font::StringWidth(const std::string& text) const { return StringWidth(Widen(
 
 int Font::StringWidth(const std::u32string& text) const {
   return static_cast<int>(std::min<long long>(Width(text), INT_MAX));
-}
-
-int Font::GetHeight() const {
-  int height = 0;
-  for (const Image32& glyph : glyphs_) height = std::max(height, glyph.GetHeight());
-  return height;
 }
 
 }  // namespace talvon

@@ -1,7 +1,7 @@
 // A bitmap font of 256 glyphs (or more, by code point) from an .rfn file. A
 // colour is tinted into a full copy of the glyphs when it is asked for, and
 // the most recently used ones are kept, so drawing text is one DirectBlit per
-// character and no per-pixel work.
+// character that shows and no per-pixel work.
 //
 // Text is either 8-bit (each byte one character, 0 to 255) or code points;
 // GlyphFor (CodePage.h) picks the glyph of each character.
@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "resources/Image32.h"
@@ -40,7 +41,7 @@ class Font {
 
   int StringWidth(const std::string& text) const;
   int StringWidth(const std::u32string& text) const;
-  int GetHeight() const;  // the greatest glyph height
+  int GetHeight() const { return height_; }  // the greatest glyph height
 
   bool IsLoaded() const { return current_ >= 0; }
   int GetGlyphCount() const { return static_cast<int>(glyphs_.size()); }
@@ -60,13 +61,18 @@ class Font {
 
   void Select(size_t index);
   size_t Tinted(RGBA color);
-  long long Width(const std::u32string& text) const;
+  struct Area;
+  static Area DrawableArea();
+  long long Width(std::u32string_view text) const;
+  // Draws the text with its top-left corner at (x, y), within the area.
+  void DrawRun(long long x, long long y, std::u32string_view text, const Area& area) const;
   const Image32& GlyphOf(char32_t c) const;
 
   std::vector<Image32> glyphs_;
   std::vector<size_t> offsets_;  // where each character's block starts in an entry
   std::vector<ColorEntry> colors_;
   int current_ = -1;
+  int height_ = 0;
   uint64_t uses_ = 0;  // counts selections, to find the least recently used entry
 };
 

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
+#include "platform/VideoDriver.h"
 #include "resources/ConfigFile.h"
 #include "resources/RfnFile.h"
 #include "support/RecordingDriver.h"
@@ -245,7 +247,15 @@ std::string Join(const std::vector<std::string>& parts) {
   return out;
 }
 
-TEST(FontDraw, OneDirectBlitPerCharacter) {
+// The glyphs drawn: the log's DirectBlit calls (text also reads the clipping rectangle).
+std::string Blits(const RecordingDriver& video) {
+  std::vector<std::string> blits;
+  for (const DriverCall& call : video.CallsNamed("DirectBlit")) blits.push_back(ToString(call));
+  return Join(blits);
+}
+
+// A glyph of no width draws nothing and is not blitted.
+TEST(FontDraw, OneDirectBlitPerCharacterThatShows) {
   RecordingVideo video;
   Font unloaded;
   EXPECT_FALSE(unloaded.DrawText(0, 0, "abc"));
@@ -254,10 +264,10 @@ TEST(FontDraw, OneDirectBlitPerCharacter) {
 
   Font font = LoadedFont(LayoutGlyphs());
   ASSERT_TRUE(font.DrawText(5, 6, std::string("aW\0 \xe9", 5)));
-  EXPECT_EQ(video.Trace(), Join({Blit(5, 6, 2), Blit(7, 6, 10), Blit(17, 6, 0), Blit(17, 6, 3), Blit(20, 6, 2)}));
+  EXPECT_EQ(Blits(video), Join({Blit(5, 6, 2), Blit(7, 6, 10), Blit(17, 6, 3), Blit(20, 6, 2)}));
   video.Clear();
   ASSERT_TRUE(font.DrawText(0, 0, ""));
-  EXPECT_EQ(video.Trace(), "");
+  EXPECT_EQ(Blits(video), "");
 }
 
 // Glyph i of count is (i % 997 + 1) pixels wide and 1 high, so a width
@@ -293,7 +303,7 @@ TEST(FontDraw, CodePointsPickTheirGlyphs) {
     EXPECT_EQ(font.StringWidth(text), c.glyph % 997 + 1);
     video.Clear();
     ASSERT_TRUE(font.DrawText(0, 0, text));
-    EXPECT_EQ(video.Trace(), Blit(0, 0, c.glyph % 997 + 1, 1));
+    EXPECT_EQ(Blits(video), Blit(0, 0, c.glyph % 997 + 1, 1));
   }
   // 8-bit text means its bytes as code points 0-255.
   EXPECT_EQ(fonts[0].StringWidth("\x80"), 0x80 + 1);
@@ -342,21 +352,61 @@ TEST(FontDraw, TextBoxLaysOutWords) {
   for (const Case& c : cases) {
     video.Clear();
     ASSERT_TRUE(font.DrawTextBox(10, 20, c.width, 1, 3, c.text));
-    EXPECT_EQ(video.Trace(), Join(c.blits)) << c.name;
+    EXPECT_EQ(Blits(video), Join(c.blits)) << c.name;
   }
   video.Clear();
   EXPECT_TRUE(font.DrawTextBox(10, 20, 100, 100, 0, ""));
-  EXPECT_EQ(video.Trace(), "");
+  EXPECT_EQ(Blits(video), "");
 }
 
 TEST(FontDraw, VeryLongWordsAreDrawnWhole) {
   RecordingVideo video;
   const Font font = LoadedFont(LayoutGlyphs());
   ASSERT_TRUE(font.DrawTextBox(0, 0, 320, 240, 0, std::string(600, 'a') + " b"));
-  EXPECT_EQ(video.CountNamed("DirectBlit"), 601u);
-  const DriverCall last = video.Calls().back();
-  EXPECT_EQ(last.args[0], 0);  // "b" wrapped to the left edge
-  EXPECT_EQ(last.args[1], 24);
+  // The word runs on to the screen's right side (160 glyphs of 2 show), then "b" wraps to the left edge.
+  const std::vector<DriverCall> blits = video.CallsNamed("DirectBlit");
+  ASSERT_EQ(blits.size(), 161u);
+  EXPECT_EQ(blits[159].args, (std::vector<long long>{318, 12, 2, 4, kBlitAlpha}));
+  EXPECT_EQ(blits[160].args, (std::vector<long long>{0, 24, 2, 4, kBlitAlpha}));
+}
+
+// Text anywhere, of any length: only the glyphs that reach the clipping
+// rectangle are blitted, each where the whole text would put it, and a box
+// ends at its first line below the rectangle.
+TEST(FontDraw, FarOffOrEndlessTextBlitsOnlyWhatShows) {
+  struct Case {
+    const char* name;
+    bool box;  // DrawTextBox(x, y, width, 1, offset, text), else DrawText(x, y, text)
+    int x, y, width, offset;
+    std::string text;
+    std::vector<std::string> blits;
+  };
+  const std::string megabyte_of_words = [] {
+    std::string text;
+    for (int i = 0; i < 500000; ++i) text += "ab ";
+    return text;
+  }();
+  const std::string megabyte_word(1 << 20, 'a');
+  const Case cases[] = {
+      {"ends just inside the left side", false, -(1 << 21) + 13, 8, 0, 0, megabyte_word, {Blit(9, 8, 2), Blit(11, 8, 2)}},
+      {"runs past the right side", false, 36, 20, 0, 0, megabyte_word, {Blit(36, 20, 2), Blit(38, 20, 2)}},
+      {"above", false, 10, 6, 0, 0, megabyte_word, {}},
+      {"below", false, 10, 22, 0, 0, megabyte_word, {}},
+      {"far off", false, INT32_MIN, INT32_MAX, 0, 0, megabyte_word, {}},
+      {"a word a line", true, 10, 0, 1, 0, megabyte_of_words, {Blit(10, 12, 2), Blit(12, 12, 2)}},
+      {"lines from far above", true, 10, INT32_MIN, 1, INT32_MIN, megabyte_of_words, {}},
+      {"the 1000th line in the rectangle", true, 10, 0, 1, 12 - 12 * 1000, megabyte_of_words,
+       {Blit(10, 12, 2), Blit(12, 12, 2)}},
+      {"box below", true, 10, INT32_MAX, INT32_MAX, INT32_MAX, megabyte_of_words, {}},
+  };
+  RecordingVideo video;
+  const Font font = LoadedFont(LayoutGlyphs());
+  Video.SetClippingRectangle(10, 10, 30, 12);  // x 10 to 39, y 10 to 21
+  for (const Case& c : cases) {
+    video.Clear();
+    ASSERT_TRUE(c.box ? font.DrawTextBox(c.x, c.y, c.width, 1, c.offset, c.text) : font.DrawText(c.x, c.y, c.text));
+    EXPECT_EQ(Blits(video), Join(c.blits)) << c.name;
+  }
 }
 
 TEST(SystemFont, BuiltFromAFreeFontAndNamedInSystemIni) {
