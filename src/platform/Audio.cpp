@@ -2,9 +2,11 @@
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_mixer.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -36,9 +38,28 @@ int ChunkSamples(int rate) {
   return samples;
 }
 
+void IgnoreAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
+
+// SDL loads ALSA itself when it looks for a device, and on a machine without
+// a sound card ALSA writes a line to standard error for each step that
+// failed. Its error handler, set before SDL looks, keeps them away. The
+// library stays open, so SDL finds it loaded with the handler in place; where
+// there is no ALSA, there is nothing to quiet.
+void QuietAlsa() {
+  static void* const alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+  if (!alsa) return;
+  using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+  using SetHandler = int (*)(Handler);
+  if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"))) set(&IgnoreAlsaMessage);
+}
+
 bool OpenOutput(int output, int rate) {
   // Output 0 needs no hardware, so it opens wherever SDL runs.
-  if (output == 0) SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+  if (output == 0) {
+    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+  } else {
+    QuietAlsa();
+  }
   const bool started = SDL_InitSubSystem(kSubsystems) == 0;
   if (output == 0) SDL_ResetHint(SDL_HINT_AUDIODRIVER);
   if (!started) return false;
@@ -71,6 +92,8 @@ bool InitAudio(const EngineSettings& settings) {
   const int rate = std::clamp(settings.bit_rate, kMinRate, kMaxRate);
   while (!OpenOutput(output, rate)) {
     if (output == 0) return false;
+    // The one line a player without a sound card sees.
+    std::fprintf(stderr, "No sound device (%s): the game plays without sound\n", SDL_GetError());
     output = 0;
   }
   audio_open = true;

@@ -35,17 +35,36 @@ TEST_F(Audio, OutputsZeroToTwoAndAnyOtherValueAsZero) {
 }
 
 // A machine whose sound device can't be opened runs silently instead of
-// failing to start.
+// failing to start, and says so in one line.
 TEST_F(Audio, AnOutputThatCannotOpenFallsBackToOutputZero) {
   setenv("SDL_AUDIODRIVER", "no-such-device", 1);
+  testing::internal::CaptureStderr();
   Open(1);
+  const std::string said = testing::internal::GetCapturedStderr();
   EXPECT_FALSE(IsSoundOn());
+  EXPECT_EQ(said.find("No sound device ("), 0u) << said;
+  EXPECT_EQ(said.find('\n'), said.size() - 1) << said;
+  EXPECT_NE(said.find("): the game plays without sound\n"), std::string::npos) << said;
   EXPECT_STREQ(SDL_GetCurrentAudioDriver(), "dummy");
   // Audio works on it: effects load and start.
   int rate = 0;
   Uint16 format = 0;
   int channels = 0;
   EXPECT_EQ(Mix_QuerySpec(&rate, &format, &channels), 1);
+}
+
+// ALSA writes a line to standard error for each step that failed on a
+// machine without a sound card (eight for its default device); only the
+// runtime's own line remains.
+TEST_F(Audio, WithoutASoundCardAlsaSaysNothing) {
+  setenv("SDL_AUDIODRIVER", "alsa", 1);
+  testing::internal::CaptureStderr();
+  Open(1);
+  const std::string said = testing::internal::GetCapturedStderr();
+  if (IsSoundOn()) GTEST_SKIP() << "this machine has a sound card";
+  EXPECT_EQ(said.find("ALSA lib"), std::string::npos) << said;
+  EXPECT_EQ(said.rfind("No sound device (", 0), 0u) << said;
+  EXPECT_EQ(said.find('\n'), said.size() - 1) << said;
 }
 
 TEST_F(Audio, BitRateIsTheMixingRateWithinSaneBounds) {
