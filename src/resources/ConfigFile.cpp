@@ -1,6 +1,5 @@
 #include "resources/ConfigFile.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -47,9 +46,70 @@ size_t NextPiece(const std::vector<uint8_t>& data, size_t at, std::string& piece
   return at;
 }
 
+// A zero byte starts an escape: files written as C strings never held one,
+// and the old reader ended a piece at it, so older files read as they always
+// did. The byte after it is the escaped one, 'n', 'r' and '0' standing for a
+// line feed, a carriage return and a zero byte; with nothing after it, the
+// zero byte ends the text as it used to.
+constexpr char kEscape = '\0';
+
+char EscapeCode(char c) { return c == '\n' ? 'n' : c == '\r' ? 'r' : c == '\0' ? '0' : c; }
+char UnescapeCode(char c) { return c == 'n' ? '\n' : c == 'r' ? '\r' : c == '0' ? '\0' : c; }
+
+// The first `c` at or after `from` that no escape holds, or npos.
+size_t FindUnescaped(const std::string& text, char c, size_t from) {
+  for (size_t i = from; i < text.size(); ++i) {
+    if (text[i] == kEscape) {
+      ++i;
+    } else if (text[i] == c) {
+      return i;
+    }
+  }
+  return std::string::npos;
+}
+
+std::string Unescaped(const std::string& text) {
+  std::string plain;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != kEscape) {
+      plain += text[i];
+    } else if (++i < text.size()) {
+      plain += UnescapeCode(text[i]);
+    }
+  }
+  return plain;
+}
+
+// What a text must escape, beyond line breaks and zero bytes, to read back
+// whole where it stands: a key its '=' and a first byte the reader would
+// strip or take for a header, a section name its ']'.
+enum class Field { kKey, kValue, kName };
+
+bool NeedsEscape(Field field, char c, bool first) {
+  if (c == '\n' || c == '\r' || c == kEscape) return true;
+  switch (field) {
+    case Field::kKey: return c == '=' || (first && (c == '[' || IsSpace(c)));
+    case Field::kValue: return false;
+    case Field::kName: return c == ']';
+  }
+  return false;
+}
+
+// Writes the runs between escapes whole: a save may hold megabytes.
+void PutEscaped(FILE* out, const std::string& text, Field field) {
+  size_t written = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (!NeedsEscape(field, text[i], i == 0)) continue;
+    const char escape[2] = {kEscape, EscapeCode(text[i])};
+    std::fwrite(text.data() + written, 1, i - written, out);
+    std::fwrite(escape, 1, sizeof escape, out);
+    written = i + 1;
+  }
+  std::fwrite(text.data() + written, 1, text.size() - written, out);
+}
+
 // Applies one line (one piece) of the file to the current section.
 void ParseLine(std::string line, std::string& section, ConfigFile& file) {
-  line.erase(std::min(line.find('\0'), line.size()));  // read as a C string: a zero byte ends the piece
   const size_t newline = line.find('\n');
   if (newline != std::string::npos) {
     line.erase(newline);
@@ -59,20 +119,26 @@ void ParseLine(std::string line, std::string& section, ConfigFile& file) {
   while (start < line.size() && IsSpace(line[start])) ++start;
   line.erase(0, start);
   if (!line.empty() && line[0] == '[') {
-    const size_t close = line.find(']');
-    if (close != std::string::npos) section = line.substr(1, close - 1);
+    const size_t close = FindUnescaped(line, ']', 1);
+    if (close != std::string::npos) section = Unescaped(line.substr(1, close - 1));
     return;
   }
-  const size_t equals = line.find('=');
-  if (equals != std::string::npos) file.WriteString(section, line.substr(0, equals), line.substr(equals + 1));
+  const size_t equals = FindUnescaped(line, '=', 0);
+  if (equals != std::string::npos) {
+    file.WriteString(section, Unescaped(line.substr(0, equals)), Unescaped(line.substr(equals + 1)));
+  }
 }
 
 void WriteSection(FILE* out, const ConfigSection& section, bool with_header) {
-  if (with_header) std::fprintf(out, "[%s]\n", section.name.c_str());
+  if (with_header) {
+    std::fputc('[', out);
+    PutEscaped(out, section.name, Field::kName);
+    std::fputs("]\n", out);
+  }
   for (const ConfigEntry& entry : section.entries) {
-    std::fwrite(entry.key.data(), 1, entry.key.size(), out);
+    PutEscaped(out, entry.key, Field::kKey);
     std::fputc('=', out);
-    std::fwrite(entry.value.data(), 1, entry.value.size(), out);
+    PutEscaped(out, entry.value, Field::kValue);
     std::fputc('\n', out);
   }
   std::fputc('\n', out);

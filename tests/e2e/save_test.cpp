@@ -53,5 +53,39 @@ TEST(Saves, AChangeReachesTheDiskWhileTheGameRuns) {
   EXPECT_EQ(test::ReadFile(tree / "games/g/save/progress"), "level=7\n\n");
 }
 
+// Keys and values that hold line breaks, zero bytes, '=' or a header come
+// back whole in the next run, and add no line of their own to the file.
+TEST(Saves, AwkwardTextsReadBackWholeAndForgeNoLine) {
+  RuntimeTree tree;
+  tree.WriteGame("g", R"(
+var tricks = [['x\n[other]\ny', 1], ['k', 'v\nforged=1\n[other]'], ['\r\n[other]', 'a\rb'],
+              ['a\0b', 'c\0'], ['[other]', '=x'], ['  x=y', '\0n'], ['\tz', 2]];
+function game() {
+  var f = OpenFile('s');
+  if (!f.read('written', false)) {
+    tricks.forEach(function (t) { f.write(t[0], t[1]); });
+    f.write('written', true);
+    Exit();
+  }
+  var wrong = tricks.filter(function (t) { return f.read(t[0], typeof t[1] == 'string' ? '?' : 0) !== t[1]; });
+  ExitMessage(wrong.length ? 'wrong: ' + JSON.stringify(wrong) : 'all read back');
+}
+)");
+  RunOptions options = GameOptions();
+  options.args.push_back("--headless");
+  ASSERT_EQ(tree.Run(options).exit_code, 0);
+  const test::RunResult second = tree.Run(options);
+  EXPECT_NE(second.output.find("all read back"), std::string::npos) << second.output;
+
+  const std::string text = test::ReadFile(tree / "games/g/save/s");
+  size_t lines = 0;
+  for (size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos; start = end + 1, ++lines) {
+    const std::string line = text.substr(start, end - start);
+    EXPECT_NE(line, "[other]");
+    EXPECT_NE(line.rfind("forged", 0), 0u) << line;
+  }
+  EXPECT_EQ(lines, 9u) << text;  // a line an entry, and the empty one after them
+}
+
 }  // namespace
 }  // namespace talvon

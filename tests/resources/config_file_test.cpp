@@ -10,6 +10,7 @@ namespace talvon {
 namespace {
 
 using test::TempDir;
+using namespace std::string_literals;
 
 struct ParseCase {
   const char* name;
@@ -42,7 +43,14 @@ INSTANTIATE_TEST_SUITE_P(
         // 510 characters and CR LF: the CR is the piece's last character, the LF still ends the line.
         ParseCase{"crlf_after_a_full_piece", "k=" + std::string(508, 'v') + "\r\nz=1\r\n", "", "k",
                   std::string(508, 'v')},
-        ParseCase{"zero_byte_ends_the_piece", std::string("a=1\0junk\nb=2\n", 13), "", "a", "1"},
+        // Files written before escapes held zero bytes only where they ended the text.
+        ParseCase{"zero_byte_ends_the_line", "a=1\0\nb=2\n"s, "", "a", "1"},
+        ParseCase{"zero_byte_before_crlf", "a=1\0\r\n"s, "", "a", "1"},
+        ParseCase{"zero_byte_ends_the_file", "a=1\0"s, "", "a", "1"},
+        ParseCase{"zero_byte_ends_a_full_piece", "k=" + std::string(508, 'v') + "\0z=1\n"s, "", "z", "1"},
+        ParseCase{"zero_byte_cuts_a_header", "[V]\n[Audio\0]\nx=1\n"s, "V", "x", "1"},
+        ParseCase{"zero_byte_cuts_a_key", "ab\0=c\n"s, "", "ab", "<missing>"},
+        ParseCase{"zero_byte_escapes_the_next", "a=1\0junk\n"s, "", "a", "1junk"},
         ParseCase{"unclosed_header_ignored", "[Video]\n[Audio\nx=1\n", "Video", "x", "1"},
         ParseCase{"header_with_trailing_text", "[Video] junk\nDriver=d\n", "Video", "Driver", "d"},
         ParseCase{"empty_brackets_unnamed", "[V]\n[]\na=1\n", "", "a", "1"},
@@ -128,6 +136,75 @@ TEST(ConfigFile, SaveWritesUnnamedSectionFirstAndRoundTrips) {
   EXPECT_EQ(again.Sections()[0].name, "");
   EXPECT_EQ(again.Sections()[1].entries[0].key, "Driver");
   EXPECT_FALSE(again.Save(dir / "no/such/dir/x.ini"));
+}
+
+struct RoundTripCase {
+  const char* name;
+  std::string section, key, value;
+};
+
+void PrintTo(const RoundTripCase& c, std::ostream* os) { *os << c.name; }
+
+std::string AllBytes() {
+  std::string bytes;
+  for (int b = 0; b < 256; ++b) bytes += static_cast<char>(b);
+  return bytes;
+}
+
+using Entries = std::vector<std::pair<std::string, std::string>>;
+
+class ConfigRoundTrip : public testing::TestWithParam<RoundTripCase> {};
+
+// An entry that forged a line or a section would show up as another entry,
+// or move the one written after it.
+TEST_P(ConfigRoundTrip, ReadsBackWholeAndAlone) {
+  const RoundTripCase& c = GetParam();
+  TempDir dir;
+  ConfigFile file;
+  file.WriteString(c.section, c.key, c.value);
+  file.WriteString(c.section, "after", "1");
+  ASSERT_TRUE(file.Save(dir / "f.ini"));
+  ConfigFile again;
+  again.Load(dir / "f.ini");
+  ASSERT_EQ(again.Sections().size(), 1u);
+  EXPECT_EQ(again.Sections()[0].name, c.section);
+  Entries entries;
+  for (const ConfigEntry& entry : again.Sections()[0].entries) entries.emplace_back(entry.key, entry.value);
+  EXPECT_EQ(entries, (Entries{{c.key, c.value}, {"after", "1"}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Escapes, ConfigRoundTrip,
+    testing::Values(RoundTripCase{"header_in_key", "", "x\n[other]\ny", "1"},
+                    RoundTripCase{"entry_in_value", "", "v", "x\nevil=1\n[other]"},
+                    RoundTripCase{"carriage_returns", "", "a\r\nb\r", "\r\n\r"},
+                    RoundTripCase{"zero_bytes", "", "\0k\0"s, "x\0"s},
+                    RoundTripCase{"escape_lookalikes", "", "\0n"s, "\0r\0\0"s},
+                    RoundTripCase{"equals_in_key", "", "a=b=", "=c"},
+                    RoundTripCase{"bracket_leads_key", "", "[other]", "[x]"},
+                    RoundTripCase{"space_leads_key", "", "  indented", " v "},
+                    RoundTripCase{"tab_leads_key", "", "\tk", "\t"},
+                    RoundTripCase{"form_feed_leads_key", "", "\f\vk", "\v"},
+                    // Each on a line of its own: a line longer than a piece is cut.
+                    RoundTripCase{"every_byte_in_key", "", AllBytes(), "v"},
+                    RoundTripCase{"every_byte_in_value", "", "k", AllBytes()},
+                    RoundTripCase{"header_in_section_name", "S]\n[other", "k", "v"},
+                    RoundTripCase{"every_byte_in_section_name", AllBytes(), AllBytes(), "v"}),
+    [](const testing::TestParamInfo<RoundTripCase>& info) { return std::string(info.param.name); });
+
+// Escapes are part of the file format, and text without them is written as
+// it always was.
+TEST(ConfigFile, WritesEscapesAfterAZeroByteAndOtherTextAsItIs) {
+  TempDir dir;
+  ConfigFile file;
+  file.WriteString("", " k=\n", "v\r\0"s);
+  file.WriteString("", "a[b ", " [x]=y\t");
+  file.WriteString("S]", "\0"s, "");
+  ASSERT_TRUE(file.Save(dir / "f.ini"));
+  EXPECT_EQ(test::ReadFile(dir / "f.ini"),
+            "\0 k\0=\0n=v\0r\0" "0\n"
+            "a[b = [x]=y\t\n\n"
+            "[S\0]]\n\0" "0=\n\n"s);
 }
 
 TEST(ConfigFile, OneShotReadersKeepDefaultsForMissingFile) {
