@@ -12,7 +12,6 @@
 #include <fstream>
 #include <sstream>
 
-#include "shell/Directories.h"
 #include "shell/Shell.h"
 #include "support/TempDir.h"
 #include "support/Timing.h"
@@ -46,11 +45,9 @@ int Run() {
   for (int i = 0; i < 1000; ++i) games.Write("other" + std::to_string(i) + "/readme.txt", "not a game");
   for (int i = 0; i < 1000; ++i) games.Write("file" + std::to_string(i) + ".txt", "a file");
 
-  EnterDirectory(games.Path());
   size_t listed = 0;
   const std::vector<double> seconds = bench::SecondsPerCall(
-      {[&] { ReadEveryGameInf(games.Path()); }, [&] { listed = Shell::ListGames().size(); }}, kRounds);
-  LeaveDirectory();
+      {[&] { ReadEveryGameInf(games.Path()); }, [&] { listed = Shell::ListGames({games.Path()}).size(); }}, kRounds);
   std::printf("%d games among %d entries\n", kGames, kGames + 2000);
   std::printf("list and read every game.inf (reference) %8.1f ms\n", seconds[0] * 1e3);
   std::printf("Shell::ListGames, %zu games listed      %8.1f ms  (%.1f x the reference)\n", listed,

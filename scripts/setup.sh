@@ -6,6 +6,7 @@ packages=(
   libmozjs-102-dev libpng-dev libsdl2-dev libsdl2-mixer-dev timgm6mb-soundfont
   libfreetype-dev fonts-dejavu-core libpugixml-dev nlohmann-json3-dev zlib1g-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
+  libzip-dev dpkg-dev desktop-file-utils appstream xvfb
 )
 missing=()
 for p in "${packages[@]}"; do

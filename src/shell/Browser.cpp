@@ -12,6 +12,7 @@
 #include "platform/host/Clock.h"
 #include "platform/host/FileSystem.h"
 #include "platform/host/GameFiles.h"
+#include "platform/host/Places.h"
 #include "resources/ConfigFile.h"
 #include "resources/Image32.h"
 #include "resources/Menu.h"
@@ -82,7 +83,7 @@ void Shell::ShowIntro() {
 bool Shell::ChooseGame(std::string& directory) {
   directory.clear();
   LoadSystemObjects();
-  const std::vector<GameEntry> games = ListGames();
+  const std::vector<GameEntry> games = ListGames(host::GameDirectories());
   if (games.empty()) {
     std::fprintf(stderr, "%s\n", kNoGames);
     ShowUntilKey([&] { system_font_->DrawText(8, 8, kNoGames); });
@@ -132,16 +133,16 @@ void Shell::FreeSystemObjects() {
   system_font_.reset();
 }
 
-std::vector<GameEntry> Shell::ListGames() {
+std::vector<GameEntry> Shell::ListGames(const std::vector<std::string>& game_directories) {
   std::vector<GameEntry> games;
-  for (DirectoryList directories("."); !directories.AtEnd();) {
-    const std::string& directory = directories.Next();
-    std::string name;
-    {
-      const host::GameConfinement confinement(host::ResolvePath(directory));
+  for (const std::string& games_directory : game_directories) {
+    for (DirectoryList directories(games_directory); !directories.AtEnd();) {
+      const std::string directory = games_directory + "/" + directories.Next();
+      std::string name;
+      const host::GameConfinement confinement(directory);
       ReadConfigString("game.inf", "", "name", name, kGameNameSize, "");
+      if (!name.empty()) games.push_back(GameEntry{directory, name});
     }
-    if (!name.empty()) games.push_back(GameEntry{directory, name});
   }
   std::stable_sort(games.begin(), games.end(),
                    [](const GameEntry& a, const GameEntry& b) { return CompareNoCase(a.name, b.name) < 0; });

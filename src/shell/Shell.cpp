@@ -43,16 +43,12 @@ Shell::Shell() {
 
 void Shell::Run(const std::string& game) {
   if (!game.empty()) {
-    EnterDirectory("games");
     PlayGame(game);
-    LeaveDirectory();
     return;
   }
   ShowIntro();
-  EnterDirectory("games");
   std::string directory;
   while (ChooseGame(directory)) PlayGame(directory);
-  LeaveDirectory();
 }
 
 void Shell::PlayGame(const std::string& directory) {

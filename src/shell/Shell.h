@@ -14,7 +14,7 @@
 namespace talvon {
 
 struct GameEntry {
-  std::string directory;  // under games
+  std::string directory;  // the game's path
   std::string name;       // the name key of its game.inf
 };
 
@@ -24,8 +24,8 @@ class Shell {
   Shell(const Shell&) = delete;
   Shell& operator=(const Shell&) = delete;
 
-  // Runs the game in directory (under games, or a path) and returns, or with
-  // none shows the intro and the browser until the user leaves it.
+  // Runs the game at a path and returns, or with none shows the intro and the
+  // browser until the user leaves it.
   void Run(const std::string& game);
   void PlayGame(const std::string& directory);
 
@@ -36,9 +36,10 @@ class Shell {
   const std::string& GetUpArrowPath() const { return up_arrow_path_; }
   const std::string& GetDownArrowPath() const { return down_arrow_path_; }
 
-  // The games of the working directory (games): directories not beginning
-  // with a dot whose game.inf has a name, sorted by name ignoring case.
-  static std::vector<GameEntry> ListGames();
+  // The games of the given directories: directories not beginning with a dot
+  // whose game.inf has a name, sorted by name ignoring case; of two games of
+  // one name, the one of the earlier directory comes first.
+  static std::vector<GameEntry> ListGames(const std::vector<std::string>& game_directories);
 
  private:
   // The browser (Browser.cpp): the intro once, then the list after every game.

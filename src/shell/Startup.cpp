@@ -13,6 +13,7 @@
 #include "platform/host/Clock.h"
 #include "platform/host/FileSystem.h"
 #include "platform/host/MessageBox.h"
+#include "platform/host/Places.h"
 #include "platform/host/Process.h"
 #include "platform/host/Window.h"
 #include "script/ScriptContext.h"
@@ -39,12 +40,15 @@ std::string FromStart(const std::string& path, const std::string& start_director
   return path.empty() || path[0] == '/' ? path : start_directory + "/" + path;
 }
 
-// -game names a directory under games (ignoring case, as the Windows runtime
-// did) or a path to a game anywhere, relative to where the runtime was
-// started. The directory to enter from games; empty when there is none.
+// -game names a directory of the player's games or the runtime's (ignoring
+// case, as the Windows runtime did) or a path to a game anywhere, relative to
+// where the runtime was started. The game's path; empty when there is none.
 std::string FindGameDirectory(const std::string& game, const std::string& start_directory) {
   if (game.empty()) return "";
-  if (host::IsDirectory(host::ResolvePath("games/" + game))) return game;
+  for (const std::string& games : host::GameDirectories()) {
+    const std::string path = host::ResolvePath(games + "/" + game);
+    if (host::IsDirectory(path)) return path;
+  }
   const std::string path = FromStart(game, start_directory);
   return host::IsDirectory(path) ? path : "";
 }
@@ -56,15 +60,24 @@ void ApplyOverrides(const RunOptions& options, EngineSettings& settings) {
   if (options.headless) setenv("SDL_VIDEODRIVER", "dummy", 1);
   if (options.fullscreen) setenv("TALVON_FULLSCREEN", "1", 1);
   if (options.scale > 0) setenv("TALVON_SCALE", std::to_string(options.scale).c_str(), 1);
+  if (options.fast) setenv("TALVON_FAST", "1", 1);  // no frame is held to the display's rate
 }
 
-// Reads engine.ini, running the configuration program when it names no
-// driver. False (after saying why) when the runtime is still not configured.
+// The configuration program: config beside the runtime in a build tree,
+// talvon-config when installed.
+std::string ConfigProgram() {
+  const std::string beside = ExecutableDirectory() + "/config";
+  return host::FileExists(beside) ? beside : ExecutableDirectory() + "/talvon-config";
+}
+
+// Reads engine.ini (the player's copy first), running the configuration
+// program when it names no driver. False (after saying why) when the runtime
+// is still not configured.
 bool ReadConfiguration(const std::string& ini_path, EngineSettings& settings) {
-  settings = ReadEngineSettings(ini_path);
+  settings = ReadEngineSettings(host::SettingsToRead(ini_path));
   if (!settings.driver.empty()) return true;
   host::ShowMessageBox("Talvon configuration not found.\nTalvon will now run config.exe");
-  if (!host::RunProgramAndWait("./config")) {
+  if (!host::RunProgramAndWait(ConfigProgram())) {
     host::ShowMessageBox("Could not run config.exe");
     return false;
   }
@@ -146,7 +159,7 @@ int RunStartup(int argc, char** argv) {
     return 0;
   }
   const std::string start_directory = host::GetCurrentDirectory();
-  const std::string directory = ExecutableDirectory();
+  const std::string directory = host::RuntimeDirectory();
   host::SetCurrentDirectory(directory);
   const std::string game = FindGameDirectory(options.game, start_directory);
   if (!options.game.empty() && game.empty()) {

@@ -29,7 +29,7 @@ constexpr RGBA kBlack{0, 0, 0, 255};  // the recording driver's empty frame
 class SavingEngine : public FakeEngine {
  public:
   SaveFile* OpenFile(const std::string& name) override {
-    files.push_back(std::make_unique<SaveFile>(name));
+    files.push_back(SaveFile::Open(name));
     return files.back().get();
   }
   void CloseFile(SaveFile* file) override {

@@ -59,16 +59,18 @@ TEST(ListGames, NamedGamesSortedIgnoringCaseWithoutDotDirectories) {
   games.Write("nothing/readme", "");
   games.Write("file.inf", "name=not a directory\n");
   games.Write("c/GAME.INF", "name=Caps\n");  // the file name ignores case too
-  EnterDirectory(games.Path());
-  const std::vector<GameEntry> list = Shell::ListGames();
-  LeaveDirectory();
+  test::TempDir players;  // the player's own games come first when names clash
+  players.Write("mine/game.inf", "name=beta\n");
+  players.Write("z/game.inf", "name=Zeta\n");
+  const std::vector<GameEntry> list = Shell::ListGames({players.Path(), games.Path()});
   std::vector<std::string> names, directories;
   for (const GameEntry& game : list) {
     names.push_back(game.name);
     directories.push_back(game.directory);
   }
-  EXPECT_EQ(names, (std::vector<std::string>{"Alpha", "beta", "Caps", "gamma"}));
-  EXPECT_EQ(directories, (std::vector<std::string>{"a", "b", "c", "g"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"Alpha", "beta", "beta", "Caps", "gamma", "Zeta"}));
+  EXPECT_EQ(directories, (std::vector<std::string>{games / "a", players / "mine", games / "b", games / "c",
+                                                   games / "g", players / "z"}));
 }
 
 TEST(CompareNoCase, ComparesUpperCasedBytes) {

@@ -44,6 +44,11 @@ void LinkTree(const fs::path& from, const fs::path& to) {
   dup2(null_fd, STDIN_FILENO);  // never a terminal: config writes defaults
   setenv("SDL_VIDEODRIVER", "dummy", 1);
   setenv("SDL_AUDIODRIVER", "dummy", 1);
+  // The player's data and settings stay inside the tree, apart from the
+  // machine's own player.
+  const std::string tree = fs::path(exe).parent_path().string();
+  setenv("XDG_DATA_HOME", (tree + "/.player/data").c_str(), 1);
+  setenv("XDG_CONFIG_HOME", (tree + "/.player/config").c_str(), 1);
   for (const auto& [name, value] : options.env) setenv(name.c_str(), value.c_str(), 1);
   std::vector<char*> argv{const_cast<char*>(exe.c_str())};
   for (const std::string& arg : options.args) argv.push_back(const_cast<char*>(arg.c_str()));

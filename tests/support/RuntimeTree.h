@@ -36,7 +36,8 @@ class RuntimeTree {
  public:
   // The executable is hard-linked (so it finds this tree as its own
   // directory); system/ resources and drivers are linked from build/dist, the
-  // recording driver included. engine.ini names the recording driver.
+  // recording driver included. engine.ini names the recording driver. The
+  // player's XDG directories are .player/data and .player/config of the tree.
   RuntimeTree();
   ~RuntimeTree();
   RuntimeTree(const RuntimeTree&) = delete;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/host/FileSystem.h"
+#include "platform/host/Places.h"
 #include "shell/EngineSettings.h"
 
 namespace talvon {
@@ -25,12 +26,6 @@ std::string FlagName(const std::string& key) {
     flag += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   }
   return flag;
-}
-
-std::string RuntimeDirectory() {
-  const std::string exe = host::ExecutablePath();
-  const size_t slash = exe.rfind('/');
-  return slash == std::string::npos ? std::string(".") : exe.substr(0, slash);
 }
 
 // The driver offered by default: software.so if it is there, else the first.
@@ -48,7 +43,8 @@ std::string DefaultDriver(const std::string& runtime_dir) {
 void PrintHelp() {
   std::printf(
       "Usage: config [options]\n"
-      "Writes engine.ini, the settings of the Talvon runtime, beside this program.\n\n"
+      "Writes engine.ini, the settings of the Talvon runtime: the runtime's own file, or\n"
+      "~/.config/talvon/engine.ini where that can't be written or the player has one.\n\n"
       "  --defaults            start from the default values instead of the current file\n"
       "  --output PATH         write to PATH instead\n"
       "  --help                show this text\n");
@@ -90,8 +86,10 @@ void Ask(EngineSettings& settings) {
 }
 
 int Run(int argc, char** argv) {
-  const std::string runtime_dir = RuntimeDirectory();
-  std::string output = runtime_dir + "/engine.ini";
+  const std::string runtime_dir = host::RuntimeDirectory();
+  // The runtime's own file, or the player's copy where that can't be written.
+  std::string output = host::SettingsToWrite(runtime_dir + "/engine.ini");
+  std::string current = host::SettingsToRead(runtime_dir + "/engine.ini");
   bool defaults = false;
   bool any_option = false;
   std::vector<std::pair<const EngineSettingKey*, std::string>> values;
@@ -112,7 +110,7 @@ int Run(int argc, char** argv) {
     }
     const std::string value = argv[++i];
     if (arg == "--output") {
-      output = value;
+      output = current = value;
       continue;
     }
     const EngineSettingKey* found = nullptr;
@@ -125,7 +123,7 @@ int Run(int argc, char** argv) {
     }
     values.emplace_back(found, value);
   }
-  EngineSettings settings = defaults ? EngineSettings{} : ReadEngineSettings(output);
+  EngineSettings settings = defaults ? EngineSettings{} : ReadEngineSettings(current);
   if (settings.driver.empty()) settings.driver = DefaultDriver(runtime_dir);
   for (const auto& [key, value] : values) SetValue(settings, *key, value);
   if (!any_option && isatty(STDIN_FILENO)) Ask(settings);

@@ -13,6 +13,7 @@
 #include <optional>
 
 #include "platform/host/FileSystem.h"
+#include "platform/host/Places.h"
 
 namespace talvon::host {
 
@@ -51,6 +52,7 @@ struct Root {
 
 Root system_root;
 std::optional<Root> game_root;  // while a game is confined
+std::string player_saves;       // where its saves go when it can't keep them itself
 bool realpath_fallback = false;
 
 // Adds the parts of a '/'-separated path to parts, applying "." and ".." as
@@ -163,9 +165,16 @@ void SetSystemDirectory(const std::string& path) {
   system_root.links_confined = false;
 }
 
-GameConfinement::GameConfinement(const std::string& directory) { game_root = MakeRoot(directory); }
+GameConfinement::GameConfinement(const std::string& directory) {
+  game_root = MakeRoot(directory);
+  const std::string name = game_root->parts.empty() ? "game" : game_root->parts.back();
+  player_saves = PlayerDataDirectory() + "/saves/" + name;
+}
 
-GameConfinement::~GameConfinement() { game_root.reset(); }
+GameConfinement::~GameConfinement() {
+  game_root.reset();
+  player_saves.clear();
+}
 
 FileDescriptor OpenForReading(const std::string& path, Reach reach) {
   if (path.find('\0') != std::string::npos) return Refused();
@@ -219,9 +228,21 @@ int CreateTemporary(int directory, std::string& name) {
 
 }  // namespace
 
+// A game keeps its saves in its own save directory when that can be written
+// (or made); an installed game, which can't, keeps them with the player.
 SaveDirectory SaveDirectory::Open() {
-  const int game = game_root ? game_root->fd.Get() : AT_FDCWD;
+  int game = game_root ? game_root->fd.Get() : AT_FDCWD;
   std::string name = MatchEntry(game, "save");
+  struct stat info {};
+  const bool own = fstatat(game, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0
+                       ? faccessat(game, name.c_str(), W_OK, AT_SYMLINK_NOFOLLOW) == 0 || S_ISLNK(info.st_mode)
+                       : faccessat(game, ".", W_OK, 0) == 0;
+  FileDescriptor player;
+  if (!own && !player_saves.empty() && MakeDirectories(player_saves)) {
+    player = FileDescriptor(open(player_saves.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    game = player.Get();
+    name = ".";
+  }
   mkdirat(game, name.c_str(), 0755);
   SaveDirectory save;
   save.directory_ = FileDescriptor(openat(game, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));

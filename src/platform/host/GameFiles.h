@@ -65,7 +65,9 @@ bool ReadRegularFile(const FileDescriptor& file, std::vector<uint8_t>& data, siz
 void UseRealpathFallback(bool on);
 
 // The game's save directory: a directory named "save" (in any case) directly
-// inside the game's (the working directory when no game is confined).
+// inside the game's (the working directory when no game is confined), or,
+// for a game whose directory can't be written (installed, or zipped),
+// PlayerDataDirectory()/saves/<the game directory's name>.
 class SaveDirectory {
  public:
   // Made when missing. Not open when it is a symbolic link or can't be made.

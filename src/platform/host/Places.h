@@ -1,0 +1,38 @@
+// Where the runtime's own files are and where the player's data goes. The
+// runtime's tree is found from its executable: the executable's directory
+// when it holds system/ (a build tree, or one copied anywhere), else
+// ../share/talvon beside it (installed). An installed tree can't be written,
+// so what the runtime writes then goes where Linux keeps a player's data.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace talvon::host {
+
+// The directory holding system/, games/ and engine.ini.
+std::string RuntimeDirectory();
+// $XDG_DATA_HOME/talvon, by default ~/.local/share/talvon: the player's
+// games (games/) and the saves of games that can't keep their own (saves/).
+std::string PlayerDataDirectory();
+// $XDG_CONFIG_HOME/talvon, by default ~/.config/talvon.
+std::string PlayerConfigDirectory();
+
+// Where games are found, in order: the player's own (PlayerDataDirectory()/
+// games), then the runtime's (RuntimeDirectory()/games).
+std::vector<std::string> GameDirectories();
+
+// Whether the runtime may write into a directory (it exists and is writable).
+bool IsWritableDirectory(const std::string& path);
+// Makes a directory and those above it, as `mkdir -p`; true if it exists after.
+bool MakeDirectories(const std::string& path);
+
+// A settings file the runtime writes, given by its path inside the runtime's
+// tree (engine.ini, system/video/software.ini). Reading prefers the player's
+// copy in PlayerConfigDirectory(); writing goes to that copy too, or, while
+// there is none, to the runtime's own file when its directory can be
+// written (else the copy is made).
+std::string SettingsToRead(const std::string& runtime_path);
+std::string SettingsToWrite(const std::string& runtime_path);
+
+}  // namespace talvon::host
