@@ -69,9 +69,12 @@ const std::vector<LibraryFunction> kAddedFunctions = {
     {"SetPartyPosition", ScriptSetPartyPosition, 4},
     {"AddRenderHook", ScriptAddRenderHook, 1},
     {"RemoveRenderHook", ScriptRemoveRenderHook, 1},
-    // Including script files; timers and jobs under their web names.
+    // Including script files.
     {"RequireScript", ScriptRequireScript, 1},
     {"EvaluateScript", ScriptEvaluateScript, 1},
+};
+
+const std::vector<LibraryFunction> kWebFunctions = {
     {"setTimeout", ScriptSetTimeout, 1},
     {"setInterval", ScriptSetInterval, 1},
     {"clearTimeout", ScriptClearTimer, 0},
@@ -95,7 +98,7 @@ bool DefineFunctions(JSContext* cx, JS::HandleObject global, const Table& table)
 
 bool DefineFunctionLibrary(JSContext* cx, JS::HandleObject global) {
   return DefineFunctions(cx, global, kLibraryFunctions) && DefineFunctions(cx, global, kAddedFunctions) &&
-         DefineConsole(cx, global);
+         DefineFunctions(cx, global, kWebFunctions) && DefineConsole(cx, global);
 }
 
 namespace library {

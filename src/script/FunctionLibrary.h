@@ -23,8 +23,12 @@ struct LibraryFunction {
 extern const std::array<LibraryFunction, 48> kLibraryFunctions;
 // In groups by area; README.md describes each.
 extern const std::vector<LibraryFunction> kAddedFunctions;
+// Timers and jobs under their web names, which check their arguments as
+// browsers do (a TypeError) rather than as the library does.
+extern const std::vector<LibraryFunction> kWebFunctions;
 
-// Defines both tables' functions on the global object of the current realm.
+// Defines the tables' functions and the console object on the global object
+// of the current realm.
 bool DefineFunctionLibrary(JSContext* cx, JS::HandleObject global);
 
 }  // namespace talvon

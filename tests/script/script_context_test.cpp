@@ -70,7 +70,7 @@ TEST_F(ScriptContextTest, FirstErrorWinsAndIsPassedOnByEveryLaterCall) {
   ASSERT_TRUE(loaded_);
   EXPECT_TRUE(script->CallFunction("first"));
   const std::string firstText = engine_.exitMessage;
-  EXPECT_NE(firstText.find("line: 1\n\nTypeError: null has no properties"), std::string::npos)
+  EXPECT_NE(firstText.find("line: 1\n\nTypeError: can't access property \"x\" of null"), std::string::npos)
       << firstText;
   EXPECT_TRUE(script->CallFunction("second"));
   EXPECT_TRUE(script->CallFunction("fine"));
