@@ -35,8 +35,9 @@ void CheckChildren(const pugi::xml_node& node, std::initializer_list<const char*
   }
 }
 
-// pugixml parses without recursing, so however deep the elements nest the
-// document loads; the readers below only ever look a fixed depth down.
+// pugixml parses and frees a document without recursing, so elements nested
+// however deep load; its node removal and XPath recurse, and the readers below
+// use neither, only ever looking a fixed depth down.
 pugi::xml_document LoadXml(const std::string& path, const char* root) {
   std::vector<uint8_t> bytes;
   std::string error;
