@@ -1,10 +1,9 @@
-// How soon the memory guard stops scripts that keep everything they make:
+// How soon the memory limits stop scripts that keep everything they make:
 // the time each loop runs before "out of memory" and the process's peak
-// resident size by then. The time is mostly the loop's own work (a join of
-// 100,000 holes takes about 10 ms), so it grows with the machine's load; the
-// peak does not. Fails if a loop is not stopped as out of memory, or takes
-// more than 30 s, or the peak passes 256 MB (before the guard was checked at
-// every tick, the first loop ran for about two minutes up to 1.2 GB).
+// resident size by then. The time is mostly the loop's own work up to the
+// limit (1 GiB), so it grows with the machine's load; the peak does not.
+// Fails if a loop is not stopped as out of memory, or takes more than 30 s,
+// or the peak passes the limit by more than half of it.
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -15,10 +14,10 @@ namespace talvon {
 namespace {
 
 constexpr double kTimeLimitSeconds = 30;
-constexpr long kPeakLimitKb = 256L << 10;
+constexpr long kPeakLimitKb = 1536L << 10;
 
 const char kScript[] =
-    "function joined() { var a = []; while (true) a.push(new Array(100000).join('x') + a.length); }\n"
+    "function joined() { var a = []; while (true) a.push(new Array(1000).fill('x'.repeat(100)).join('') + a.length); }\n"
     "function repeated() { var a = []; while (true) { var s = 'x'.repeat(100000) + a.length; s.indexOf('y'); "
     "a.push(s); } }\n"
     "function objects() { var a = []; for (var i = 0;; i++) a.push({ n: i }); }\n";

@@ -76,9 +76,9 @@ struct EntryArguments {
 };
 
 bool ReadEntryArguments(JSContext* cx, const JS::CallArgs& args, const char* name, EntryArguments& entry) {
-  if (!CheckArgumentCount(cx, args, name, 2) || !ValueToText(cx, args[0], entry.key)) return false;
+  if (!CheckArgumentCount(cx, args, name, 2) || !ValueToSaveText(cx, args[0], entry.key)) return false;
   entry.kind = KindOf(args[1], entry.integer);
-  return entry.kind != ValueKind::kOther || ValueToText(cx, args[1], entry.text);
+  return entry.kind != ValueKind::kOther || ValueToSaveText(cx, args[1], entry.text);
 }
 
 bool FileWrite(JSContext* cx, unsigned argc, JS::Value* vp) {
@@ -135,7 +135,7 @@ bool FileRead(JSContext* cx, unsigned argc, JS::Value* vp) {
   }
   std::string stored;
   config->ReadString(kSection, key, stored, kReadBufferSize, entry.text);
-  return TextToValue(cx, stored, args.rval());
+  return SaveTextToValue(cx, stored, args.rval());
 }
 
 const JSFunctionSpec kFileMethods[] = {

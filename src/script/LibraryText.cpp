@@ -21,8 +21,8 @@ bool DrawInFont(JSContext* cx, unsigned argc, JS::Value* vp, const char* name, D
   ScriptContext& script = *ScriptContext::FromContext(cx);
   if (!CheckArgumentCount(cx, args, name, kCount + 1)) return false;
   Ints<kCount> ints;
-  std::string text;
-  if (!IntArguments(cx, args, ints, kCount) || !ValueToText(cx, args[kCount], text)) return false;
+  std::u32string text;
+  if (!IntArguments(cx, args, ints, kCount) || !ValueToCodePoints(cx, args[kCount], text)) return false;
   const Font* font = CurrentEngine->GetFont();
   if (font && script.Pacing().frameOnTime) draw(*font, ints, text);
   return Finish(args, script);
@@ -46,14 +46,14 @@ bool ScriptSetTextColor(JSContext* cx, unsigned argc, JS::Value* vp) {
 
 bool ScriptDrawText(JSContext* cx, unsigned argc, JS::Value* vp) {
   // place: x, y
-  return DrawInFont<2>(cx, argc, vp, "DrawText", [](const Font& font, const Ints<2>& place, const std::string& text) {
+  return DrawInFont<2>(cx, argc, vp, "DrawText", [](const Font& font, const Ints<2>& place, const std::u32string& text) {
     font.DrawText(place[0], place[1], text);
   });
 }
 
 bool ScriptDrawTextBox(JSContext* cx, unsigned argc, JS::Value* vp) {
   // box: x, y, width, height, offset
-  return DrawInFont<5>(cx, argc, vp, "DrawTextBox", [](const Font& font, const Ints<5>& box, const std::string& text) {
+  return DrawInFont<5>(cx, argc, vp, "DrawTextBox", [](const Font& font, const Ints<5>& box, const std::u32string& text) {
     font.DrawTextBox(box[0], box[1], box[2], box[3], box[4], text);
   });
 }
@@ -73,8 +73,8 @@ bool ScriptDrawWindow(JSContext* cx, unsigned argc, JS::Value* vp) {
 bool ScriptStringWidth(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
   ScriptContext& script = *ScriptContext::FromContext(cx);
-  std::string text;
-  if (!TextArgument(cx, args, "StringWidth", text)) return false;
+  std::u32string text;
+  if (!CheckArgumentCount(cx, args, "StringWidth", 1) || !ValueToCodePoints(cx, args[0], text)) return false;
   const Font* font = CurrentEngine->GetFont();
   args.rval().set(Int31Value(font ? font->StringWidth(text) : 0));
   return ContinueUnlessError(script);

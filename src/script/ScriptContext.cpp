@@ -62,6 +62,23 @@ bool ReadScriptFile(const std::string& path, std::string& bytes, std::string& er
   return error.empty();
 }
 
+// A script file's text: UTF-8 when it is (IsUtf8Source), else 8-bit text,
+// each byte one character.
+JSScript* CompileScriptText(JSContext* cx, const std::string& path, const std::string& bytes) {
+  JS::CompileOptions options(cx);
+  options.setFileAndLine(path.c_str(), 1);
+  if (IsUtf8Source(bytes)) {
+    JS::SourceText<mozilla::Utf8Unit> source;
+    if (!source.init(cx, bytes.data(), bytes.size(), JS::SourceOwnership::Borrowed)) return nullptr;
+    return JS::Compile(cx, options, source);
+  }
+  std::u16string chars(bytes.size(), u'\0');
+  for (size_t i = 0; i < bytes.size(); ++i) chars[i] = static_cast<unsigned char>(bytes[i]);
+  JS::SourceText<char16_t> source;
+  if (!source.init(cx, chars.data(), chars.size(), JS::SourceOwnership::Borrowed)) return nullptr;
+  return JS::Compile(cx, options, source);
+}
+
 // Evaluates one line of the context's own set-up code (file name empty).
 bool EvaluateLine(JSContext* cx, const std::string& line) {
   JS::CompileOptions options(cx);
@@ -197,7 +214,7 @@ bool ScriptContext::DefineLibrary(JSContext* cx) {
   return true;
 }
 
-// Compiles the file as 8-bit text (each byte one character) and runs its top
+// Compiles the file (UTF-8 or 8-bit text) and runs its top
 // level. False when it cannot be read (the error is then recorded), does not
 // compile, or its top level fails.
 bool ScriptContext::RunFile(JSContext* cx, const std::string& path) {
@@ -209,13 +226,7 @@ bool ScriptContext::RunFile(JSContext* cx, const std::string& path) {
     ReportScriptError(error);
     return false;
   }
-  std::u16string chars(bytes.size(), u'\0');
-  for (size_t i = 0; i < bytes.size(); ++i) chars[i] = static_cast<unsigned char>(bytes[i]);
-  JS::CompileOptions options(cx);
-  options.setFileAndLine(path.c_str(), 1);
-  JS::SourceText<char16_t> source;
-  if (!source.init(cx, chars.data(), chars.size(), JS::SourceOwnership::Borrowed)) return false;
-  JS::RootedScript script(cx, JS::Compile(cx, options, source));
+  JS::RootedScript script(cx, CompileScriptText(cx, path, bytes));
   JS::RootedValue result(cx);
   return script && JS_ExecuteScript(cx, script, &result);
 }

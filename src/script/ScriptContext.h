@@ -69,7 +69,7 @@ class ScriptContext {
   static ScriptContext* FromContext(JSContext* cx);
 
   // Makes the global object with the library, Color and the constants,
-  // compiles the file (8-bit text) and runs its top level. True when loaded,
+  // compiles the file (UTF-8 or 8-bit text) and runs its top level. True when loaded,
   // and also when the load failed with a recorded error, whose text has then
   // gone to ExitMessage of CurrentEngine; false when it failed without one.
   // Called once per context.

@@ -7,9 +7,11 @@
 
 #include <jsapi.h>
 #include <js/Initialization.h>
+#include <js/MemoryCallbacks.h>
 #include <js/Stack.h>
 #include <js/Warnings.h>
 
+#include "platform/host/Clock.h"
 #include "platform/host/Window.h"
 #include "script/AddressSanitizer.h"
 #include "script/ScriptContext.h"
@@ -42,6 +44,7 @@ struct EngineState {
   int activeCalls = 0;
   ScriptWatchdog* watchdog = nullptr;
   ScriptMemoryGuard guard;
+  bool outOfMemory = false;  // the running script ran out: stop it at the next interrupt
 };
 
 EngineState& State() {
@@ -74,14 +77,41 @@ void PumpPendingMessages() {
 // requests for itself are left alone.
 bool OnInterrupt(JSContext* cx) {
   EngineState& state = State();
+  if (state.outOfMemory) return false;
   if (state.activeCalls == 0 || !state.watchdog->TakeTick()) return true;
   PumpPendingMessages();
   return !state.guard.Exceeded(cx) || StopScriptOutOfMemory(cx);
 }
 
+void CollectIdle(uint32_t ms) { CollectWhileIdle(State().cx, ms); }
+
+// "out of memory" at the script's current line; no exception is touched.
+void RecordOutOfMemory(JSContext* cx) {
+  ScriptError error;
+  error.message = "out of memory";
+  JS::AutoFilename fileName;
+  unsigned line = 0;
+  if (JS::DescribeScriptedCaller(cx, &fileName, &line) && fileName.get()) {
+    error.fileName = fileName.get();
+    error.lineNumber = static_cast<int32_t>(line);
+  }
+  if (ScriptContext* script = ScriptContext::FromContext(cx)) script->ReportScriptError(error);
+}
+
+// The engine ran out where the script allocated: only here is the script's
+// line still known. Out of memory ends the script even if it catches the
+// error: it stops at the next interrupt.
+void OnOutOfMemory(JSContext* cx, void*) {
+  if (State().activeCalls == 0) return;
+  RecordOutOfMemory(cx);
+  State().outOfMemory = true;
+  JS_RequestInterruptCallback(cx);
+}
+
 void ShutDownAtExit() {
   EngineState& state = State();
   if (!state.cx || state.liveContexts > 0 || state.activeCalls > 0) return;
+  host::SetIdleWork(nullptr);
   delete state.watchdog;
   state.watchdog = nullptr;
   RemoveScriptJobQueue(state.cx);
@@ -92,19 +122,21 @@ void ShutDownAtExit() {
 
 JSContext* StartEngine() {
   if (!JS_Init()) return nullptr;
-  JSContext* cx = JS_NewContext(kScriptHeapBytes);
+  JSContext* cx = JS_NewContext(static_cast<uint32_t>(ScriptHeapLimit()));
   if (!cx) {
     JS_ShutDown();
     return nullptr;
   }
   JS_SetNativeStackQuota(cx, NativeStackQuotaFor(MainStackBytes()));
-  if (!JS::InitSelfHostedCode(cx) || !InstallScriptJobQueue(cx)) {
+  if (!ConfigureScriptHeap(cx) || !JS::InitSelfHostedCode(cx) || !InstallScriptJobQueue(cx)) {
     JS_DestroyContext(cx);
     JS_ShutDown();
     return nullptr;
   }
   JS::SetWarningReporter(cx, IgnoreWarning);
   JS_AddInterruptCallback(cx, OnInterrupt);
+  JS::SetOutOfMemoryCallback(cx, OnOutOfMemory, nullptr);
+  host::SetIdleWork(CollectIdle);
   State().watchdog = new ScriptWatchdog(cx, kWatchdogInterval);
   std::atexit(ShutDownAtExit);
   return cx;
@@ -128,15 +160,7 @@ size_t NativeStackQuotaFor(size_t stackBytes) {
 
 bool StopScriptOutOfMemory(JSContext* cx) {
   JS_ClearPendingException(cx);
-  ScriptError error;
-  error.message = "out of memory";
-  JS::AutoFilename fileName;
-  unsigned line = 0;
-  if (JS::DescribeScriptedCaller(cx, &fileName, &line) && fileName.get()) {
-    error.fileName = fileName.get();
-    error.lineNumber = static_cast<int32_t>(line);
-  }
-  if (ScriptContext* script = ScriptContext::FromContext(cx)) script->ReportScriptError(error);
+  RecordOutOfMemory(cx);
   return false;
 }
 
@@ -148,7 +172,9 @@ ScriptEngineCall::ScriptEngineCall() {
 
 ScriptEngineCall::~ScriptEngineCall() {
   EngineState& state = State();
-  if (--state.activeCalls == 0 && state.watchdog) state.watchdog->Disarm();
+  if (--state.activeCalls > 0) return;
+  state.outOfMemory = false;
+  if (state.watchdog) state.watchdog->Disarm();
 }
 
 void AddLiveScriptContext() { ++State().liveContexts; }

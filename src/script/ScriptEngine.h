@@ -8,9 +8,9 @@
 // taking the process down:
 // - recursion: the native stack quota (at most kScriptStackQuota, always well
 //   inside the real stack) gives "InternalError: too much recursion";
-// - allocation: the GC heap is capped at kScriptHeapBytes ("out of memory"
-//   when an allocation fails), and the memory guard (ScriptMemoryGuard.h)
-//   stops a script that holds too much with the recorded error "out of memory".
+// - allocation: one limit for the GC heap and the native memory of script
+//   objects, with the process's malloc heap as the last line
+//   (ScriptMemoryGuard.h): past it the script stops with "out of memory".
 //
 // While a call into script runs, a watchdog (ScriptWatchdog.h) brings it to
 // the interrupt callback every kWatchdogInterval: the callback pumps the
@@ -26,7 +26,6 @@ struct JSContext;
 
 namespace talvon {
 
-constexpr uint32_t kScriptHeapBytes = 128u << 20;
 constexpr size_t kScriptStackQuota = 1u << 20;
 constexpr std::chrono::milliseconds kWatchdogInterval{50};
 

@@ -1,9 +1,10 @@
 #include "script/ScriptMemoryGuard.h"
 
+#include <algorithm>
+
 #include <jsapi.h>
 #include <js/GCAPI.h>
-#include <js/GlobalObject.h>
-#include <js/MemoryMetrics.h>
+#include <js/SliceBudget.h>
 
 #include "script/AddressSanitizer.h"
 
@@ -17,9 +18,43 @@ namespace talvon {
 
 namespace {
 
-size_t SizeOfBlock(const void* block) { return malloc_usable_size(const_cast<void*>(block)); }
+// An idle slice ends this long before the wait it runs in, and lasts no
+// longer than kMaxIdleSliceMs, so that a message arriving meanwhile is
+// answered soon.
+constexpr uint32_t kIdleMarginMs = 1;
+constexpr uint32_t kMaxIdleSliceMs = 8;
+
+struct HeapState {
+  size_t limit = kDefaultScriptHeapBytes;
+  size_t nativeBytes = 0;
+  JSContext* cx = nullptr;  // the engine, once configured
+};
+
+HeapState heap;
+
+void ApplyLimit(JSContext* cx) { JS_SetGCParameter(cx, JSGC_MAX_BYTES, static_cast<uint32_t>(heap.limit)); }
+
+bool WithinLimit(JSContext* cx, size_t more) {
+  return JS_GetGCParameter(cx, JSGC_BYTES) + heap.nativeBytes + more <= heap.limit;
+}
 
 }  // namespace
+
+void SetScriptHeapLimit(size_t bytes) {
+  heap.limit = std::clamp(bytes, kMinScriptHeapBytes, kMaxScriptHeapBytes);
+  if (heap.cx) ApplyLimit(heap.cx);
+}
+
+size_t ScriptHeapLimit() { return heap.limit; }
+
+bool ConfigureScriptHeap(JSContext* cx) {
+  heap.cx = cx;
+  ApplyLimit(cx);
+  JS_SetGCParameter(cx, JSGC_INCREMENTAL_GC_ENABLED, 1);
+  JS_SetGCParameter(cx, JSGC_SLICE_TIME_BUDGET_MS, kGcSliceBudgetMs);
+  return JS_GetGCParameter(cx, JSGC_INCREMENTAL_GC_ENABLED) == 1 &&
+         JS_GetGCParameter(cx, JSGC_MAX_BYTES) == static_cast<uint32_t>(heap.limit);
+}
 
 size_t MallocBytesInUse() {
 #ifdef TALVON_ASAN
@@ -30,34 +65,29 @@ size_t MallocBytesInUse() {
 #endif
 }
 
-size_t ScriptHeldBytes(JSContext* cx) {
-  JS::RootedObject global(cx, JS::CurrentGlobalOrNull(cx));
-  JS::TabSizes sizes;
-  if (!global || !JS::AddSizeOfTab(cx, global, SizeOfBlock, nullptr, &sizes)) return 0;
-  return sizes.objects_ + sizes.strings_ + sizes.private_ + sizes.other_;
+bool ReserveNativeMemory(JSContext* cx, size_t bytes) {
+  if (!WithinLimit(cx, bytes)) {
+    JS_GC(cx);  // dropped objects give their native memory back in their finalisers
+    if (!WithinLimit(cx, bytes)) return false;
+  }
+  heap.nativeBytes += bytes;
+  return true;
+}
+
+void ReleaseNativeMemory(size_t bytes) { heap.nativeBytes -= std::min(bytes, heap.nativeBytes); }
+
+size_t NativeMemoryInUse() { return heap.nativeBytes; }
+
+void CollectWhileIdle(JSContext* cx, uint32_t ms) {
+  if (ms <= kIdleMarginMs || !JS::IsIncrementalGCInProgress(cx)) return;
+  const uint32_t budget = std::min(ms - kIdleMarginMs, kMaxIdleSliceMs);
+  JS::IncrementalGCSlice(cx, JS::GCReason::IDLE_TIME_COLLECTION, js::SliceBudget(js::TimeBudget(budget)));
 }
 
 bool ScriptMemoryGuard::Exceeded(JSContext* cx) {
-  const size_t mallocBytes = MallocBytesInUse();
-  if (mallocBytes < measuredAtMalloc_) measuredAtMalloc_ = mallocBytes;
-  const bool measure = mallocBytes >= measuredAtMalloc_ + kMeasureStepBytes && Clock::now() >= nextMeasure_;
-  if (!OverLimits(cx, mallocBytes, measure)) return false;
+  if (MallocBytesInUse() <= heap.limit) return false;
   JS_GC(cx);
-  return OverLimits(cx, MallocBytesInUse(), true);
-}
-
-bool ScriptMemoryGuard::OverLimits(JSContext* cx, size_t mallocBytes, bool measureHeld) {
-  return JS_GetGCParameter(cx, JSGC_BYTES) > kScriptHeapGuardBytes || mallocBytes > kScriptMallocGuardBytes ||
-         (measureHeld && HeldTooMuch(cx));
-}
-
-bool ScriptMemoryGuard::HeldTooMuch(JSContext* cx) {
-  const Clock::time_point start = Clock::now();
-  const size_t held = ScriptHeldBytes(cx);
-  const Clock::time_point end = Clock::now();
-  nextMeasure_ = end + kMeasurePause * (end - start);
-  measuredAtMalloc_ = MallocBytesInUse();
-  return held > kScriptHeldBytes;
+  return MallocBytesInUse() > heap.limit;
 }
 
 }  // namespace talvon

@@ -1,23 +1,20 @@
-// Decides when a running script holds so much memory that it must stop with
-// "out of memory", checked from the engine's interrupt at every watchdog
-// tick, so that a script that keeps everything it makes ends within moments
-// of passing a limit rather than at a garbage collection that may come much
-// later (as the heap grows, collections come further and further apart).
+// The memory every script together may hold, judged where memory is taken so
+// that the same script always passes or always fails:
+// - the engine's GC heap (objects, strings, shapes) is capped by the engine
+//   itself (JSGC_MAX_BYTES): an allocation past the limit, after a last full
+//   collection, fails with "out of memory";
+// - native memory that script objects own (surfaces, images, files) is
+//   counted with the GC heap against the same limit when an object takes it
+//   (ReserveNativeMemory);
+// - the process's malloc heap, which also holds the contents of strings and
+//   arrays, is the last line: checked at every watchdog tick and after a full
+//   collection, past the same limit the running script stops.
 //
-// Three figures, each judged after a full collection (garbage must not count):
-// - what the running script itself holds: its objects and strings with their
-//   contents (JS::AddSizeOfTab over its compartment), above kScriptHeldBytes.
-//   Measuring walks the script's heap, so it is done only once the process's
-//   malloc heap has grown by kMeasureStepBytes since the last measurement,
-//   and only after kMeasurePause times as long as the last walk took: the
-//   guard never takes more than a small part of the script's time;
-// - the engine's GC heap, shared by every script, above kScriptHeapGuardBytes
-//   (near its hard cap every allocation would run a full collection);
-// - the process's malloc heap above kScriptMallocGuardBytes, the last resort
-//   for native memory a script holds through objects (surfaces, images).
+// The collector runs incrementally, in slices of kGcSliceBudgetMs, and does
+// its slices while the runtime waits between frames (CollectWhileIdle), so a
+// game holding a large heap does not stop for whole collections.
 #pragma once
 
-#include <chrono>
 #include <cstddef>
 #include <cstdint>
 
@@ -25,31 +22,41 @@ struct JSContext;
 
 namespace talvon {
 
-constexpr size_t kScriptHeldBytes = size_t{32} << 20;
-constexpr uint32_t kScriptHeapGuardBytes = 96u << 20;
-constexpr size_t kScriptMallocGuardBytes = size_t{1} << 30;
-constexpr size_t kMeasureStepBytes = size_t{4} << 20;
-constexpr int kMeasurePause = 10;
+// Real games hold far less; 1 GiB leaves room for large data a game loads.
+constexpr size_t kDefaultScriptHeapBytes = size_t{1} << 30;
+// The engine's limit is a 32-bit count of bytes.
+constexpr size_t kMinScriptHeapBytes = size_t{64} << 20;
+constexpr size_t kMaxScriptHeapBytes = (size_t{4} << 30) - (size_t{1} << 20);
+constexpr uint32_t kGcSliceBudgetMs = 3;
+
+// The limit, held to kMinScriptHeapBytes..kMaxScriptHeapBytes. It applies at
+// once to the running engine, else when it starts.
+void SetScriptHeapLimit(size_t bytes);
+size_t ScriptHeapLimit();
+
+// The engine's collector parameters: the limit and incremental collection.
+// False if the engine did not take them.
+bool ConfigureScriptHeap(JSContext* cx);
 
 // Bytes in use in the process's malloc heap.
 size_t MallocBytesInUse();
 
-// What the script running on cx holds (0 outside any script).
-size_t ScriptHeldBytes(JSContext* cx);
+// Native memory a new script object takes: true when the GC heap and the
+// native memory of every object, with these bytes, stay inside the limit
+// (after a full collection if need be); they are then counted until
+// ReleaseNativeMemory.
+bool ReserveNativeMemory(JSContext* cx, size_t bytes);
+void ReleaseNativeMemory(size_t bytes);
+size_t NativeMemoryInUse();
+
+// Collection work that fits in the milliseconds a wait has: slices of a
+// collection under way, ending well within them.
+void CollectWhileIdle(JSContext* cx, uint32_t ms);
 
 class ScriptMemoryGuard {
  public:
   // At a watchdog tick, inside the running script: true if it must stop.
   bool Exceeded(JSContext* cx);
-
- private:
-  using Clock = std::chrono::steady_clock;
-
-  bool OverLimits(JSContext* cx, size_t mallocBytes, bool measureHeld);
-  bool HeldTooMuch(JSContext* cx);
-
-  size_t measuredAtMalloc_ = 0;  // malloc heap at the last measurement
-  Clock::time_point nextMeasure_{};
 };
 
 }  // namespace talvon

@@ -5,6 +5,7 @@
 #include <js/Symbol.h>
 
 #include "script/ScriptContext.h"
+#include "script/ScriptMemoryGuard.h"
 
 namespace talvon {
 
@@ -32,6 +33,10 @@ JSObject* NewNativeObject(JSContext* cx, const JSClass* cls, const JSFunctionSpe
   if (!prototype) return nullptr;
   JS::RootedObject object(cx, JS_NewObjectWithGivenProto(cx, cls, prototype));
   if (!object) return nullptr;
+  if (!ReserveNativeMemory(cx, nativeBytes)) {
+    JS_ReportOutOfMemory(cx);
+    return nullptr;
+  }
   JS::SetReservedSlot(object, kDataSlot, JS::PrivateValue(data));
   JS::SetReservedSlot(object, kBytesSlot, JS::NumberValue(static_cast<double>(nativeBytes)));
   if (nativeBytes > 0) JS::AddAssociatedMemory(object, nativeBytes, kNativeMemory);
@@ -43,6 +48,7 @@ void* TakeNativeData(JSObject* object) {
   const JS::Value bytes = JS::GetReservedSlot(object, kBytesSlot);
   if (bytes.isNumber() && bytes.toNumber() > 0) {
     JS::RemoveAssociatedMemory(object, static_cast<size_t>(bytes.toNumber()), kNativeMemory);
+    ReleaseNativeMemory(static_cast<size_t>(bytes.toNumber()));
   }
   return data;
 }

@@ -6,6 +6,7 @@
 #include <js/PropertyAndElement.h>
 #include <js/String.h>
 
+#include "resources/CodePage.h"
 #include "script/ScriptContext.h"
 
 namespace talvon {
@@ -13,9 +14,85 @@ namespace talvon {
 namespace {
 
 constexpr char kUnmappable = '?';
+constexpr char32_t kReplacement = 0xFFFD;
 
-char ToByte(uint32_t codePoint) {
-  return codePoint <= 0xFF ? static_cast<char>(codePoint) : kUnmappable;
+char ToByte(char32_t codePoint) {
+  if (codePoint <= 0xFF) return static_cast<char>(codePoint);
+  const int byte = UnicodeToCp1252(codePoint);
+  return byte >= 0 ? static_cast<char>(byte) : kUnmappable;
+}
+
+bool IsHighSurrogate(char32_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+bool IsLowSurrogate(char32_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+
+// UTF-16 as code points: pairs of surrogates joined, a lone one U+FFFD.
+std::u32string CodePointsOf(const char16_t* chars, size_t length) {
+  std::u32string points;
+  points.reserve(length);
+  for (size_t i = 0; i < length; ++i) {
+    char32_t c = chars[i];
+    if (IsHighSurrogate(c) && i + 1 < length && IsLowSurrogate(chars[i + 1])) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (chars[++i] - 0xDC00);
+    } else if (IsHighSurrogate(c) || IsLowSurrogate(c)) {
+      c = kReplacement;
+    }
+    points += c;
+  }
+  return points;
+}
+
+bool StringToCodePoints(JSContext* cx, JSString* string, std::u32string& out) {
+  JSLinearString* linear = JS_EnsureLinearString(cx, string);
+  if (!linear) return false;
+  JS::AutoCheckCannotGC nogc;
+  size_t length = 0;
+  if (JS::StringHasLatin1Chars(string)) {
+    const JS::Latin1Char* chars = JS_GetLatin1StringCharsAndLength(cx, nogc, string, &length);
+    out.assign(chars, chars + length);
+  } else {
+    const char16_t* chars = JS_GetTwoByteStringCharsAndLength(cx, nogc, string, &length);
+    out = CodePointsOf(chars, length);
+  }
+  return true;
+}
+
+// Strict UTF-8 (no overlong forms, surrogates or code points past U+10FFFF),
+// into out unless it is null; false for anything else.
+bool DecodeUtf8(const std::string& bytes, std::u32string* out) {
+  if (out) out->clear();
+  for (size_t i = 0; i < bytes.size();) {
+    const unsigned char lead = static_cast<unsigned char>(bytes[i++]);
+    int extra = lead < 0x80 ? 0 : lead >= 0xC2 && lead < 0xE0 ? 1 : lead >= 0xE0 && lead < 0xF0 ? 2
+              : lead >= 0xF0 && lead < 0xF5 ? 3 : -1;
+    if (extra < 0 || bytes.size() - i < static_cast<size_t>(extra)) return false;
+    char32_t c = extra == 0 ? lead : lead & (0x3F >> extra);
+    for (; extra > 0; --extra) {
+      const unsigned char next = static_cast<unsigned char>(bytes[i++]);
+      if ((next & 0xC0) != 0x80) return false;
+      c = c << 6 | (next & 0x3F);
+    }
+    const bool overlong = (lead >= 0xE0 && lead < 0xF0 && c < 0x800) || (lead >= 0xF0 && c < 0x10000);
+    if (overlong || (c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) return false;
+    if (out) *out += c;
+  }
+  return true;
+}
+
+void AppendUtf8(char32_t c, std::string& out) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+    return;
+  }
+  static constexpr unsigned char kLead[4] = {0, 0xC0, 0xE0, 0xF0};
+  const int extra = c < 0x800 ? 1 : c < 0x10000 ? 2 : 3;
+  out += static_cast<char>(kLead[extra] | (c >> (6 * extra)));
+  for (int shift = 6 * (extra - 1); shift >= 0; shift -= 6) out += static_cast<char>(0x80 | ((c >> shift) & 0x3F));
+}
+
+bool AllBytes(const std::u32string& points) {
+  for (const char32_t c : points)
+    if (c > 0xFF) return false;
+  return true;
 }
 
 }  // namespace
@@ -46,6 +123,53 @@ bool StringToText(JSContext* cx, JSString* string, std::string& out) {
     out = Utf16ToText(chars, length);
   }
   return true;
+}
+
+bool ValueToCodePoints(JSContext* cx, JS::HandleValue value, std::u32string& out) {
+  out.clear();
+  JS::RootedString string(cx, value.isString() ? value.toString() : JS::ToString(cx, value));
+  return string && StringToCodePoints(cx, string, out);
+}
+
+bool ValueToSaveText(JSContext* cx, JS::HandleValue value, std::string& out) {
+  std::u32string points;
+  if (!ValueToCodePoints(cx, value, points)) return false;
+  out.clear();
+  const bool bytes = AllBytes(points);
+  for (const char32_t c : points) {
+    if (bytes) {
+      out += static_cast<char>(c);
+    } else {
+      AppendUtf8(c, out);
+    }
+  }
+  return true;
+}
+
+bool SaveTextToValue(JSContext* cx, const std::string& text, JS::MutableHandleValue out) {
+  std::u32string points;
+  if (!DecodeUtf8(text, &points) || AllBytes(points)) return TextToValue(cx, text, out);
+  std::u16string units;
+  for (const char32_t c : points) {
+    if (c < 0x10000) {
+      units += static_cast<char16_t>(c);
+    } else {
+      units += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
+      units += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+    }
+  }
+  JSString* string = JS_NewUCStringCopyN(cx, units.data(), units.size());
+  if (!string) return false;
+  out.setString(string);
+  return true;
+}
+
+bool IsUtf8Source(const std::string& bytes) {
+  if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) return true;
+  for (const char c : bytes) {
+    if (static_cast<unsigned char>(c) >= 0x80) return DecodeUtf8(bytes, nullptr);
+  }
+  return false;
 }
 
 bool ValueToText(JSContext* cx, JS::HandleValue value, std::string& out) {
@@ -92,20 +216,17 @@ bool CheckArgumentCount(JSContext* cx, const JS::CallArgs& args, const char* nam
 }
 
 std::string Utf8ToText(const char* utf8) {
+  const std::string bytes(utf8);
+  std::u32string points;
+  if (!DecodeUtf8(bytes, &points)) return bytes;
   std::string text;
-  for (auto* p = reinterpret_cast<const unsigned char*>(utf8); *p;) {
-    uint32_t lead = *p++;
-    int extra = lead < 0x80 ? 0 : lead < 0xE0 ? 1 : lead < 0xF0 ? 2 : 3;
-    uint32_t codePoint = extra == 0 ? lead : lead & (0x3F >> extra);
-    for (; extra > 0 && (*p & 0xC0) == 0x80; --extra) codePoint = codePoint << 6 | (*p++ & 0x3F);
-    text += extra == 0 ? ToByte(codePoint) : kUnmappable;
-  }
+  for (const char32_t c : points) text += ToByte(c);
   return text;
 }
 
 std::string Utf16ToText(const char16_t* chars, size_t length) {
-  std::string text(length, '\0');
-  for (size_t i = 0; i < length; ++i) text[i] = ToByte(chars[i]);
+  std::string text;
+  for (const char32_t c : CodePointsOf(chars, length)) text += ToByte(c);
   return text;
 }
 

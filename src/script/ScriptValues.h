@@ -1,9 +1,12 @@
 // Conversions between script values and the runtime's own types, shared by the
 // library functions and the object methods.
 //
-// Script text is 8-bit: a string's characters 0 to 255 are its bytes one to
-// one (Latin-1). A character above 255, which a script can only make with an
-// escape such as "\u20ac", becomes '?'.
+// Text is 8-bit for most of the runtime: a string's characters 0 to 255 are
+// its bytes one to one (Latin-1), and a character above 255 becomes its byte
+// in Windows-1252 (U+20AC, the euro sign, is 0x80: the glyph fonts draw for
+// it), else '?'. Text drawn in a font keeps its code points, so a font of
+// more than 256 glyphs draws them all. Save files keep 8-bit text as its
+// bytes and text with other characters as UTF-8.
 //
 // Every conversion that can run script code (valueOf, toString, getters)
 // returns false when that code threw or the script was stopped; the native
@@ -29,6 +32,21 @@ bool ValueToInt(JSContext* cx, JS::HandleValue value, int32_t& out);
 // text: the value's string form as 8-bit characters.
 bool ValueToText(JSContext* cx, JS::HandleValue value, std::string& out);
 bool StringToText(JSContext* cx, JSString* string, std::string& out);
+
+// The value's string form as code points (a lone surrogate is U+FFFD).
+bool ValueToCodePoints(JSContext* cx, JS::HandleValue value, std::u32string& out);
+
+// Text of a save file: the value's string form as its bytes when every
+// character is at most 255, else as UTF-8; and back, UTF-8 being taken as
+// such only when it holds a character above 255, which 8-bit text never
+// reads as.
+bool ValueToSaveText(JSContext* cx, JS::HandleValue value, std::string& out);
+bool SaveTextToValue(JSContext* cx, const std::string& text, JS::MutableHandleValue out);
+
+// Whether a script file is UTF-8: it starts with the UTF-8 byte-order mark,
+// or is valid UTF-8 holding at least one character beyond ASCII. Any other
+// file is 8-bit text, so scripts written for 8-bit text read as before.
+bool IsUtf8Source(const std::string& bytes);
 
 // colour: an object's red, green, blue and alpha, each as int modulo 256;
 // (0, 0, 0, 0) for anything that is not an object.

@@ -1,5 +1,7 @@
 #include "shell/EngineSettings.h"
 
+#include <algorithm>
+
 #include "resources/ConfigFile.h"
 
 namespace talvon {
@@ -34,6 +36,7 @@ EngineSettings ReadEngineSettings(const std::string& path) {
     }
   }
   ReadConfigString(path, "Audio", "SoundFont", settings.sound_font, 512, "");
+  ReadConfigInt(path, "Script", "HeapLimit", settings.script_heap_mb, defaults.script_heap_mb);
   return settings;
 }
 
@@ -47,7 +50,14 @@ bool WriteEngineSettings(const std::string& path, const EngineSettings& settings
     }
   }
   if (!settings.sound_font.empty()) file.WriteString("Audio", "SoundFont", settings.sound_font);
+  if (settings.script_heap_mb != EngineSettings().script_heap_mb) {
+    file.WriteInt("Script", "HeapLimit", settings.script_heap_mb);
+  }
   return file.Save(path);
+}
+
+size_t ScriptHeapBytes(const EngineSettings& settings) {
+  return static_cast<size_t>(std::max(settings.script_heap_mb, 0)) << 20;
 }
 
 }  // namespace talvon

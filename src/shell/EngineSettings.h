@@ -1,6 +1,7 @@
 // The runtime's own settings from engine.ini, kept for the whole run.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace talvon {
@@ -23,7 +24,12 @@ struct EngineSettings {
   int tertiary = 9;
   int quaternary = 27;
   std::string sound_font;  // Audio, SoundFont: a General MIDI soundfont; empty: Debian's
+  int script_heap_mb = 1024;  // Script, HeapLimit: megabytes that scripts may hold together
 };
+
+// HeapLimit in bytes (0 for a negative value); the script engine holds it to
+// what it can take.
+size_t ScriptHeapBytes(const EngineSettings& settings);
 
 // The sixteen keys of engine.ini, in file order, for readers and writers alike.
 struct EngineSettingKey {
@@ -34,7 +40,8 @@ struct EngineSettingKey {
 extern const EngineSettingKey kEngineSettingKeys[16];
 
 // Reads every key with its own one-shot read; a missing file gives defaults.
-// SoundFont, a later key, is written only when it is set.
+// SoundFont and HeapLimit, later keys, are written only when they are not
+// their defaults.
 EngineSettings ReadEngineSettings(const std::string& path);
 bool WriteEngineSettings(const std::string& path, const EngineSettings& settings);
 

@@ -17,6 +17,7 @@
 #include "platform/host/Process.h"
 #include "platform/host/Window.h"
 #include "script/ScriptContext.h"
+#include "script/ScriptMemoryGuard.h"
 #include "shell/CommandLine.h"
 #include "shell/EngineSettings.h"
 #include "shell/MessagePump.h"
@@ -176,6 +177,7 @@ int RunStartup(int argc, char** argv) {
   static EngineSettings settings;
   if (!ReadConfiguration(directory + "/engine.ini", settings)) return 0;
   ApplyOverrides(options, settings);
+  SetScriptHeapLimit(ScriptHeapBytes(settings));
   InstallTerminationHandlers();
   if (!StartPlatform(settings)) return 0;
   PumpMessages();

@@ -173,8 +173,9 @@ TEST_F(ScriptContextTest, ScriptFilesAreEightBitText) {
   EXPECT_EQ(EvalText(*script, "s.length + ' ' + s.charCodeAt(3) + ' ' + s.charCodeAt(4)"), "5 233 255");
   EXPECT_EQ(EvalText(*script, "s"), "caf\xe9\xff");
   // Joined with a character beyond 8 bits, the string is stored wider: its
-  // 8-bit characters still come back as themselves.
-  EXPECT_EQ(EvalText(*script, "wide + s"), "?caf\xe9\xff");
+  // 8-bit characters still come back as themselves, the euro sign as its
+  // Windows-1252 byte.
+  EXPECT_EQ(EvalText(*script, "wide + s"), "\x80" "caf\xe9\xff");
 }
 
 }  // namespace

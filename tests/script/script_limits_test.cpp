@@ -25,14 +25,13 @@ TEST_F(ScriptLimitsTest, RecursionOfOrdinaryDepthRuns) {
   EXPECT_EQ(EvalText(*script, "reached"), "5000");
 }
 
-// Each loop keeps everything it makes, so only the limits can end it. It is
-// stopped within a few watchdog ticks of passing the limit (a loaded machine
-// may delay the watchdog's thread, and the fastest loop adds hundreds of
-// megabytes a second), holding a small multiple of it at most (before, runaway
-// strings reached a gigabyte), and the error names the loop's line.
-TEST_F(ScriptLimitsTest, RunawayAllocationStopsSoonAfterTheLimit) {
+// Each loop keeps everything it makes, so only the limits can end it: the
+// engine's own heap limit, or the process's malloc heap at a watchdog tick
+// for the contents of strings and buffers. The error names the loop's line,
+// and the heap never passes the limit.
+TEST_F(ScriptLimitsTest, RunawayAllocationStopsAtTheLimit) {
   const char* loops[] = {
-      "var a = [];\nfunction game() { while (true) a.push(new Array(100000).join('x') + a.length); }\n",
+      "var a = [];\nfunction game() { while (true) a.push(new Array(1000).fill('x'.repeat(100)).join('') + a.length); }\n",
       "var a = [];\nfunction game() { for (var i = 0;; i++) { var s = 'x'.repeat(100000) + i; s.indexOf('y'); a.push(s); } }\n",
       "var a = [];\nfunction game() { for (;;) a.push(new Uint8Array(1 << 20)); }\n",
       "var a = [];\nfunction game() { for (var i = 0;; i++) a.push({ n: i }); }\n",
@@ -45,9 +44,62 @@ TEST_F(ScriptLimitsTest, RunawayAllocationStopsSoonAfterTheLimit) {
     EXPECT_TRUE(script->CallFunction("game"));
     EXPECT_EQ(script->Error().message, "out of memory");
     EXPECT_EQ(script->Error().lineNumber, 2);
-    JSAutoRealm realm(cx, script->Global());
-    EXPECT_LT(ScriptHeldBytes(cx), 8 * kScriptHeldBytes);
+    EXPECT_LE(JS_GetGCParameter(cx, JSGC_BYTES), ScriptHeapLimit());
   }
+}
+
+// Two million small objects, as a game's data holds them, fit on every run:
+// the verdict depends on what the script holds, never on when it is checked.
+TEST_F(ScriptLimitsTest, TwoMillionObjectsFitEveryTime) {
+  for (int run = 0; run < 3; ++run) {
+    SCOPED_TRACE(run);
+    ScriptContextPtr script = Load(
+        "var things = [];\n"
+        "for (var i = 0; i < 2000000; i++) things.push({ id: i, name: 'thing ' + i, at: [i % 640, i % 480] });\n"
+        "var count = things.length;\n");
+    EXPECT_FALSE(script->HasError()) << script->BuildErrorText();
+    EXPECT_EQ(EvalText(*script, "count"), "2000000");
+  }
+}
+
+// Running out ends the script where it allocated, even when it catches the
+// error (the limit is lowered for the test).
+TEST_F(ScriptLimitsTest, OutOfMemoryEndsTheScriptEvenWhenCaught) {
+  const size_t limit = ScriptHeapLimit();
+  SetScriptHeapLimit(kMinScriptHeapBytes);
+  ScriptContextPtr script = Load("var a = [];\n"
+                                 "function game() {\n"
+                                 "  try { for (var i = 0;; i++) a.push({ n: i }); } catch (e) {}\n"
+                                 "  while (true) {}\n"
+                                 "}\n");
+  ASSERT_TRUE(script->CallFunction("game"));
+  EXPECT_EQ(script->Error().message, "out of memory");
+  EXPECT_EQ(script->Error().lineNumber, 3);
+  SetScriptHeapLimit(limit);
+}
+
+// Native memory counts with the heap when an object takes it: surfaces kept
+// past the limit fail at the same one on every run, and dropped ones are
+// collected to make room. The limit is lowered for the test.
+TEST_F(ScriptLimitsTest, NativeMemoryCountsAgainstTheLimitWhenTaken) {
+  const size_t limit = ScriptHeapLimit();
+  SetScriptHeapLimit(kMinScriptHeapBytes);
+  std::string failedAt;
+  for (int run = 0; run < 3; ++run) {
+    SCOPED_TRACE(run);
+    ScriptContextPtr script = Load("var kept = [];\n"
+                                   "function keep() { for (;;) kept.push(CreateSurface(2048, 2048)); }\n"
+                                   "function drop() { for (var i = 0; i < 50; i++) CreateSurface(2048, 2048); }\n");
+    ASSERT_TRUE(script->CallFunction("drop"));
+    EXPECT_FALSE(script->HasError()) << script->BuildErrorText();
+    ASSERT_TRUE(script->CallFunction("keep"));
+    EXPECT_EQ(script->Error().message, "out of memory");
+    const std::string count = EvalText(*script, "kept.length");
+    EXPECT_LT(std::stoi(count), 4);  // 16 MiB each
+    if (run > 0) EXPECT_EQ(count, failedAt);
+    failedAt = count;
+  }
+  SetScriptHeapLimit(limit);
 }
 
 // Much more allocated in all than the limits, little of it kept at a time
@@ -63,28 +115,6 @@ TEST_F(ScriptLimitsTest, AllocatingGarbageRuns) {
       "for (var i = 0; i < 1200; i++) new Uint8Array(1 << 20);\n");
   EXPECT_TRUE(loaded_);
   EXPECT_FALSE(script->HasError()) << script->BuildErrorText();
-}
-
-// What a script holds is its own: another script's strings do not count, and
-// what it drops stops counting at the next collection.
-TEST_F(ScriptLimitsTest, HeldBytesAreThoseOfTheRunningScript) {
-  JSContext* cx = ScriptEngineContext();
-  ScriptContextPtr holder = Load("var kept = [];\n"
-                                 "for (var i = 0; i < 16; i++) { var s = 'x'.repeat(1 << 20) + i; s.indexOf('y'); kept.push(s); }\n");
-  ScriptContextPtr other = Load("var little = 'y';\n");
-  JS_GC(cx);
-  {
-    JSAutoRealm realm(cx, holder->Global());
-    EXPECT_GT(ScriptHeldBytes(cx), size_t{16} << 20);
-  }
-  {
-    JSAutoRealm realm(cx, other->Global());
-    EXPECT_LT(ScriptHeldBytes(cx), size_t{2} << 20);
-  }
-  EXPECT_EQ(EvalText(*holder, "kept = null; 'dropped'"), "dropped");
-  JS_GC(cx);
-  JSAutoRealm realm(cx, holder->Global());
-  EXPECT_LT(ScriptHeldBytes(cx), size_t{2} << 20);
 }
 
 TEST(NativeStackQuotaTest, StaysWellInsideTheStack) {

@@ -84,7 +84,8 @@ TEST_F(ScriptValuesTest, ConversionThatThrowsPropagates) {
 TEST_F(ScriptValuesTest, Texts) {
   const std::pair<const char*, const char*> cases[] = {
       {"12", "12"}, {"undefined", "undefined"}, {"true", "true"}, {"'caf\\xe9'", "caf\xe9"},
-      {"'\\u20ac1'", "?1"}, {"({})", "[object Object]"}, {"'ab' + 'cd'.repeat(2)", "abcdcd"},
+      {"'\\u20ac1'", "\x80" "1"}, {"'\\u2019\\u263a'", "\x92?"}, {"'\\ud83d\\ude00!'", "?!"},
+      {"({})", "[object Object]"}, {"'ab' + 'cd'.repeat(2)", "abcdcd"},
   };
   for (const auto& [expression, expected] : cases) {
     JS::RootedValue value(cx_, Eval(expression));
@@ -98,6 +99,93 @@ TEST_F(ScriptValuesTest, Texts) {
   ASSERT_TRUE(JS_SetProperty(cx_, global, "back", back));
   EXPECT_EQ(EvalText(*script_, "back.length + ',' + back.charCodeAt(0) + ',' + back.charCodeAt(1)"),
             "3,255,0");
+}
+
+TEST_F(ScriptValuesTest, CodePoints) {
+  const std::pair<const char*, std::u32string> cases[] = {
+      {"'caf\\xe9'", U"caf\xe9"}, {"'\\u20ac'", U"\x20ac"}, {"'\\ud83d\\ude00'", U"\x1f600"},
+      {"'a\\ud800b'", U"a\xfffd" U"b"}, {"'\\udc00'", U"\xfffd"}, {"42", U"42"},
+  };
+  for (const auto& [expression, expected] : cases) {
+    JS::RootedValue value(cx_, Eval(expression));
+    std::u32string points = U"old";
+    EXPECT_TRUE(ValueToCodePoints(cx_, value, points)) << expression;
+    EXPECT_EQ(points, expected) << expression;
+  }
+}
+
+// Save files keep 8-bit text as its bytes, as they always did, and hold text
+// with other characters as UTF-8; each reads back as it was written.
+TEST_F(ScriptValuesTest, SaveTextsRoundTrip) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"'caf\\xe9'", "caf\xe9"},
+      {"'\\xc3\\xa9'", "\xc3\xa9"},  // 8-bit text that looks like UTF-8 stays bytes
+      {"'\\x80\\xff'", "\x80\xff"},
+      {"'\\u20ac'", "\xe2\x82\xac"},
+      {"'caf\\xe9 \\u20ac5'", "caf\xc3\xa9 \xe2\x82\xac" "5"},
+      {"'\\ud83d\\ude00'", "\xf0\x9f\x98\x80"},
+      {"12.5", "12.5"},
+  };
+  JS::RootedObject global(cx_, script_->Global());
+  for (const auto& [expression, stored] : cases) {
+    SCOPED_TRACE(expression);
+    JS::RootedValue value(cx_, Eval(expression));
+    std::string text;
+    ASSERT_TRUE(ValueToSaveText(cx_, value, text));
+    EXPECT_EQ(text, stored);
+    JS::RootedValue back(cx_);
+    ASSERT_TRUE(SaveTextToValue(cx_, text, &back));
+    ASSERT_TRUE(JS_SetProperty(cx_, global, "back", back));
+    EXPECT_EQ(EvalText(*script_, std::string("back === String(") + expression + ")"), "true");
+  }
+}
+
+// What old saves hold reads as it always did: bytes one by one, unless they
+// are UTF-8 of a character beyond 255, which 8-bit text never wrote.
+TEST_F(ScriptValuesTest, SavedBytesRead) {
+  const std::pair<std::string, const char*> cases[] = {
+      {"caf\xe9", "4,233"},
+      {"\xc3\xa9", "2,169"},        // valid UTF-8, but of a character up to 255
+      {"\xe2\x82\xac", "1,8364"},
+      {"\xe2\x82\xac\xe9", "4,233"},  // not UTF-8
+      {"\xed\xa0\x80", "3,128"},      // a surrogate: not UTF-8
+      {"\xe0\x82\xac", "3,172"},      // overlong: not UTF-8
+  };
+  JS::RootedObject global(cx_, script_->Global());
+  for (const auto& [stored, expected] : cases) {
+    JS::RootedValue back(cx_);
+    ASSERT_TRUE(SaveTextToValue(cx_, stored, &back));
+    ASSERT_TRUE(JS_SetProperty(cx_, global, "back", back));
+    EXPECT_EQ(EvalText(*script_, "back.length + ',' + back.charCodeAt(back.length - 1)"), expected) << stored;
+  }
+}
+
+// A script file is UTF-8 when it starts with the byte-order mark or is valid
+// UTF-8 holding a character beyond ASCII; any other file reads byte by byte,
+// as scripts written for 8-bit text always did.
+TEST_F(ScriptValuesTest, ScriptFilesAreUtf8OrEightBitText) {
+  const struct {
+    const char* name;
+    std::string source;
+    const char* expected;  // of "s.length + ',' + s.charCodeAt(s.length - 1)"
+  } cases[] = {
+      {"UTF-8", "var s = '\xc3\xa9';", "1,233"},
+      {"UTF-8 euro", "var s = '\xe2\x82\xac';", "1,8364"},
+      {"UTF-8 beyond the BMP", "var s = '\xf0\x9f\x98\x80';", "2,56832"},
+      {"no-break space", "var\xc2\xa0s = 'ok';", "2,107"},
+      {"8-bit", "var s = '\xe9';", "1,233"},
+      {"8-bit holding a UTF-8 look-alike", "var s = '\xc3\xa9\xe9';", "3,233"},
+      {"byte-order mark", "\xef\xbb\xbfvar s = 'a';", "1,97"},
+      {"byte-order mark and UTF-8", "\xef\xbb\xbfvar s = '\xc3\xa9';", "1,233"},
+      {"ASCII", "var s = 'abc';", "3,99"},
+  };
+  for (const auto& c : cases) {
+    ScriptContextPtr script = Load(c.source + "\n", "source.js");
+    ASSERT_FALSE(script->HasError()) << c.name << ": " << script->BuildErrorText();
+    EXPECT_EQ(EvalText(*script, "s.length + ',' + s.charCodeAt(s.length - 1)"), c.expected) << c.name;
+  }
+  ScriptContextPtr broken = Load("\xef\xbb\xbfvar s = '\xe9';\n", "broken.js");
+  EXPECT_TRUE(broken->HasError());
 }
 
 TEST(Int31ValueTest, WrapsFromTwoToTheThirty) {

@@ -36,6 +36,7 @@ void SleepUntilMillisecond(uint32_t deadline) {
 }
 
 ClockFunction current_clock = nullptr;
+IdleWork idle_work = nullptr;
 
 struct FrameClock {
   bool on = false;
@@ -116,6 +117,7 @@ void WaitUntil(uint32_t deadline) {
     }
     return;
   }
+  DoIdleWork(static_cast<uint32_t>(std::max(Remaining(deadline), 0)));
   SleepUntilMillisecond(deadline);
 }
 
@@ -128,7 +130,18 @@ void SleepTowards(uint32_t deadline, uint32_t ms) {
     if (left > 0) FrameWait(std::min(static_cast<uint32_t>(left), ms));
     return;
   }
-  if (left > 2) SleepMs(static_cast<uint32_t>(left - 2) < ms ? static_cast<uint32_t>(left - 2) : ms);
+  if (left <= 2) return;
+  const uint32_t sleep = std::min(static_cast<uint32_t>(left - 2), ms);
+  SleepMs(sleep - std::min(sleep, DoIdleWork(sleep)));
+}
+
+void SetIdleWork(IdleWork work) { idle_work = work; }
+
+uint32_t DoIdleWork(uint32_t ms) {
+  if (!idle_work || ms == 0 || !WaitsInRealTime()) return 0;
+  const uint64_t start = RealMicroseconds();
+  idle_work(ms);
+  return static_cast<uint32_t>((RealMicroseconds() - start) / 1000);
 }
 
 }  // namespace talvon::host
