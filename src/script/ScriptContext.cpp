@@ -182,7 +182,7 @@ bool ScriptContext::LoadScript(const std::string& path) {
 }
 
 bool ScriptContext::CreateGlobal(JSContext* cx) {
-  JS::RealmOptions options;
+  JS::RealmOptions options = ScriptRealmOptions();
   JS::RootedObject global(
       cx, JS_NewGlobalObject(cx, &kGlobalClass, nullptr, JS::FireOnNewGlobalHook, options));
   if (!global) {
@@ -218,17 +218,24 @@ bool ScriptContext::DefineLibrary(JSContext* cx) {
 // level. False when it cannot be read (the error is then recorded), does not
 // compile, or its top level fails.
 bool ScriptContext::RunFile(JSContext* cx, const std::string& path) {
-  std::string bytes, readError;
-  if (!ReadScriptFile(path, bytes, readError)) {
+  std::string readError;
+  JS::RootedValue result(cx);
+  if (EvaluateFile(cx, path, &result, readError)) return true;
+  if (!readError.empty()) {
     ScriptError error;
     error.message = readError;
     error.fileName = path;
     ReportScriptError(error);
-    return false;
   }
+  return false;
+}
+
+bool ScriptContext::EvaluateFile(JSContext* cx, const std::string& path, JS::MutableHandleValue result,
+                                 std::string& readError) {
+  std::string bytes;
+  if (!ReadScriptFile(path, bytes, readError)) return false;
   JS::RootedScript script(cx, CompileScriptText(cx, path, bytes));
-  JS::RootedValue result(cx);
-  return script && JS_ExecuteScript(cx, script, &result);
+  return script && JS_ExecuteScript(cx, script, result);
 }
 
 bool ScriptContext::CallFunction(const std::string& name) {
@@ -243,13 +250,13 @@ bool ScriptContext::CallFunction(const std::string& name) {
 
 // A script that has recorded an error runs no more of its code (the error
 // is ending the game), nor does one that its owner has released.
-void ScriptContext::RunJob(JSContext* cx, JS::HandleObject job) {
+void ScriptContext::RunJob(JSContext* cx, JS::HandleObject job, const JS::HandleValueArray& args) {
   if (errorRecorded_ || destroyRequested_) return;
   CallGuard guard(*this);
   {
     JSAutoRealm realm(cx, job);
     JS::RootedValue result(cx);
-    if (!JS::Call(cx, JS::UndefinedHandleValue, job, JS::HandleValueArray::empty(), &result)) {
+    if (!JS::Call(cx, JS::UndefinedHandleValue, job, args, &result)) {
       ReportPendingException(cx);
     }
   }
@@ -303,10 +310,20 @@ void ScriptContext::ReportPendingException(JSContext* cx) {
   ReportScriptError(error);
 }
 
+// The text names no file or line, as ever; the stack of the calling script
+// goes to standard error like any other error's.
 void ScriptContext::RaiseError(const std::string& message) {
   errorRecorded_ = true;
   error_ = ScriptError();
   error_.message = message;
+  JSContext* cx = ScriptEngineContext();
+  if (!cx || !js::GetContextRealm(cx)) return;  // no script is running
+  JS::RootedObject stack(cx);
+  if (JS::CaptureCurrentStack(cx, &stack)) {
+    error_.stack = StackText(cx, stack);
+  } else {
+    JS_ClearPendingException(cx);
+  }
 }
 
 void ScriptContext::ReportScriptError(const ScriptError& error) {
@@ -322,8 +339,7 @@ void ScriptContext::EndGameWithError() {
   last_failure.stack = error_.stack;
   failure_recorded = true;
   if (!error_.stack.empty()) {
-    std::fprintf(stderr, "Script error stack:\n%s", error_.stack.c_str());
-    std::fflush(stderr);
+    host::PrintForTerminal(stderr, "Script error stack:\n" + error_.stack);
   }
   CurrentEngine->ExitMessage(last_failure.text);
 }

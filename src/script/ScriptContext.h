@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -80,10 +81,22 @@ class ScriptContext {
   // earlier one) then goes to ExitMessage of CurrentEngine.
   bool CallFunction(const std::string& name);
 
-  // Runs a promise job of this script (ScriptJobs.h) as a call into it: an
-  // error it records goes to ExitMessage of CurrentEngine. Nothing runs once
-  // an error is recorded or the owner has released the context.
-  void RunJob(JSContext* cx, JS::HandleObject job);
+  // Runs a job of this script (a promise reaction, a timer: ScriptJobs.h)
+  // as a call into it with the arguments: an error it records goes to
+  // ExitMessage of CurrentEngine. Nothing runs once an error is recorded or
+  // the owner has released the context.
+  void RunJob(JSContext* cx, JS::HandleObject job, const JS::HandleValueArray& args);
+
+  // Runs a script file in this context's global, read and compiled as the
+  // main script is; result is its completion value. False when it cannot be
+  // read (readError then says why, and no exception is pending) or when it
+  // throws or is stopped.
+  bool EvaluateFile(JSContext* cx, const std::string& path, JS::MutableHandleValue result,
+                    std::string& readError);
+
+  // The files RequireScript has run here (by name, as LibraryScripts.cpp
+  // compares them).
+  std::set<std::string>& RequiredScripts() { return requiredScripts_; }
 
   // Records an error raised by a library function, replacing any earlier one.
   void RaiseError(const std::string& message);
@@ -131,6 +144,7 @@ class ScriptContext {
   std::vector<std::pair<const JSClass*, std::unique_ptr<JS::PersistentRootedObject>>> prototypes_;
   bool errorRecorded_ = false;  // never cleared once set
   ScriptError error_;
+  std::set<std::string> requiredScripts_;
   int callDepth_ = 0;  // calls into this context now running
   bool destroyRequested_ = false;
 };

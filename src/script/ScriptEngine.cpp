@@ -153,6 +153,16 @@ JSContext* ScriptEngineContext() {
   return state.cx;
 }
 
+JS::RealmOptions ScriptRealmOptions() {
+  JS::RealmOptions options;
+  options.creationOptions()
+      .setWeakRefsEnabled(JS::WeakRefSpecifier::EnabledWithCleanupSome)
+      .setSharedMemoryAndAtomicsEnabled(true)
+      .setToSourceEnabled(true)
+      .setPropertyErrorMessageFixEnabled(true);
+  return options;
+}
+
 size_t NativeStackQuotaFor(size_t stackBytes) {
   size_t usable = stackBytes > 2 * kStackMargin ? stackBytes - kStackMargin : stackBytes / 2;
   return std::min(kScriptStackQuota, usable);

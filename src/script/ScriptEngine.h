@@ -22,6 +22,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include <js/RealmOptions.h>
+
 struct JSContext;
 
 namespace talvon {
@@ -31,6 +33,12 @@ constexpr std::chrono::milliseconds kWatchdogInterval{50};
 
 // The context, started on first use; null if the engine cannot start.
 JSContext* ScriptEngineContext();
+
+// The options of every script's global: the standard classes and the
+// detailed error messages of SpiderMonkey's own shell (WeakRef and
+// FinalizationRegistry, SharedArrayBuffer and Atomics, toSource, and
+// TypeErrors that name the property and the expression).
+JS::RealmOptions ScriptRealmOptions();
 
 // The native stack quota for a stack of the given size: kScriptStackQuota,
 // or less on a small stack, leaving a margin for native code below the
