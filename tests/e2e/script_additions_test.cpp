@@ -2,6 +2,7 @@
 // promises and await inside its own loop, run by the runtime itself.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "support/RuntimeTree.h"
@@ -75,6 +76,41 @@ TEST(ScriptAdditions, ErrorsOfIncludedFilesAndTimersNameTheirFileAndLine) {
     EXPECT_EQ(result.exit_code, 1) << result.output;
     EXPECT_NE(result.output.find(c.message), std::string::npos) << result.output;
   }
+}
+
+// A session recorded while the recording driver plays, then replayed
+// headless: every timer, and the promise job after it, on the same frame.
+TEST(ScriptAdditions, AReplayFiresTimersOnTheFramesOfTheRecordedRun) {
+  RuntimeTree tree;
+  tree.WriteGame("g",
+                 "var log = [], frame = 0;\n"
+                 "function note(what) { log.push(what + '@' + frame); }\n"
+                 "function flip(frames) { for (var last = frame + frames; frame < last; ++frame) FlipScreen(); }\n"
+                 "function game() {\n"
+                 "  setInterval(function () { note('i'); }, 40);\n"
+                 "  setTimeout(function () { note('t'); Promise.resolve().then(function () { note('p'); }); }, 100);\n"
+                 "  flip(2);\n"
+                 "  while (!KeysLeft()) flip(1);  // as long as the player takes\n"
+                 "  note('key ' + GetKey());\n"
+                 "  Delay(50);\n"
+                 "  flip(10);\n"
+                 "  OpenFile('out').write('log', log.join(' '));\n"
+                 "}\n");
+  RunOptions record;
+  record.args = {"-game", "g", "--record", tree / "session.txt"};
+  record.env = {{"RECORDING_DRIVER_KEYS", "tap:Space"}};
+  const test::RunResult recorded = tree.Run(record);
+  ASSERT_EQ(recorded.exit_code, 0) << recorded.output;
+  const std::string saved = test::ReadFile(tree / "games/g/save/out");
+  EXPECT_NE(saved.find(" t@5 p@5 "), std::string::npos) << saved;  // 100 ms: the sixth flip
+  EXPECT_NE(saved.find("key 58"), std::string::npos) << saved;
+  std::remove((tree / "games/g/save/out").c_str());
+  RunOptions replay;
+  replay.args = {"--headless", "-game", "g", "--replay", tree / "session.txt"};
+  const test::RunResult replayed = tree.Run(replay);
+  EXPECT_EQ(replayed.exit_code, 0) << replayed.output;
+  EXPECT_EQ(replayed.output.find("astray"), std::string::npos) << replayed.output;
+  EXPECT_EQ(test::ReadFile(tree / "games/g/save/out"), saved);
 }
 
 }  // namespace
