@@ -12,4 +12,10 @@ void InstallTerminationHandlers();
 
 bool TerminationRequested();
 
+// From now on a termination signal ends the process at once with this exit
+// code, from the handler itself: for a wait that pumps nothing of ours (the
+// fatal error's message box), with nothing left to write. True when a signal
+// came already, which the caller ends with as well.
+bool EndAtOnceOnTermination(int exit_code);
+
 }  // namespace talvon

@@ -58,5 +58,26 @@ TEST(TerminationDeathTest, AFatalErrorIsNotTurnedIntoAnAltF4Exit) {
       testing::ExitedWithCode(1), "Talvon: Error: Could not load system font");
 }
 
+// What the fatal error's box needs, as nothing pumps while it is up: once
+// armed, a signal ends the process in the handler with the fatal exit code,
+// also when an earlier signal was only recorded (and used up the handler).
+TEST(TerminationDeathTest, OnceArmedASignalEndsTheProcessAtOnceWithTheExitCode) {
+  for (int signal : {SIGTERM, SIGINT}) {
+    for (int earlier : {0, 1}) {
+      SCOPED_TRACE(testing::Message() << signal << " after " << earlier);
+      EXPECT_EXIT(
+          {
+            InstallTerminationHandlers();
+            if (earlier) std::raise(SIGTERM);
+            std::fprintf(stderr, "a signal came already: %d\n", EndAtOnceOnTermination(1));
+            std::raise(signal);
+            std::fputs("handler returned\n", stderr);
+            std::_Exit(5);
+          },
+          testing::ExitedWithCode(1), std::string("^a signal came already: ") + (earlier ? "1" : "0") + "\n$");
+    }
+  }
+}
+
 }  // namespace
 }  // namespace talvon

@@ -21,8 +21,12 @@ bool HasDisplay() {
 
 }  // namespace
 
-void ShowMessageBox(const std::string& text, const std::string& caption) {
+void WriteMessage(const std::string& text, const std::string& caption) {
   PrintForTerminal(stderr, caption + ": " + text + "\n");
+}
+
+void ShowMessageBox(const std::string& text, const std::string& caption) {
+  WriteMessage(text, caption);
   if (HasDisplay()) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, caption.c_str(), text.c_str(), nullptr);
 }
 
