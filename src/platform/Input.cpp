@@ -318,6 +318,7 @@ int GetKey() {
   }
   const int vk = state.queue.front();
   state.queue.pop_front();
+  state.went_down[vk] = 0;  // a tap taken from the queue (a menu's) was seen
   for (int code = 0; code < 256; ++code)
     if (kVirtualKeys[code] == vk) return code;
   return -1;

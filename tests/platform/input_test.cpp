@@ -104,6 +104,13 @@ TEST_F(InputTest, ATapBetweenTwoUpdatesIsSeenAtTheNextOne) {
   EXPECT_FALSE(IsAnyKeyPressed());
   EXPECT_EQ(GetKey(), 30);
   EXPECT_FALSE(AreKeysLeft());
+
+  // A tap taken from the queue first (a menu closed with Escape) is not
+  // pressed again at the next update.
+  TapKey(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
+  EXPECT_EQ(GetKey(), 1);
+  UpdateInput();
+  EXPECT_FALSE(IsKeyPressed(1));
 }
 
 TEST_F(InputTest, AutoRepeatQueuesAgainAndClearEmpties) {
