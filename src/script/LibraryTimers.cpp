@@ -14,8 +14,7 @@ namespace talvon::library {
 
 namespace {
 
-// The longest delay a timer takes; a longer one fires as soon as it can, as
-// in Node.
+// The longest delay a timer takes; a longer one waits 1 ms, as in Node.
 constexpr double kMaxDelayMs = 2147483647;
 
 // Throws a TypeError of the realm's own constructor, whatever the script
