@@ -32,16 +32,20 @@ void FillSpan(Image32& image, long long xa, long long ya, long long xb, long lon
   }
 }
 
+// ceil(a / b) for b > 0.
+__int128 CeilDiv(__int128 a, __int128 b) { return a / b + (a % b > 0); }
+
 // The stepping of Line along its longer ("major") axis: `count` steps with
 // the error term starting at minor_count / 2. After k steps the error term
 // is (start + k * minor_count) mod count and the minor coordinate has moved
 // (start + k * minor_count) / count times, so the walk can begin at the first
-// step whose major coordinate lies inside the image.
+// step that lies inside the image and end after the last: both coordinates
+// move monotonically, and each keeps inside for a range of steps.
 struct Walk {
   long long major, minor;  // start point
   int major_step, minor_step;
   long long count, minor_count;
-  long long major_extent;  // the image's size along the major axis
+  long long major_extent, minor_extent;  // the image's size along each axis
 };
 
 template <typename PlotFn>
@@ -55,7 +59,17 @@ void Trace(const Walk& w, PlotFn plot) {
     last = std::min(last, w.major + 1);
   }
   if (first >= last) return;
-  const __int128 travelled = static_cast<__int128>(w.minor_count / 2) + static_cast<__int128>(first) * w.minor_count;
+  // The minor coordinate stays inside while it has moved between `low` and
+  // `high` times (a line with no minor movement counts as moving forward).
+  const long long start = w.minor_count / 2;
+  const long long low = w.minor_step < 0 ? w.minor - (w.minor_extent - 1) : -w.minor;
+  const long long high = w.minor_step < 0 ? w.minor : w.minor_extent - 1 - w.minor;
+  const __int128 minor_first = CeilDiv(static_cast<__int128>(low) * w.count - start, w.minor_count);
+  const __int128 minor_last = CeilDiv(static_cast<__int128>(high + 1) * w.count - start, w.minor_count);
+  if (minor_first >= last || minor_last <= first) return;
+  first = static_cast<long long>(std::max<__int128>(first, minor_first));
+  last = static_cast<long long>(std::min<__int128>(last, minor_last));
+  const __int128 travelled = static_cast<__int128>(start) + static_cast<__int128>(first) * w.minor_count;
   long long error = static_cast<long long>(travelled % w.count);
   long long minor = w.minor + w.minor_step * static_cast<long long>(travelled / w.count);
   long long major = w.major + w.major_step * first;
@@ -200,10 +214,10 @@ void Image32::Line(int x1, int y1, int x2, int y2, RGBA color) {
   const long long nx = std::llabs(dx) + 1;
   const long long ny = std::llabs(dy) + 1;
   if (nx >= ny) {
-    Trace(Walk{x1, y1, Sign(dx), Sign(dy), nx, ny, width_},
+    Trace(Walk{x1, y1, Sign(dx), Sign(dy), nx, ny, width_, height_},
           [&](long long x, long long y) { Plot(*this, x, y, color); });
   } else {
-    Trace(Walk{y1, x1, Sign(dy), Sign(dx), ny, nx, height_},
+    Trace(Walk{y1, x1, Sign(dy), Sign(dx), ny, nx, height_, width_},
           [&](long long y, long long x) { Plot(*this, x, y, color); });
   }
 }

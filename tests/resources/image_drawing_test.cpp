@@ -107,6 +107,47 @@ TEST(ImageLine, ExtremeCoordinatesAreClippedQuickly) {
   EXPECT_EQ(Colored(far, kPen), Colored(naive, kPen));
 }
 
+// Long lines through (or past) the image from far outside, in every
+// direction: both ends are cut analytically and must keep the walk's pixels.
+TEST(ImageLine, FarLinesMatchThePlainAlgorithm) {
+  std::mt19937 random(5);
+  std::uniform_int_distribution<int> near(-8, 48), reach(1000, 300000);
+  std::uniform_real_distribution<double> angle(0, 6.2832);
+  for (int i = 0; i < 100; ++i) {
+    const double a = angle(random);
+    const int cx = near(random), cy = near(random), t1 = reach(random), t2 = reach(random);
+    const int x1 = cx - int(t1 * std::cos(a)), y1 = cy - int(t1 * std::sin(a));
+    const int x2 = cx + int(t2 * std::cos(a)), y2 = cy + int(t2 * std::sin(a));
+    Image32 drawn(40, 30), naive(40, 30);
+    drawn.Line(x1, y1, x2, y2, kPen);
+    NaiveLine(naive, x1, y1, x2, y2, kPen);
+    ASSERT_EQ(Colored(drawn, kPen), Colored(naive, kPen)) << x1 << "," << y1 << " " << x2 << "," << y2;
+  }
+}
+
+// Lines across the whole int range step once, in their middle, as
+// (-8, 0)-(7, 1) does at x = 0 and (7, 1)-(-8, 0) at x = -1; lines beside
+// the image draw nothing.
+TEST(ImageLine, LinesAcrossTheIntRangeStepInTheirMiddle) {
+  struct Case {
+    int x1, y1, x2, y2;
+    Points expected;
+  };
+  const Case cases[] = {
+      {INT32_MIN, 0, INT32_MAX, 1, {{0, 1}, {1, 1}, {2, 1}, {3, 1}}},
+      {INT32_MAX, 1, INT32_MIN, 0, {{0, 1}, {1, 1}, {2, 1}, {3, 1}}},
+      {0, INT32_MIN, 1, INT32_MAX, {{1, 0}, {1, 1}, {1, 2}, {1, 3}}},
+      {INT32_MIN, -5, INT32_MAX, -4, {}},
+      {INT32_MIN, 4, INT32_MAX, INT32_MAX, {}},
+      {-1, INT32_MIN, -1, INT32_MAX, {}},
+  };
+  for (const Case& c : cases) {
+    Image32 image(4, 4);
+    image.Line(c.x1, c.y1, c.x2, c.y2, kPen);
+    EXPECT_EQ(Colored(image, kPen), c.expected) << c.x1 << "," << c.y1 << " " << c.x2 << "," << c.y2;
+  }
+}
+
 TEST(ImageCircle, RadiusZeroDrawsTheBrushOverThePenAtTheCentre) {
   Image32 image(5, 5);
   image.Circle(2, 2, 0, kPen, kBrush);
