@@ -2,6 +2,7 @@
 // creating functions are stood in for by small test natives that call the
 // same creators: NewImage(w, h) (an opaque red driver image), NewSurface(w, h)
 // and NewFile(name).
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -261,6 +262,41 @@ TEST_F(ScriptObjectsTest, CircleAndLineUseThePenAndTheBrush) {
   EXPECT_EQ(video_.Pixel(10, 10), kRed);    // inside: the brush
   EXPECT_EQ(video_.Pixel(0, 0), kBlack);    // outside: untouched
   EXPECT_EQ(video_.Pixel(7, 19), (RGBA{0, 0, 255, 255}));
+}
+
+// Arguments at the ends of the int range draw at once what the 4 x 4
+// surface shows; a number beyond the range converts to 0. Each case's
+// surface is blitted 8 pixels right of the one before.
+TEST_F(ScriptObjectsTest, SurfaceDrawingAtTheEndsOfTheIntRange) {
+  struct Case {
+    const char* drawing;
+    std::vector<std::string> picture;  // 'o' the white pen, '#' the red brush, '.' untouched
+  };
+  const std::vector<std::string> brush(4, "####"), untouched(4, "....");
+  const Case cases[] = {
+      {"s.circle(0, 0, 2147483647)", brush},
+      {"s.circle(1, 2147483647, 2147483647)", {"oooo", "####", "####", "####"}},
+      {"s.circle(0, 0, 2147483648)", {"##..", "....", "....", "...."}},
+      {"s.circle(-2147483648, -2147483648, 2147483647)", untouched},
+      {"s.line(-2147483648, 0, 2147483647, 1)", {"....", "oooo", "....", "...."}},
+      {"s.rectangle(-2147483648, -2147483648, 2147483647, 2147483647)", brush},
+      {"s.setPixel(-2147483648, 2147483647); s.rectangle(2147483647, 0, 2147483647, 3)", untouched},
+  };
+  ScriptContextPtr script = LoadWithNatives();
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    EvalText(*script, std::string("var s = NewSurface(4, 4); s.setBrushColor({red: 255, green: 0, blue: 0, alpha: 255});") +
+                          c.drawing + "; s.blit(" + std::to_string(8 * i) + ", 0); s.blit(-2147483648, 2147483647)");
+    std::vector<std::string> picture(4, std::string(4, '?'));
+    for (int y = 0; y < 4; ++y) {
+      for (int x = 0; x < 4; ++x) {
+        const RGBA pixel = video_.Pixel(static_cast<int>(8 * i) + x, y);
+        picture[y][x] = pixel == kWhite ? 'o' : pixel == kRed ? '#' : pixel == kBlack ? '.' : '?';
+      }
+    }
+    EXPECT_EQ(picture, c.picture) << c.drawing;
+  }
+  EXPECT_FALSE(script->HasError());
 }
 
 TEST_F(ScriptObjectsTest, CreateImageCopiesThePixelsAsTheyAreThen) {
