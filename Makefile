@@ -10,7 +10,7 @@ ifeq ($(SANITIZE),1)
   BUILD_TYPE := Debug
 endif
 
-.PHONY: setup configure build run test bench fuzz fuzz-smoke clean
+.PHONY: setup configure build run test bench soak fuzz fuzz-smoke clean package install
 
 setup:
 	@scripts/setup.sh
@@ -27,9 +27,31 @@ run: build
 test: build
 	@cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 
-# Each bench/<name>.cpp is one benchmark program, built as $(BUILD_DIR)/bench/<name>; stop at the first that fails.
+# build/talvon_VERSION_ARCH.deb; `apt-get install ./build/talvon_*.deb` installs it with what it needs.
+package: build
+	@cd $(BUILD_DIR) && cpack -G DEB >/dev/null && ls $$(pwd)/talvon_*.deb
+
+# Installs under PREFIX (and DESTDIR, for staging), as the package does under /usr.
+PREFIX ?= /usr/local
+install: build
+	@cmake --install $(BUILD_DIR) --prefix $(PREFIX)
+
+# Each bench/<name>.cpp is one benchmark program, built as $(BUILD_DIR)/bench/<name>. `make bench` runs
+# all but the long runs, each within about 20 s, stops at the first that fails and ends with the table of
+# the rows they print (bench/support/Table.h); `make soak` runs the long ones. idle_cpu measures the
+# idle map and a title loop there (IDLE_CPU_ARGS).
+SOAK_BENCHES := soak save_kill script_memory
+IDLE_CPU_ARGS ?= 5 map title
 bench: build
-	@set -e; for src in bench/*.cpp; do b=$(BUILD_DIR)/bench/$$(basename $$src .cpp); echo "== $$b"; "$$b"; done
+	@set -e; rows=$(BUILD_DIR)/bench-table.txt; : > $$rows; \
+	for src in bench/*.cpp; do n=$$(basename $$src .cpp); case " $(SOAK_BENCHES) " in *" $$n "*) continue;; esac; \
+	  args=; [ $$n = idle_cpu ] && args="$(IDLE_CPU_ARGS)"; \
+	  echo "== $(BUILD_DIR)/bench/$$n"; $(BUILD_DIR)/bench/$$n $$args > $$rows.out; \
+	  cat $$rows.out; grep '^| ' $$rows.out >> $$rows || true; done; \
+	echo; echo '| benchmark | figure | against | ratio |'; echo '|---|---|---|---|'; cat $$rows
+
+soak: build
+	@set -e; for n in $(SOAK_BENCHES); do echo "== $(BUILD_DIR)/bench/$$n"; $(BUILD_DIR)/bench/$$n; done
 
 FUZZ_DIR ?= build/fuzz
 fuzz: setup

@@ -42,12 +42,16 @@ GameEngine::~GameEngine() = default;
 
 // The game reaches its own files only, by the path it was found under (so
 // that a game linked into games/ still finds system/ beside games/).
-void GameEngine::RunGame(const std::string& directory) {
+bool GameEngine::RunGame(const std::string& directory) {
   const host::GameConfinement confinement(host::ResolvePath(directory));
-  EnterDirectory(directory);
-  PlayGame();
-  LeaveDirectory();
-  ShowExitMessage();
+  if (confinement.ArchiveError().empty()) {
+    EnterDirectory(directory);
+    PlayGame();
+    LeaveDirectory();
+  } else {
+    ExitMessage("Error: Could not open the game archive '" + directory + "': " + confinement.ArchiveError());
+  }
+  return ShowExitMessage();
 }
 
 void GameEngine::PlayGame() {

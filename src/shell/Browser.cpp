@@ -136,7 +136,7 @@ void Shell::FreeSystemObjects() {
 std::vector<GameEntry> Shell::ListGames(const std::vector<std::string>& game_directories) {
   std::vector<GameEntry> games;
   for (const std::string& games_directory : game_directories) {
-    for (DirectoryList directories(games_directory); !directories.AtEnd();) {
+    for (DirectoryList directories(games_directory, true); !directories.AtEnd();) {
       const std::string directory = games_directory + "/" + directories.Next();
       std::string name;
       const host::GameConfinement confinement(directory);

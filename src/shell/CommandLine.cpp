@@ -7,7 +7,7 @@
 namespace talvon {
 namespace {
 
-constexpr char kVersion[] = "0.1.0";
+constexpr char kVersion[] = TALVON_VERSION;
 constexpr int kMaxScale = 16;  // the software driver's largest
 
 RunOptions current_options;

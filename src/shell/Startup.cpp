@@ -12,6 +12,7 @@
 #include "platform/Screen.h"
 #include "platform/host/Clock.h"
 #include "platform/host/FileSystem.h"
+#include "platform/host/GameArchive.h"
 #include "platform/host/MessageBox.h"
 #include "platform/host/Places.h"
 #include "platform/host/Process.h"
@@ -46,12 +47,15 @@ std::string FromStart(const std::string& path, const std::string& start_director
 // where the runtime was started. The game's path; empty when there is none.
 std::string FindGameDirectory(const std::string& game, const std::string& start_directory) {
   if (game.empty()) return "";
+  const auto is_game = [](const std::string& path) {
+    return host::IsDirectory(path) || (host::GameArchive::IsArchiveName(path) && host::FileExists(path));
+  };
   for (const std::string& games : host::GameDirectories()) {
     const std::string path = host::ResolvePath(games + "/" + game);
-    if (host::IsDirectory(path)) return path;
+    if (is_game(path)) return path;
   }
   const std::string path = FromStart(game, start_directory);
-  return host::IsDirectory(path) ? path : "";
+  return is_game(path) ? path : "";
 }
 
 // The options that stand for settings files in this run only.

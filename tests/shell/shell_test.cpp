@@ -5,6 +5,7 @@
 #include "platform/host/FileSystem.h"
 #include "shell/Directories.h"
 #include "support/TempDir.h"
+#include "support/ZipWriter.h"
 
 namespace talvon {
 namespace {
@@ -61,7 +62,7 @@ TEST(ListGames, NamedGamesSortedIgnoringCaseWithoutDotDirectories) {
   games.Write("c/GAME.INF", "name=Caps\n");  // the file name ignores case too
   test::TempDir players;  // the player's own games come first when names clash
   players.Write("mine/game.inf", "name=beta\n");
-  players.Write("z/game.inf", "name=Zeta\n");
+  ASSERT_TRUE(test::WriteZip(players / "z.zip", {{"zeta/game.inf", "name=Zeta\n"}}));  // a zipped game
   const std::vector<GameEntry> list = Shell::ListGames({players.Path(), games.Path()});
   std::vector<std::string> names, directories;
   for (const GameEntry& game : list) {
@@ -70,7 +71,7 @@ TEST(ListGames, NamedGamesSortedIgnoringCaseWithoutDotDirectories) {
   }
   EXPECT_EQ(names, (std::vector<std::string>{"Alpha", "beta", "beta", "Caps", "gamma", "Zeta"}));
   EXPECT_EQ(directories, (std::vector<std::string>{games / "a", players / "mine", games / "b", games / "c",
-                                                   games / "g", players / "z"}));
+                                                   games / "g", players / "z.zip"}));
 }
 
 TEST(CompareNoCase, ComparesUpperCasedBytes) {

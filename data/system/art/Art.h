@@ -14,5 +14,7 @@ bool MakeDownArrow(const std::string& path);
 // The title uses the serif and sans fonts given (DejaVu's).
 bool MakeIntroImage(const std::string& path, const std::string& serif_font, const std::string& sans_font);
 bool MakeIntroSound(const std::string& path);
+// The desktop icon, size x size pixels.
+bool MakeIcon(const std::string& path, int size);
 
 }  // namespace art

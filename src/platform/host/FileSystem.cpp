@@ -56,6 +56,21 @@ std::string MatchEntryOf(const std::string& directory, const std::string& name) 
 
 }  // namespace
 
+bool AppendPathParts(const std::string& path, std::vector<std::string>& parts) {
+  for (size_t start = 0; start <= path.size();) {
+    const size_t slash = std::min(path.find('/', start), path.size());
+    const std::string part = path.substr(start, slash - start);
+    if (part == "..") {
+      if (parts.empty()) return false;
+      parts.pop_back();
+    } else if (!part.empty() && part != ".") {
+      parts.push_back(part);
+    }
+    start = slash + 1;
+  }
+  return true;
+}
+
 bool IsPlainFileName(const std::string& name) {
   constexpr size_t kMaxNameBytes = 255;  // what a directory entry holds
   return !name.empty() && name.size() <= kMaxNameBytes && name != "." && name != ".." &&

@@ -20,6 +20,11 @@ bool FileExists(const std::string& path);
 // matches nothing comes back with only its separators changed.
 std::string ResolvePath(const std::string& path);
 
+// Adds the parts of a '/'-separated path to parts, applying "." and ".." as
+// a file system without links would; false when ".." climbs above the
+// start.
+bool AppendPathParts(const std::string& path, std::vector<std::string>& parts);
+
 // A name of one directory entry, as the file system can hold it: at most 255
 // bytes, no '/', '\\' or NUL, not "." or "..".
 bool IsPlainFileName(const std::string& name);

@@ -9,10 +9,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <memory>
 #include <cstdlib>
 #include <optional>
 
 #include "platform/host/FileSystem.h"
+#include "platform/host/GameArchive.h"
 #include "platform/host/Places.h"
 
 namespace talvon::host {
@@ -48,30 +50,17 @@ struct Root {
   std::string real;
   FileDescriptor fd;  // O_PATH: the directory every open starts from
   bool links_confined = true;
+  std::shared_ptr<GameArchive> archive;  // instead of a directory, for a zipped game
 };
+
+// What one file of a zipped game may take in memory: the most any reader
+// takes from a file.
+constexpr size_t kMaxArchiveFileBytes = 256u << 20;
 
 Root system_root;
 std::optional<Root> game_root;  // while a game is confined
 std::string player_saves;       // where its saves go when it can't keep them itself
 bool realpath_fallback = false;
-
-// Adds the parts of a '/'-separated path to parts, applying "." and ".." as
-// a file system that knows no links would; false when ".." climbs above the
-// start.
-bool AppendParts(const std::string& path, Parts& parts) {
-  for (size_t start = 0; start <= path.size();) {
-    const size_t slash = std::min(path.find('/', start), path.size());
-    const std::string part = path.substr(start, slash - start);
-    if (part == "..") {
-      if (parts.empty()) return false;
-      parts.pop_back();
-    } else if (!part.empty() && part != ".") {
-      parts.push_back(part);
-    }
-    start = slash + 1;
-  }
-  return true;
-}
 
 std::string Join(const Parts& parts, size_t from = 0) {
   std::string path;
@@ -79,11 +68,17 @@ std::string Join(const Parts& parts, size_t from = 0) {
   return path;
 }
 
-Root MakeRoot(const std::string& directory) {
+Root MakeRoot(const std::string& directory, std::string* error = nullptr) {
   Root root;
-  if (directory.empty() || directory[0] != '/') AppendParts(GetCurrentDirectory(), root.parts);
-  AppendParts(directory, root.parts);
+  if (directory.empty() || directory[0] != '/') AppendPathParts(GetCurrentDirectory(), root.parts);
+  AppendPathParts(directory, root.parts);
   const std::string absolute = "/" + Join(root.parts);
+  if (GameArchive::IsArchiveName(absolute) && !IsDirectory(absolute)) {
+    std::string reason;
+    root.archive = GameArchive::Open(absolute, reason);
+    if (!root.archive && error) *error = reason;
+    return root;
+  }
   char real[PATH_MAX];
   root.real = realpath(absolute.c_str(), real) ? real : absolute;
   root.fd = FileDescriptor(open(absolute.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
@@ -92,7 +87,7 @@ Root MakeRoot(const std::string& directory) {
 
 // The path below root of a path given by its parts, if it is below it.
 std::optional<std::string> Below(const Parts& parts, const Root& root) {
-  if (!root.fd || parts.size() < root.parts.size() || !std::equal(root.parts.begin(), root.parts.end(), parts.begin()))
+  if ((!root.fd && !root.archive) || parts.size() < root.parts.size() || !std::equal(root.parts.begin(), root.parts.end(), parts.begin()))
     return std::nullopt;
   return Join(parts, root.parts.size());
 }
@@ -146,11 +141,12 @@ FileDescriptor Refused() {
 }
 
 FileDescriptor OpenBelow(const Root& root, const std::string& path) {
+  if (root.archive) return root.archive->OpenFile(path, kMaxArchiveFileBytes);
   constexpr int kFlags = O_RDONLY | O_NONBLOCK;
   int fd = OpenBeneath(root, path, kFlags);
   if (fd < 0 && errno == ENOENT) {
     Parts parts;
-    AppendParts(path, parts);
+    AppendPathParts(path, parts);
     fd = OpenBeneath(root, MatchCase(root, parts), kFlags);
   }
   // A name that leads out (EXDEV) or through a magic link (ELOOP) is missing.
@@ -166,8 +162,9 @@ void SetSystemDirectory(const std::string& path) {
 }
 
 GameConfinement::GameConfinement(const std::string& directory) {
-  game_root = MakeRoot(directory);
-  const std::string name = game_root->parts.empty() ? "game" : game_root->parts.back();
+  game_root = MakeRoot(directory, &error_);
+  std::string name = game_root->parts.empty() ? "game" : game_root->parts.back();
+  if (game_root->archive) name.erase(name.size() - 4);  // quest.zip keeps its saves in quest/
   player_saves = PlayerDataDirectory() + "/saves/" + name;
 }
 
@@ -182,7 +179,7 @@ FileDescriptor OpenForReading(const std::string& path, Reach reach) {
   std::replace(written.begin(), written.end(), '\\', '/');
   if (!game_root) return FileDescriptor(open(ResolvePath(written).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
   Parts parts = written.empty() || written[0] != '/' ? game_root->parts : Parts();
-  if (!AppendParts(written, parts)) return Refused();
+  if (!AppendPathParts(written, parts)) return Refused();
   if (const auto below = Below(parts, *game_root)) return OpenBelow(*game_root, *below);
   if (reach == Reach::kGameAndSystem) {
     if (const auto below = Below(parts, system_root)) return OpenBelow(system_root, *below);
@@ -231,12 +228,14 @@ int CreateTemporary(int directory, std::string& name) {
 // A game keeps its saves in its own save directory when that can be written
 // (or made); an installed game, which can't, keeps them with the player.
 SaveDirectory SaveDirectory::Open() {
-  int game = game_root ? game_root->fd.Get() : AT_FDCWD;
+  const bool archived = game_root && game_root->archive;
+  int game = game_root && !archived ? game_root->fd.Get() : AT_FDCWD;
   std::string name = MatchEntry(game, "save");
   struct stat info {};
-  const bool own = fstatat(game, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0
-                       ? faccessat(game, name.c_str(), W_OK, AT_SYMLINK_NOFOLLOW) == 0 || S_ISLNK(info.st_mode)
-                       : faccessat(game, ".", W_OK, 0) == 0;
+  const bool own = !archived && (fstatat(game, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0
+                                     ? faccessat(game, name.c_str(), W_OK, AT_SYMLINK_NOFOLLOW) == 0 ||
+                                           S_ISLNK(info.st_mode)
+                                     : faccessat(game, ".", W_OK, 0) == 0);
   FileDescriptor player;
   if (!own && !player_saves.empty() && MakeDirectories(player_saves)) {
     player = FileDescriptor(open(player_saves.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));

@@ -39,14 +39,21 @@ class FileDescriptor {
 void SetSystemDirectory(const std::string& path);
 
 // Confines the names of the game in directory (relative to the working
-// directory, or absolute) for as long as it lives. Relative names are taken
-// from that directory.
+// directory, or absolute; a .zip file is a game too) for as long as it
+// lives. Relative names are taken from that directory.
 class GameConfinement {
  public:
   explicit GameConfinement(const std::string& directory);
   ~GameConfinement();
   GameConfinement(const GameConfinement&) = delete;
   GameConfinement& operator=(const GameConfinement&) = delete;
+
+  // Why a zipped game can't be played (empty when it can): the game then
+  // has no files at all.
+  const std::string& ArchiveError() const { return error_; }
+
+ private:
+  std::string error_;
 };
 
 // Where a name may lead: scripts come from the game itself only.
