@@ -287,6 +287,9 @@ TEST_F(GamepadTest, SouthIsEnterAndEastIsEscape) {
   Button(SDL_CONTROLLER_BUTTON_X, true);  // no key
   Button(SDL_CONTROLLER_BUTTON_X, false);
   UpdateInput();
+  EXPECT_FALSE(IsKeyPressed(67));
+  EXPECT_TRUE(IsKeyPressed(1));  // the east button's tap, seen once
+  UpdateInput();
   EXPECT_FALSE(IsAnyKeyPressed());
   EXPECT_EQ(GetKey(), 67);  // KEY_ENTER
   EXPECT_EQ(GetKey(), 1);   // KEY_ESCAPE
