@@ -338,8 +338,12 @@ void ScriptContext::EndGameWithError() {
   last_failure.text = BuildErrorText();
   last_failure.stack = error_.stack;
   failure_recorded = true;
-  if (!error_.stack.empty()) {
+  // An error in a nested call (a timer run by FlipScreen, a frame hook)
+  // ends the game again as each call around it returns: its stack is
+  // written the first time only.
+  if (!error_.stack.empty() && !stackWritten_) {
     host::PrintForTerminal(stderr, "Script error stack:\n" + error_.stack);
+    stackWritten_ = true;
   }
   CurrentEngine->ExitMessage(last_failure.text);
 }

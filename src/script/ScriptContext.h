@@ -143,6 +143,7 @@ class ScriptContext {
   // Rooted with the global and dropped with it.
   std::vector<std::pair<const JSClass*, std::unique_ptr<JS::PersistentRootedObject>>> prototypes_;
   bool errorRecorded_ = false;  // never cleared once set
+  bool stackWritten_ = false;   // the recorded error's stack went to standard error
   ScriptError error_;
   std::set<std::string> requiredScripts_;
   int callDepth_ = 0;  // calls into this context now running
