@@ -1,6 +1,7 @@
 // Operations of the running game beyond the EngineInterface's fixed slots:
-// the party's place and the map engine's render hooks. The game engine
-// implements them beside that interface; scripts find them on CurrentEngine.
+// the party's place, the map engine's render hooks and the game's own exit.
+// The game engine implements them beside that interface; scripts find them
+// on CurrentEngine.
 #pragma once
 
 #include <string>
@@ -19,6 +20,9 @@ class EngineAdditions {
   virtual PartyPlace GetPartyPlace() = 0;
   // Places the leader and its followers; nothing without a map or a party.
   virtual void SetPartyPlace(const PartyPlace& place) = 0;
+  // ExitMessage as the game's script calls it: the game ends as it chose,
+  // which, unlike a message of the runtime (an error), fails no headless run.
+  virtual void GameExitMessage(const std::string& message) = 0;
 
  protected:
   ~EngineAdditions() = default;

@@ -69,8 +69,6 @@ void GameEngine::PlayGame() {
   SetExitHook(nullptr);
   running_engine = nullptr;
   CurrentEngine = nullptr;
-  LeaveDirectory();
-  ShowExitMessage();
 }
 
 bool GameEngine::StartGame() {
@@ -113,16 +111,18 @@ void GameEngine::EndGame() {
   save_files_.WriteChanged();
 }
 
-void GameEngine::ShowExitMessage() {
+// True when the game ended as it chose.
+bool GameEngine::ShowExitMessage() {
   font_.Load(shell_.GetFontPath());
-  if (exit_requested_ && !exit_message_.empty()) {
-    std::fprintf(stderr, "%s\n", exit_message_.c_str());
-    std::fflush(stderr);
+  const bool with_message = exit_requested_ && !exit_message_.empty();
+  if (with_message) {
+    host::PrintForTerminal(stderr, exit_message_ + "\n");
     // Headless, no key could end the screen: standard error is all there is.
     if (!CurrentRunOptions().headless) ShowUntilKey(ExitScreenText());
     exit_requested_ = false;
   }
   WaitForKeyRelease();
+  return !with_message || own_exit_message_;
 }
 
 // With --debug a script error keeps its stack on screen below the message.
@@ -169,6 +169,12 @@ void GameEngine::Exit() { ExitMessage(""); }
 void GameEngine::ExitMessage(const std::string& message) {
   exit_message_ = message;
   exit_requested_ = true;
+  own_exit_message_ = false;
+}
+
+void GameEngine::GameExitMessage(const std::string& message) {
+  ExitMessage(message);
+  own_exit_message_ = true;
 }
 
 bool GameEngine::IsExiting() { return exit_requested_; }

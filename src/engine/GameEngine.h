@@ -31,7 +31,9 @@ class GameEngine : public EngineInterface, public EngineAdditions {
   GameEngine(const GameEngine&) = delete;
   GameEngine& operator=(const GameEngine&) = delete;
 
-  void RunGame(const std::string& directory);
+  // False when the game ended with a message of the runtime (an error)
+  // rather than as it chose: with no message or with its own.
+  bool RunGame(const std::string& directory);
 
   // EngineInterface, in slot order.
   void Exit() override;
@@ -64,6 +66,7 @@ class GameEngine : public EngineInterface, public EngineAdditions {
   void RemoveRenderHook(const std::string& function) override { map_engine_.RemoveRenderHook(function); }
   PartyPlace GetPartyPlace() override { return map_engine_.GetPartyPlace(); }
   void SetPartyPlace(const PartyPlace& place) override { map_engine_.SetPartyPlace(place); }
+  void GameExitMessage(const std::string& message) override;
 
   const std::string& GetExitText() const { return exit_message_; }
 
@@ -72,7 +75,7 @@ class GameEngine : public EngineInterface, public EngineAdditions {
   bool StartGame();
   void EndGame();
   bool ResumeAfterExit();
-  void ShowExitMessage();
+  bool ShowExitMessage();
   std::string ExitScreenText() const;
   void ShowUntilKey(const std::string& text);
   void NotAvailable(const char* operation);
@@ -89,6 +92,7 @@ class GameEngine : public EngineInterface, public EngineAdditions {
   WindowStyle window_style_;
   bool exit_requested_ = false;
   std::string exit_message_;  // held whole, however long
+  bool own_exit_message_ = false;  // the game's script gave it
   ScriptContextPtr game_script_;
   std::unique_ptr<Music> music_;
   // PlaySound fills the four slots in turn, releasing the sound it replaces.

@@ -53,6 +53,7 @@ struct Recording {
   size_t next = 0;  // the next event to deliver
   bool replaying = false;
   bool headless = false;
+  bool no_input = false;  // headless without a replay
   bool delivering = false;  // the window procedure is given a replayed message
   bool astray_told = false;
   unsigned long frame = 0;  // frames flipped so far
@@ -175,14 +176,20 @@ void EndReplay() {
   if (recording.headless) Deliver(Message{MessageType::kSysKeyDown, static_cast<uint32_t>(host::kVkF4), 0});
 }
 
-void DeliverDue() {
+// Said once: the game did not run as it did when it was recorded.
+void TellAstray(const char* format, unsigned long a, unsigned long b) {
+  if (recording.astray_told) return;
+  recording.astray_told = true;
+  std::fprintf(stderr, format, a, b);
+}
+
+// Delivers the events of the reads up to `read`.
+void DeliverThrough(unsigned long read) {
   std::vector<Event>& events = recording.replay;
-  while (recording.next < events.size() && events[recording.next].read <= recording.reads) {
+  while (recording.next < events.size() && events[recording.next].read <= read) {
     const Event& event = events[recording.next++];
-    if (event.frame != recording.frame && !recording.astray_told) {
-      recording.astray_told = true;
-      std::fprintf(stderr, "The replay went astray: input of frame %lu came at frame %lu\n", event.frame,
-                   recording.frame);
+    if (event.frame != recording.frame) {
+      TellAstray("The replay went astray: input of frame %lu came at frame %lu\n", event.frame, recording.frame);
     }
     if (event.kind == Event::kEnd) return EndReplay();
     if (event.kind == Event::kStick) {
@@ -193,6 +200,10 @@ void DeliverDue() {
     }
   }
   if (recording.next == events.size() && recording.replaying && recording.reads > events.back().read) EndReplay();
+}
+
+[[noreturn]] void EndWithoutKeys() {
+  EndRunWithError("Error: The game waits for a key, and a headless run has no keys (give it some with --replay FILE)");
 }
 
 }  // namespace
@@ -232,6 +243,8 @@ bool StartReplayingInput(const std::string& path, bool headless, std::string& er
 
 bool IsInputRecordedOrReplayed() { return recording.file || !recording.replay.empty(); }
 
+void StartWithoutInput() { recording.no_input = true; }
+
 void FinishInputRecording() {
   if (!recording.file) return;
   ++recording.reads;  // no read sees what came after the last one
@@ -263,14 +276,27 @@ bool TakeWindowInput(const Message& message) {
 void BeginInputRead() {
   if (recording.read_depth++ > 0) return;
   ++recording.reads;
-  if (recording.replaying) DeliverDue();
+  if (recording.replaying) DeliverThrough(recording.reads);
   if (recording.file) WriteUnread();
 }
 
 void EndInputRead() { --recording.read_depth; }
 
 void OnInputWait() {
-  if (recording.replaying && recording.next == recording.replay.size()) EndReplay();
+  OnKeyAwaited();
+  if (!recording.replaying) return;
+  if (recording.next == recording.replay.size()) return EndReplay();
+  // On its track a replay never leaves a read waiting: the recorded read got
+  // its key at its start. Astray, the next read's events come now, not never.
+  const Event& next = recording.replay[recording.next];
+  TellAstray("The replay went astray: the game waited for a key at frame %lu, where the recorded run read on "
+             "to frame %lu\n",
+             recording.frame, next.frame);
+  DeliverThrough(next.read);
+}
+
+void OnKeyAwaited() {
+  if (recording.no_input) EndWithoutKeys();
 }
 
 void ThroughRecordedSticks(int& x, int& y) {

@@ -29,6 +29,11 @@ bool StartRecordingInput(const std::string& path, std::string& error);
 bool StartReplayingInput(const std::string& path, bool headless, std::string& error);
 bool IsInputRecordedOrReplayed();
 
+// A headless run without a replay: no input can ever come, so a wait for a
+// key (OnInputWait, OnKeyAwaited) ends the run at once, saying so, with exit
+// code 1.
+void StartWithoutInput();
+
 // Writes the end line and closes the recording; for every way the run ends.
 void FinishInputRecording();
 
@@ -41,8 +46,11 @@ bool TakeWindowInput(const host::Message& message);
 void BeginInputRead();
 void EndInputRead();
 // A read waits for input that only a message can bring (GetKey): a replay
-// that has nothing more to give ends or hands over to the player.
+// that has nothing more to give ends or hands over to the player; one whose
+// next events belong to a later read went astray and gives them now.
 void OnInputWait();
+// A loop that polls for a key (a menu, an animation) found none yet.
+void OnKeyAwaited();
 
 // The joystick and gamepad directions of this read: recorded when they
 // change, or, while a replay runs, replaced by the recorded ones.

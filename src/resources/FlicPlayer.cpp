@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/Input.h"
+#include "platform/InputRecording.h"
 #include "platform/Screen.h"
 #include "platform/VideoDriver.h"
 #include "platform/host/Clock.h"
@@ -78,6 +79,7 @@ bool PlayFlic(const std::string& path) {
     if (!read) return true;
     if (!shown) ++late;
     due += animation.GetDelay();
+    OnKeyAwaited();
   }
   GetKey();
   return true;

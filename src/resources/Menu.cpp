@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/Input.h"
+#include "platform/InputRecording.h"
 #include "platform/Screen.h"
 #include "platform/StillScreen.h"
 #include "platform/VideoDriver.h"
@@ -149,6 +150,7 @@ int Menu::Execute(const SystemObjects& objects, const Layout& layout) const {
     Flip();
     WaitAfterStillFrame(host::GetTime());
     while (AreKeysLeft()) done = selection.Handle(GetKey(), layout.vertical) || done;
+    if (!done) OnKeyAwaited();
   }
   if (background) Video.DestroyImage(background);
   return selection.Selected();

@@ -51,7 +51,11 @@ bool ScriptExitMessage(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
   std::string message;
   if (!TextArgument(cx, args, "ExitMessage", message)) return false;
-  CurrentEngine->ExitMessage(message);
+  if (EngineAdditions* additions = CurrentAdditions()) {
+    additions->GameExitMessage(message);
+  } else {
+    CurrentEngine->ExitMessage(message);
+  }
   return false;
 }
 

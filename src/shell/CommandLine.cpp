@@ -57,6 +57,8 @@ bool SetFlag(const std::string& name, RunOptions& options) {
   if (name == "--fullscreen") flag = &RunOptions::fullscreen;
   if (name == "--no-sound") flag = &RunOptions::no_sound;
   if (name == "--headless") flag = &RunOptions::headless;
+  if (name == "--fast") flag = &RunOptions::fast;
+  if (name == "--unpaced") flag = &RunOptions::unpaced;
   if (name == "--debug") flag = &RunOptions::debug;
   if (flag) options.*flag = true;
   return flag != nullptr;
@@ -98,9 +100,15 @@ bool ParseCommandLine(int argc, char** argv, RunOptions& options, std::string& e
     error = "--record and --replay can't be used together";
     return false;
   }
+  if (options.help || options.version) return true;
   // The browser waits for keys, which can't come without a window.
-  if (options.headless && options.game.empty() && options.replay_file.empty() && !options.help && !options.version) {
+  if (options.headless && options.game.empty() && options.replay_file.empty()) {
     error = "--headless needs -game or --replay";
+    return false;
+  }
+  // A player watching a window sees the game at its own speed.
+  if (options.fast && !options.headless) {
+    error = "--fast needs --headless";
     return false;
   }
   return true;
@@ -115,8 +123,12 @@ std::string UsageText() {
          "  --fullscreen           run fullscreen this time\n"
          "  --scale N              window scale 1 to 16 this time\n"
          "  --no-sound             no sound output this time\n"
-         "  --headless             no window; the exit message goes to standard error only,\n"
-         "                         and a game ended by a script error exits with code 1\n"
+         "  --headless             no window; the exit message goes to standard error only;\n"
+         "                         a game ended by an error exits with code 1, and so does\n"
+         "                         one that waits for a key without --replay\n"
+         "  --fast                 with --headless: run as fast as the machine allows, on a\n"
+         "                         clock driven by the frames\n"
+         "  --unpaced              show frames as fast as they come, for profiling a game\n"
          "  --debug                keep a script error on screen with its JavaScript stack\n"
          "  --screenshot-at N:FILE save frame N (counted from 1 by every flip) as a PNG file;\n"
          "                         may be given more than once\n"

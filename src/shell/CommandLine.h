@@ -16,6 +16,8 @@ struct RunOptions {
   int scale = 0;  // 0: the video driver's own setting
   bool no_sound = false;
   bool headless = false;
+  bool fast = false;  // headless only: nothing waits for real time
+  bool unpaced = false;  // no frame held to the display's rate: a game's real headroom
   bool debug = false;
   struct Screenshot {
     long frame = 0;  // frames count from 1

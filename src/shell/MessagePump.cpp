@@ -34,12 +34,14 @@ void ShutDownPlatform() {
   std::_Exit(code);
 }
 
-[[noreturn]] void AltF4Exit() {
+[[noreturn]] void CloseAndEnd(int code) {
   if (exit_hook) exit_hook();
   ShutDownPlatform();
   host::DestroyMainWindow();
-  EndProcess(0);
+  EndProcess(code);
 }
+
+[[noreturn]] void AltF4Exit() { CloseAndEnd(0); }
 
 }  // namespace
 
@@ -81,11 +83,22 @@ void PumpMessages() {
   }
 }
 
+void EndRunWithError(const std::string& message) {
+  std::fprintf(stderr, "%s\n", message.c_str());
+  CloseAndEnd(1);
+}
+
 void FatalError(const std::string& message) {
   ShutDownPlatform();
   host::DestroyMainWindow();
   PumpMessages();
-  host::ShowMessageBox(message);
+  // The box pumps none of our messages: a termination signal ends the
+  // process there, and one that came already leaves the box out.
+  if (EndAtOnceOnTermination(1)) {
+    host::WriteMessage(message);
+  } else {
+    host::ShowMessageBox(message);
+  }
   EndProcess(1);
 }
 

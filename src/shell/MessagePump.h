@@ -18,6 +18,10 @@ void WindowProcedure(const host::Message& message);
 // Closes input, audio and video, shows the message and ends with exit code 1.
 [[noreturn]] void FatalError(const std::string& message);
 
+// Ends the run as closing the window does (the exit hook first), but as a
+// failure: the message goes to standard error, and the exit code is 1.
+[[noreturn]] void EndRunWithError(const std::string& message);
+
 // Work to do before the Alt+F4 exit closes everything (a running game writes
 // its open save files); null for none.
 using ExitHook = void (*)();

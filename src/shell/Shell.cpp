@@ -41,22 +41,23 @@ Shell::Shell() {
   LeaveDirectory();
 }
 
-void Shell::Run(const std::string& game) {
-  if (!game.empty()) {
-    PlayGame(game);
-    return;
-  }
+bool Shell::Run(const std::string& game) {
+  if (!game.empty()) return PlayGame(game);
   ShowIntro();
+  bool ended_well = true;
   std::string directory;
-  while (ChooseGame(directory)) PlayGame(directory);
+  while (ChooseGame(directory)) ended_well = PlayGame(directory) && ended_well;
+  return ended_well;
 }
 
-void Shell::PlayGame(const std::string& directory) {
+bool Shell::PlayGame(const std::string& directory) {
+  bool ended_well;
   {
     GameEngine engine(*this);
-    engine.RunGame(directory);
+    ended_well = engine.RunGame(directory);
   }
   ClearKeyQueue();  // keys pressed during the game must not reach the menu
+  return ended_well;
 }
 
 }  // namespace talvon

@@ -25,9 +25,10 @@ class Shell {
   Shell& operator=(const Shell&) = delete;
 
   // Runs the game at a path and returns, or with none shows the intro and the
-  // browser until the user leaves it.
-  void Run(const std::string& game);
-  void PlayGame(const std::string& directory);
+  // browser until the user leaves it. False when a game ended with a message
+  // of the runtime (an error) rather than as it chose.
+  bool Run(const std::string& game);
+  bool PlayGame(const std::string& directory);
 
   // Full paths of the system resources every game loads.
   const std::string& GetFontPath() const { return font_path_; }

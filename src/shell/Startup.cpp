@@ -17,7 +17,6 @@
 #include "platform/host/Places.h"
 #include "platform/host/Process.h"
 #include "platform/host/Window.h"
-#include "script/ScriptContext.h"
 #include "script/ScriptMemoryGuard.h"
 #include "shell/CommandLine.h"
 #include "shell/EngineSettings.h"
@@ -66,6 +65,7 @@ void ApplyOverrides(const RunOptions& options, EngineSettings& settings) {
   if (options.fullscreen) setenv("TALVON_FULLSCREEN", "1", 1);
   if (options.scale > 0) setenv("TALVON_SCALE", std::to_string(options.scale).c_str(), 1);
   if (options.fast) setenv("TALVON_FAST", "1", 1);  // no frame is held to the display's rate
+  if (options.unpaced) setenv("TALVON_UNPACED", "1", 1);
 }
 
 // The configuration program: config beside the runtime in a build tree,
@@ -86,7 +86,7 @@ bool ReadConfiguration(const std::string& ini_path, EngineSettings& settings) {
     host::ShowMessageBox("Could not run config.exe");
     return false;
   }
-  settings = ReadEngineSettings(ini_path);
+  settings = ReadEngineSettings(host::SettingsToRead(ini_path));
   if (settings.driver.empty()) {
     host::ShowMessageBox("Could not load configuration");
     return false;
@@ -132,8 +132,7 @@ bool StartPlatform(const EngineSettings& settings) {
   return true;
 }
 
-// --record or --replay: the clock is driven by the frames from now on, and
-// the C library's random numbers repeat. False when the file can't be used.
+// --record or --replay, whose runs repeat. False when the file can't be used.
 bool StartRecordedInput(const RunOptions& options, const std::string& start_directory) {
   const bool recording = !options.record_file.empty();
   if (!recording && options.replay_file.empty()) return true;
@@ -146,8 +145,18 @@ bool StartRecordedInput(const RunOptions& options, const std::string& start_dire
                  path.c_str(), error.c_str());
     return false;
   }
-  host::UseFrameClock(!options.headless);
   return true;
+}
+
+// Recorded and replayed runs and --fast ones run on the clock driven by the
+// frames from now on. Headless, only a replay brings input.
+void ChooseClockAndInput(const RunOptions& options) {
+  if (options.fast) {
+    host::UseFrameClock(host::FramePace::kFast);
+  } else if (IsInputRecordedOrReplayed()) {
+    host::UseFrameClock(options.headless ? host::FramePace::kHeadless : host::FramePace::kPlayer);
+  }
+  if (options.headless && options.replay_file.empty()) StartWithoutInput();
 }
 
 }  // namespace
@@ -176,6 +185,7 @@ int RunStartup(int argc, char** argv) {
     CaptureFrameAt(static_cast<unsigned long>(shot.frame), FromStart(shot.file, start_directory));
   }
   if (!StartRecordedInput(options, start_directory)) return kUsageExit;
+  ChooseClockAndInput(options);
   std::srand(IsInputRecordedOrReplayed() ? 1u : static_cast<unsigned>(std::time(nullptr)));
   // Input keeps a pointer to the settings: they live for the whole run.
   static EngineSettings settings;
@@ -185,9 +195,10 @@ int RunStartup(int argc, char** argv) {
   InstallTerminationHandlers();
   if (!StartPlatform(settings)) return 0;
   PumpMessages();
+  bool ended_well;
   {
     Shell shell;
-    shell.Run(game);
+    ended_well = shell.Run(game);
   }
   PumpMessages();
   CloseInput();
@@ -198,8 +209,9 @@ int RunStartup(int argc, char** argv) {
     std::fprintf(stderr, "Frame %lu was never shown: no screenshot was saved\n", frame);
   }
   FinishInputRecording();
-  // Headless runs are tests: a game its script broke has failed.
-  return options.headless && LastScriptFailure() ? 1 : 0;
+  // Headless runs are tests: a game ended by an error (its script's, a failed
+  // load) has failed; its own ExitMessage is an ending like any other.
+  return options.headless && !ended_well ? 1 : 0;
 }
 
 }  // namespace talvon

@@ -26,7 +26,8 @@ TEST(CommandLine, HelpAndVersionAnswerWithoutStarting) {
   const test::RunResult help = RunWith(tree, {"--help"});
   EXPECT_EQ(help.exit_code, 0);
   EXPECT_EQ(help.output.rfind("Usage: talvon", 0), 0u) << help.output;
-  for (const char* option : {"--version", "--fullscreen", "--scale N", "--no-sound", "--headless", "--debug"}) {
+  for (const char* option :
+       {"--version", "--fullscreen", "--scale N", "--no-sound", "--headless", "--fast", "--debug"}) {
     EXPECT_NE(help.output.find(option), std::string::npos) << option;
   }
   const test::RunResult version = RunWith(tree, {"--version"});
@@ -98,7 +99,7 @@ TEST(CommandLine, HeadlessRunsEndByThemselves) {
       {"function game() { ExitMessage('bye'); }\n", 0, {"bye\n"}},
       {"function inner() { null.x; }\nfunction game() {\n  inner();\n}\n", 1,
        {"Script error stack:\ninner@scripts/main.js:1:20\ngame@scripts/main.js:3:3\n",
-        "Script error in 'scripts/main.js', line: 1\n\nTypeError: null has no properties\n"}},
+        "Script error in 'scripts/main.js', line: 1\n\nTypeError: can't access property \"x\" of null\n"}},
       {"function game() { throw 'a string'; }\n", 1, {"Script error in 'scripts/main.js', line: 1"}},
       {"function game( {\n", 1, {"SyntaxError"}},
   };

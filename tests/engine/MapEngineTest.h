@@ -57,6 +57,7 @@ class MapTestEngine : public FakeEngine, public EngineAdditions {
   void RemoveRenderHook(const std::string& function) override { map_engine.RemoveRenderHook(function); }
   PartyPlace GetPartyPlace() override { return map_engine.GetPartyPlace(); }
   void SetPartyPlace(const PartyPlace& place) override { map_engine.SetPartyPlace(place); }
+  void GameExitMessage(const std::string& message) override { ExitMessage(message); }
 
   SpritesetCache spritesets;
   Party party{spritesets};

@@ -44,12 +44,12 @@ TEST(CommandLine, MinusGameKeepsItsWindowsMeaning) {
 }
 
 TEST(CommandLine, OptionsAndTheirValues) {
-  const Parsed parsed = Parse({"--fullscreen", "--scale", "3", "--no-sound", "--headless", "--debug",
-                               "--screenshot-at", "120:shots/end.png", "--screenshot-at=7:a.png", "--record", "in.txt",
-                               "-game", "/home/me/g"});
+  const Parsed parsed = Parse({"--fullscreen", "--scale", "3", "--no-sound", "--headless", "--fast", "--unpaced",
+                               "--debug", "--screenshot-at", "120:shots/end.png", "--screenshot-at=7:a.png", "--record",
+                               "in.txt", "-game", "/home/me/g"});
   ASSERT_TRUE(parsed.ok) << parsed.error;
   const RunOptions& o = parsed.options;
-  EXPECT_TRUE(o.fullscreen && o.no_sound && o.headless && o.debug);
+  EXPECT_TRUE(o.fullscreen && o.no_sound && o.headless && o.fast && o.unpaced && o.debug);
   EXPECT_FALSE(o.help || o.version);
   EXPECT_EQ(o.scale, 3);
   ASSERT_EQ(o.screenshots.size(), 2u);
@@ -81,6 +81,8 @@ TEST(CommandLine, UnknownOptionsAndBadValuesAreRefused) {
       {{"--scale", "99999999999999999999"}, "bad value '99999999999999999999' for option '--scale'"},
       {{"--screenshot-at="}, "bad value '' for option '--screenshot-at'"},
       {{"--headless", "-game"}, "--headless needs -game or --replay"},
+      {{"--fast", "-game", "g"}, "--fast needs --headless"},
+      {{"--fast=1", "--headless", "-game", "g"}, "unknown option '--fast=1'"},
       {{"--record"}, "option '--record' needs a value"},
       {{"--replay="}, "bad value '' for option '--replay'"},
       {{"--record", "a", "--replay", "b"}, "--record and --replay can't be used together"},

@@ -40,7 +40,7 @@ IdleWork idle_work = nullptr;
 
 struct FrameClock {
   bool on = false;
-  bool real_waits = false;
+  FramePace pace = FramePace::kPlayer;
   uint64_t us = 0;  // microseconds since the run started
   uint64_t frame_us = 0;  // when the last frame was shown
   unsigned reads = 0;  // the game's reads since the clock last moved
@@ -57,7 +57,7 @@ uint32_t FrameTime() { return kFrameClockStart + static_cast<uint32_t>(frames.us
 // With real waits, the frame clock never runs ahead of real time: a player
 // sees the game at its own speed (a slow machine still slows it down).
 void Pace() {
-  if (!frames.real_waits) return;
+  if (frames.pace != FramePace::kPlayer) return;
   const uint64_t real = RealMicroseconds() - frames.real_start_us;
   if (frames.us > real) SleepMs(static_cast<uint32_t>((frames.us - real) / 1000));
 }
@@ -91,12 +91,14 @@ uint32_t GetGameTime() {
 
 void SetClock(ClockFunction clock) { current_clock = clock; }
 
-void UseFrameClock(bool real_waits) {
+void UseFrameClock(FramePace pace) {
   frames = FrameClock{};
   frames.on = true;
-  frames.real_waits = real_waits;
+  frames.pace = pace;
   frames.real_start_us = RealMicroseconds();
 }
+
+bool WaitsForMessages() { return !frames.on || frames.pace != FramePace::kFast; }
 
 void OnClockFrame() {
   if (!frames.on) return;

@@ -16,15 +16,24 @@ uint32_t GetGameTime();
 using ClockFunction = uint32_t (*)();
 void SetClock(ClockFunction clock);
 
-// Recorded and replayed runs: the clock is driven by the frames, so a run
-// sees the same times every time. It starts at a fixed value; every flip
-// (OnClockFrame) lasts at least a display refresh at 60 Hz; a wait moves it to
-// its end at once; with real_waits (a player watches) it never runs ahead of
-// real time, sleeping instead; and a game that reads the time in a loop
-// without waiting or flipping sees a millisecond pass every thousand reads
+// Recorded and replayed runs, and --fast: the clock is driven by the frames,
+// so a run sees the same times every time. It starts at a fixed value; every
+// flip (OnClockFrame) lasts at least a display refresh at 60 Hz; a wait moves
+// it to its end at once; paced for a player it never runs ahead of real
+// time, sleeping instead; and a game that reads the time in a loop without
+// waiting or flipping sees a millisecond pass every thousand reads
 // (GetGameTime). A replaced clock (SetClock) still goes first.
-void UseFrameClock(bool real_waits);
+enum class FramePace {
+  kPlayer,    // a window: never ahead of real time
+  kHeadless,  // never sleeps itself, but waits for a message take real time
+  kFast,      // nothing waits for real time: the run is as fast as the machine
+};
+void UseFrameClock(FramePace pace);
 void OnClockFrame();
+
+// False on the fast frame clock, where no message can come (the input is a
+// replay's, delivered at the game's reads): a wait for one is skipped.
+bool WaitsForMessages();
 
 // Returns once GetTime() has reached deadline (wrapping arithmetic), in one
 // sleep: waiting neither holds a core nor wakes it more than once.

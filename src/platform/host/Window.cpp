@@ -139,6 +139,7 @@ bool GetMessage(Message& message) {
 // removes; left in place, they piled up to SDL's limit of 65,535 and every
 // look at the queue walked them all.
 void WaitForMessage(int timeout_ms) {
+  if (!WaitsForMessages()) return;
   if (timeout_ms > 0) timeout_ms -= static_cast<int>(std::min<uint32_t>(DoIdleWork(timeout_ms), timeout_ms));
   SDL_WaitEventTimeout(nullptr, timeout_ms);
   SDL_FlushEvent(SDL_POLLSENTINEL);

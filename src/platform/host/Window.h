@@ -43,7 +43,8 @@ bool PeekMessage();
 // nothing to the system are dropped. A gamepad's south and east buttons come
 // as the Enter and Escape keys.
 bool GetMessage(Message& message);
-// Waits up to timeout_ms for an event to arrive, without taking it.
+// Waits up to timeout_ms for an event to arrive, without taking it; not at
+// all on the fast frame clock (Clock.h), where none can come.
 void WaitForMessage(int timeout_ms);
 // Like SleepTowards, but an arriving event ends the wait at once, so a loop
 // that pumps between waits can wait long without being slow to answer.
