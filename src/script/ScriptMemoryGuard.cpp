@@ -23,6 +23,10 @@ namespace {
 // answered soon.
 constexpr uint32_t kIdleMarginMs = 1;
 constexpr uint32_t kMaxIdleSliceMs = 8;
+// The young generation holds a few frames' garbage, and a wait collects it
+// once this share of it is left free.
+constexpr uint32_t kMinNurseryBytes = 8u << 20;
+constexpr uint32_t kIdleNurseryFreePercent = 80;
 
 struct HeapState {
   size_t limit = kDefaultScriptHeapBytes;
@@ -52,6 +56,8 @@ bool ConfigureScriptHeap(JSContext* cx) {
   ApplyLimit(cx);
   JS_SetGCParameter(cx, JSGC_INCREMENTAL_GC_ENABLED, 1);
   JS_SetGCParameter(cx, JSGC_SLICE_TIME_BUDGET_MS, kGcSliceBudgetMs);
+  JS_SetGCParameter(cx, JSGC_MIN_NURSERY_BYTES, kMinNurseryBytes);
+  JS_SetGCParameter(cx, JSGC_NURSERY_FREE_THRESHOLD_FOR_IDLE_COLLECTION_PERCENT, kIdleNurseryFreePercent);
   return JS_GetGCParameter(cx, JSGC_INCREMENTAL_GC_ENABLED) == 1 &&
          JS_GetGCParameter(cx, JSGC_MAX_BYTES) == static_cast<uint32_t>(heap.limit);
 }
@@ -78,9 +84,16 @@ void ReleaseNativeMemory(size_t bytes) { heap.nativeBytes -= std::min(bytes, hea
 
 size_t NativeMemoryInUse() { return heap.nativeBytes; }
 
+// The young generation is collected while the game waits, when the frame's
+// garbage is dead and little survives, rather than when it fills in the
+// middle of a frame, holding everything the frame is still using.
 void CollectWhileIdle(JSContext* cx, uint32_t ms) {
-  if (ms <= kIdleMarginMs || !JS::IsIncrementalGCInProgress(cx)) return;
+  if (ms <= kIdleMarginMs) return;
+  JSRuntime* runtime = JS_GetRuntime(cx);
+  if (JS::IsIdleGCTaskNeeded(runtime)) JS::RunIdleTimeGCTask(runtime);
+  if (!JS::IsIncrementalGCInProgress(cx)) return;
   const uint32_t budget = std::min(ms - kIdleMarginMs, kMaxIdleSliceMs);
+  JS::PrepareForIncrementalGC(cx);
   JS::IncrementalGCSlice(cx, JS::GCReason::IDLE_TIME_COLLECTION, js::SliceBudget(js::TimeBudget(budget)));
 }
 

@@ -27,7 +27,7 @@ constexpr size_t kDefaultScriptHeapBytes = size_t{1} << 30;
 // The engine's limit is a 32-bit count of bytes.
 constexpr size_t kMinScriptHeapBytes = size_t{64} << 20;
 constexpr size_t kMaxScriptHeapBytes = (size_t{4} << 30) - (size_t{1} << 20);
-constexpr uint32_t kGcSliceBudgetMs = 3;
+constexpr uint32_t kGcSliceBudgetMs = 2;
 
 // The limit, held to kMinScriptHeapBytes..kMaxScriptHeapBytes. It applies at
 // once to the running engine, else when it starts.

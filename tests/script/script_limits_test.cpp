@@ -1,3 +1,8 @@
+#include <optional>
+
+#include <js/GCAPI.h>
+#include <js/SliceBudget.h>
+
 #include "ScriptTest.h"
 #include "script/ScriptMemoryGuard.h"
 
@@ -115,6 +120,31 @@ TEST_F(ScriptLimitsTest, AllocatingGarbageRuns) {
       "for (var i = 0; i < 1200; i++) new Uint8Array(1 << 20);\n");
   EXPECT_TRUE(loaded_);
   EXPECT_FALSE(script->HasError()) << script->BuildErrorText();
+}
+
+// A collection under way goes on in the runtime's waits of real time, and
+// not in waits that only move a replaced clock.
+TEST_F(ScriptLimitsTest, WaitsCarryOnACollection) {
+  ScriptContextPtr script = Load("var kept = [];\nfor (var i = 0; i < 200000; i++) kept.push({ n: i });\n");
+  JSContext* cx = ScriptEngineContext();
+  for (const bool real : {false, true}) {
+    SCOPED_TRACE(real ? "real time" : "replaced clock");
+    JS::PrepareForFullGC(cx);
+    JS::StartIncrementalGC(cx, JS::GCOptions::Normal, JS::GCReason::API, js::SliceBudget(js::WorkBudget(1)));
+    ASSERT_TRUE(JS::IsIncrementalGCInProgress(cx));
+    {
+      std::optional<TestClock> clock;
+      if (!real) clock.emplace(1000, 1);
+      for (int wait = 0; wait < 200 && JS::IsIncrementalGCInProgress(cx); ++wait) {
+        host::WaitUntil(host::GetTime() + 5);
+      }
+    }
+    EXPECT_EQ(JS::IsIncrementalGCInProgress(cx), !real);
+    if (JS::IsIncrementalGCInProgress(cx)) {
+      JS::PrepareForIncrementalGC(cx);
+      JS::FinishIncrementalGC(cx, JS::GCReason::API);
+    }
+  }
 }
 
 TEST(NativeStackQuotaTest, StaysWellInsideTheStack) {
