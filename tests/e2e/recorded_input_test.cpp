@@ -110,6 +110,33 @@ TEST(RecordedInput, AReplayDeliversEachEventAtItsRead) {
   EXPECT_EQ(test::ReadFile(tree / "games/g/save/log"), "up=001101\n\n");
 }
 
+// A tap shorter than a frame, as tools that type send keys (down and up at
+// once), reaches a game that polls KeyPressed once a frame: pressed by the
+// recording driver, and replayed from a recording that has both at one read.
+TEST(RecordedInput, ATapShorterThanAFrameIsSeenByKeyPressed) {
+  RuntimeTree tree;
+  tree.WriteGame("g",
+                 "function game() {\n"
+                 "  var frames = 0;\n"
+                 "  while (!KeyPressed(KEY_SPACE)) { FlipScreen(); ++frames; }\n"
+                 "  OpenFile('log').write('seen', frames > 0);\n"
+                 "}\n");
+  RunOptions pressed;
+  pressed.args = {"-game", "g"};
+  pressed.env = {{"RECORDING_DRIVER_KEYS", "tap:Space"}};
+  const test::RunResult tapped = tree.Run(pressed);
+  EXPECT_FALSE(tapped.timed_out);
+  EXPECT_EQ(tapped.exit_code, 0) << tapped.output;
+  EXPECT_EQ(test::ReadFile(tree / "games/g/save/log"), "seen=1\n\n");
+
+  std::filesystem::remove_all(tree / "games/g/save");
+  tree.Write("tap.txt", "talvon input 1\n3 7 key-down 32\n3 7 key-up 32\n3 9 end\n");
+  const test::RunResult replayed = RunHeadless(tree, {"--replay", tree / "tap.txt"});
+  EXPECT_EQ(replayed.exit_code, 0) << replayed.output;
+  EXPECT_EQ(replayed.output.find("astray"), std::string::npos) << replayed.output;
+  EXPECT_EQ(test::ReadFile(tree / "games/g/save/log"), "seen=1\n\n");
+}
+
 // Recorded and replayed runs see a clock driven by the frames and the same
 // random numbers: two replays of the same (empty) recording write the same.
 TEST(RecordedInput, TheClockAndRandomNumbersRepeat) {
