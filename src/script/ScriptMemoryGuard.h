@@ -49,8 +49,9 @@ bool ReserveNativeMemory(JSContext* cx, size_t bytes);
 void ReleaseNativeMemory(size_t bytes);
 size_t NativeMemoryInUse();
 
-// Collection work that fits in the milliseconds a wait has: slices of a
-// collection under way, ending well within them.
+// Collection work that fits in the milliseconds a wait has: the young
+// generation once it is filling, and slices of a collection under way,
+// ending well within them.
 void CollectWhileIdle(JSContext* cx, uint32_t ms);
 
 class ScriptMemoryGuard {

@@ -122,6 +122,21 @@ TEST_F(ScriptLimitsTest, AllocatingGarbageRuns) {
   EXPECT_FALSE(script->HasError()) << script->BuildErrorText();
 }
 
+// The limit applies to the running engine at once, held to what it takes.
+TEST_F(ScriptLimitsTest, TheLimitIsHeldToWhatTheEngineTakes) {
+  JSContext* cx = ScriptEngineContext();
+  EXPECT_EQ(ScriptHeapLimit(), kDefaultScriptHeapBytes);
+  EXPECT_EQ(JS_GetGCParameter(cx, JSGC_MAX_BYTES), kDefaultScriptHeapBytes);
+  for (const auto& [asked, held] : {std::pair<size_t, size_t>{0, kMinScriptHeapBytes},
+                                    {size_t{200} << 20, size_t{200} << 20},
+                                    {size_t{64} << 30, kMaxScriptHeapBytes}}) {
+    SetScriptHeapLimit(asked);
+    EXPECT_EQ(ScriptHeapLimit(), held) << asked;
+    EXPECT_EQ(JS_GetGCParameter(cx, JSGC_MAX_BYTES), held) << asked;
+  }
+  SetScriptHeapLimit(kDefaultScriptHeapBytes);
+}
+
 // A collection under way goes on in the runtime's waits of real time, and
 // not in waits that only move a replaced clock.
 TEST_F(ScriptLimitsTest, WaitsCarryOnACollection) {
