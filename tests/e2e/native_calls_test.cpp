@@ -1,0 +1,151 @@
+// Native calls always end soon: drawing with the most extreme arguments a
+// script can pass returns at once, so SIGTERM (which the watchdog hears only
+// between native calls) ends such a game quickly; and SIGTERM ends the
+// runtime while its fatal-error box waits for a click.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+
+#include "support/RuntimeTree.h"
+#include "support/TempDir.h"
+
+namespace talvon {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+long long MsSince(Clock::time_point start) {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+}
+
+// Every kind of drawing call at the ends of the int range, on the screen and
+// on a 4 x 4 surface; a megabyte of text in one word and in half a million.
+// Each took from a second to a minute before the calls were clipped.
+const char kExtremeDrawing[] =
+    "var M = 2147483647, m = -2147483648;\n"
+    "var word = new Array(1 << 20).join('a'), words = new Array(1 << 19).join('ab ');\n"
+    "function drawAll(s) {\n"
+    "  s.circle(0, 0, M); s.circle(m, M, M); s.circle(M, 2, m);\n"
+    "  s.line(m, m, M, M); s.line(m, 0, M, 1); s.rectangle(m, m, M, M);\n"
+    "  s.setPixel(m, M); s.blit(m, M); s.blit(M, m);\n"
+    "  DrawText(m, 0, word); DrawText(0, 0, word); DrawText(0, M, word);\n"
+    "  DrawTextBox(0, 0, 1, M, 0, words); DrawTextBox(m, m, M, M, M, words); DrawTextBox(0, 0, 1, 1, m, word);\n"
+    "  DrawWindow(m, m, M, M); DrawWindow(0, 0, M, M); DrawWindow(M, M, M, M);\n"
+    "  ApplyColorMask(Color(1, 2, 3, 128));\n"
+    "  GrabImage(m, m, 64, 64).blit(M, m); GrabImage(0, 0, M, M).blit(0, 0);\n"
+    "  SetClippingRectangle(m, m, M, M); DrawText(m, m, word); SetClippingRectangle(0, 0, 320, 240);\n"
+    "}\n"
+    "function game() {\n"
+    "  var s = CreateSurface(4, 4);\n"
+    "  drawAll(s);\n"
+    "  var f = OpenFile('drawn');\n"
+    "  f.write('once', 1);\n"
+    "  while (true) drawAll(s);\n"
+    "}\n";
+
+// The game draws everything once, says so in a save file (written within
+// about a second while the script runs), then draws on without ever
+// flipping; SIGTERM goes as soon as the file is there.
+TEST(NativeCalls, ExtremeDrawingReturnsAtOnceAndSigtermEndsTheGame) {
+  test::RuntimeTree tree;
+  tree.SetEngineIni("[Video]\nDriver=software.so\n[Audio]\nOutputDriver=0\n");  // no log of every call
+  tree.WriteGame("g", kExtremeDrawing);
+  Clock::time_point terminated{};
+  test::RunOptions options;
+  options.args = {"-game", "g"};
+  options.while_running = [&](int pid) {
+    if (terminated == Clock::time_point{} && std::filesystem::exists(tree / "games/g/save/drawn")) {
+      terminated = Clock::now();
+      kill(pid, SIGTERM);
+    }
+  };
+  const test::RunResult result = tree.Run(options);
+  ASSERT_FALSE(result.timed_out) << "drawing everything once took the whole minute";
+  ASSERT_NE(terminated, Clock::time_point{}) << result.output;
+  EXPECT_EQ(result.exit_code, 0) << result.output;
+  // A watchdog tick away, plus a round of drawing and the slow sanitizer build.
+  EXPECT_LT(MsSince(terminated), 5000);
+  EXPECT_EQ(test::ReadFile(tree / "games/g/save/drawn"), "once=1\n\n");
+}
+
+// An X server of its own on a display it chooses (-displayfd), for a real
+// message box; no name when Xvfb is not installed or does not start.
+class VirtualDisplay {
+ public:
+  VirtualDisplay() {
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    const std::string fd = std::to_string(fds[1]);
+    pid_ = fork();
+    if (pid_ == 0) {
+      close(fds[0]);
+      const int null_fd = open("/dev/null", O_WRONLY);
+      dup2(null_fd, STDOUT_FILENO);
+      dup2(null_fd, STDERR_FILENO);
+      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "640x480x24", "-nolisten", "tcp", nullptr);
+      _exit(127);
+    }
+    close(fds[1]);
+    // The display's number comes once the server takes connections.
+    std::string number;
+    char c = 0;
+    pollfd ready{fds[0], POLLIN, 0};
+    while (poll(&ready, 1, 10000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    close(fds[0]);
+    if (!number.empty() && c == '\n') name_ = ":" + number;
+  }
+  ~VirtualDisplay() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGTERM);
+    waitpid(pid_, nullptr, 0);
+  }
+  VirtualDisplay(const VirtualDisplay&) = delete;
+  VirtualDisplay& operator=(const VirtualDisplay&) = delete;
+
+  const std::string& Name() const { return name_; }
+
+ private:
+  pid_t pid_ = -1;
+  std::string name_;
+};
+
+// The runtime without a game and without its intro image: the fatal error
+// is written to standard error, then its box (where there is a display)
+// waits for a click; SIGTERM goes as soon as the message is written.
+test::RunResult EndFatalErrorWithSigterm(const test::RunOptions& display) {
+  test::RuntimeTree tree;
+  std::filesystem::remove(tree / "system/intro.png");
+  test::RunOptions options = display;
+  options.timeout_ms = 20000;
+  options.terminate_on_output = "Error: Could not load intro image";
+  return tree.Run(options);
+}
+
+TEST(NativeCalls, SigtermEndsTheFatalErrorWithoutADisplay) {
+  const test::RunResult result = EndFatalErrorWithSigterm({});
+  EXPECT_FALSE(result.timed_out);
+  EXPECT_EQ(result.exit_code, 1) << result.output;
+  EXPECT_NE(result.output.find("Talvon: Error: Could not load intro image\n"), std::string::npos) << result.output;
+}
+
+TEST(NativeCalls, SigtermEndsTheFatalErrorBoxOnADisplay) {
+  const VirtualDisplay display;
+  if (display.Name().empty()) GTEST_SKIP() << "no Xvfb: the box needs an X display";
+  test::RunOptions options;
+  options.env = {{"DISPLAY", display.Name()}, {"SDL_VIDEODRIVER", "x11"}};
+  const test::RunResult result = EndFatalErrorWithSigterm(options);
+  EXPECT_FALSE(result.timed_out) << "the box held the runtime";
+  EXPECT_EQ(result.exit_code, 1) << result.output;
+  EXPECT_NE(result.output.find("Talvon: Error: Could not load intro image\n"), std::string::npos) << result.output;
+}
+
+}  // namespace
+}  // namespace talvon
