@@ -1,7 +1,6 @@
 #include "ScreenNote.h"
 
-#include <cstring>
-#include <vector>
+#include <algorithm>
 
 namespace talvon {
 namespace {
@@ -58,18 +57,10 @@ const Glyph* Find(char c) {
   return nullptr;
 }
 
-// One rectangle per lit pixel, drawn in one call.
-std::vector<SDL_Rect> TextPixels(const std::string& text, int x, int y) {
-  std::vector<SDL_Rect> pixels;
-  for (size_t i = 0; i < text.size(); ++i) {
-    const Glyph* glyph = Find(text[i]);
-    if (!glyph) continue;
-    const int left = x + static_cast<int>(i) * kAdvance;
-    for (int row = 0; row < kGlyphHeight; ++row)
-      for (int column = 0; column < kGlyphWidth; ++column)
-        if (glyph->rows[row][column] == '#') pixels.push_back({left + column, y + row, 1, 1});
-  }
-  return pixels;
+// Black at three quarters over the frame: the dark box behind the text.
+RGBA Darkened(RGBA c) {
+  const auto part = [](uint8_t v) { return static_cast<uint8_t>((v * 63 + 127) / 255); };
+  return RGBA{part(c.red), part(c.green), part(c.blue), 255};
 }
 
 }  // namespace
@@ -79,16 +70,26 @@ void ScreenNote::Show(const std::string& text, uint64_t now_ms, uint64_t duratio
   until_ms_ = now_ms + duration_ms;
 }
 
-bool ScreenNote::Draw(SDL_Renderer* renderer, uint64_t now_ms) const {
-  if (!Due(now_ms)) return false;
-  const SDL_Rect box{0, 0, static_cast<int>(text_.size()) * kAdvance + 2 * kMargin - 1, kGlyphHeight + 2 * kMargin};
-  SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
-  SDL_SetRenderDrawColor(renderer, 0, 0, 0, 192);
-  SDL_RenderFillRect(renderer, &box);
-  const std::vector<SDL_Rect> pixels = TextPixels(text_, kMargin, kMargin);
-  SDL_SetRenderDrawColor(renderer, 255, 255, 255, 255);
-  SDL_RenderFillRects(renderer, pixels.data(), static_cast<int>(pixels.size()));
-  return true;
+int ScreenNote::Rows(int frame_height, uint64_t now_ms) const {
+  return Due(now_ms) ? std::min(kGlyphHeight + 2 * kMargin, frame_height) : 0;
+}
+
+int ScreenNote::Paint(RGBA* frame, int width, int height, uint64_t now_ms) const {
+  const int box_height = Rows(height, now_ms);
+  if (box_height == 0) return 0;
+  const int box_width = static_cast<int>(
+      std::min<long long>(static_cast<long long>(text_.size()) * kAdvance + 2 * kMargin - 1, width));
+  for (int y = 0; y < box_height; ++y)
+    for (int x = 0; x < box_width; ++x) frame[y * width + x] = Darkened(frame[y * width + x]);
+  for (size_t i = 0; i < text_.size(); ++i) {
+    const Glyph* glyph = Find(text_[i]);
+    const long long left = kMargin + static_cast<long long>(i) * kAdvance;
+    if (!glyph || left >= box_width) continue;
+    for (int row = 0; row < kGlyphHeight && kMargin + row < box_height; ++row)
+      for (int column = 0; column < kGlyphWidth && left + column < box_width; ++column)
+        if (glyph->rows[row][column] == '#') frame[(kMargin + row) * width + left + column] = kOpaqueWhite;
+  }
+  return box_height;
 }
 
 }  // namespace talvon

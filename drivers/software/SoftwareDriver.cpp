@@ -1,5 +1,6 @@
 // The default video driver: the sixteen entry points over the compositor,
-// presented through an SDL renderer on the host's window. Settings come from
+// presented on the host's window through an SDL renderer where a GPU draws,
+// else through the window's own surface (Presenter.h). Settings come from
 // <this library's name without extension>.ini beside the library.
 //
 // The player's own keys, seen by an event watch before the game's messages:
@@ -7,6 +8,8 @@
 // scale (remembered in the settings file), PrintScreen saves a screenshot.
 #include <SDL.h>
 #include <dlfcn.h>
+#include <glob.h>
+#include <strings.h>
 
 #include <algorithm>
 #include <climits>
@@ -14,15 +17,21 @@
 #include <cstring>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "Compositor.h"
 #include "DriverExport.h"
+#include "Presenter.h"
 #include "RefreshLimiter.h"
+#include "RendererPresenter.h"
 #include "ScreenNote.h"
 #include "Screenshot.h"
+#include "ShownFrame.h"
+#include "WindowSurfacePresenter.h"
+#include "platform/host/Places.h"
 #include "resources/ConfigFile.h"
 
 namespace talvon {
@@ -34,11 +43,15 @@ constexpr uint64_t kNoteMs = 1000;
 // A settings file larger than this is no settings file of ours.
 constexpr std::streamsize kMaxSettingsBytes = 1 << 16;
 
+enum class RendererChoice { kAuto, kGpu, kSoftware };
+
 struct Settings {
   int scale = 2;
   bool fullscreen = false;
   bool vsync = true;
   bool linear_filter = false;
+  bool paced = true;  // flips are held to the display's rate where it does not sync
+  RendererChoice renderer = RendererChoice::kAuto;
 };
 
 // The settings file's absolute path, found once while the library loads
@@ -61,9 +74,13 @@ const std::string& SettingsPath() {
 }
 [[maybe_unused]] const std::string& g_settings_path_at_load = SettingsPath();
 
+// The player's copy of the file when there is one (an installed driver's
+// own can't be written).
+std::string SettingsToRead() { return host::SettingsToRead(SettingsPath()); }
+
 int ReadInt(const char* key, int default_value) {
   int value = default_value;
-  ReadConfigInt(SettingsPath(), "", key, value, default_value);
+  ReadConfigInt(SettingsToRead(), "", key, value, default_value);
   return value;
 }
 
@@ -78,8 +95,16 @@ Settings ReadSettings() {
   Settings s;
   s.scale = std::clamp(OverriddenInt("TALVON_SCALE", ReadInt("Scale", 2)), 1, kMaxScale);
   s.fullscreen = OverriddenInt("TALVON_FULLSCREEN", ReadInt("Fullscreen", 0)) != 0;
-  s.vsync = ReadInt("VSync", 1) != 0;
+  const int vsync = ReadInt("VSync", 1);
+  s.vsync = vsync > 0;
   s.linear_filter = ReadInt("Filter", 0) != 0;
+  // A headless run of the runtime's --fast has no display to pace for;
+  // VSync=-1 and --unpaced show a game maker the game's real headroom.
+  s.paced = OverriddenInt("TALVON_FAST", 0) == 0 && OverriddenInt("TALVON_UNPACED", 0) == 0 && vsync >= 0;
+  std::string renderer;
+  ReadConfigString(SettingsToRead(), "", "Renderer", renderer, 64, "auto");
+  if (strcasecmp(renderer.c_str(), "gpu") == 0) s.renderer = RendererChoice::kGpu;
+  if (strcasecmp(renderer.c_str(), "software") == 0) s.renderer = RendererChoice::kSoftware;
   return s;
 }
 
@@ -87,7 +112,7 @@ Settings ReadSettings() {
 // their comments); the file is replaced whole, never left half written.
 void SaveScale(int value) {
   std::string lines;
-  if (std::ifstream in{SettingsPath(), std::ios::binary}) {
+  if (std::ifstream in{SettingsToRead(), std::ios::binary}) {
     lines.resize(kMaxSettingsBytes);
     in.read(lines.data(), kMaxSettingsBytes);
     lines.resize(static_cast<size_t>(in.gcount()));
@@ -104,12 +129,13 @@ void SaveScale(int value) {
     written = written || scale_line;
   }
   if (!written) out << "Scale=" << value << '\n';
-  const std::string temporary = SettingsPath() + ".part";
+  const std::string target = host::SettingsToWrite(SettingsPath());
+  const std::string temporary = target + ".part";
   std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
   file << out.str();
   file.close();
-  if (!file || std::rename(temporary.c_str(), SettingsPath().c_str()) != 0) {
-    std::fprintf(stderr, "Could not remember the window's scale in %s\n", SettingsPath().c_str());
+  if (!file || std::rename(temporary.c_str(), target.c_str()) != 0) {
+    std::fprintf(stderr, "Could not remember the window's scale in %s\n", target.c_str());
     std::remove(temporary.c_str());
   }
 }
@@ -117,16 +143,14 @@ void SaveScale(int value) {
 struct Screen {
   Compositor compositor;
   SDL_Window* window = nullptr;
-  SDL_Renderer* renderer = nullptr;
-  SDL_Texture* texture = nullptr;
-  bool synced = false;  // presenting waits for the display's refresh itself
+  std::unique_ptr<Presenter> presenter;
+  bool paced = true;
   RefreshLimiter limiter;
   ScreenNote note;
-  bool note_shown = false;
   // The frame in the window. A game that waits keeps flipping the same
   // picture; presenting it again would only cost the scaling and the copy to
   // the display.
-  std::vector<RGBA> shown;
+  ShownFrame shown;
 };
 
 Screen g_screen;
@@ -134,25 +158,16 @@ Screen g_screen;
 // switch keeps it.
 int g_fullscreen = -1;
 
-void Present() {
-  SDL_SetRenderDrawColor(g_screen.renderer, 0, 0, 0, 255);
-  SDL_RenderClear(g_screen.renderer);
-  SDL_RenderCopy(g_screen.renderer, g_screen.texture, nullptr, nullptr);
-  g_screen.note_shown = g_screen.note.Draw(g_screen.renderer, SDL_GetTicks64());
-  SDL_RenderPresent(g_screen.renderer);
+// Presents what changed since the last present, or everything.
+void Present(bool whole) {
+  ShownFrame& shown = g_screen.shown;
+  if (shown.Update(g_screen.compositor, g_screen.note, SDL_GetTicks64()) || whole) {
+    g_screen.presenter->Present(shown.Pixels(), shown.Changed(), whole || shown.Whole());
+  }
 }
 
 void ApplyFullscreen() {
   SDL_SetWindowFullscreen(g_screen.window, g_fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-}
-
-// Whole scales while the window holds the game at least once; a smaller
-// window shows all of it, scaled down with the same letterboxing.
-void FitToWindow() {
-  int width = 0, height = 0;
-  SDL_GetRendererOutputSize(g_screen.renderer, &width, &height);
-  const bool fits = width >= g_screen.compositor.Width() && height >= g_screen.compositor.Height();
-  SDL_RenderSetIntegerScale(g_screen.renderer, fits ? SDL_TRUE : SDL_FALSE);
 }
 
 int LargestScale() {
@@ -199,40 +214,49 @@ bool OnPlayerKey(const SDL_Keysym& key) {
 }
 
 // The host passes neither Alt chords nor PrintScreen to the game; Ctrl with
-// plus or minus reaches it as the keys they are.
+// plus or minus reaches it as the keys they are. Mouse events are turned
+// into game pixels here, before they are queued.
 int PlayerKeyWatch(void*, SDL_Event* event) {
-  if (!g_screen.renderer) return 0;
+  if (!g_screen.presenter) return 0;
+  g_screen.presenter->ToGamePixels(*event);
   const bool window = event->type == SDL_WINDOWEVENT;
   const bool resized = window && event->window.event == SDL_WINDOWEVENT_SIZE_CHANGED;
-  if (resized) FitToWindow();
+  if (resized) g_screen.presenter->Resized();
   const bool key = event->type == SDL_KEYDOWN && !event->key.repeat && OnPlayerKey(event->key.keysym);
-  if (resized || key || (window && event->window.event == SDL_WINDOWEVENT_EXPOSED)) Present();
+  if (resized || key || (window && event->window.event == SDL_WINDOWEVENT_EXPOSED)) Present(resized || !key);
   return 0;
 }
 
 void CloseScreen() {
   SDL_DelEventWatch(PlayerKeyWatch, nullptr);
-  if (g_screen.texture) SDL_DestroyTexture(g_screen.texture);
-  if (g_screen.renderer) SDL_DestroyRenderer(g_screen.renderer);
-  g_screen.texture = nullptr;
-  g_screen.renderer = nullptr;
-  g_screen.shown.clear();
+  g_screen.presenter.reset();
+  g_screen.shown.Reset();
   g_screen.window = nullptr;
   g_screen.compositor.Close();
 }
 
-SDL_Renderer* CreateRenderer(SDL_Window* window, bool vsync) {
-  const Uint32 sync = vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
-  SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | sync);
-  return renderer ? renderer : SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+// SDL's video drivers without a display (dummy, offscreen) have no GPU, nor
+// has a machine without a DRM render node.
+bool GpuPresent() {
+  const char* video = SDL_GetCurrentVideoDriver();
+  if (!video || std::strcmp(video, "dummy") == 0 || std::strcmp(video, "offscreen") == 0) return false;
+  glob_t nodes{};
+  const bool found = glob("/dev/dri/renderD*", 0, nullptr, &nodes) == 0 && nodes.gl_pathc > 0;
+  globfree(&nodes);
+  return found;
 }
 
-// A software renderer says it syncs but only a real display's driver does;
-// every other case takes the limiter.
-bool PresentsInSync(SDL_Renderer* renderer) {
-  SDL_RendererInfo info{};
-  if (SDL_GetRendererInfo(renderer, &info) != 0) return false;
-  return (info.flags & SDL_RENDERER_PRESENTVSYNC) && !(info.flags & SDL_RENDERER_SOFTWARE);
+// The renderer where a GPU draws it (or where the settings ask for it), else
+// the window's surface; a window whose surface this driver can't fill takes
+// whatever renderer SDL has.
+std::unique_ptr<Presenter> OpenPresenter(SDL_Window* window, int width, int height, const Settings& settings) {
+  const RendererChoice choice = settings.renderer;
+  if (choice == RendererChoice::kGpu || (choice == RendererChoice::kAuto && GpuPresent())) {
+    std::unique_ptr<RendererPresenter> renderer = RendererPresenter::Open(window, width, height, settings.vsync);
+    if (renderer && (choice == RendererChoice::kGpu || !renderer->RasterisesInSoftware())) return renderer;
+  }
+  if (std::unique_ptr<Presenter> surface = WindowSurfacePresenter::Open(window, width, height)) return surface;
+  return RendererPresenter::Open(window, width, height, settings.vsync);
 }
 
 int RefreshRate(SDL_Window* window) {
@@ -240,6 +264,19 @@ int RefreshRate(SDL_Window* window) {
   if (SDL_GetWindowDisplayMode(window, &mode) == 0 && mode.refresh_rate > 0) return mode.refresh_rate;
   const int display = SDL_GetWindowDisplayIndex(window);
   return display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 ? mode.refresh_rate : 0;
+}
+
+// Centred on its display at the size it has now, its corner kept on the
+// display when it is larger: SDL's own centring reckons with the size the
+// window had before it was last resized, so a scaled window hung off the
+// screen.
+void CentreWindow(SDL_Window* window) {
+  SDL_Rect area{};
+  if (SDL_GetDisplayUsableBounds(std::max(0, SDL_GetWindowDisplayIndex(window)), &area) != 0) return;
+  int width = 0, height = 0;
+  SDL_GetWindowSize(window, &width, &height);
+  SDL_SetWindowPosition(window, area.x + std::max(0, (area.w - width) / 2),
+                        area.y + std::max(0, (area.h - height) / 2));
 }
 
 bool OpenScreen(SDL_Window* window, int width, int height) {
@@ -251,19 +288,12 @@ bool OpenScreen(SDL_Window* window, int width, int height) {
   ApplyFullscreen();
   SDL_SetWindowResizable(window, SDL_TRUE);
   SDL_SetWindowSize(window, width * scale, height * scale);
-  SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+  CentreWindow(window);
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, settings.linear_filter ? "linear" : "nearest");
-  g_screen.renderer = CreateRenderer(window, settings.vsync);
-  if (!g_screen.renderer) return false;
-  g_screen.synced = settings.vsync && PresentsInSync(g_screen.renderer);
+  g_screen.presenter = OpenPresenter(window, width, height, settings);
+  if (!g_screen.presenter) return false;
+  g_screen.paced = settings.paced;
   g_screen.limiter.SetRate(RefreshRate(window));
-  // The logical size scales every frame to the window, letterboxed, and
-  // makes SDL report mouse positions in game pixels.
-  SDL_RenderSetLogicalSize(g_screen.renderer, width, height);
-  FitToWindow();
-  g_screen.texture =
-      SDL_CreateTexture(g_screen.renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, width, height);
-  if (!g_screen.texture) return false;
   SDL_ShowWindow(window);
   SDL_AddEventWatch(PlayerKeyWatch, nullptr);
   return true;
@@ -287,18 +317,13 @@ TALVON_DRIVER_EXPORT bool CloseVideoDriver() {
 }
 
 TALVON_DRIVER_EXPORT bool FlipScreen() {
-  if (!g_screen.texture) return false;
-  const Compositor& c = g_screen.compositor;
-  const size_t pixels = static_cast<size_t>(c.Width()) * c.Height();
-  const bool same =
-      g_screen.shown.size() == pixels && std::memcmp(g_screen.shown.data(), c.Frame(), pixels * sizeof(RGBA)) == 0;
+  if (!g_screen.presenter) return false;
+  ShownFrame& shown = g_screen.shown;
+  const bool changed = shown.Update(g_screen.compositor, g_screen.note, SDL_GetTicks64());
   // An unchanged frame is not presented, so nothing waits for the display:
   // the limiter paces it instead.
-  if (!g_screen.synced || same) g_screen.limiter.WaitForTurn();
-  if (same && g_screen.note_shown == g_screen.note.Due(SDL_GetTicks64())) return true;
-  g_screen.shown.assign(c.Frame(), c.Frame() + pixels);
-  SDL_UpdateTexture(g_screen.texture, nullptr, c.Frame(), c.Width() * static_cast<int>(sizeof(RGBA)));
-  Present();
+  if (g_screen.paced && (!changed || !g_screen.presenter->Synced())) g_screen.limiter.WaitForTurn();
+  if (changed) g_screen.presenter->Present(shown.Pixels(), shown.Changed(), shown.Whole());
   return true;
 }
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -117,6 +118,25 @@ TEST_P(SoftwareDriverSettingsTest, ShapeTheWindow) {
 
 INSTANTIATE_TEST_SUITE_P(Files, SoftwareDriverSettingsTest, testing::ValuesIn(kSettings));
 
+// Centred at the size it is shown at, whatever size it had before, and with
+// its corner on the display when it is larger than the display.
+TEST_F(SoftwareDriverTest, TheWindowIsCentredAtItsScaledSize) {
+  Load("Scale=3\n");
+  SDL_Rect display{};
+  ASSERT_EQ(SDL_GetDisplayUsableBounds(0, &display), 0) << SDL_GetError();
+  const struct {
+    int width, height;
+  } screens[] = {{320, 240}, {200, 100}, {display.w, 100}};
+  for (const auto& screen : screens) {
+    ASSERT_TRUE(Init(screen.width, screen.height));
+    const auto [w, h] = WindowSize();
+    int x = 0, y = 0;
+    SDL_GetWindowPosition(window_, &x, &y);
+    EXPECT_EQ(x, display.x + std::max(0, (display.w - w) / 2)) << screen.width << " x " << screen.height;
+    EXPECT_EQ(y, display.y + std::max(0, (display.h - h) / 2)) << screen.width << " x " << screen.height;
+  }
+}
+
 TEST_F(SoftwareDriverTest, ReadsTheFileNamedAfterItself) {
   dir_.Write("software.ini", "Scale=4\n");
   Load("Scale=1\n", "other");
@@ -148,6 +168,14 @@ TEST_F(SoftwareDriverOverrideTest, FullscreenFromTheEnvironment) {
   EXPECT_TRUE(Fullscreen());
 }
 
+// --fast: no flip waits for its turn. Held to 60 Hz, 120 flips would take 2 s.
+TEST_F(SoftwareDriverOverrideTest, FastRunsHoldNoFlip) {
+  ASSERT_TRUE(InitWith("TALVON_FAST", "1"));
+  const auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < 120; ++i) Entry<FlipScreenFn>("FlipScreen")();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+}
+
 TEST_F(SoftwareDriverTest, NeedsAWindowAndASaneSize) {
   Load(std::nullopt);
   EXPECT_FALSE(Entry<InitVideoDriverFn>("InitVideoDriver")(nullptr, 320, 240));
@@ -155,24 +183,6 @@ TEST_F(SoftwareDriverTest, NeedsAWindowAndASaneSize) {
   EXPECT_FALSE(Init(1 << 20, 1 << 20));
   EXPECT_FALSE(Entry<FlipScreenFn>("FlipScreen")());
   EXPECT_TRUE(Init(320, 240));
-}
-
-TEST_F(SoftwareDriverTest, PresentsTheFrameScaledToTheWindow) {
-  Load("Scale=2\n");
-  ASSERT_TRUE(Init(320, 240));
-  const std::vector<RGBA> block(4 * 3, RGBA{250, 20, 30, 255});
-  Entry<DirectBlitFn>("DirectBlit")(10, 20, 4, 3, block.data(), kBlitOpaque);
-  ASSERT_TRUE(Entry<FlipScreenFn>("FlipScreen")());
-  // What reached the window: game pixel (10, 20) is window pixels (20, 40) to (21, 41).
-  SDL_Renderer* renderer = SDL_GetRenderer(window_);
-  ASSERT_NE(renderer, nullptr);
-  SDL_RenderSetLogicalSize(renderer, 0, 0);  // read in window pixels
-  Uint8 shown[4 * 4] = {};
-  const SDL_Rect rect{19, 40, 4, 1};
-  ASSERT_EQ(SDL_RenderReadPixels(renderer, &rect, SDL_PIXELFORMAT_RGBA32, shown, 16), 0) << SDL_GetError();
-  EXPECT_EQ((std::vector<int>{shown[0], shown[1], shown[2]}), (std::vector<int>{0, 0, 0}));
-  for (int i = 1; i < 4; ++i)
-    EXPECT_EQ((std::vector<int>{shown[4 * i], shown[4 * i + 1], shown[4 * i + 2]}), (std::vector<int>{250, 20, 30}));
 }
 
 TEST_F(SoftwareDriverTest, SwitchesResolutionKeepingImages) {
@@ -192,24 +202,6 @@ TEST_F(SoftwareDriverTest, SwitchesResolutionKeepingImages) {
   ASSERT_TRUE(Init(200, 100));
   EXPECT_EQ(WindowSize(), std::make_pair(400, 200));
   Entry<DestroyImageFn>("DestroyImage")(image);
-}
-
-TEST_F(SoftwareDriverTest, MouseEventsArriveInGamePixels) {
-  Load("Scale=3\n");
-  ASSERT_TRUE(Init(320, 240));
-  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-  SDL_Event motion{};
-  motion.type = SDL_MOUSEMOTION;
-  motion.motion.windowID = SDL_GetWindowID(window_);
-  motion.motion.x = 300;
-  motion.motion.y = 151;
-  ASSERT_EQ(SDL_PushEvent(&motion), 1);
-  SDL_Event got{};
-  while (SDL_PollEvent(&got) && got.type != SDL_MOUSEMOTION) {
-  }
-  ASSERT_EQ(got.type, SDL_MOUSEMOTION);
-  EXPECT_EQ(got.motion.x, 100);
-  EXPECT_EQ(got.motion.y, 50);
 }
 
 void PushKey(SDL_Keycode key, Uint16 modifiers, Uint8 repeat) {
@@ -274,24 +266,6 @@ TEST_F(SoftwareDriverTest, CtrlPlusAndMinusScaleTheWindowAndRememberIt) {
   EXPECT_EQ(WindowSize(), std::make_pair(400, 200));
 }
 
-TEST_F(SoftwareDriverTest, AResizedWindowKeepsTheAspectAtWholeScalesWhenItFits) {
-  Load("Scale=1\n");
-  ASSERT_TRUE(Init(320, 240));
-  SDL_Renderer* renderer = SDL_GetRenderer(window_);
-  ASSERT_NE(renderer, nullptr);
-  const struct {
-    int width, height;
-    float scale;
-  } cases[] = {{1000, 500, 2.0f}, {700, 1000, 2.0f}, {330, 250, 1.0f}, {160, 240, 0.5f}, {320, 60, 0.25f}};
-  for (const auto& c : cases) {
-    SDL_SetWindowSize(window_, c.width, c.height);
-    float x = 0, y = 0;
-    SDL_RenderGetScale(renderer, &x, &y);
-    EXPECT_FLOAT_EQ(x, c.scale) << c.width << " x " << c.height;
-    EXPECT_FLOAT_EQ(y, c.scale) << c.width << " x " << c.height;
-  }
-}
-
 // The newest screenshot beside this program, or none.
 std::optional<std::filesystem::path> NewestScreenshot(const std::filesystem::path& directory) {
   std::optional<std::filesystem::path> newest;
@@ -301,8 +275,182 @@ std::optional<std::filesystem::path> NewestScreenshot(const std::filesystem::pat
   return newest;
 }
 
-TEST_F(SoftwareDriverTest, PrintScreenSavesThePresentedFrameAndNotesItOverTheWindowOnly) {
-  Load("Scale=1\n");
+TEST_F(SoftwareDriverTest, UnsyncedFlipsComeAtMostAtTheRefreshRate) {
+  // The dummy display's rate is unknown: 60 Hz.
+  Load("VSync=0\n");
+  ASSERT_TRUE(Init(32, 32));
+  ASSERT_TRUE(Entry<FlipScreenFn>("FlipScreen")());
+  const auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < 12; ++i) Entry<FlipScreenFn>("FlipScreen")();
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(195));
+}
+
+// VSync=-1 and the runtime's --unpaced: no flip waits for its turn. Held to
+// 60 Hz, 120 flips would take 2 s.
+TEST_F(SoftwareDriverTest, UnpacedFlipsAreNotHeld) {
+  const struct {
+    const char* ini;
+    const char* variable;
+  } cases[] = {{"VSync=-1\n", nullptr}, {"VSync=1\n", "TALVON_UNPACED"}};
+  for (const auto& c : cases) {
+    if (c.variable) setenv(c.variable, "1", 1);
+    dir_.Write("software.ini", c.ini);
+    if (!library_) Load(std::nullopt);
+    ASSERT_TRUE(Init(32, 32));
+    if (c.variable) unsetenv(c.variable);
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < 120; ++i) Entry<FlipScreenFn>("FlipScreen")();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1)) << c.ini;
+  }
+}
+
+// The presenting paths: an SDL renderer (Renderer=gpu; on SDL's headless
+// video, SDL's software renderer drawing into the window's surface) and the
+// window's surface filled by the driver (Renderer=software, and what auto
+// picks without a GPU). Both leave their picture in the window's surface,
+// where these tests read it.
+struct PathCase {
+  const char* name;
+  const char* renderer;
+};
+void PrintTo(const PathCase& c, std::ostream* os) { *os << c.name; }
+const PathCase kPaths[] = {{"renderer", "gpu"}, {"window surface", "software"}, {"auto", "auto"}};
+
+class SoftwareDriverPathTest : public SoftwareDriverTest, public testing::WithParamInterface<PathCase> {
+ protected:
+  // The driver with the path's renderer setting after `settings`.
+  void LoadPath(const std::string& settings, const std::string& name = "software") {
+    Load(settings + "Renderer=" + GetParam().renderer + "\n", name);
+  }
+};
+
+// The window's pixel at (x, y) as red, green, blue.
+std::vector<int> Shown(SDL_Window* window, int x, int y) {
+  SDL_Surface* surface = SDL_GetWindowSurface(window);
+  if (!surface || x < 0 || y < 0 || x >= surface->w || y >= surface->h) return {};
+  Uint32 pixel = 0;
+  std::memcpy(&pixel, static_cast<const Uint8*>(surface->pixels) + y * surface->pitch + x * 4, 4);
+  Uint8 r = 0, g = 0, b = 0;
+  SDL_GetRGB(pixel, surface->format, &r, &g, &b);
+  return {r, g, b};
+}
+
+// Every pixel of the window, row by row.
+std::vector<std::vector<int>> WholeWindow(SDL_Window* window) {
+  std::vector<std::vector<int>> pixels;
+  SDL_Surface* surface = SDL_GetWindowSurface(window);
+  for (int y = 0; surface && y < surface->h; ++y)
+    for (int x = 0; x < surface->w; ++x) pixels.push_back(Shown(window, x, y));
+  return pixels;
+}
+
+// A frame where every pixel differs from its neighbours, so a pixel off by
+// one in the scaling shows.
+std::vector<RGBA> Pattern(int width, int height) {
+  std::vector<RGBA> pixels(static_cast<size_t>(width) * height);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      pixels[y * width + x] = RGBA{static_cast<uint8_t>(x * 7), static_cast<uint8_t>(y * 5), static_cast<uint8_t>(x ^ y), 255};
+  return pixels;
+}
+
+TEST_P(SoftwareDriverPathTest, TakesThePathItIsSetTo) {
+  LoadPath("Scale=2\n");
+  ASSERT_TRUE(Init(320, 240));
+  EXPECT_EQ(SDL_GetRenderer(window_) != nullptr, std::string(GetParam().renderer) == "gpu");
+}
+
+TEST_P(SoftwareDriverPathTest, PresentsTheFrameScaledToTheWindow) {
+  LoadPath("Scale=2\n");
+  ASSERT_TRUE(Init(320, 240));
+  const std::vector<RGBA> block(4 * 3, RGBA{250, 20, 30, 255});
+  Entry<DirectBlitFn>("DirectBlit")(10, 20, 4, 3, block.data(), kBlitOpaque);
+  ASSERT_TRUE(Entry<FlipScreenFn>("FlipScreen")());
+  // Game pixel (10, 20) is window pixels (20, 40) to (21, 41).
+  const std::vector<int> red{250, 20, 30}, black{0, 0, 0};
+  EXPECT_EQ(Shown(window_, 19, 40), black);
+  for (int x = 20; x < 28; ++x) EXPECT_EQ(Shown(window_, x, 40), red) << x;
+  EXPECT_EQ(Shown(window_, 28, 40), black);
+  EXPECT_EQ(Shown(window_, 20, 45), red);
+  EXPECT_EQ(Shown(window_, 20, 46), black);
+}
+
+// Whole scales while the window holds the game, centred on black; a smaller
+// window shows all of it.
+TEST_P(SoftwareDriverPathTest, AResizedWindowKeepsTheAspectAtWholeScalesWhenItFits) {
+  LoadPath("Scale=1\n");
+  ASSERT_TRUE(Init(32, 24));
+  const std::vector<RGBA> white(32 * 24, kOpaqueWhite);
+  Entry<DirectBlitFn>("DirectBlit")(0, 0, 32, 24, white.data(), kBlitOpaque);
+  ASSERT_TRUE(Entry<FlipScreenFn>("FlipScreen")());
+  const struct {
+    int width, height;
+    int left, top, right, bottom;  // the game's part of the window
+  } cases[] = {{100, 50, 18, 1, 82, 49},  {70, 100, 3, 26, 67, 74}, {33, 25, 0, 0, 32, 24},
+               {16, 24, 0, 6, 16, 18}, {32, 6, 12, 0, 20, 6}, {97, 73, 0, 0, 96, 72}};
+  for (const auto& c : cases) {
+    SDL_SetWindowSize(window_, c.width, c.height);
+    const std::vector<int> white_shown{255, 255, 255}, black{0, 0, 0};
+    for (int y = 0; y < c.height; ++y) {
+      for (int x = 0; x < c.width; ++x) {
+        const bool inside = x >= c.left && x < c.right && y >= c.top && y < c.bottom;
+        ASSERT_EQ(Shown(window_, x, y), inside ? white_shown : black) << c.width << " x " << c.height << " at " << x << ", " << y;
+      }
+    }
+  }
+}
+
+// The same frames look the same in the window on both paths, at whole scales
+// with even and odd bars.
+TEST_P(SoftwareDriverPathTest, ShowsWhatTheRendererShows) {
+  const std::vector<RGBA> pattern = Pattern(40, 30);
+  const auto presented = [&](const std::string& name, const std::string& renderer) {
+    Load("Scale=1\nRenderer=" + renderer + "\n", name);
+    EXPECT_TRUE(Init(40, 30));
+    Entry<DirectBlitFn>("DirectBlit")(0, 0, 40, 30, pattern.data(), kBlitOpaque);
+    Entry<FlipScreenFn>("FlipScreen")();
+    std::vector<std::vector<std::vector<int>>> windows;
+    for (const auto& [w, h] : {std::pair{40, 30}, {80, 60}, {101, 97}, {123, 61}}) {
+      SDL_SetWindowSize(window_, w, h);
+      windows.push_back(WholeWindow(window_));
+    }
+    Entry<CloseVideoDriverFn>("CloseVideoDriver")();
+    dlclose(library_);
+    library_ = nullptr;
+    SDL_SetWindowSize(window_, 100, 100);
+    return windows;
+  };
+  EXPECT_EQ(presented("software", GetParam().renderer), presented("reference", "gpu"));
+}
+
+TEST_P(SoftwareDriverPathTest, MouseEventsArriveInGamePixels) {
+  LoadPath("Scale=3\n");
+  ASSERT_TRUE(Init(320, 240));
+  const struct {
+    int window_width, window_height;
+    int x, y;
+    int game_x, game_y;
+  } cases[] = {{960, 720, 300, 151, 100, 50}, {1000, 720, 320, 151, 100, 50}, {1000, 720, 10, 0, -3, 0}};
+  for (const auto& c : cases) {
+    SDL_SetWindowSize(window_, c.window_width, c.window_height);
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    SDL_Event motion{};
+    motion.type = SDL_MOUSEMOTION;
+    motion.motion.windowID = SDL_GetWindowID(window_);
+    motion.motion.x = c.x;
+    motion.motion.y = c.y;
+    ASSERT_EQ(SDL_PushEvent(&motion), 1);
+    SDL_Event got{};
+    while (SDL_PollEvent(&got) && got.type != SDL_MOUSEMOTION) {
+    }
+    ASSERT_EQ(got.type, SDL_MOUSEMOTION);
+    EXPECT_EQ(got.motion.x, c.game_x) << c.window_width << " at " << c.x;
+    EXPECT_EQ(got.motion.y, c.game_y) << c.window_width << " at " << c.x;
+  }
+}
+
+TEST_P(SoftwareDriverPathTest, PrintScreenSavesThePresentedFrameAndNotesItOverTheWindowOnly) {
+  LoadPath("Scale=1\n");
   ASSERT_TRUE(Init(64, 48));
   const std::vector<RGBA> block(5 * 4, RGBA{250, 20, 30, 255});
   Entry<DirectBlitFn>("DirectBlit")(40, 30, 5, 4, block.data(), kBlitOpaque);
@@ -322,64 +470,55 @@ TEST_F(SoftwareDriverTest, PrintScreenSavesThePresentedFrameAndNotesItOverTheWin
     for (int x = 0; x < 64; ++x) ASSERT_EQ(picture.GetPixel(x, y), FramePixel(x, y)) << x << "," << y;
   EXPECT_EQ(picture.GetPixel(42, 31), (RGBA{250, 20, 30, 255}));
 
-  // The note is in the window, above a frame that stays black there.
-  SDL_Renderer* renderer = SDL_GetRenderer(window_);
-  const SDL_Rect corner{0, 0, 16, 8};
-  Uint8 shown[16 * 8 * 4] = {};
-  ASSERT_EQ(SDL_RenderReadPixels(renderer, &corner, SDL_PIXELFORMAT_RGBA32, shown, 16 * 4), 0) << SDL_GetError();
+  // The note is in the window, above a frame that stays black there, and
+  // goes with the next flip after its time.
   int lit = 0;
-  for (int i = 0; i < 16 * 8; ++i) lit += shown[4 * i] == 255;
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 16; ++x) lit += Shown(window_, x, y) == std::vector<int>{255, 255, 255};
   EXPECT_GT(lit, 10);
   for (int y = 0; y < 8; ++y)
     for (int x = 0; x < 16; ++x) ASSERT_EQ(FramePixel(x, y), kOpaqueBlack);
-}
-
-TEST_F(SoftwareDriverTest, UnsyncedFlipsComeAtMostAtTheRefreshRate) {
-  // The dummy display's rate is unknown: 60 Hz.
-  Load("VSync=0\n");
-  ASSERT_TRUE(Init(32, 32));
+  SDL_Delay(1100);
   ASSERT_TRUE(Entry<FlipScreenFn>("FlipScreen")());
-  const auto start = std::chrono::steady_clock::now();
-  for (int i = 0; i < 12; ++i) Entry<FlipScreenFn>("FlipScreen")();
-  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(195));
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 16; ++x) ASSERT_EQ(Shown(window_, x, y), (std::vector<int>{0, 0, 0})) << x << "," << y;
 }
 
-// The red of the window's top-left pixel, as last presented.
-int ShownRed(SDL_Renderer* renderer) {
-  Uint8 pixel[4] = {};
-  const SDL_Rect rect{0, 0, 1, 1};
-  SDL_RenderReadPixels(renderer, &rect, SDL_PIXELFORMAT_RGBA32, pixel, 4);
-  return pixel[0];
+// Paints the window's surface over, as another program's window would.
+void Overpaint(SDL_Window* window) {
+  SDL_Surface* surface = SDL_GetWindowSurface(window);
+  SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 250, 0, 0));
 }
 
-TEST_F(SoftwareDriverTest, AnUnchangedFrameIsNotPresentedAgainUntilTheWindowIsExposed) {
-  Load("Scale=1\n");
+TEST_P(SoftwareDriverPathTest, AnUnchangedFrameIsNotPresentedAgainUntilTheWindowIsExposed) {
+  LoadPath("Scale=1\n");
   ASSERT_TRUE(Init(32, 32));
   const std::vector<RGBA> grey(32 * 32, RGBA{100, 100, 100, 255});
   Entry<DirectBlitFn>("DirectBlit")(0, 0, 32, 32, grey.data(), kBlitOpaque);
   ASSERT_TRUE(Entry<FlipScreenFn>("FlipScreen")());
-  SDL_Renderer* renderer = SDL_GetRenderer(window_);
-  ASSERT_EQ(ShownRed(renderer), 100);
-  // Something else paints the window: the same frame flipped again leaves it.
-  SDL_SetRenderDrawColor(renderer, 250, 0, 0, 255);
-  SDL_RenderClear(renderer);
-  SDL_RenderPresent(renderer);
+  ASSERT_EQ(Shown(window_, 0, 0).at(0), 100);
+  Overpaint(window_);
   ASSERT_TRUE(Entry<FlipScreenFn>("FlipScreen")());
-  EXPECT_EQ(ShownRed(renderer), 250);
+  EXPECT_EQ(Shown(window_, 0, 0).at(0), 250);
   SDL_Event exposed{};
   exposed.type = SDL_WINDOWEVENT;
   exposed.window.event = SDL_WINDOWEVENT_EXPOSED;
   exposed.window.windowID = SDL_GetWindowID(window_);
   SDL_PushEvent(&exposed);
-  EXPECT_EQ(ShownRed(renderer), 100);
-  // A changed frame is presented.
-  SDL_RenderClear(renderer);
-  SDL_RenderPresent(renderer);
+  EXPECT_EQ(Shown(window_, 0, 0).at(0), 100);
+  // A changed frame is presented: on the window's surface only its changed
+  // rows are sent, the renderer sends it whole.
+  Overpaint(window_);
   const RGBA white{255, 255, 255, 255};
   Entry<DirectBlitFn>("DirectBlit")(31, 31, 1, 1, &white, kBlitOpaque);
   ASSERT_TRUE(Entry<FlipScreenFn>("FlipScreen")());
-  EXPECT_EQ(ShownRed(renderer), 100);
+  EXPECT_EQ(Shown(window_, 31, 31), (std::vector<int>{255, 255, 255}));
+  const bool renderer = std::string(GetParam().renderer) == "gpu";
+  EXPECT_EQ(Shown(window_, 0, 0).at(0), renderer ? 100 : 250);
 }
+
+INSTANTIATE_TEST_SUITE_P(Paths, SoftwareDriverPathTest, testing::ValuesIn(kPaths));
+
 
 }  // namespace
 }  // namespace talvon
