@@ -53,7 +53,7 @@ const std::string& Directory() {
 void Convert(const std::string& path, bool json) {
   talvon::tool::BuildReport report;
   const talvon::tool::MapContents map =
-      talvon::tool::BuildMap(json ? talvon::tool::ReadTiledJson(path) : talvon::tool::ReadTmx(path), report);
+      talvon::tool::BuildMap(json ? talvon::tool::ReadTiledJson(path) : talvon::tool::ReadTmx(path), path, report);
   const std::vector<uint8_t> bytes = talvon::tool::EncodeMap(map);
   talvon::ByteReader reader(bytes);
   talvon::MapFile file;

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -128,8 +129,8 @@ class MapTool : public ::testing::Test {
     WriteTilesetPicture(dir_);
     dir_.Write("land.tsx", test::kLandTsx);
   }
-  test::ToolRun Convert(const std::string& name, const std::string& text) {
-    return test::RunTalvonTool(dir_, "map " + dir_.Write(name, text) + " " + (dir_ / "out.rmp"));
+  test::ToolRun Convert(const std::string& name, const std::string& text, const std::string& options = "") {
+    return test::RunTalvonTool(dir_, "map " + dir_.Write(name, text) + " " + (dir_ / "out.rmp") + options);
   }
   TempDir dir_;
 };
@@ -160,23 +161,26 @@ TEST_F(MapTool, TmxBecomesTheMapTheRuntimeReads) {
   EXPECT_EQ(map.GetScript(), "town.js");
   ASSERT_EQ(map.GetLayerCount(), 2);
   EXPECT_EQ(map.GetLayer(0)->GetName(), "ground");
-  EXPECT_EQ(map.GetLayer(0)->GetCells(), (std::vector<int32_t>{0, 1, 2, 3, 0, 1}));
-  // Empty cells show the transparent tile added after the tileset's four.
-  EXPECT_EQ(map.GetLayer(1)->GetCells(), (std::vector<int32_t>{4, 3, 4, 4, 4, 1}));
+  // Tile 1 animates through tile 2, which shows alone in cell (2, 0) too:
+  // the animation's second frame and the still tile 2 are two tiles.
+  EXPECT_EQ(map.GetLayer(0)->GetCells(), (std::vector<int32_t>{0, 1, 3, 4, 0, 1}));
+  // Empty cells show the transparent tile made last.
+  EXPECT_EQ(map.GetLayer(1)->GetCells(), (std::vector<int32_t>{5, 4, 5, 5, 5, 1}));
 
   const Tileset& tiles = map.GetTileset();
-  ASSERT_EQ(tiles.GetTileCount(), 5);
+  ASSERT_EQ(tiles.GetTileCount(), 6);
   EXPECT_EQ(tiles.GetTileWidth(), 8);
-  for (int tile = 0; tile < 4; ++tile) {
+  const int source_of[] = {0, 1, 2, 2, 3};
+  for (int tile = 0; tile < 5; ++tile) {
     for (int y = 0; y < 8; ++y) {
       for (int x = 0; x < 8; ++x) {
-        const RGBA got = tiles.GetTile(tile)->GetPixel(x, y), want = TilePixel(tile, x, y);
+        const RGBA got = tiles.GetTile(tile)->GetPixel(x, y), want = TilePixel(source_of[tile], x, y);
         ASSERT_TRUE(got.red == want.red && got.green == want.green && got.blue == want.blue && got.alpha == 255)
             << "tile " << tile << " at " << x << "," << y;
       }
     }
   }
-  EXPECT_EQ(tiles.GetTile(4)->GetPixel(3, 3).alpha, 0);
+  EXPECT_EQ(tiles.GetTile(5)->GetPixel(3, 3).alpha, 0);
 
   // 100 ms is 6 frames, 250 ms 15; the cycle goes 1 -> 2 -> 1.
   EXPECT_FALSE(tiles.GetTile(0)->IsAnimated());
@@ -186,11 +190,13 @@ TEST_F(MapTool, TmxBecomesTheMapTheRuntimeReads) {
   EXPECT_TRUE(tiles.GetTile(2)->IsAnimated());
   EXPECT_EQ(tiles.GetTile(2)->GetNextTile(), 1);
   EXPECT_EQ(tiles.GetTile(2)->GetDelay(), 15);
+  EXPECT_FALSE(tiles.GetTile(3)->IsAnimated());
 
   ExpectObstructed(*tiles.GetTile(0), [](int, int) { return true; }, "tile 0");
   ExpectObstructed(*tiles.GetTile(1), [](int, int) { return false; }, "tile 1");
   ExpectObstructed(*tiles.GetTile(2), [](int x, int y) { return x + y < 7; }, "tile 2");
-  ExpectObstructed(*tiles.GetTile(3), [](int x, int) { return x < 4; }, "tile 3");
+  ExpectObstructed(*tiles.GetTile(3), [](int x, int y) { return x + y < 7; }, "tile 3");
+  ExpectObstructed(*tiles.GetTile(4), [](int x, int) { return x < 4; }, "tile 4");
 
   ASSERT_EQ(map.GetEntityCount(), 4);
   const auto& warp = static_cast<const WarpEntity&>(*map.GetEntity(0));
@@ -256,29 +262,17 @@ const Refusal kTmxRefusals[] = {
      "orientation 'isometric' is not supported"},
     {"staggered", R"(orientation="orthogonal")", R"(orientation="staggered" staggeraxis="y")",
      "orientation 'staggered' is not supported"},
-    {"infinite", R"(infinite="0")", R"(infinite="1")", "infinite '1' is not supported"},
-    {"two tilesets", R"(<tileset firstgid="1" source="land.tsx"/>)",
-     R"(<tileset firstgid="1" source="land.tsx"/><tileset firstgid="5" source="land.tsx"/>)", "has 2 tilesets"},
-    {"flipped tile", "1,2,3,", "2147483649,2,3,", "layer 'ground', cell (0, 0): flipped or rotated tiles"},
     {"zstd", R"(compression="zlib")", R"(compression="zstd")", "layer 'top': zstd compression is not supported"},
-    {"tile outside the tileset", "1,2,3,", "1,9,3,", "layer 'ground', cell (1, 0): tile number 9 is not in"},
+    {"tile outside the tileset", "1,2,3,", "1,9,3,", "layer 'ground', cell (1, 0): tile 8 of tileset 'land' is not in"},
+    {"tile before every tileset", R"(<tileset firstgid="1")", R"(<tileset firstgid="3")",
+     "layer 'ground', cell (0, 0): tile number 1 is not in any tileset"},
+    {"hexagonal rotation", "1,2,3,", "268435457,2,3,", "layer 'ground', cell (0, 0): a tile rotated as on a hexagonal"},
+    {"parallax", R"(name="top")", R"(name="top" parallaxx="0.5")", "layer 'top': parallaxx '0.5' is not supported"},
+    {"missing tileset file", R"(source="land.tsx")", R"(source="nosuch.tsx")",
+     "cannot open 'nosuch.tsx' (named by tileset 1 of '"},
     {"image layer", R"(<objectgroup id="3")", R"(<imagelayer id="5" name="sky"/><objectgroup id="3")",
      "an image layer is not supported"},
-    {"group layer", R"(<objectgroup id="3")", R"(<group id="5" name="g"/><objectgroup id="3")",
-     "a group layer is not supported"},
-    {"layer offset", R"(name="ground")", R"(name="ground" offsetx="4")", "layer 'ground': offsetx '4' is not supported"},
-    {"hidden layer", R"(name="top")", R"(name="top" visible="0")", "layer 'top': visible '0' is not supported"},
-    {"layer properties", R"(<data encoding="csv">)",
-     R"(<properties><property name="x" value="1"/></properties><data encoding="csv">)",
-     "layer 'ground': layer properties are not supported"},
-    {"unknown object type", R"(type="warp")", R"(type="teleport")",
-     "object 'door' (id 1) in layer 'things': its type is 'teleport'"},
-    {"untyped object", R"(type="warp")", "", "object 'door' (id 1) in layer 'things': its type is ''"},
-    {"unknown property", R"(name="fade")", R"(name="fadeout")",
-     "object 'door' (id 1) in layer 'things': property 'fadeout' means nothing"},
     {"missing property", R"(<property name="map" value="house.rmp"/>)", "", "a warp needs the property 'map'"},
-    {"polyline object", "<point/>", R"(<polyline points="0,0 4,4"/>)",
-     "object 'guard' (id 2) in layer 'things': a polyline is not supported"},
     {"rotated object", R"(name="sign")", R"(name="sign" rotation="45")", "rotation '45' is not supported"},
     {"template", R"(name="sign")", R"(name="sign" template="sign.tx")", "'template' setting is not supported"},
     {"bad start layer", R"(name="start_layer" type="int" value="1")", R"(name="start_layer" type="int" value="2")",
@@ -303,17 +297,10 @@ TEST_F(MapTool, RefusesWhatTheEngineCannotHoldByName) {
 }
 
 const Refusal kTsxRefusals[] = {
-    {"tile offset", R"(<image source)", R"(<tileoffset x="2" y="0"/><image source)",
-     "tileset 'land': a tile offset is not supported"},
-    {"separate images", R"(<image source="land.png" width="16" height="16"/>)", "", "a tileset of separate images"},
+    {"collection without its images", R"(<image source="land.png" width="16" height="16"/>)", "",
+     "tile 0 of tileset 'land' is not in its tileset"},
     {"missing picture", R"(source="land.png")", R"(source="none.png")", "cannot read the picture"},
-    {"picture too small", R"(tilecount="4")", R"(tilecount="6")", "is too small for 6 tiles"},
-    {"animation not through itself", R"(<frame tileid="1" duration="100"/>)", R"(<frame tileid="3" duration="100"/>)",
-     "tile 1 of tileset 'land': its animation must show the tile itself"},
-    {"tile in two animations", R"(<tile id="2">)",
-     R"(<tile id="2"><animation><frame tileid="2" duration="100"/><frame tileid="1" duration="100"/></animation>)",
-     "the animation of tile 1 shows too"},
-    {"unknown tile property", R"(name="obstructed")", R"(name="solid")", "property 'solid' means nothing"},
+    {"picture too small", R"(columns="2")", R"(columns="3")", "its picture is too small for tile 2 of tileset 'land'"},
     {"polyline shape", R"(<polygon points="0,0 8,0 0,8"/>)", R"(<polyline points="0,0 8,0"/>)",
      "collision shape 1 of tile 2 of tileset 'land': a polyline is not supported"},
 };
@@ -486,13 +473,13 @@ const Refusal kTmxLongValues[] = {
     {"setting value", R"(orientation="orthogonal")", R"(orientation="@")", "orientation 'vvvv"},
     {"setting name", R"(name="sign")", R"(name="sign" @="1")", "Tiled's 'vvvv"},
     {"element", R"(<objectgroup id="3")", R"(<@/><objectgroup id="3")", "Tiled's <vvvv"},
-    {"layer name", R"(name="top")", R"(name="@" visible="0")", "layer 'vvvv"},
+    {"layer name", R"(name="top")", R"(name="@" parallaxx="2")", "layer 'vvvv"},
     {"property value", R"(type="int" value="12")", R"(type="int" value="@")", "property 'start_x' is 'vvvv"},
     {"UTF-8 property value", R"(type="int" value="12")", R"(type="int" value="%")", "property 'start_x' is 'xéé"},
     {"property name", R"(name="fade")", R"(name="@")", "property 'vvvv"},
-    {"object type", R"(type="warp")", R"(type="@")", "its type is 'vvvv"},
+    {"object class", R"(type="warp")", R"(type="@")", "its class is 'vvvv"},
     {"encoding", R"(encoding="csv")", R"(encoding="@")", "encoding 'vvvv"},
-    {"tileset file", R"(source="land.tsx")", R"(source="@.tsx")", "vvvv.tsx' (missing"},
+    {"tileset file", R"(source="land.tsx")", R"(source="@.tsx")", "vvvv.tsx' (named by tileset 1"},
 };
 
 const Refusal kJsonLongValues[] = {
@@ -520,10 +507,12 @@ TEST_F(MapTool, QuotesOnlyAnExcerptOfALongValue) {
       if (const size_t at = to.find('@'); at != std::string::npos) to.replace(at, 1, long_value);
       if (const size_t at = to.find('#'); at != std::string::npos) to.replace(at, 1, long_list);
       if (const size_t at = to.find('%'); at != std::string::npos) to.replace(at, 1, long_text);
-      const test::ToolRun run = Convert(format.name, Replaced(format.map, refusal.from, to));
+      // Warnings refuse the map too, each quoting what it names the same way.
+      const test::ToolRun run = Convert(format.name, Replaced(format.map, refusal.from, to), " --strict");
       EXPECT_EQ(run.status, 1) << refusal.what;
       EXPECT_NE(run.err.find(refusal.message), std::string::npos) << refusal.what << ": " << run.err.substr(0, 300);
-      EXPECT_LT(run.err.size(), 300u) << refusal.what << ": " << run.err.substr(0, 300);
+      std::istringstream lines(run.err);
+      for (std::string line; std::getline(lines, line);) EXPECT_LT(line.size(), 300u) << refusal.what << ": " << line;
       // Each é whole: as many first bytes as second bytes.
       EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\xC3'), std::count(run.err.begin(), run.err.end(), '\xA9'))
           << refusal.what;

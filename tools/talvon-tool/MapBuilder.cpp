@@ -1,183 +1,157 @@
 #include "tools/talvon-tool/MapBuilder.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
-#include <map>
+#include <unordered_map>
 
 #include "tools/talvon-tool/CommandLine.h"
-#include "tools/talvon-tool/SheetCells.h"
+#include "tools/talvon-tool/TileMaker.h"
+#include "tools/talvon-tool/TiledRules.h"
 #include "tools/talvon-tool/TiledProperties.h"
 
 namespace talvon::tool {
 
 namespace {
 
-constexpr uint32_t kFlipFlags = 0xF0000000u;  // Tiled's flip and rotation bits of a gid
 constexpr int kDown = 4;
+constexpr int kNothing = -1;  // a cell of a layer that no piece covers
 
-std::string TileName(int id) { return "tile " + std::to_string(id); }
+// The rectangle of Tiled's cells that the map holds.
+struct Bounds {
+  int x = 0, y = 0, width = 0, height = 0;
+};
 
-void CheckTileset(const TiledTileset& tileset, const TiledMap& map) {
-  const std::string where = Named("tileset", tileset.name);
-  if (tileset.tile_width != map.tile_width || tileset.tile_height != map.tile_height) {
-    throw TiledError(where + " has " + std::to_string(tileset.tile_width) + " x " + std::to_string(tileset.tile_height) +
-                     " tiles, the map " + std::to_string(map.tile_width) + " x " + std::to_string(map.tile_height));
-  }
-  if (tileset.tile_count < 1 || tileset.tile_count > 65534) {
-    throw TiledError(where + " has " + std::to_string(tileset.tile_count) + " tiles; a map holds 1 to 65534");
-  }
-  if (tileset.margin < 0 || tileset.spacing < 0 || tileset.columns < 0) {
-    throw TiledError(where + ": negative margin, spacing or columns");
-  }
+struct Draw {
+  int x = 0, y = 0;
+  uint32_t gid = 0;
+};
+
+// One tile layer of Tiled on its way to the map: what it draws, in Tiled's
+// order, and where it ended up.
+struct LayerWork {
+  const TiledLayer* layer = nullptr;
+  std::vector<Draw> draws;
+  std::unordered_map<uint32_t, std::vector<TilePiece>> pieces;  // by gid
+  std::vector<std::vector<int32_t>> levels;  // the layer itself, then the extra layers above it
+  int first_output = 0;                      // the map's index of levels[0]
+};
+
+std::string CellName(const TiledLayer& layer, const Draw& draw) {
+  return Named("layer", layer.name) + ", cell (" + std::to_string(draw.x) + ", " + std::to_string(draw.y) + ")";
 }
 
-// The tiles cut from the tileset's picture, left to right, top to bottom.
-std::vector<Tile> CutTiles(const TiledTileset& tileset) {
-  Image32 picture;
-  std::string error;
-  if (!LoadPicture(tileset.image, picture, error)) throw TiledError(Named("tileset", tileset.name) + ": " + error);
-  const long long step_x = tileset.tile_width + tileset.spacing;
-  const long long step_y = tileset.tile_height + tileset.spacing;
-  const long long columns = tileset.columns > 0 ? tileset.columns
-                                                : (picture.GetWidth() - 2LL * tileset.margin + tileset.spacing) / step_x;
-  const long long rows = columns > 0 ? (tileset.tile_count + columns - 1) / columns : 0;
-  if (columns < 1 || tileset.margin + columns * step_x - tileset.spacing > picture.GetWidth() ||
-      tileset.margin + rows * step_y - tileset.spacing > picture.GetHeight()) {
-    throw TiledError(Named("tileset", tileset.name) + ": its picture '" + Excerpt(tileset.image) + "' (" +
-                     std::to_string(picture.GetWidth()) + " x " + std::to_string(picture.GetHeight()) +
-                     " pixels) is too small for " + std::to_string(tileset.tile_count) + " tiles");
-  }
-  std::vector<Tile> tiles(tileset.tile_count);
-  for (int i = 0; i < tileset.tile_count; ++i) {
-    CopyCell(picture, static_cast<int>(tileset.margin + i % columns * step_x),
-             static_cast<int>(tileset.margin + i / columns * step_y), tileset.tile_width, tileset.tile_height, tiles[i]);
-    if (!tileset.has_transparent_color) continue;
-    const RGBA key = tileset.transparent_color;
-    RGBA* pixels = tiles[i].GetPixels();
-    for (size_t p = 0; p < size_t(tileset.tile_width) * tileset.tile_height; ++p) {
-      if (pixels[p].red == key.red && pixels[p].green == key.green && pixels[p].blue == key.blue) pixels[p].alpha = 0;
+// Tiled draws right-down: row by row from the top, each from the left.
+std::vector<Draw> DrawsOf(const TiledLayer& layer) {
+  std::vector<Draw> draws;
+  for (const TiledChunk& chunk : layer.chunks) {
+    for (size_t i = 0; i < chunk.gids.size(); ++i) {
+      if (chunk.gids[i] == 0) continue;
+      draws.push_back({chunk.x + static_cast<int>(i % chunk.width), chunk.y + static_cast<int>(i / chunk.width),
+                       chunk.gids[i]});
     }
   }
-  return tiles;
-}
-
-bool InPolygon(const std::vector<std::pair<double, double>>& points, double x, double y) {
-  bool inside = false;
-  for (size_t i = 0, j = points.size() - 1; i < points.size(); j = i++) {
-    const auto [xi, yi] = points[i];
-    const auto [xj, yj] = points[j];
-    if ((yi > y) != (yj > y) && x < (xj - xi) * (y - yi) / (yj - yi) + xi) inside = !inside;
+  if (layer.chunks.size() > 1) {
+    std::stable_sort(draws.begin(), draws.end(),
+                     [](const Draw& a, const Draw& b) { return a.y != b.y ? a.y < b.y : a.x < b.x; });
   }
-  return inside;
+  return draws;
 }
 
-bool InShape(const TiledShape& shape, double x, double y) {
-  switch (shape.kind) {
-    case TiledShape::kRectangle:
-      return x >= shape.x && x < shape.x + shape.width && y >= shape.y && y < shape.y + shape.height;
-    case TiledShape::kEllipse: {
-      if (shape.width <= 0 || shape.height <= 0) return false;
-      const double dx = (x - shape.x - shape.width / 2) / (shape.width / 2);
-      const double dy = (y - shape.y - shape.height / 2) / (shape.height / 2);
-      return dx * dx + dy * dy <= 1;
-    }
-    case TiledShape::kPolygon: return InPolygon(shape.points, x, y);
-  }
-  return false;
-}
-
-// A pixel is obstructed when its centre lies in a shape.
-void Rasterise(const TiledShape& shape, Tile& tile) {
-  for (int y = 0; y < tile.GetHeight(); ++y) {
-    for (int x = 0; x < tile.GetWidth(); ++x) {
-      if (InShape(shape, x + 0.5, y + 0.5)) tile.SetObstructed(x, y, true);
-    }
+void FindPieces(LayerWork& work, TileMaker& maker) {
+  for (const Draw& draw : work.draws) {
+    if (work.pieces.count(draw.gid)) continue;
+    const TileLook look = maker.Find(draw.gid, work.layer->look, CellName(*work.layer, draw));
+    work.pieces.emplace(draw.gid, maker.Pieces(look));
   }
 }
 
-// Tiled animates the cell showing the tile that carries the animation; the
-// engine's tiles each name their successor, so every tile of a cycle gets the
-// next one and its delay. A tile can follow only one way.
-void Animate(const TiledTile& tile, std::vector<Tile>& tiles, std::map<int, int>& owner, const std::string& where) {
-  bool has_itself = false;
-  for (size_t i = 0; i < tile.animation.size(); ++i) {
-    const TiledFrame& frame = tile.animation[i];
-    if (frame.tile_id < 0 || frame.tile_id >= static_cast<int>(tiles.size())) {
-      throw TiledError(where + ": its animation shows " + TileName(frame.tile_id) + ", which the tileset lacks");
-    }
-    has_itself = has_itself || frame.tile_id == tile.id;
-    const auto [at, added] = owner.emplace(frame.tile_id, tile.id);
-    if (!added) {
-      throw TiledError(where + ": its animation shows " + TileName(frame.tile_id) + ", which " +
-                       (at->second == tile.id ? "it already shows" : "the animation of " + TileName(at->second) +
-                                                                         " shows too") +
-                       "; in Talvon a tile is followed by one tile only");
-    }
-    const int next = tile.animation[(i + 1) % tile.animation.size()].tile_id;
-    tiles[frame.tile_id].SetAnimation(true, next, MillisecondsToFrames(frame.duration_ms));
-  }
-  if (!has_itself) {
-    throw TiledError(where + ": its animation must show the tile itself, since Talvon starts the animation there");
-  }
-}
-
-void ApplyTileData(const TiledTileset& tileset, std::vector<Tile>& tiles, BuildReport& report) {
-  std::map<int, int> animation_owner;  // tile shown -> the tile whose animation shows it
-  for (const TiledTile& tile : tileset.tiles) {
-    const std::string where = TileName(tile.id) + " of " + Named("tileset", tileset.name);
-    if (tile.id < 0 || tile.id >= static_cast<int>(tiles.size())) throw TiledError(where + " is not in the tileset");
-    if (!tile.animation.empty()) Animate(tile, tiles, animation_owner, where);
-    PropertyReader properties(tile.properties, where);
-    if (properties.Bool("obstructed", false)) {
-      for (int y = 0; y < tiles[tile.id].GetHeight(); ++y) {
-        for (int x = 0; x < tiles[tile.id].GetWidth(); ++x) tiles[tile.id].SetObstructed(x, y, true);
+// A map of a fixed size holds its cells; an infinite one the rectangle its
+// drawn tiles cover.
+Bounds BoundsOf(const TiledMap& tiled, const std::vector<LayerWork>& works) {
+  if (!tiled.infinite) return Bounds{0, 0, tiled.width, tiled.height};
+  long long x0 = INT32_MAX, y0 = INT32_MAX, x1 = INT32_MIN, y1 = INT32_MIN;
+  for (const LayerWork& work : works) {
+    for (const Draw& draw : work.draws) {
+      for (const TilePiece& piece : work.pieces.at(draw.gid)) {
+        x0 = std::min<long long>(x0, draw.x + piece.cell_x);
+        y0 = std::min<long long>(y0, draw.y + piece.cell_y);
+        x1 = std::max<long long>(x1, draw.x + piece.cell_x);
+        y1 = std::max<long long>(y1, draw.y + piece.cell_y);
       }
     }
-    properties.CheckAllUsed();
-    for (const TiledShape& shape : tile.shapes) Rasterise(shape, tiles[tile.id]);
-    if (properties.Has("obstructed") || !tile.shapes.empty()) ++report.obstructed_tiles;
   }
-  report.animated_tiles = static_cast<int>(animation_owner.size());
+  if (x0 > x1) return Bounds{0, 0, 1, 1};
+  if (x1 - x0 >= 65535 || y1 - y0 >= 65535 || (x1 - x0 + 1) * (y1 - y0 + 1) > (16LL << 20)) {
+    throw TiledError("the infinite map's tiles cover " + std::to_string(x1 - x0 + 1) + " x " +
+                     std::to_string(y1 - y0 + 1) + " cells; a Talvon map has 1 to 65535 a side and at most " +
+                     std::to_string(16LL << 20) + " a layer");
+  }
+  return Bounds{static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0 + 1),
+                static_cast<int>(y1 - y0 + 1)};
 }
 
-std::string CellName(const TiledLayer& layer, size_t index) {
-  return Named("layer", layer.name) + ", cell (" + std::to_string(index % layer.width) + ", " +
-         std::to_string(index / layer.width) + ")";
-}
-
-MapLayer BuildLayer(const TiledLayer& tiled, const TiledTileset& tileset, int empty_tile) {
-  std::vector<int32_t> cells(tiled.gids.size());
-  for (size_t i = 0; i < cells.size(); ++i) {
-    const uint32_t gid = tiled.gids[i];
-    if (gid & kFlipFlags) throw TiledError(CellName(tiled, i) + ": flipped or rotated tiles are not supported");
-    if (gid == 0) {
-      cells[i] = empty_tile;
-    } else if (gid < tileset.first_gid || gid - tileset.first_gid >= static_cast<uint32_t>(tileset.tile_count)) {
-      throw TiledError(CellName(tiled, i) + ": tile number " + std::to_string(gid) + " is not in the tileset");
-    } else {
-      cells[i] = static_cast<int32_t>(gid - tileset.first_gid);
+// Each piece goes on the lowest level above what the layer drew in its cell
+// before, so every cell shows its pieces in Tiled's order.
+void Place(LayerWork& work, const Bounds& bounds, long long& cells_made) {
+  const size_t cells = size_t(bounds.width) * bounds.height;
+  CountCells(cells_made, cells);
+  std::vector<uint8_t> used(cells, 0);
+  work.levels.assign(1, std::vector<int32_t>(cells, kNothing));
+  for (const Draw& draw : work.draws) {
+    for (const TilePiece& piece : work.pieces.at(draw.gid)) {
+      const long long x = static_cast<long long>(draw.x) + piece.cell_x - bounds.x;
+      const long long y = static_cast<long long>(draw.y) + piece.cell_y - bounds.y;
+      if (x < 0 || y < 0 || x >= bounds.width || y >= bounds.height) continue;  // drawn beside the map
+      const size_t at = size_t(y) * bounds.width + size_t(x);
+      if (used[at] == 255) throw TiledError(CellName(*work.layer, draw) + ": more than 255 tiles overlap in one cell");
+      const size_t level = used[at]++;
+      if (level == work.levels.size()) {
+        CountCells(cells_made, cells);
+        work.levels.emplace_back(cells, kNothing);
+      }
+      work.levels[level][at] = piece.tile;
     }
   }
-  MapLayer layer;
-  layer.SetName(tiled.name);
-  layer.Assign(tiled.width, tiled.height, std::move(cells));
-  return layer;
 }
 
-bool HasEmptyCell(const TiledMap& tiled) {
-  for (const TiledLayer& layer : tiled.layers) {
-    for (uint32_t gid : layer.gids) {
-      if (gid == 0) return true;
+// A tile object's x, y is a point of its box its tileset's alignment names;
+// every other object's is the box's top-left corner.
+void AlignTileObject(const TiledMap& tiled, const TiledObject& object, double& x, double& y) {
+  const TiledTileset* tileset = nullptr;
+  for (const TiledTileset& candidate : tiled.tilesets) {
+    if (candidate.first_gid <= (object.gid & 0x0FFFFFFFu) && (!tileset || candidate.first_gid > tileset->first_gid)) {
+      tileset = &candidate;
     }
   }
-  return false;
+  const std::string alignment = tileset ? tileset->alignment : "";
+  static const struct {
+    const char* name;
+    double x, y;
+  } kAlignments[] = {{"", 0, 1},          {"unspecified", 0, 1}, {"bottomleft", 0, 1}, {"bottom", 0.5, 1},
+                     {"bottomright", 1, 1}, {"left", 0, 0.5},    {"center", 0.5, 0.5}, {"right", 1, 0.5},
+                     {"topleft", 0, 0},   {"top", 0.5, 0},       {"topright", 1, 0}};
+  for (const auto& known : kAlignments) {
+    if (alignment != known.name) continue;
+    x -= known.x * object.width;
+    y -= known.y * object.height;
+    return;
+  }
+  throw TiledError(object.where + ": its tileset's object alignment '" + Excerpt(alignment) + "' is not one Tiled has");
 }
 
 // The entity's place: a point's own, else the centre of the object's box.
-void Place(const TiledObject& object, int layer, MapEntity& entity) {
-  const double x = object.point ? object.x : object.x + object.width / 2;
-  const double y = object.point ? object.y : object.y + object.height / 2;
-  if (x < 0 || y < 0 || x > 65535 || y > 65535) {
+void PlaceEntity(const TiledMap& tiled, const TiledObject& object, const TiledLook& look, const Bounds& bounds,
+                 int layer, MapEntity& entity) {
+  double x = object.x + look.offset_x - double(bounds.x) * tiled.tile_width;
+  double y = object.y + look.offset_y - double(bounds.y) * tiled.tile_height;
+  if (object.gid) AlignTileObject(tiled, object, x, y);
+  if (!object.point) {
+    x += object.width / 2;
+    y += object.height / 2;
+  }
+  if (!(x >= 0 && y >= 0 && x <= 65535 && y <= 65535)) {
     throw TiledError(object.where + ": its place (" + std::to_string(x) + ", " + std::to_string(y) +
                      ") is outside 0 to 65535 pixels");
   }
@@ -193,7 +167,12 @@ std::string Required(PropertyReader& properties, const std::string& name, const 
   return properties.String(name);
 }
 
-MapEntityPtr MakeEntity(const TiledObject& object) {
+// The entity an object is, or null with a warning for one Talvon has no use for.
+MapEntityPtr MakeEntity(const TiledObject& object, std::vector<std::string>& warnings) {
+  if (!object.shape.empty()) {
+    warnings.push_back(object.where + ": " + object.shape + " means nothing to Talvon; left out");
+    return nullptr;
+  }
   PropertyReader properties(object.properties, object.where);
   MapEntityPtr entity;
   if (object.type == "warp") {
@@ -218,47 +197,117 @@ MapEntityPtr MakeEntity(const TiledObject& object) {
     doodad->obstructive = properties.Bool("obstructive", false);
     doodad->activation = properties.Int("activation", 0, 255, 0);
   } else {
-    throw TiledError(object.where + ": its type is '" + Excerpt(object.type) +
-                     "'; an object must be a warp, person, trigger or doodad");
+    warnings.push_back(object.where + ": its class is '" + Excerpt(object.type) +
+                       "', not warp, person, trigger or doodad; left out");
+    return nullptr;
   }
-  properties.CheckAllUsed();
+  properties.WarnUnused(warnings);
   return entity;
 }
 
-void ApplyMapProperties(const TiledMap& tiled, MapContents& map) {
+// A warp leads to a map of the game; one that is not there yet is worth a word.
+void CheckDestination(const WarpEntity& warp, const TiledObject& object, const std::string& output,
+                      std::vector<std::string>& warnings) {
+  const std::string beside = DirectoryOf(output);
+  for (const std::string& place : {beside, beside + "maps/", beside + "../maps/"}) {
+    if (access((place + warp.destination_map).c_str(), F_OK) == 0) return;
+  }
+  warnings.push_back(object.where + ": its map '" + Excerpt(warp.destination_map) + "' is neither beside '" +
+                     Excerpt(output) + "' nor in the game's maps/");
+}
+
+struct Walkable {
+  int tiled_layer = 0;  // among Tiled's tile layers
+  int output_layer = 0;
+};
+
+void ApplyMapProperties(const TiledMap& tiled, const std::vector<LayerWork>& works, MapContents& map,
+                        std::vector<std::string>& warnings) {
   PropertyReader properties(tiled.properties, "the map's properties");
   map.music = properties.String("music");
   map.script = properties.String("script");
-  map.start_x = properties.Int("start_x", 0, 65535, std::min(tiled.width * tiled.tile_width / 2, 65535));
-  map.start_y = properties.Int("start_y", 0, 65535, std::min(tiled.height * tiled.tile_height / 2, 65535));
-  const int layer_count = static_cast<int>(map.layers.size());
-  map.start_layer = properties.Int("start_layer", 0, 255, 0);
-  if (map.start_layer >= layer_count) {
-    throw TiledError("the map's properties: start_layer " + std::to_string(map.start_layer) + " is not one of its " +
+  map.start_x = properties.Int("start_x", 0, 65535, std::min(map.layers[0].GetWidth() * tiled.tile_width / 2, 65535));
+  map.start_y = properties.Int("start_y", 0, 65535, std::min(map.layers[0].GetHeight() * tiled.tile_height / 2, 65535));
+  const int layer_count = static_cast<int>(works.size());
+  const int start = properties.Int("start_layer", 0, 255, 0);
+  if (start >= layer_count) {
+    throw TiledError("the map's properties: start_layer " + std::to_string(start) + " is not one of its " +
                      std::to_string(layer_count) + " tile layers (they count from 0)");
   }
+  map.start_layer = works[start].first_output;
+  if (works[start].draws.empty()) {
+    warnings.push_back("the map's properties: the start layer " + Named("layer", works[start].layer->name) +
+                       " holds no tiles, so the party walks on nothing");
+  }
   map.start_direction = properties.Direction("start_direction", kDown);
-  properties.CheckAllUsed();
+  properties.WarnUnused(warnings);
 }
 
-void BuildLayersAndEntities(const TiledMap& tiled, int empty_tile, MapContents& map) {
+// Objects stand on the tile layer below their object layer.
+void BuildEntities(const TiledMap& tiled, const std::vector<LayerWork>& works, const Bounds& bounds,
+                   const std::string& output, MapContents& map, std::vector<std::string>& warnings) {
+  int below = -1;  // the index in works of the last tile layer so far
   for (const TiledLayer& layer : tiled.layers) {
     if (!layer.is_objects) {
-      map.layers.push_back(BuildLayer(layer, tiled.tileset, empty_tile));
+      ++below;
       continue;
     }
-    // Objects stand on the tile layer below their object layer.
-    const int on_layer = std::max(static_cast<int>(map.layers.size()) - 1, 0);
+    if (below < 0 && !layer.objects.empty()) {
+      warnings.push_back(Named("object layer", layer.name) +
+                         " stands above no tile layer: its warps and triggers can never fire");
+    }
+    const int on_layer = below < 0 ? 0 : works[below].first_output;
     for (const TiledObject& object : layer.objects) {
-      MapEntityPtr entity = MakeEntity(object);
-      Place(object, on_layer, *entity);
+      MapEntityPtr entity = MakeEntity(object, warnings);
+      if (!entity) continue;
+      PlaceEntity(tiled, object, layer.look, bounds, on_layer, *entity);
+      const bool fires = entity->kind == MapEntity::kWarp || entity->kind == MapEntity::kTrigger;
+      if (fires && below >= 0 && on_layer != map.start_layer) {
+        warnings.push_back(object.where + ": it stands on " + Named("layer", works[below].layer->name) +
+                           ", where the party never walks, so it can never fire");
+      }
+      if (entity->kind == MapEntity::kWarp) {
+        CheckDestination(static_cast<const WarpEntity&>(*entity), object, output, warnings);
+      }
       map.entities.push_back(std::move(entity));
     }
   }
-  if (map.layers.empty()) throw TiledError("the map has no tile layer");
-  if (map.layers.size() > 255) throw TiledError("the map has " + std::to_string(map.layers.size()) +
-                                                " tile layers; a Talvon map holds at most 255");
   if (map.entities.size() > 65535) throw TiledError("the map has more than 65535 objects");
+}
+
+void BuildLayers(std::vector<LayerWork>& works, const Bounds& bounds, TileMaker& maker, MapContents& map,
+                 BuildReport& report) {
+  int output = 0;
+  bool nothing = false;
+  long long cells_made = 0;
+  for (LayerWork& work : works) {
+    Place(work, bounds, cells_made);
+    work.first_output = output;
+    output += static_cast<int>(work.levels.size());
+    for (const auto& level : work.levels) nothing = nothing || std::count(level.begin(), level.end(), kNothing) > 0;
+  }
+  if (output > 255) throw TiledError("the map needs " + std::to_string(output) + " layers; a Talvon map holds at most 255");
+  const int empty = nothing ? maker.Empty() : kNothing;
+  if (maker.Made() > 65535 * 16) throw TiledError("the map draws more than a million different tiles");
+  std::vector<int> index_of_made;
+  map.tiles = maker.Finish(index_of_made);
+  if (map.tiles.size() > 65535) {
+    throw TiledError("the map draws " + std::to_string(map.tiles.size()) +
+                     " different tiles; a Talvon map holds at most 65535");
+  }
+  report.added_empty_tile = nothing;
+  for (const LayerWork& work : works) {
+    for (size_t level = 0; level < work.levels.size(); ++level) {
+      std::vector<int32_t> cells(work.levels[level].size());
+      for (size_t i = 0; i < cells.size(); ++i) {
+        const int32_t made = work.levels[level][i];
+        cells[i] = index_of_made[made == kNothing ? empty : made];
+      }
+      MapLayer& layer = map.layers.emplace_back();
+      layer.SetName(level == 0 ? work.layer->name : work.layer->name + " +" + std::to_string(level));
+      layer.Assign(bounds.width, bounds.height, std::move(cells));
+    }
+  }
 }
 
 }  // namespace
@@ -268,22 +317,34 @@ int MillisecondsToFrames(long long milliseconds) {
   return static_cast<int>(std::clamp(frames, 1LL, 65535LL));
 }
 
-MapContents BuildMap(const TiledMap& tiled, BuildReport& report) {
-  CheckTileset(tiled.tileset, tiled);
+MapContents BuildMap(const TiledMap& tiled, const std::string& output, BuildReport& report) {
+  report.warnings = tiled.warnings;
+  if (tiled.tilesets.empty()) throw TiledError("the map has no tileset");
   MapContents map;
   map.tile_width = tiled.tile_width;
   map.tile_height = tiled.tile_height;
-  map.tiles = CutTiles(tiled.tileset);
-  ApplyTileData(tiled.tileset, map.tiles, report);
-  report.added_empty_tile = HasEmptyCell(tiled);
-  const int empty_tile = static_cast<int>(map.tiles.size());
-  if (report.added_empty_tile) {
-    Tile& empty = map.tiles.emplace_back();
-    empty.Assign(tiled.tile_width, tiled.tile_height,
-                 std::vector<RGBA>(size_t(tiled.tile_width) * tiled.tile_height, RGBA{0, 0, 0, 0}));
+  TileMaker maker(tiled, report.warnings);
+  std::vector<LayerWork> works;
+  for (const TiledLayer& layer : tiled.layers) {
+    if (layer.is_objects) continue;
+    LayerWork& work = works.emplace_back();
+    work.layer = &layer;
+    work.draws = DrawsOf(layer);
+    FindPieces(work, maker);
   }
-  BuildLayersAndEntities(tiled, empty_tile, map);
-  ApplyMapProperties(tiled, map);
+  if (works.empty()) throw TiledError("the map has no tile layer");
+  const Bounds bounds = BoundsOf(tiled, works);
+  BuildLayers(works, bounds, maker, map, report);
+  ApplyMapProperties(tiled, works, map, report.warnings);
+  BuildEntities(tiled, works, bounds, output, map, report.warnings);
+  for (const Tile& tile : map.tiles) {
+    report.animated_tiles += tile.IsAnimated() ? 1 : 0;
+    bool obstructed = false;
+    for (int y = 0; y < tile.GetHeight() && !obstructed; ++y) {
+      for (int x = 0; x < tile.GetWidth() && !obstructed; ++x) obstructed = tile.IsObstructed(x, y);
+    }
+    report.obstructed_tiles += obstructed ? 1 : 0;
+  }
   return map;
 }
 

@@ -1,8 +1,12 @@
-// Turns a Tiled map into the engine's map: tile layers in order, the tileset
-// picture cut into tiles with animations and obstruction, object layers into
-// entities, map properties into the header. Throws TiledError for what the
-// engine's map can't hold.
+// Turns a Tiled map into the engine's map: what each tile layer draws into
+// layers of the map's one tileset (pieces that overlap in a cell on extra
+// layers above), object layers into entities, map properties into the
+// header. Throws TiledError for what the engine's map can't hold; what
+// Talvon has no use for, and what can never work in the game, become warnings.
 #pragma once
+
+#include <string>
+#include <vector>
 
 #include "tools/talvon-tool/EngineWriters.h"
 #include "tools/talvon-tool/TiledMap.h"
@@ -10,12 +14,15 @@
 namespace talvon::tool {
 
 struct BuildReport {
-  bool added_empty_tile = false;  // empty cells became a transparent tile at the end
+  bool added_empty_tile = false;  // empty cells show a transparent tile
   int animated_tiles = 0;
   int obstructed_tiles = 0;
+  std::vector<std::string> warnings;  // the readers' and the builder's, one line each
 };
 
-MapContents BuildMap(const TiledMap& tiled, BuildReport& report);
+// `output` is the .rmp to be written, beside which (or in the game's maps/)
+// the maps that warps lead to are looked for.
+MapContents BuildMap(const TiledMap& tiled, const std::string& output, BuildReport& report);
 
 // Tiled's milliseconds as map-engine frames (1/60 s), rounded, at least 1.
 int MillisecondsToFrames(long long milliseconds);

@@ -13,39 +13,46 @@ namespace {
 const char kName[] = "map";
 
 const char kUsage[] =
-    "Usage: talvon-tool map MAP.tmx|MAP.json OUTPUT.rmp\n"
+    "Usage: talvon-tool map MAP.tmx|MAP.json OUTPUT.rmp [--strict]\n"
     "\n"
-    "Makes a Talvon map (.rmp, with its tileset inside) from a Tiled map saved as TMX\n"
-    "or JSON: orthogonal, not infinite, with one tileset cut from one picture (inside\n"
-    "the map or in a .tsx or .tsj file beside it) and layer data in CSV or base64,\n"
-    "plain, zlib or gzip.\n"
+    "Makes a Talvon map (.rmp, with its tileset inside) from an orthogonal Tiled map\n"
+    "saved as TMX or JSON, drawing what Tiled draws: its tilesets (inside the map or\n"
+    "in .tsx or .tsj files, pictures or collections of images) become the map's one\n"
+    "tileset, holding only the tiles the map shows, each once.\n"
     "\n"
-    "  tile layers      become the map's layers, bottom first; empty cells become a\n"
-    "                   transparent tile added after the tileset's own\n"
-    "  tile animations  each frame's tile shows for its duration (ms, turned into\n"
-    "                   1/60 s frames) and is followed by the next frame's tile\n"
+    "  tile layers      become the map's layers, bottom first; hidden layers are left\n"
+    "                   out, groups flattened. A flipped or rotated tile, a layer's\n"
+    "                   opacity and tint make tiles of their own; a tile larger than\n"
+    "                   the grid or moved by an offset is cut into pieces of the grid,\n"
+    "                   pieces that overlap in a cell going on extra layers above.\n"
+    "                   Empty cells show a transparent tile. Infinite maps keep the\n"
+    "                   rectangle their tiles cover.\n"
+    "  tile animations  each frame shows for its duration (ms, turned into 1/60 s\n"
+    "                   frames)\n"
     "  collisions       the rectangles, ellipses and polygons drawn in Tiled's\n"
     "                   collision editor obstruct the pixels they cover; a tile with\n"
     "                   the bool property 'obstructed' set is obstructed everywhere\n"
     "  object layers    each object is an entity on the tile layer below its object\n"
-    "                   layer, placed at its point or the centre of its box; its type\n"
-    "                   (class) says which, with these properties:\n"
+    "                   layer, placed at its point or the centre of its box; its class\n"
+    "                   (type) says which, with these properties:\n"
     "                     warp     map (the .rmp to go to), fade (ms, default 0)\n"
     "                     person   spriteset, direction (default down)\n"
     "                     trigger  function (of the map's script)\n"
     "                     doodad   spriteset, function, obstructive (bool),\n"
     "                              activation (1: touching it calls the function)\n"
     "  map properties   music, script, start_x and start_y (pixels, default the\n"
-    "                   middle), start_layer (default 0), start_direction (default\n"
-    "                   down). Directions are up, up-right, right, down-right, down,\n"
-    "                   down-left, left, up-left, or 0 to 7.\n"
+    "                   middle), start_layer (of the tile layers, default 0),\n"
+    "                   start_direction (default down). Directions are up, up-right,\n"
+    "                   right, down-right, down, down-left, left, up-left, or 0 to 7.\n"
     "\n"
-    "Everything else Tiled can hold (other orientations, several tilesets, flipped\n"
-    "tiles, zstd data, image and group layers, offsets, hidden layers, unknown\n"
-    "properties, ...) is refused with a message naming it and where it is, and so\n"
-    "is what no real map holds: more than 16,777,216 cells a layer or 33,554,432 in\n"
-    "all, layer data holding more cells than its layer, files over 512 MiB, JSON\n"
-    "nested more than 64 deep.\n"
+    "What Talvon has no use for (objects of other classes, polygons, polylines and\n"
+    "text, unknown properties) is left out with a warning on standard error, and so\n"
+    "is what can never work in the game (a warp or trigger off the party's layer, a\n"
+    "warp to a map that is not there); --strict refuses a map that has any warning.\n"
+    "Refused by name: other orientations, parallax, image layers, zstd data, and what\n"
+    "no real map holds: more than 16,777,216 cells a layer or 33,554,432 in all,\n"
+    "layer data holding more cells than its layer, files over 512 MiB, JSON nested\n"
+    "more than 64 deep.\n"
     "The map written is read back with the runtime's own reader before it is kept.\n";
 
 TiledMap ReadTiled(const std::string& path) {
@@ -67,7 +74,7 @@ bool CheckWithRuntime(const std::vector<uint8_t>& bytes, std::string& error) {
 
 int RunMap(int argc, char** argv) {
   CommandLine line;
-  if (const int done = StartCommand(argc, argv, kName, kUsage, {}, line); done >= 0) return done;
+  if (const int done = StartCommand(argc, argv, kName, kUsage, {{}, {"strict"}}, line); done >= 0) return done;
   std::string error;
   if (line.Files().size() != 2) return UsageError(kName, "give a Tiled map and the .rmp file to write");
   const std::string& output = line.Files()[1];
@@ -75,9 +82,15 @@ int RunMap(int argc, char** argv) {
   MapContents map;
   BuildReport report;
   try {
-    map = BuildMap(ReadTiled(line.Files()[0]), report);
+    map = BuildMap(ReadTiled(line.Files()[0]), output, report);
   } catch (const TiledError& problem) {
     return Fail(kName, problem.what());
+  }
+  for (const std::string& warning : report.warnings) {
+    std::fprintf(stderr, "talvon-tool map: %s%s\n", line.Has("strict") ? "" : "warning: ", warning.c_str());
+  }
+  if (line.Has("strict") && !report.warnings.empty()) {
+    return Fail(kName, "refused with --strict: " + std::to_string(report.warnings.size()) + " warnings above");
   }
   const std::vector<uint8_t> bytes = EncodeMap(map);
   if (!CheckWithRuntime(bytes, error) || !WriteBytes(output, bytes, error)) return Fail(kName, error);

@@ -1,7 +1,11 @@
 // Decoding what both Tiled formats share: layer data, paths and colours.
 #include <zlib.h>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdlib>
 
 #include "tools/talvon-tool/CommandLine.h"
@@ -147,6 +151,27 @@ std::string DirectoryOf(const std::string& path) {
 
 std::string Beside(const std::string& file, const std::string& relative) {
   return !relative.empty() && relative[0] == '/' ? relative : DirectoryOf(file) + relative;
+}
+
+void ReadExternalTileset(const std::string& source, size_t index, TiledMap& map, TiledTileset& tileset) {
+  const std::string file = Beside(map.path, source);
+  if (access(file.c_str(), R_OK) != 0) {
+    throw TiledError("cannot open '" + Excerpt(source) + "' (named by tileset " + std::to_string(index + 1) + " of '" +
+                     Excerpt(map.path) + "')");
+  }
+  if (EndsWith(source, ".tsx")) return ReadTsx(file, tileset, map.warnings);
+  ReadTsj(file, tileset, map.warnings);
+}
+
+TiledLook Within(const TiledLook& outer, double opacity, RGBA tint, double offset_x, double offset_y) {
+  const auto times = [](uint8_t a, uint8_t b) { return static_cast<uint8_t>((a * b + 127) / 255); };
+  TiledLook look;
+  look.opacity = outer.opacity * (opacity >= 0 ? std::min(opacity, 1.0) : 0.0);  // NaN too
+  look.tint = RGBA{times(outer.tint.red, tint.red), times(outer.tint.green, tint.green),
+                   times(outer.tint.blue, tint.blue), times(outer.tint.alpha, tint.alpha)};
+  look.offset_x = outer.offset_x + offset_x;
+  look.offset_y = outer.offset_y + offset_y;
+  return look;
 }
 
 RGBA ParseTiledColor(const std::string& text, const std::string& where) {

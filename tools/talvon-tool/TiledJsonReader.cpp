@@ -121,12 +121,21 @@ TiledShape ReadShape(const Json& object, const std::string& where) {
   return shape;
 }
 
-TiledTile ReadTile(const Json& node, const std::string& tileset) {
+TiledTile ReadTile(const Json& node, const std::string& file, const std::string& tileset) {
   TiledTile tile;
   tile.id = Get<int>(node, "id", Named("tileset", tileset));
   const std::string where = "tile " + std::to_string(tile.id) + " of " + Named("tileset", tileset);
-  CheckKeys(node, {"id", {"type", ""}, {"class", ""}, "probability", "properties", "animation", "objectgroup"}, where);
+  CheckKeys(node, {"id", "type", "class", "probability", "properties", "animation", "objectgroup", "image",
+                   "imagewidth", "imageheight", "x", "y", "width", "height"},
+            where);
   tile.properties = ReadProperties(node, where);
+  if (node.contains("image")) {
+    tile.image = Beside(file, Get<std::string>(node, "image", where));
+    tile.x = Get<int>(node, "x", where);
+    tile.y = Get<int>(node, "y", where);
+    tile.width = Get<int>(node, "width", where);
+    tile.height = Get<int>(node, "height", where);
+  }
   for (const Json& frame : Objects(node, "animation", where)) {
     tile.animation.push_back({Get<int>(frame, "tileid", where), Get<int>(frame, "duration", where)});
   }
@@ -139,63 +148,108 @@ TiledTile ReadTile(const Json& node, const std::string& tileset) {
   return tile;
 }
 
-void ReadTilesetObject(const Json& node, const std::string& file, TiledTileset& tileset) {
+void ReadTilesetObject(const Json& node, const std::string& file, TiledTileset& tileset,
+                       std::vector<std::string>& warnings) {
   tileset.name = Get<std::string>(node, "name", "a tileset");
   const std::string where = Named("tileset", tileset.name);
   CheckKeys(node, TilesetRules({{"type", "tileset"}, "image", "imagewidth", "imageheight", "transparentcolor", "tiles",
-                                {"properties", "[]"}, "grid", "wangsets", "transformations", "terrains"}),
+                                "properties", "grid", "wangsets", "transformations", "terrains", "tileoffset"}),
             where);
-  if (!node.contains("image")) throw TiledError(where + ": a tileset of separate images is not supported (use one picture)");
+  if (!ReadProperties(node, where).empty()) warnings.push_back(where + ": its properties mean nothing to Talvon");
+  if (const auto offset = node.find("tileoffset"); offset != node.end()) {
+    if (!offset->is_object()) throw TiledError(where + ": 'tileoffset' must be an object");
+    CheckKeys(*offset, {"x", "y"}, where);
+    tileset.offset_x = Get<int>(*offset, "x", where);
+    tileset.offset_y = Get<int>(*offset, "y", where);
+  }
+  tileset.alignment = Get<std::string>(node, "objectalignment", where);
   tileset.tile_width = Get<int>(node, "tilewidth", where);
   tileset.tile_height = Get<int>(node, "tileheight", where);
   tileset.tile_count = Get<int>(node, "tilecount", where);
   tileset.columns = Get<int>(node, "columns", where);
   tileset.margin = Get<int>(node, "margin", where);
   tileset.spacing = Get<int>(node, "spacing", where);
-  tileset.image = Beside(file, Get<std::string>(node, "image", where));
+  if (node.contains("image")) tileset.image = Beside(file, Get<std::string>(node, "image", where));
   if (node.contains("transparentcolor")) {
     tileset.has_transparent_color = true;
     tileset.transparent_color = ParseTiledColor(Get<std::string>(node, "transparentcolor", where), where);
   }
-  for (const Json& tile : Objects(node, "tiles", where)) tileset.tiles.push_back(ReadTile(tile, tileset.name));
+  for (const Json& tile : Objects(node, "tiles", where)) tileset.tiles.push_back(ReadTile(tile, file, tileset.name));
 }
 
-void ReadMapTileset(const Json& map, const std::string& path, TiledTileset& tileset) {
-  const Json& tilesets = Objects(map, "tilesets", "map '" + path + "'");
-  if (tilesets.size() != 1) {
-    throw TiledError("'" + path + "' has " + std::to_string(tilesets.size()) +
-                     " tilesets; a Talvon map has exactly one (merge them into one picture)");
+void ReadMapTilesets(const Json& node, TiledMap& map) {
+  for (const Json& element : Objects(node, "tilesets", "map '" + map.path + "'")) {
+    TiledTileset& tileset = map.tilesets.emplace_back();
+    tileset.first_gid = Get<long long>(element, "firstgid", "the tileset", 1);
+    const std::string source = Get<std::string>(element, "source", "the tileset");
+    if (source.empty()) {
+      ReadTilesetObject(element, map.path, tileset, map.warnings);
+    } else {
+      ReadExternalTileset(source, map.tilesets.size() - 1, map, tileset);
+    }
   }
-  const Json& node = tilesets[0];
-  tileset.first_gid = Get<long long>(node, "firstgid", "the tileset", 1);
-  const std::string source = Get<std::string>(node, "source", "the tileset");
-  if (source.empty()) return ReadTilesetObject(node, path, tileset);
-  const std::string file = Beside(path, source);
-  if (EndsWith(source, ".tsx")) return ReadTsx(file, tileset);
-  ReadTsj(file, tileset);
 }
 
-TiledLayer ReadTileLayer(const Json& node, const TiledMap& map) {
+// The cells of `holder` (a layer or one of its chunks): a list of numbers, or
+// text that the layer's encoding and compression say how to read.
+std::vector<uint32_t> ReadCells(const Json& holder, const Json& layer_node, size_t cells, const std::string& layer) {
+  const std::string where = Named("layer", layer);
+  const Json data = holder.value("data", Json());
+  if (data.is_string()) {
+    return DecodeLayerData(data.get<std::string>(), Get<std::string>(layer_node, "encoding", where, "base64"),
+                           Get<std::string>(layer_node, "compression", where), cells, layer);
+  }
+  const Json& list = List(holder, "data", where);
+  if (list.size() != cells) throw CellCountError(where, list.size(), cells);
+  std::vector<uint32_t> gids;
+  gids.reserve(cells);
+  for (const Json& gid : list) {
+    if (!FitsInteger<uint32_t>(gid)) throw TiledError(where + ": its data holds something that is not a tile number");
+    gids.push_back(gid.get<uint32_t>());
+  }
+  return gids;
+}
+
+// What every kind of layer shares: its name, its look within its groups and
+// its properties, which mean nothing to Talvon.
+TiledLayer StartLayer(const Json& node, const TiledLook& outer, const std::vector<AttributeRule>& rules,
+                      const char* kind, std::vector<std::string>& warnings) {
   TiledLayer layer;
   layer.name = Get<std::string>(node, "name", "a layer");
+  const std::string where = Named(kind, layer.name);
+  CheckKeys(node, rules, where);
+  const RGBA tint = node.contains("tintcolor") ? ParseTiledColor(Get<std::string>(node, "tintcolor", where), where)
+                                               : RGBA{255, 255, 255, 255};
+  layer.look = Within(outer, Get<double>(node, "opacity", where, 1), tint, Get<double>(node, "offsetx", where),
+                      Get<double>(node, "offsety", where));
+  if (!ReadProperties(node, where).empty()) warnings.push_back(where + ": its properties mean nothing to Talvon");
+  return layer;
+}
+
+TiledLayer ReadTileLayer(const Json& node, const TiledLook& outer, TiledMap& map, long long& cells) {
+  TiledLayer layer = StartLayer(
+      node, outer, LayerRules({"type", "data", "encoding", "compression", "properties", "chunks", "startx", "starty"}),
+      "layer", map.warnings);
   const std::string where = Named("layer", layer.name);
-  CheckKeys(node, LayerRules({"type", "data", "encoding", "compression", {"properties", "[]"}}), where);
-  layer.width = Get<int>(node, "width", where);
-  layer.height = Get<int>(node, "height", where);
-  CheckLayerSize(layer, map);
-  const size_t cells = size_t(layer.width) * layer.height;
-  const Json data = node.value("data", Json());
-  if (data.is_string()) {
-    layer.gids = DecodeLayerData(data.get<std::string>(), Get<std::string>(node, "encoding", where, "base64"),
-                                 Get<std::string>(node, "compression", where), cells, layer.name);
+  if (!map.infinite) {
+    CheckLayerSize(Get<int>(node, "width", where), Get<int>(node, "height", where), layer.name, map);
+    TiledChunk& whole = layer.chunks.emplace_back();
+    whole.width = map.width;
+    whole.height = map.height;
+    CountCells(cells, size_t(map.width) * map.height);
+    whole.gids = ReadCells(node, node, size_t(map.width) * map.height, layer.name);
     return layer;
   }
-  const Json& gids = List(node, "data", where);
-  if (gids.size() != cells) throw CellCountError(where, gids.size(), cells);
-  layer.gids.reserve(cells);
-  for (const Json& gid : gids) {
-    if (!FitsInteger<uint32_t>(gid)) throw TiledError(where + ": its data holds something that is not a tile number");
-    layer.gids.push_back(gid.get<uint32_t>());
+  for (const Json& element : Objects(node, "chunks", where)) {
+    CheckKeys(element, {"x", "y", "width", "height", "data"}, where);
+    TiledChunk& chunk = layer.chunks.emplace_back();
+    chunk.x = Get<int>(element, "x", where);
+    chunk.y = Get<int>(element, "y", where);
+    chunk.width = Get<int>(element, "width", where);
+    chunk.height = Get<int>(element, "height", where);
+    CheckChunk(chunk, layer.name);
+    CountCells(cells, size_t(chunk.width) * chunk.height);
+    chunk.gids = ReadCells(element, node, size_t(chunk.width) * chunk.height, layer.name);
   }
   return layer;
 }
@@ -204,7 +258,7 @@ TiledObject ReadObject(const Json& node, const std::string& layer) {
   TiledObject object;
   object.where = Named("object", Get<std::string>(node, "name", Named("layer", layer))) + " (id " +
                  Excerpt(Text(node.value("id", Json(0)))) + ") in " + Named("layer", layer);
-  CheckKeys(node, ObjectRules({"point", "ellipse", "properties"}), object.where);
+  CheckKeys(node, ObjectRules({"point", "ellipse", "properties", "polygon", "polyline", "text"}), object.where);
   object.type = node.contains("class") ? Get<std::string>(node, "class", object.where)
                                        : Get<std::string>(node, "type", object.where);
   object.x = Get<double>(node, "x", object.where);
@@ -212,43 +266,66 @@ TiledObject ReadObject(const Json& node, const std::string& layer) {
   object.width = Get<double>(node, "width", object.where);
   object.height = Get<double>(node, "height", object.where);
   object.point = Get<bool>(node, "point", object.where);
-  if (node.contains("gid")) object.y -= object.height;  // a tile object stands on its y
+  object.gid = Get<uint32_t>(node, "gid", object.where);
+  for (const char* region : {"polygon", "polyline", "text"}) {
+    if (node.contains(region)) object.shape = DescribeElement(region);
+  }
   object.properties = ReadProperties(node, object.where);
   return object;
 }
 
-TiledLayer ReadLayer(const Json& node, const TiledMap& map) {
-  const std::string type = Get<std::string>(node, "type", "a layer");
-  if (type == "tilelayer") return ReadTileLayer(node, map);
-  const std::string name = Get<std::string>(node, "name", "a layer");
-  if (type != "objectgroup") {
-    throw TiledError(Named("layer", name) + ": " + DescribeElement(type) + " is not supported");
+bool Visible(const Json& node) { return Get<bool>(node, "visible", "a layer", true); }
+
+// The visible layers of `parent` (the map or a group), groups flattened into
+// the layers they hold.
+void ReadLayers(const Json& parent, const TiledLook& look, int depth, TiledMap& map, long long& cells) {
+  for (const Json& node : Objects(parent, "layers", "map '" + map.path + "'")) {
+    if (!Visible(node)) continue;
+    const std::string type = Get<std::string>(node, "type", "a layer");
+    const std::string name = Get<std::string>(node, "name", "a layer");
+    if (type == "tilelayer") {
+      map.layers.push_back(ReadTileLayer(node, look, map, cells));
+    } else if (type == "objectgroup") {
+      TiledLayer layer =
+          StartLayer(node, look, ObjectLayerRules({"type", "objects", "properties"}), "object layer", map.warnings);
+      layer.is_objects = true;
+      for (const Json& object : Objects(node, "objects", Named("object layer", name))) {
+        layer.objects.push_back(ReadObject(object, name));
+      }
+      map.layers.push_back(std::move(layer));
+    } else if (type == "group") {
+      const TiledLayer group = StartLayer(node, look, LayerRules({"type", "layers", "properties"}), "group", map.warnings);
+      if (depth >= kMaxGroupDepth) {
+        throw TiledError(Named("group", name) + ": groups nest more than " + std::to_string(kMaxGroupDepth) + " deep");
+      }
+      ReadLayers(node, group.look, depth + 1, map, cells);
+    } else {
+      throw TiledError(Named("layer", name) + ": " + DescribeElement(type) + " is not supported");
+    }
   }
-  TiledLayer layer;
-  layer.is_objects = true;
-  layer.name = name;
-  const std::string where = Named("object layer", name);
-  CheckKeys(node, ObjectLayerRules({"type", "objects", {"properties", "[]"}}), where);
-  for (const Json& object : Objects(node, "objects", where)) layer.objects.push_back(ReadObject(object, name));
-  return layer;
 }
 
 TiledMap ReadMapObject(const Json& node, const std::string& path) {
   const std::string where = "map '" + path + "'";
   CheckKeys(node, MapRules({{"type", "map"}, "layers", "tilesets", "properties", "editorsettings"}), where);
   TiledMap map;
+  map.path = path;
   map.width = Get<int>(node, "width", where);
   map.height = Get<int>(node, "height", where);
+  map.infinite = Get<bool>(node, "infinite", where);
   map.tile_width = Get<int>(node, "tilewidth", where);
   map.tile_height = Get<int>(node, "tileheight", where);
   CheckMapSize(map);
   map.properties = ReadProperties(node, where);
-  ReadMapTileset(node, path, map.tileset);
+  ReadMapTilesets(node, map);
   const Json& layers = Objects(node, "layers", where);
-  CheckTileLayerCount(map, std::count_if(layers.begin(), layers.end(), [](const Json& layer) {
-                        return Get<std::string>(layer, "type", "a layer") == "tilelayer";
-                      }));
-  for (const Json& layer : layers) map.layers.push_back(ReadLayer(layer, map));
+  if (!map.infinite) {
+    CheckTileLayerCount(map, std::count_if(layers.begin(), layers.end(), [](const Json& layer) {
+                          return Get<std::string>(layer, "type", "a layer") == "tilelayer";
+                        }));
+  }
+  long long cells = 0;
+  ReadLayers(node, TiledLook{}, 0, map, cells);
   return map;
 }
 
@@ -269,8 +346,8 @@ TiledMap ReadTiledJson(const std::string& path) {
   return Guarded(path, [&] { return ReadMapObject(LoadJson(path), path); });
 }
 
-void ReadTsj(const std::string& path, TiledTileset& tileset) {
-  Guarded(path, [&] { ReadTilesetObject(LoadJson(path), path, tileset); });
+void ReadTsj(const std::string& path, TiledTileset& tileset, std::vector<std::string>& warnings) {
+  Guarded(path, [&] { ReadTilesetObject(LoadJson(path), path, tileset, warnings); });
 }
 
 }  // namespace talvon::tool

@@ -1,7 +1,8 @@
 // A Tiled map as the map command uses it, whichever of Tiled's formats (TMX
-// or JSON) it was read from. The readers refuse every Tiled feature that has
-// no place in it, naming the feature and the object, so nothing is dropped
-// without a word.
+// or JSON) it was read from. The readers flatten group layers and leave out
+// hidden ones; they refuse every Tiled feature that can't be drawn the same
+// way, naming the feature and the object, and list what Talvon has no use for
+// as warnings, so nothing is dropped without a word.
 #pragma once
 
 #include <cstdint>
@@ -44,6 +45,10 @@ struct TiledTile {
   std::vector<TiledFrame> animation;
   std::vector<TiledShape> shapes;
   TiledProperties properties;
+  // A tile of a collection: its own picture, or the part of it from (x, y)
+  // of width x height pixels (0: the whole picture).
+  std::string image;
+  int x = 0, y = 0, width = 0, height = 0;
 };
 
 struct TiledTileset {
@@ -53,34 +58,56 @@ struct TiledTileset {
   int tile_count = 0;
   int columns = 0;
   int margin = 0, spacing = 0;
-  std::string image;  // path of the picture, as found from the current directory
+  int offset_x = 0, offset_y = 0;  // where its tiles are drawn, from a cell's bottom-left
+  std::string alignment;           // where a tile object's x, y is; Tiled's objectalignment
+  std::string image;  // path of the picture, as found from the current directory; empty for a collection
   bool has_transparent_color = false;
   RGBA transparent_color{};
   std::vector<TiledTile> tiles;
 };
 
+// How a layer is drawn: through its own opacity and tint and those of the
+// groups around it, shifted by their offsets together.
+struct TiledLook {
+  double opacity = 1;
+  RGBA tint{255, 255, 255, 255};
+  double offset_x = 0, offset_y = 0;  // pixels
+};
+
+// A rectangle of a tile layer's cells: the whole layer of a fixed-size map,
+// or one chunk of an infinite one.
+struct TiledChunk {
+  int x = 0, y = 0, width = 0, height = 0;
+  std::vector<uint32_t> gids;  // width x height, row by row
+};
+
 struct TiledObject {
   std::string where;  // "object 'chest' (id 3) in layer 'things'", for messages
   std::string type;   // Tiled's "type", or "class" since Tiled 1.9
-  double x = 0, y = 0, width = 0, height = 0;  // the object's box in map pixels
+  double x = 0, y = 0, width = 0, height = 0;  // as Tiled gives them, in map pixels
   bool point = false;
+  uint32_t gid = 0;   // a tile object's tile, placed by its tileset's alignment
+  std::string shape;  // "a polygon", "a polyline", "a text object": a region Talvon has no use for
   TiledProperties properties;
 };
 
 struct TiledLayer {
   bool is_objects = false;
   std::string name;
-  int width = 0, height = 0;
-  std::vector<uint32_t> gids;  // tile layers: width x height, row by row
+  TiledLook look;
+  std::vector<TiledChunk> chunks;  // tile layers
   std::vector<TiledObject> objects;
 };
 
 struct TiledMap {
+  std::string path;  // as given, for messages
   int width = 0, height = 0;
+  bool infinite = false;  // then the layers' chunks say where the map is
   int tile_width = 0, tile_height = 0;
   TiledProperties properties;
-  TiledTileset tileset;
-  std::vector<TiledLayer> layers;  // in Tiled's order, bottom first
+  std::vector<TiledTileset> tilesets;  // by first gid, as Tiled lists them
+  std::vector<TiledLayer> layers;      // the visible ones in Tiled's order, bottom first, groups flattened
+  std::vector<std::string> warnings;   // what the readers left out
 };
 
 // Read a .tmx (XML) or a Tiled .json map, with its external tileset if it
@@ -88,8 +115,17 @@ struct TiledMap {
 TiledMap ReadTmx(const std::string& path);
 TiledMap ReadTiledJson(const std::string& path);
 // The tileset files those name: .tsx (XML) or .tsj/.json.
-void ReadTsx(const std::string& path, TiledTileset& tileset);
-void ReadTsj(const std::string& path, TiledTileset& tileset);
+void ReadTsx(const std::string& path, TiledTileset& tileset, std::vector<std::string>& warnings);
+void ReadTsj(const std::string& path, TiledTileset& tileset, std::vector<std::string>& warnings);
+// Reads the tileset file `source` that tileset number `index` of `map` names,
+// the message of a file that can't be read naming both.
+void ReadExternalTileset(const std::string& source, size_t index, TiledMap& map, TiledTileset& tileset);
+
+// A group's or layer's own look, within the look of what holds it.
+TiledLook Within(const TiledLook& outer, double opacity, RGBA tint, double offset_x, double offset_y);
+
+// Groups nest at most this deep, far beyond what a map maker builds.
+constexpr int kMaxGroupDepth = 32;
 
 // The directory part of a path with its slash ("maps/" of "maps/a.tmx"), or "".
 std::string DirectoryOf(const std::string& path);

@@ -60,10 +60,10 @@ int PropertyReader::Direction(const std::string& name, int fallback) {
   return Int(name, 0, 7, fallback);
 }
 
-void PropertyReader::CheckAllUsed() const {
+void PropertyReader::WarnUnused(std::vector<std::string>& warnings) const {
   for (const TiledProperty& property : properties_) {
     if (!used_.count(property.name)) {
-      throw TiledError(where_ + ": property '" + Excerpt(property.name) + "' means nothing to Talvon");
+      warnings.push_back(where_ + ": property '" + Excerpt(property.name) + "' means nothing to Talvon; left out");
     }
   }
 }

@@ -1,10 +1,11 @@
 // Reads the custom properties of one Tiled object by name, converting their
-// values, and refuses the properties nobody asked for: a misspelt property
+// values, and names the properties nobody asked for: a misspelt property
 // must not vanish silently.
 #pragma once
 
 #include <set>
 #include <string>
+#include <vector>
 
 #include "tools/talvon-tool/TiledMap.h"
 
@@ -20,8 +21,8 @@ class PropertyReader {
   // 0 to 7, or up, up-right, right, down-right, down, down-left, left, up-left.
   int Direction(const std::string& name, int fallback);
   bool Has(const std::string& name) const { return Find(name) != nullptr; }
-  // Throws for a property none of the getters above read.
-  void CheckAllUsed() const;
+  // Adds a warning for each property none of the getters above read.
+  void WarnUnused(std::vector<std::string>& warnings) const;
 
  private:
   const TiledProperty* Find(const std::string& name) const;

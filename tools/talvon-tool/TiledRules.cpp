@@ -44,30 +44,27 @@ void CheckSetting(const std::vector<AttributeRule>& rules, const std::string& na
 }
 
 std::vector<AttributeRule> MapRules(std::vector<AttributeRule> extra) {
-  return Join({"version", "tiledversion", {"class", ""}, {"orientation", "orthogonal"}, "renderorder",
-               "compressionlevel", "width", "height", "tilewidth", "tileheight", {"infinite", "0"},
+  return Join({"version", "tiledversion", "class", {"orientation", "orthogonal"}, "renderorder",
+               "compressionlevel", "width", "height", "tilewidth", "tileheight", "infinite", "backgroundcolor",
                {"parallaxoriginx", "0"}, {"parallaxoriginy", "0"}, "nextlayerid", "nextobjectid"},
               extra);
 }
 
 std::vector<AttributeRule> TilesetRules(std::vector<AttributeRule> extra) {
-  return Join({"firstgid", "source", "version", "tiledversion", "name", {"class", ""}, "tilewidth", "tileheight",
-               "spacing", "margin", "tilecount", "columns", "objectalignment", "tilerendersize", "fillmode",
+  return Join({"firstgid", "source", "version", "tiledversion", "name", "class", "tilewidth", "tileheight",
+               "spacing", "margin", "tilecount", "columns", "objectalignment", {"tilerendersize", "tile"}, "fillmode",
                "backgroundcolor"},
               extra);
 }
 
 std::vector<AttributeRule> LayerRules(std::vector<AttributeRule> extra) {
-  return Join({"id", "name", {"class", ""}, {"x", "0"}, {"y", "0"}, "width", "height", {"opacity", "1"},
-               {"visible", "1"}, "locked", {"offsetx", "0"}, {"offsety", "0"}, {"parallaxx", "1"}, {"parallaxy", "1"}},
+  return Join({"id", "name", "class", {"x", "0"}, {"y", "0"}, "width", "height", "opacity", "visible", "locked",
+               "tintcolor", "offsetx", "offsety", {"parallaxx", "1"}, {"parallaxy", "1"}},
               extra);
 }
 
 std::vector<AttributeRule> ObjectLayerRules(std::vector<AttributeRule> extra) {
-  return Join({"id", "name", {"class", ""}, "color", {"x", "0"}, {"y", "0"}, "width", "height", {"opacity", "1"},
-               {"visible", "1"}, "locked", {"offsetx", "0"}, {"offsety", "0"}, {"parallaxx", "1"},
-               {"parallaxy", "1"}, "draworder"},
-              extra);
+  return LayerRules(Join({"color", "draworder"}, extra));
 }
 
 std::vector<AttributeRule> ObjectRules(std::vector<AttributeRule> extra) {
@@ -78,12 +75,9 @@ std::vector<AttributeRule> ObjectRules(std::vector<AttributeRule> extra) {
 
 std::string DescribeElement(const std::string& name) {
   if (name == "imagelayer") return "an image layer";
-  if (name == "group") return "a group layer";
-  if (name == "tileoffset") return "a tile offset";
   if (name == "polyline") return "a polyline";
   if (name == "polygon") return "a polygon";
   if (name == "text") return "a text object";
-  if (name == "chunk") return "an infinite map's chunk";
   return "Tiled's <" + Excerpt(name) + ">";
 }
 
@@ -120,11 +114,21 @@ void CheckMapSize(const TiledMap& map) {
   }
 }
 
-void CheckLayerSize(const TiledLayer& layer, const TiledMap& map) {
-  if (layer.width != map.width || layer.height != map.height) {
-    throw TiledError(Named("layer", layer.name) + " is " + std::to_string(layer.width) + " x " +
-                     std::to_string(layer.height) + " tiles, the map " + std::to_string(map.width) + " x " +
-                     std::to_string(map.height) + "; every layer must have the map's size");
+void CheckLayerSize(int width, int height, const std::string& layer, const TiledMap& map) {
+  if (width != map.width || height != map.height) {
+    throw TiledError(Named("layer", layer) + " is " + std::to_string(width) + " x " + std::to_string(height) +
+                     " tiles, the map " + std::to_string(map.width) + " x " + std::to_string(map.height) +
+                     "; every layer must have the map's size");
+  }
+}
+
+void CheckChunk(const TiledChunk& chunk, const std::string& layer) {
+  const long long far = 1LL << 30;
+  if (chunk.width < 1 || chunk.height < 1 || chunk.width > 65535 || chunk.height > 65535 || chunk.x < -far ||
+      chunk.y < -far || chunk.x > far || chunk.y > far) {
+    throw TiledError(Named("layer", layer) + ": a chunk of " + std::to_string(chunk.width) + " x " +
+                     std::to_string(chunk.height) + " tiles at (" + std::to_string(chunk.x) + ", " +
+                     std::to_string(chunk.y) + ") is not one Tiled writes");
   }
 }
 
@@ -132,6 +136,14 @@ void CheckTileLayerCount(const TiledMap& map, size_t tile_layers) {
   if (static_cast<long long>(map.width) * map.height * static_cast<long long>(tile_layers) > kMaxMapCells) {
     throw TiledError("the map's " + std::to_string(tile_layers) + " tile layers of " + std::to_string(map.width) +
                      " x " + std::to_string(map.height) + " tiles hold more than " + std::to_string(kMaxMapCells) +
+                     " cells, the most a Talvon map file holds");
+  }
+}
+
+void CountCells(long long& cells, size_t more) {
+  cells += static_cast<long long>(more);
+  if (cells > kMaxMapCells) {
+    throw TiledError("the map's tile layers hold more than " + std::to_string(kMaxMapCells) +
                      " cells, the most a Talvon map file holds");
   }
 }

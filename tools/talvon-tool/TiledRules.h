@@ -39,8 +39,13 @@ std::vector<std::pair<double, double>> ParsePoints(const std::string& text, doub
 
 // The map's size in tiles and its tile size must fit the engine's fields.
 void CheckMapSize(const TiledMap& map);
-// A layer must have the map's size, which the engine's 16-bit fields must hold.
-void CheckLayerSize(const TiledLayer& layer, const TiledMap& map);
+// A layer of a fixed-size map must have the map's size, which the engine's
+// 16-bit fields must hold.
+void CheckLayerSize(int width, int height, const std::string& layer, const TiledMap& map);
+// A chunk of an infinite map: a size Tiled writes, not too far out.
+void CheckChunk(const TiledChunk& chunk, const std::string& layer);
+// Adds the cells of one more chunk to the count of the map's, refusing more than a map file holds.
+void CountCells(long long& cells, size_t more);
 // All of the map's tile layers must fit in a map file; checked before any is decoded.
 void CheckTileLayerCount(const TiledMap& map, size_t tile_layers);
 

@@ -85,13 +85,21 @@ TiledShape ReadShape(const pugi::xml_node& object, const std::string& where) {
   return shape;
 }
 
-TiledTile ReadTile(const pugi::xml_node& node, const std::string& tileset) {
+TiledTile ReadTile(const pugi::xml_node& node, const std::string& file, const std::string& tileset) {
   TiledTile tile;
   tile.id = node.attribute("id").as_int();
   const std::string where = "tile " + std::to_string(tile.id) + " of " + Named("tileset", tileset);
-  CheckAttributes(node, {{"id"}, {"type", ""}, {"class", ""}, {"probability"}}, where);
-  CheckChildren(node, {"properties", "animation", "objectgroup"}, where);
+  CheckAttributes(node, {{"id"}, {"type"}, {"class"}, {"probability"}, {"x"}, {"y"}, {"width"}, {"height"}}, where);
+  CheckChildren(node, {"properties", "animation", "objectgroup", "image"}, where);
   tile.properties = ReadProperties(node, where);
+  if (const pugi::xml_node image = node.child("image")) {
+    CheckAttributes(image, {{"source"}, {"width"}, {"height"}, {"format"}}, where);
+    tile.image = Beside(file, Attribute(image, "source"));
+    tile.x = node.attribute("x").as_int();
+    tile.y = node.attribute("y").as_int();
+    tile.width = node.attribute("width").as_int();
+    tile.height = node.attribute("height").as_int();
+  }
   for (const pugi::xml_node& frame : node.child("animation").children("frame")) {
     tile.animation.push_back({frame.attribute("tileid").as_int(), frame.attribute("duration").as_int()});
   }
@@ -104,13 +112,19 @@ TiledTile ReadTile(const pugi::xml_node& node, const std::string& tileset) {
 }
 
 // The parts of a tileset element that are the same inside a map and in a .tsx.
-void ReadTilesetElement(const pugi::xml_node& node, const std::string& file, TiledTileset& tileset) {
+void ReadTilesetElement(const pugi::xml_node& node, const std::string& file, TiledTileset& tileset,
+                        std::vector<std::string>& warnings) {
   tileset.name = Attribute(node, "name");
   const std::string where = Named("tileset", tileset.name);
   CheckAttributes(node, TilesetRules(), where);
-  CheckChildren(node, {"image", "tile", "properties", "grid", "transformations", "wangsets", "terraintypes"}, where);
-  if (node.child("properties")) throw TiledError(where + ": tileset properties are not supported");
-  if (!node.child("image")) throw TiledError(where + ": a tileset of separate images is not supported (use one picture)");
+  CheckChildren(node, {"image", "tile", "properties", "grid", "transformations", "wangsets", "terraintypes", "tileoffset"},
+                where);
+  if (!ReadProperties(node, where).empty()) warnings.push_back(where + ": its properties mean nothing to Talvon");
+  const pugi::xml_node offset = node.child("tileoffset");
+  CheckAttributes(offset, {{"x"}, {"y"}}, where);
+  tileset.offset_x = offset.attribute("x").as_int();
+  tileset.offset_y = offset.attribute("y").as_int();
+  tileset.alignment = Attribute(node, "objectalignment");
   tileset.tile_width = node.attribute("tilewidth").as_int();
   tileset.tile_height = node.attribute("tileheight").as_int();
   tileset.tile_count = node.attribute("tilecount").as_int();
@@ -118,56 +132,92 @@ void ReadTilesetElement(const pugi::xml_node& node, const std::string& file, Til
   tileset.margin = node.attribute("margin").as_int();
   tileset.spacing = node.attribute("spacing").as_int();
   const pugi::xml_node image = node.child("image");
-  CheckAttributes(image, {{"source"}, {"width"}, {"height"}, {"trans"}, {"format"}}, where);
-  tileset.image = Beside(file, Attribute(image, "source"));
-  if (image.attribute("trans")) {
-    tileset.has_transparent_color = true;
-    tileset.transparent_color = ParseTiledColor(Attribute(image, "trans"), where);
+  if (image) {
+    CheckAttributes(image, {{"source"}, {"width"}, {"height"}, {"trans"}, {"format"}}, where);
+    tileset.image = Beside(file, Attribute(image, "source"));
+    if (image.attribute("trans")) {
+      tileset.has_transparent_color = true;
+      tileset.transparent_color = ParseTiledColor(Attribute(image, "trans"), where);
+    }
   }
-  for (const pugi::xml_node& tile : node.children("tile")) tileset.tiles.push_back(ReadTile(tile, tileset.name));
+  for (const pugi::xml_node& tile : node.children("tile")) {
+    tileset.tiles.push_back(ReadTile(tile, file, tileset.name));
+  }
 }
 
-void ReadMapTileset(const pugi::xml_node& map, const std::string& path, TiledTileset& tileset) {
-  const auto tilesets = map.children("tileset");
-  const size_t count = std::distance(tilesets.begin(), tilesets.end());
-  if (count != 1) {
-    throw TiledError("'" + path + "' has " + std::to_string(count) +
-                     " tilesets; a Talvon map has exactly one (merge them into one picture)");
+void ReadMapTilesets(const pugi::xml_node& node, TiledMap& map) {
+  for (const pugi::xml_node& element : node.children("tileset")) {
+    TiledTileset& tileset = map.tilesets.emplace_back();
+    tileset.first_gid = element.attribute("firstgid").as_llong(1);
+    const std::string source = Attribute(element, "source");
+    if (source.empty()) {
+      ReadTilesetElement(element, map.path, tileset, map.warnings);
+    } else {
+      ReadExternalTileset(source, map.tilesets.size() - 1, map, tileset);
+    }
   }
-  const pugi::xml_node node = map.child("tileset");
-  tileset.first_gid = node.attribute("firstgid").as_llong(1);
-  const std::string source = Attribute(node, "source");
-  if (source.empty()) return ReadTilesetElement(node, path, tileset);
-  const std::string file = Beside(path, source);
-  if (EndsWith(source, ".tsx")) return ReadTsx(file, tileset);
-  ReadTsj(file, tileset);
 }
 
-TiledLayer ReadTileLayer(const pugi::xml_node& node, const TiledMap& map) {
-  TiledLayer layer;
-  layer.name = Attribute(node, "name");
-  const std::string where = Named("layer", layer.name);
-  CheckAttributes(node, LayerRules(), where);
-  CheckChildren(node, {"data", "properties"}, where);
-  if (!ReadProperties(node, where).empty()) throw TiledError(where + ": layer properties are not supported");
-  layer.width = node.attribute("width").as_int();
-  layer.height = node.attribute("height").as_int();
-  CheckLayerSize(layer, map);
-  const pugi::xml_node data = node.child("data");
-  CheckAttributes(data, {{"encoding"}, {"compression"}}, where);
-  if (data.child("chunk")) throw TiledError(where + ": infinite maps (chunked data) are not supported");
-  const size_t cells = size_t(layer.width) * layer.height;
+// The cells of `holder` (the layer's <data>, or one of its chunks) as `data` encodes them.
+std::vector<uint32_t> ReadCells(const pugi::xml_node& holder, const pugi::xml_node& data, size_t cells,
+                                const std::string& layer) {
   if (!data.attribute("encoding")) {
     // The oldest form: a <tile gid="..."/> element per cell.
-    for (const pugi::xml_node& tile : data.children("tile")) {
-      if (layer.gids.size() == cells) throw CellCountError(where, cells + 1, cells);
-      layer.gids.push_back(tile.attribute("gid").as_uint());
+    std::vector<uint32_t> gids;
+    for (const pugi::xml_node& tile : holder.children("tile")) {
+      if (gids.size() == cells) throw CellCountError(Named("layer", layer), cells + 1, cells);
+      gids.push_back(tile.attribute("gid").as_uint());
     }
-    if (layer.gids.size() != cells) throw CellCountError(where, layer.gids.size(), cells);
+    if (gids.size() != cells) throw CellCountError(Named("layer", layer), gids.size(), cells);
+    return gids;
+  }
+  return DecodeLayerData(holder.text().get(), Attribute(data, "encoding"), Attribute(data, "compression"), cells,
+                         layer);
+}
+
+// What every kind of layer shares: its name, its look within its groups and
+// its properties, which mean nothing to Talvon.
+TiledLayer StartLayer(const pugi::xml_node& node, const TiledLook& outer, const std::vector<AttributeRule>& rules,
+                      const char* kind, std::vector<std::string>& warnings) {
+  TiledLayer layer;
+  layer.name = Attribute(node, "name");
+  const std::string where = Named(kind, layer.name);
+  CheckAttributes(node, rules, where);
+  const RGBA tint = node.attribute("tintcolor") ? ParseTiledColor(Attribute(node, "tintcolor"), where)
+                                                : RGBA{255, 255, 255, 255};
+  layer.look = Within(outer, node.attribute("opacity").as_double(1), tint, node.attribute("offsetx").as_double(),
+                      node.attribute("offsety").as_double());
+  if (!ReadProperties(node, where).empty()) warnings.push_back(where + ": its properties mean nothing to Talvon");
+  return layer;
+}
+
+TiledLayer ReadTileLayer(const pugi::xml_node& node, const TiledLook& outer, TiledMap& map, long long& cells) {
+  TiledLayer layer = StartLayer(node, outer, LayerRules(), "layer", map.warnings);
+  const std::string where = Named("layer", layer.name);
+  CheckChildren(node, {"data", "properties"}, where);
+  const pugi::xml_node data = node.child("data");
+  CheckAttributes(data, {{"encoding"}, {"compression"}}, where);
+  if (!map.infinite) {
+    CheckLayerSize(node.attribute("width").as_int(), node.attribute("height").as_int(), layer.name, map);
+    TiledChunk& whole = layer.chunks.emplace_back();
+    whole.width = map.width;
+    whole.height = map.height;
+    CountCells(cells, size_t(map.width) * map.height);
+    whole.gids = ReadCells(data, data, size_t(map.width) * map.height, layer.name);
     return layer;
   }
-  layer.gids = DecodeLayerData(data.text().get(), Attribute(data, "encoding"), Attribute(data, "compression"), cells,
-                               layer.name);
+  CheckChildren(data, {"chunk"}, where);
+  for (const pugi::xml_node& element : data.children("chunk")) {
+    CheckAttributes(element, {{"x"}, {"y"}, {"width"}, {"height"}}, where);
+    TiledChunk& chunk = layer.chunks.emplace_back();
+    chunk.x = element.attribute("x").as_int();
+    chunk.y = element.attribute("y").as_int();
+    chunk.width = element.attribute("width").as_int();
+    chunk.height = element.attribute("height").as_int();
+    CheckChunk(chunk, layer.name);
+    CountCells(cells, size_t(chunk.width) * chunk.height);
+    chunk.gids = ReadCells(element, data, size_t(chunk.width) * chunk.height, layer.name);
+  }
   return layer;
 }
 
@@ -176,28 +226,48 @@ TiledObject ReadObject(const pugi::xml_node& node, const std::string& layer) {
   object.where = Named("object", Attribute(node, "name")) + " (id " + Excerpt(Attribute(node, "id")) + ") in " +
                  Named("layer", layer);
   CheckAttributes(node, ObjectRules(), object.where);
-  CheckChildren(node, {"properties", "point", "ellipse"}, object.where);
+  CheckChildren(node, {"properties", "point", "ellipse", "polygon", "polyline", "text"}, object.where);
   object.type = node.attribute("class") ? Attribute(node, "class") : Attribute(node, "type");
   object.x = node.attribute("x").as_double();
   object.y = node.attribute("y").as_double();
   object.width = node.attribute("width").as_double();
   object.height = node.attribute("height").as_double();
   object.point = static_cast<bool>(node.child("point"));
-  if (node.attribute("gid")) object.y -= object.height;  // a tile object stands on its y
+  object.gid = node.attribute("gid").as_uint();
+  for (const char* region : {"polygon", "polyline", "text"}) {
+    if (node.child(region)) object.shape = DescribeElement(region);
+  }
   object.properties = ReadProperties(node, object.where);
   return object;
 }
 
-TiledLayer ReadObjectLayer(const pugi::xml_node& node) {
-  TiledLayer layer;
+TiledLayer ReadObjectLayer(const pugi::xml_node& node, const TiledLook& outer, std::vector<std::string>& warnings) {
+  TiledLayer layer = StartLayer(node, outer, ObjectLayerRules(), "object layer", warnings);
   layer.is_objects = true;
-  layer.name = Attribute(node, "name");
-  const std::string where = Named("object layer", layer.name);
-  CheckAttributes(node, ObjectLayerRules(), where);
-  CheckChildren(node, {"object", "properties"}, where);
-  if (!ReadProperties(node, where).empty()) throw TiledError(where + ": layer properties are not supported");
+  CheckChildren(node, {"object", "properties"}, Named("object layer", layer.name));
   for (const pugi::xml_node& object : node.children("object")) layer.objects.push_back(ReadObject(object, layer.name));
   return layer;
+}
+
+bool Visible(const pugi::xml_node& node) { return node.attribute("visible").as_int(1) != 0; }
+
+// The visible layers of `parent` (the map or a group), groups flattened into
+// the layers they hold.
+void ReadLayers(const pugi::xml_node& parent, const TiledLook& look, int depth, TiledMap& map, long long& cells) {
+  for (const pugi::xml_node& child : parent.children()) {
+    if (child.type() != pugi::node_element || !Visible(child)) continue;
+    const std::string name = child.name();
+    if (name == "layer") map.layers.push_back(ReadTileLayer(child, look, map, cells));
+    if (name == "objectgroup") map.layers.push_back(ReadObjectLayer(child, look, map.warnings));
+    if (name != "group") continue;
+    const TiledLayer group = StartLayer(child, look, LayerRules(), "group", map.warnings);
+    const std::string where = Named("group", group.name);
+    CheckChildren(child, {"layer", "objectgroup", "group", "properties"}, where);
+    if (depth >= kMaxGroupDepth) {
+      throw TiledError(where + ": groups nest more than " + std::to_string(kMaxGroupDepth) + " deep");
+    }
+    ReadLayers(child, group.look, depth + 1, map, cells);
+  }
 }
 
 }  // namespace
@@ -207,27 +277,29 @@ TiledMap ReadTmx(const std::string& path) {
   const pugi::xml_node node = document.child("map");
   const std::string where = "map '" + path + "'";
   CheckAttributes(node, MapRules(), where);
-  CheckChildren(node, {"properties", "tileset", "layer", "objectgroup", "editorsettings"}, where);
+  CheckChildren(node, {"properties", "tileset", "layer", "objectgroup", "group", "editorsettings"}, where);
   TiledMap map;
+  map.path = path;
   map.width = node.attribute("width").as_int();
   map.height = node.attribute("height").as_int();
+  map.infinite = node.attribute("infinite").as_int() != 0;
   map.tile_width = node.attribute("tilewidth").as_int();
   map.tile_height = node.attribute("tileheight").as_int();
   CheckMapSize(map);
   map.properties = ReadProperties(node, where);
-  ReadMapTileset(node, path, map.tileset);
-  const auto tile_layers = node.children("layer");
-  CheckTileLayerCount(map, std::distance(tile_layers.begin(), tile_layers.end()));
-  for (const pugi::xml_node& child : node.children()) {
-    if (!std::strcmp(child.name(), "layer")) map.layers.push_back(ReadTileLayer(child, map));
-    if (!std::strcmp(child.name(), "objectgroup")) map.layers.push_back(ReadObjectLayer(child));
+  ReadMapTilesets(node, map);
+  if (!map.infinite) {
+    const auto tile_layers = node.children("layer");
+    CheckTileLayerCount(map, std::distance(tile_layers.begin(), tile_layers.end()));
   }
+  long long cells = 0;
+  ReadLayers(node, TiledLook{}, 0, map, cells);
   return map;
 }
 
-void ReadTsx(const std::string& path, TiledTileset& tileset) {
+void ReadTsx(const std::string& path, TiledTileset& tileset, std::vector<std::string>& warnings) {
   const pugi::xml_document document = LoadXml(path, "tileset");
-  ReadTilesetElement(document.child("tileset"), path, tileset);
+  ReadTilesetElement(document.child("tileset"), path, tileset, warnings);
 }
 
 }  // namespace talvon::tool
