@@ -11,8 +11,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <filesystem>
+#include <mutex>
 #include <string>
+#include <thread>
 
 #include "support/RuntimeTree.h"
 #include "support/TempDir.h"
@@ -117,6 +120,46 @@ class VirtualDisplay {
   std::string name_;
 };
 
+// Kills what is left of a tree's runtime once `seconds` have passed: a
+// message box it forked and left on the screen would otherwise hold the
+// runtime's output open, and the test, for ever.
+class LeftOverKiller {
+ public:
+  LeftOverKiller(const std::string& exe, int seconds) : thread_([this, exe, seconds] { Watch(exe, seconds); }) {}
+  ~LeftOverKiller() { Stop(); }
+  LeftOverKiller(const LeftOverKiller&) = delete;
+  LeftOverKiller& operator=(const LeftOverKiller&) = delete;
+
+  // Ends the watch; true when something was left to kill.
+  bool Stop() {
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      stopped_ = true;
+    }
+    stop_.notify_all();
+    if (thread_.joinable()) thread_.join();
+    return killed_;
+  }
+
+ private:
+  void Watch(const std::string& exe, int seconds) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (stop_.wait_for(lock, std::chrono::seconds(seconds), [this] { return stopped_; })) return;
+    for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator("/proc")) {
+      std::error_code error;
+      if (std::filesystem::read_symlink(entry.path() / "exe", error).string() != exe) continue;
+      kill(static_cast<pid_t>(std::stol(entry.path().filename().string())), SIGKILL);
+      killed_ = true;
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable stop_;
+  bool stopped_ = false;
+  bool killed_ = false;
+  std::thread thread_;  // last: it starts with the others made
+};
+
 // The runtime without a game and without its intro image: the fatal error
 // is written to standard error, then its box (where there is a display)
 // waits for a click; SIGTERM goes as soon as the message is written.
@@ -126,7 +169,10 @@ test::RunResult EndFatalErrorWithSigterm(const test::RunOptions& display) {
   test::RunOptions options = display;
   options.timeout_ms = 20000;
   options.terminate_on_output = "Error: Could not load intro image";
-  return tree.Run(options);
+  LeftOverKiller killer(tree / "talvon", 30);
+  const test::RunResult result = tree.Run(options);
+  EXPECT_FALSE(killer.Stop()) << "a message box outlived the runtime";
+  return result;
 }
 
 TEST(NativeCalls, SigtermEndsTheFatalErrorWithoutADisplay) {
