@@ -76,6 +76,34 @@ class Words {
 // colour holds a copy of the glyphs, so this also bounds what colours cost.
 constexpr size_t kMaxFontFileBytes = 256 + 256 * (32 + 128 * 128 * 4);
 
+GlyphImages& GlyphImages::operator=(const GlyphImages& other) {
+  if (this != &other) Clear();
+  return *this;
+}
+
+GlyphImages& GlyphImages::operator=(GlyphImages&& other) noexcept {
+  if (this != &other) {
+    Clear();
+    images_.swap(other.images_);
+  }
+  return *this;
+}
+
+ImageHandle GlyphImages::For(size_t code, const Image32& glyph, const RGBA* pixels) {
+  if (code >= images_.size()) images_.resize(code + 1, nullptr);
+  if (!images_[code]) images_[code] = Video.CreateImage(glyph.GetWidth(), glyph.GetHeight(), pixels);
+  return images_[code];
+}
+
+// A driver already unloaded took its images with it.
+void GlyphImages::Clear() {
+  if (Video.DestroyImage) {
+    for (ImageHandle image : images_)
+      if (image) Video.DestroyImage(image);
+  }
+  images_.clear();
+}
+
 bool Font::Load(const std::string& path) {
   std::vector<uint8_t> data;
   return ReadWholeFile(path, data, kMaxFontFileBytes) && Read(data.data(), data.size());
@@ -133,6 +161,7 @@ size_t Font::Tinted(RGBA color) {
   ColorEntry& entry = colors_[index];
   const std::vector<RGBA>& plain = colors_[0].pixels;
   entry.color = color;
+  entry.images.Clear();
   Tint(plain.data(), entry.pixels.data(), plain.size(), color);
   return index;
 }
@@ -165,15 +194,20 @@ bool Font::DrawText(int x, int y, const std::u32string& text) const {
 // that shows, not one per character.
 void Font::DrawRun(long long x, long long y, std::u32string_view text, const Area& area) const {
   if (y >= area.bottom || y + height_ <= area.top) return;
-  const RGBA* pixels = colors_[current_].pixels.data();
+  const ColorEntry& entry = colors_[current_];
   long long left = x;
   for (size_t i = 0; i < text.size() && left < area.right; ++i) {
     const int code = GlyphFor(text[i], GetGlyphCount());
     const Image32& glyph = glyphs_[code];
     const long long right = left + glyph.GetWidth();
     if (right > area.left && !glyph.IsEmpty()) {
-      Video.DirectBlit(static_cast<int>(left), static_cast<int>(y), glyph.GetWidth(), glyph.GetHeight(),
-                       pixels + offsets_[code], kBlitAlpha);
+      const RGBA* pixels = entry.pixels.data() + offsets_[code];
+      if (ImageHandle image = entry.images.For(code, glyph, pixels)) {
+        Video.BlitImage(image, static_cast<int>(left), static_cast<int>(y));
+      } else {
+        Video.DirectBlit(static_cast<int>(left), static_cast<int>(y), glyph.GetWidth(), glyph.GetHeight(), pixels,
+                         kBlitAlpha);
+      }
     }
     left = right;
   }

@@ -1,7 +1,9 @@
 // A bitmap font of 256 glyphs (or more, by code point) from an .rfn file. A
 // colour is tinted into a full copy of the glyphs when it is asked for, and
-// the most recently used ones are kept, so drawing text is one DirectBlit per
-// character that shows and no per-pixel work.
+// the most recently used ones are kept. Each tinted glyph becomes a driver
+// image the first time it is drawn, so the driver sorts its transparent,
+// opaque and blended runs once, and drawing text is one BlitImage per
+// character that shows, copying or blending only the pixels that show.
 //
 // Text is either 8-bit (each byte one character, 0 to 255) or code points;
 // GlyphFor (CodePage.h) picks the glyph of each character.
@@ -11,11 +13,33 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include "platform/VideoDriverInterface.h"
 #include "resources/Image32.h"
 
 namespace talvon {
+
+// The driver images of one colour's glyphs, each made when it is first
+// asked for. A copy starts empty: the images are only a cache of the pixels.
+class GlyphImages {
+ public:
+  GlyphImages() = default;
+  GlyphImages(const GlyphImages&) {}
+  GlyphImages& operator=(const GlyphImages& other);
+  GlyphImages(GlyphImages&& other) noexcept : images_(std::move(other.images_)) { other.images_.clear(); }
+  GlyphImages& operator=(GlyphImages&& other) noexcept;
+  ~GlyphImages() { Clear(); }
+
+  // The image of glyph `code` made from its pixels; null if the driver
+  // could not make it.
+  ImageHandle For(size_t code, const Image32& glyph, const RGBA* pixels);
+  void Clear();
+
+ private:
+  std::vector<ImageHandle> images_;
+};
 
 class Font {
  public:
@@ -57,6 +81,7 @@ class Font {
     RGBA color;
     std::vector<RGBA> pixels;
     uint64_t last_used = 0;
+    mutable GlyphImages images;  // made as the glyphs are drawn
   };
 
   void Select(size_t index);

@@ -237,8 +237,8 @@ TEST(FontColor, KeepsOnlyTheMostRecentlyUsedTints) {
 }
 
 std::string Blit(int x, int y, int width, int height = 4) {
-  return "DirectBlit(" + std::to_string(x) + ", " + std::to_string(y) + ", " + std::to_string(width) + ", " +
-         std::to_string(height) + ", 2)";
+  return "Glyph(" + std::to_string(x) + ", " + std::to_string(y) + ", " + std::to_string(width) + ", " +
+         std::to_string(height) + ")";
 }
 
 std::string Join(const std::vector<std::string>& parts) {
@@ -247,15 +247,19 @@ std::string Join(const std::vector<std::string>& parts) {
   return out;
 }
 
-// The glyphs drawn: the log's DirectBlit calls (text also reads the clipping rectangle).
+// The glyphs drawn, as Blit() writes them: the log's blits (text also
+// reads the clipping rectangle and makes the glyphs' images).
 std::string Blits(const RecordingDriver& video) {
   std::vector<std::string> blits;
-  for (const DriverCall& call : video.CallsNamed("DirectBlit")) blits.push_back(ToString(call));
+  for (const DriverCall& call : video.Calls()) {
+    const std::vector<long long> r = video.BlitRect(call);
+    if (!r.empty()) blits.push_back(Blit(int(r[0]), int(r[1]), int(r[2]), int(r[3])));
+  }
   return Join(blits);
 }
 
 // A glyph of no width draws nothing and is not blitted.
-TEST(FontDraw, OneDirectBlitPerCharacterThatShows) {
+TEST(FontDraw, OneBlitPerCharacterThatShows) {
   RecordingVideo video;
   Font unloaded;
   EXPECT_FALSE(unloaded.DrawText(0, 0, "abc"));
@@ -268,6 +272,77 @@ TEST(FontDraw, OneDirectBlitPerCharacterThatShows) {
   video.Clear();
   ASSERT_TRUE(font.DrawText(0, 0, ""));
   EXPECT_EQ(Blits(video), "");
+}
+
+// Glyphs with runs of every kind of pixel: transparent, opaque and blended,
+// long and short, each glyph's runs shifted by its code.
+std::vector<Image32> MixedAlphaGlyphs() {
+  constexpr uint8_t kAlphas[] = {0, 0, 0, 255, 255, 255, 255, 128, 7, 0, 255, 0, 200, 200, 1, 254};
+  std::vector<Image32> glyphs;
+  for (int c = 0; c < kRfnCharacterCount; ++c) {
+    Image32 glyph(c % 7 + 10, 6);
+    for (int y = 0; y < glyph.GetHeight(); ++y)
+      for (int x = 0; x < glyph.GetWidth(); ++x)
+        glyph.SetPixel(x, y, RGBA{uint8_t(c * 9), uint8_t(x * 20), uint8_t(y * 40), kAlphas[(x + y + c) % 16]});
+    glyphs.push_back(glyph);
+  }
+  return glyphs;
+}
+
+// Text draws exactly what blending each tinted glyph over the frame would,
+// clipped or not, in the font's own colour and tinted.
+TEST(FontDraw, TextDrawsTheSamePixelsAsBlendingEachGlyph) {
+  RecordingVideo video;
+  Font font = LoadedFont(MixedAlphaGlyphs(), 2);
+  std::vector<RGBA> background(320 * 240);
+  for (size_t i = 0; i < background.size(); ++i) background[i] = RGBA{uint8_t(i * 7), uint8_t(i / 320), uint8_t(i), 255};
+  const std::string text = "The quick brown fox \x01\xe9\xff";
+  const struct {
+    RGBA color;
+    int x, y;
+    struct {
+      int x, y, width, height;
+    } clip;
+  } cases[] = {{kOpaqueWhite, 3, 5, {0, 0, 320, 240}},
+               {RGBA{200, 100, 50, 180}, -7, 236, {0, 0, 320, 240}},
+               {RGBA{10, 250, 90, 255}, 20, 30, {25, 32, 61, 3}}};
+  for (const auto& c : cases) {
+    ASSERT_TRUE(font.SetColor(c.color));
+    const auto drawn = [&](bool by_blocks) {
+      Video.SetClippingRectangle(0, 0, 320, 240);
+      Video.DirectBlit(0, 0, 320, 240, background.data(), kBlitOpaque);
+      Video.SetClippingRectangle(c.clip.x, c.clip.y, c.clip.width, c.clip.height);
+      if (!by_blocks) font.DrawText(c.x, c.y, text);
+      for (int i = 0, x = c.x; by_blocks && i < int(text.size()); ++i) {
+        const Image32& glyph = font.GetGlyph(uint8_t(text[i]));
+        Video.DirectBlit(x, c.y, glyph.GetWidth(), glyph.GetHeight(), font.GetColoredGlyph(uint8_t(text[i])), kBlitAlpha);
+        x += glyph.GetWidth();
+      }
+      return video.FramePixels();
+    };
+    EXPECT_EQ(drawn(false), drawn(true)) << c.x << ", " << c.y;
+  }
+}
+
+// A glyph becomes an image the first time it is drawn in a colour; kept
+// colours keep theirs, a colour tinted anew and the font's end free them.
+TEST(FontDraw, EachGlyphIsMadeAnImageOncePerColour) {
+  RecordingVideo video;
+  const RGBA gold{250, 200, 40, 255}, grey{90, 90, 90, 128};
+  {
+    Font font = LoadedFont(LayoutGlyphs());
+    ASSERT_TRUE(font.SetColor(gold));
+    ASSERT_TRUE(font.DrawText(0, 0, "aaab") && font.DrawText(0, 10, "ba"));
+    EXPECT_EQ(video.CountNamed("CreateImage"), 2u);
+    ASSERT_TRUE(font.SetColor(grey) && font.DrawText(0, 20, "a"));
+    ASSERT_TRUE(font.SetColor(gold) && font.DrawText(0, 30, "ab"));
+    EXPECT_EQ(video.CountNamed("CreateImage"), 3u);
+    EXPECT_EQ(video.LiveImages(), 3);
+    for (int i = 0; i < 3 * Font::kMaxTintedColors; ++i)
+      ASSERT_TRUE(font.SetColor(RGBA{uint8_t(i), 0, 0, 255}) && font.DrawText(0, 0, "a"));
+    EXPECT_LE(video.LiveImages(), 2 * (Font::kMaxTintedColors + 1));
+  }
+  EXPECT_EQ(video.LiveImages(), 0);
 }
 
 // Glyph i of count is (i % 997 + 1) pixels wide and 1 high, so a width
@@ -364,10 +439,10 @@ TEST(FontDraw, VeryLongWordsAreDrawnWhole) {
   const Font font = LoadedFont(LayoutGlyphs());
   ASSERT_TRUE(font.DrawTextBox(0, 0, 320, 240, 0, std::string(600, 'a') + " b"));
   // The word runs on to the screen's right side (160 glyphs of 2 show), then "b" wraps to the left edge.
-  const std::vector<DriverCall> blits = video.CallsNamed("DirectBlit");
+  const std::vector<DriverCall> blits = video.CallsNamed("BlitImage");
   ASSERT_EQ(blits.size(), 161u);
-  EXPECT_EQ(blits[159].args, (std::vector<long long>{318, 12, 2, 4, kBlitAlpha}));
-  EXPECT_EQ(blits[160].args, (std::vector<long long>{0, 24, 2, 4, kBlitAlpha}));
+  EXPECT_EQ(video.BlitRect(blits[159]), (std::vector<long long>{318, 12, 2, 4}));
+  EXPECT_EQ(video.BlitRect(blits[160]), (std::vector<long long>{0, 24, 2, 4}));
 }
 
 // Text anywhere, of any length: only the glyphs that reach the clipping

@@ -33,8 +33,7 @@ constexpr SDL_Scancode kRight = SDL_SCANCODE_RIGHT;
 constexpr SDL_Scancode kEnter = SDL_SCANCODE_RETURN;
 constexpr SDL_Scancode kEscape = SDL_SCANCODE_ESCAPE;
 
-// Digit d is drawn as one (d + 1) x 4 white block, so a logged DirectBlit
-// names the item it writes; every other character is 1 x 4.
+// Digit d is drawn as one (d + 1) x 4 white block; every other character is 1 x 4.
 void ReadDigitFont(Font& font) {
   std::vector<Image32> glyphs(kRfnCharacterCount, Image32(1, 4));
   for (int d = 0; d < 10; ++d) glyphs['0' + d] = Image32(d + 1, 4);
@@ -73,10 +72,18 @@ class MenuTest : public testing::Test {
     names_ = {{driver_.ImageId(objects_.arrow), "arrow"},
               {driver_.ImageId(objects_.up_arrow), "up"},
               {driver_.ImageId(objects_.down_arrow), "down"}};
+    // The digits' images, made now, so that a logged blit of one names the
+    // digit it writes.
+    font_.DrawText(0, 0, "0123456789");
+    const std::vector<DriverCall> made = driver_.CallsNamed("CreateImage");
+    ASSERT_GE(made.size(), 10u);
+    for (int d = 0; d < 10; ++d) names_[made[made.size() - 10 + d].args[2]] = std::to_string(d);
+    Video.ApplyColorMask(kOpaqueBlack);
     driver_.Clear();
   }
   void TearDown() override {
     for (ImageHandle image : arrows_) Video.DestroyImage(image);
+    font_ = Font();  // its glyphs' images go with the driver's
     UnloadVideoDriver();
     host::SetCurrentDirectory(old_cwd_);
   }
@@ -98,8 +105,6 @@ class MenuTest : public testing::Test {
       std::string seen;
       if (call.name == "FlipScreen") {
         frames.emplace_back();
-      } else if (call.name == "DirectBlit") {
-        seen = std::to_string(call.args[2] - 1) + "@" + std::to_string(call.args[0]) + "," + std::to_string(call.args[1]);
       } else if (call.name == "BlitImage" && names_.count(call.args[0])) {
         seen = names_.at(call.args[0]) + "@" + std::to_string(call.args[1]) + "," + std::to_string(call.args[2]);
       }

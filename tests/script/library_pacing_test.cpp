@@ -81,13 +81,13 @@ TEST_F(LibraryPacingTest, ALateScriptDropsTenFlipsInARowAndPresentsTheEleventh) 
   Eval("SetFrameRate(50)");
   EXPECT_EQ(Frames(23, "DrawText(0, 0, 'A'); FlipScreen()"), "P----------P----------P");
   // Only the first frame, composed before the script fell behind, drew its text.
-  EXPECT_EQ(video_.CountNamed("DirectBlit"), 1u);
+  EXPECT_EQ(video_.CountNamed("BlitImage"), 1u);
 
   // Once it keeps up again (it is about 90 frames behind), its frames draw and present.
   TestClock::step = 1;
   const std::string later = Frames(150, "DrawText(0, 0, 'A'); FlipScreen()");
   EXPECT_EQ(later.substr(later.size() - 5), "PPPPP");
-  EXPECT_GT(video_.CountNamed("DirectBlit"), 5u);
+  EXPECT_GT(video_.CountNamed("BlitImage"), 5u);
 }
 
 // However the script's times fall against the wrap of clock x rate, a late
@@ -126,8 +126,10 @@ TEST_F(LibraryPacingTest, GatedFunctionsDrawOnlyWhileTheFrameIsOnTime) {
   video_.Clear();
   script_->Pacing().frameOnTime = true;
   Eval(draw);
-  EXPECT_EQ(video_.CountNamed("DirectBlit"), 3u);  // A, B and C
-  EXPECT_GE(video_.CountNamed("BlitImage"), 9u);   // the window's parts
+  size_t text = 0, window = 0;
+  for (const DriverCall& blit : video_.CallsNamed("BlitImage")) ++(blit.args[2] < 40 ? text : window);
+  EXPECT_EQ(text, 3u);    // A, B and C, above the window
+  EXPECT_GE(window, 9u);  // the window's parts
   EXPECT_EQ(video_.CallsNamed("ApplyColorMask").size(), 1u);
   EXPECT_FALSE(script_->HasError());
 }

@@ -102,11 +102,16 @@ TEST_F(MenuObjectTest, EachExecutionBorrowsTheEnginesCurrentFontAndArrow) {
   EXPECT_EQ(EvalPressing("m.executeVertical(10, 20, 100, 100, 16)", {{SDL_SCANCODE_RETURN}}), "0");
   engine_.font = &wide;
   EXPECT_EQ(EvalPressing("m.executeVertical(10, 20, 100, 100, 16)", {{SDL_SCANCODE_RETURN}}), "0");
-  const std::vector<DriverCall> text = video_.CallsNamed("DirectBlit");
-  ASSERT_EQ(text.size(), 2u);
-  EXPECT_EQ(text[0].args, (std::vector<long long>{26, 20, 2, 4, kBlitAlpha}));
-  EXPECT_EQ(text[1].args, (std::vector<long long>{26, 20, 3, 5, kBlitAlpha}));
   const long long arrow = video_.ImageId(engine_.arrows[0]);
+  // The glyphs: neither the arrow nor the screen behind (gone with the menu).
+  std::vector<std::vector<long long>> text;
+  for (const DriverCall& blit : video_.CallsNamed("BlitImage")) {
+    const std::vector<long long> r = video_.BlitRect(blit);
+    if (blit.args[0] != arrow && !r.empty()) text.push_back(r);
+  }
+  ASSERT_EQ(text.size(), 2u);
+  EXPECT_EQ(text[0], (std::vector<long long>{26, 20, 2, 4}));
+  EXPECT_EQ(text[1], (std::vector<long long>{26, 20, 3, 5}));
   std::vector<std::vector<long long>> arrows;
   for (const DriverCall& blit : video_.CallsNamed("BlitImage")) {
     if (blit.args[0] == arrow) arrows.push_back(blit.args);

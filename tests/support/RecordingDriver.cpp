@@ -110,6 +110,14 @@ std::vector<RGBA> RecordingDriver::ImagePixels(ImageHandle image) const {
   return std::vector<RGBA>(pixels, pixels + static_cast<size_t>(width) * height);
 }
 
+std::vector<long long> RecordingDriver::BlitRect(const DriverCall& call) const {
+  if (call.name == "DirectBlit") return {call.args[0], call.args[1], call.args[2], call.args[3]};
+  auto size_of = Find<bool (*)(long long, int*, int*)>(library_, "RecordingDriverImageSize");
+  int width = 0, height = 0;
+  if (call.name != "BlitImage" || !size_of || !size_of(call.args[0], &width, &height)) return {};
+  return {call.args[1], call.args[2], width, height};
+}
+
 void RecordingDriver::ResetIfLoaded() {
   void* library = dlopen(Path().c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
   if (!library) return;

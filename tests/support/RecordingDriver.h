@@ -69,6 +69,10 @@ class RecordingDriver {
   long long ImageId(ImageHandle image) const;
   int LiveImages() const;
   std::vector<RGBA> ImagePixels(ImageHandle image) const;
+  // The rectangle a DirectBlit or BlitImage call of the log drew: x, y,
+  // width, height (an image's size read from the live image). Empty for any
+  // other call, or an image no longer live. Text draws either way.
+  std::vector<long long> BlitRect(const DriverCall& call) const;
 
   // The next `count` InitVideoDriver calls return false (and are logged).
   void FailNextInits(int count);

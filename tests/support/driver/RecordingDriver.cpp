@@ -208,6 +208,16 @@ TALVON_DRIVER_EXPORT const RGBA* RecordingDriverImagePixels(ImageHandle image, i
   return DriverImagePixels(Live(image));
 }
 
+TALVON_DRIVER_EXPORT bool RecordingDriverImageSize(long long id, int* width, int* height) {
+  for (const auto& [image, image_id] : State().ids) {
+    if (image_id != id) continue;
+    *width = image->width;
+    *height = image->height;
+    return true;
+  }
+  return false;
+}
+
 TALVON_DRIVER_EXPORT void RecordingDriverFailInits(int count) { State().failing_inits = count; }
 
 // Each test starts from an empty log with no failures pending. Ids restart at 1
