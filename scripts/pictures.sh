@@ -21,5 +21,5 @@ cp -r "$dist/games/demo" "$games/demo"
 rm -rf "$games/demo/save"
 "$dist/talvon" --headless -game "$games/demo" --replay "$recordings/demo-walk.txt" \
   --screenshot-at "30:$out/demo-title.png" --screenshot-at "172:$out/demo-menu.png" \
-  --screenshot-at "330:$out/demo-village.png" --screenshot-at "545:$out/demo-cave.png"
+  --screenshot-at "340:$out/demo-village.png" --screenshot-at "627:$out/demo-cave.png"
 echo "pictures in $out"
