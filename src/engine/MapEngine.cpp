@@ -278,7 +278,8 @@ bool MapEngine::OnPartyTile(const MapEntity& entity) const {
 }
 
 // The entities are read again at every index: a warp loads another map, and
-// the search goes on over its entities.
+// the search goes on over its entities. The fades show the render hooks'
+// drawing too, so a HUD fades with the map.
 void MapEngine::Warp() {
   for (int i = 0; i < map_.GetEntityCount(); ++i) {
     const MapEntity& entity = *map_.GetEntity(i);
@@ -286,10 +287,10 @@ void MapEngine::Warp() {
     const WarpEntity& warp = static_cast<const WarpEntity&>(entity);
     const std::string destination = warp.destination_map;
     const uint32_t fade = static_cast<uint32_t>(std::max(warp.fade_duration, 0));
-    RenderMap();
+    DrawFrame();
     FadeOut(fade);
     engine_.ChangeMap(destination);
-    RenderMap();
+    DrawFrame();
     FadeIn(fade);
   }
 }

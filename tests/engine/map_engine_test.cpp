@@ -459,11 +459,23 @@ TEST_F(MapEngineLoopTest, AWarpFadesIntoTheNextMap) {
   RunFrames(1);
   Release();
   Hold(kKeyRight);
-  RunFrames(12);  // x 160 reaches the warp's tile at frame 10, then two more moves on b
+  engine().AddRenderHook("hud");
+  driver_.Clear();
+  // x 160 reaches the warp's tile at frame 10, then two more moves on b.
+  RunFrames(12, "function hud() { ApplyColorMask(Color(1, 2, 3, 4)); }\n");
   EXPECT_EQ(Sounds(), "EnterMap");
   EXPECT_EQ(map_engine().GetMap()->GetStartX(), 40);
   EXPECT_EQ(place().x, 42);
   EXPECT_EQ(place().y, 60);
+  // Both fades grab a frame with the render hook's drawing over the map.
+  const std::vector<DriverCall> calls = driver_.Calls();
+  int grabs = 0;
+  for (size_t i = 1; i < calls.size(); ++i) {
+    if (calls[i].name != "GrabImage") continue;
+    ++grabs;
+    EXPECT_EQ(ToString(calls[i - 1]), "ApplyColorMask(1, 2, 3, 4)");
+  }
+  EXPECT_EQ(grabs, 2);
 }
 
 TEST_F(MapEngineLoopTest, AWarpToAMissingMapEndsTheGameDrawingOnlyTheEmptyMap) {
