@@ -40,7 +40,7 @@ TEST(RunningScript, RunawayAllocationEndsTheGameAsOutOfMemory) {
   tree.WriteGame("g",
                  "function game() {\n"
                  "  var a = [];\n"
-                 "  while (true) a.push(new Array(100000).join('x') + a.length);\n"
+                 "  while (true) a.push(new Array(1000).fill('x'.repeat(100)).join('') + a.length);\n"
                  "}\n");
   const std::string message = "Script error in 'scripts/main.js', line: 3\n\nout of memory\n";
   RunOptions options;
