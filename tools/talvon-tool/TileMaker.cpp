@@ -1,5 +1,6 @@
 #include "tools/talvon-tool/TileMaker.h"
 
+#include <algorithm>
 #include <cmath>
 #include <unordered_map>
 
@@ -69,14 +70,13 @@ void Obstruct(const TiledTile& tile, int width, int height, std::vector<uint8_t>
   }
 }
 
-uint8_t Times(uint8_t a, uint8_t b) { return static_cast<uint8_t>((a * b + 127) / 255); }
+uint8_t Scaled(uint8_t value, double factor) { return static_cast<uint8_t>(std::lround(value * factor)); }
 
 // The pixel as Tiled draws it through a layer: the tint multiplies each
 // channel, the opacity scales alpha.
 RGBA Through(RGBA pixel, const TiledLook& look) {
-  const double alpha = Times(pixel.alpha, look.tint.alpha) * look.opacity;
-  return RGBA{Times(pixel.red, look.tint.red), Times(pixel.green, look.tint.green), Times(pixel.blue, look.tint.blue),
-              static_cast<uint8_t>(std::lround(alpha))};
+  return RGBA{Scaled(pixel.red, look.tint[0]), Scaled(pixel.green, look.tint[1]), Scaled(pixel.blue, look.tint[2]),
+              Scaled(pixel.alpha, look.tint[3] * look.opacity)};
 }
 
 // What a tile is, for finding the tiles that come out the same: its pixels
@@ -139,9 +139,7 @@ TileLook TileMaker::Find(uint32_t gid, const TiledLook& layer, const std::string
   look.left = static_cast<int>(layer.offset_x) + tileset->offset_x;
   look.top = static_cast<int>(layer.offset_y) + tileset->offset_y + map_.tile_height - art.height;
   const auto same = [&](const TiledLook& other) {
-    return other.opacity == layer.opacity && other.tint.red == layer.tint.red &&
-           other.tint.green == layer.tint.green && other.tint.blue == layer.tint.blue &&
-           other.tint.alpha == layer.tint.alpha;
+    return other.opacity == layer.opacity && std::equal(other.tint, other.tint + 4, layer.tint);
   };
   look.look = 0;
   while (look.look < static_cast<int>(looks_.size()) && !same(looks_[look.look])) ++look.look;

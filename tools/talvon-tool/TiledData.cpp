@@ -164,11 +164,10 @@ void ReadExternalTileset(const std::string& source, size_t index, TiledMap& map,
 }
 
 TiledLook Within(const TiledLook& outer, double opacity, RGBA tint, double offset_x, double offset_y) {
-  const auto times = [](uint8_t a, uint8_t b) { return static_cast<uint8_t>((a * b + 127) / 255); };
   TiledLook look;
   look.opacity = outer.opacity * (opacity >= 0 ? std::min(opacity, 1.0) : 0.0);  // NaN too
-  look.tint = RGBA{times(outer.tint.red, tint.red), times(outer.tint.green, tint.green),
-                   times(outer.tint.blue, tint.blue), times(outer.tint.alpha, tint.alpha)};
+  const uint8_t channels[4] = {tint.red, tint.green, tint.blue, tint.alpha};
+  for (int i = 0; i < 4; ++i) look.tint[i] = outer.tint[i] * channels[i] / 255.0;
   look.offset_x = outer.offset_x + offset_x;
   look.offset_y = outer.offset_y + offset_y;
   return look;

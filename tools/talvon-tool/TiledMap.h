@@ -70,7 +70,7 @@ struct TiledTileset {
 // groups around it, shifted by their offsets together.
 struct TiledLook {
   double opacity = 1;
-  RGBA tint{255, 255, 255, 255};
+  double tint[4] = {1, 1, 1, 1};  // red, green, blue and alpha are multiplied by these
   double offset_x = 0, offset_y = 0;  // pixels
 };
 
