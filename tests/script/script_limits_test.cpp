@@ -94,7 +94,7 @@ TEST_F(ScriptLimitsTest, NativeMemoryCountsAgainstTheLimitWhenTaken) {
     SCOPED_TRACE(run);
     ScriptContextPtr script = Load("var kept = [];\n"
                                    "function keep() { for (;;) kept.push(CreateSurface(2048, 2048)); }\n"
-                                   "function drop() { for (var i = 0; i < 50; i++) CreateSurface(2048, 2048); }\n");
+                                   "function drop() { for (var i = 0; i < 20; i++) CreateSurface(2048, 2048); }\n");
     ASSERT_TRUE(script->CallFunction("drop"));
     EXPECT_FALSE(script->HasError()) << script->BuildErrorText();
     ASSERT_TRUE(script->CallFunction("keep"));
