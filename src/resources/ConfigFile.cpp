@@ -1,5 +1,6 @@
 #include "resources/ConfigFile.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -95,17 +96,26 @@ bool NeedsEscape(Field field, char c, bool first) {
   return false;
 }
 
-// Writes the runs between escapes whole: a save may hold megabytes.
-void PutEscaped(FILE* out, const std::string& text, Field field) {
-  size_t written = 0;
+std::string Escaped(const std::string& text, Field field) {
+  std::string escaped;
+  escaped.reserve(text.size());
   for (size_t i = 0; i < text.size(); ++i) {
-    if (!NeedsEscape(field, text[i], i == 0)) continue;
-    const char escape[2] = {kEscape, EscapeCode(text[i])};
-    std::fwrite(text.data() + written, 1, i - written, out);
-    std::fwrite(escape, 1, sizeof escape, out);
-    written = i + 1;
+    if (NeedsEscape(field, text[i], i == 0)) {
+      escaped += kEscape;
+      escaped += EscapeCode(text[i]);
+    } else {
+      escaped += text[i];
+    }
   }
-  std::fwrite(text.data() + written, 1, text.size() - written, out);
+  return escaped;
+}
+
+// A line is written only as far as the reader reads it as one: the rest of
+// a longer one would come back as lines of its own, and a value ending in
+// "[other]" or "x=1" would forge a section or a key.
+void PutLine(FILE* out, const std::string& line) {
+  std::fwrite(line.data(), 1, std::min(line.size(), kLinePiece), out);
+  std::fputc('\n', out);
 }
 
 // Applies one line (one piece) of the file to the current section.
@@ -130,17 +140,9 @@ void ParseLine(std::string line, std::string& section, ConfigFile& file) {
 }
 
 void WriteSection(FILE* out, const ConfigSection& section, bool with_header) {
-  if (with_header) {
-    std::fputc('[', out);
-    PutEscaped(out, section.name, Field::kName);
-    std::fputs("]\n", out);
-  }
-  for (const ConfigEntry& entry : section.entries) {
-    PutEscaped(out, entry.key, Field::kKey);
-    std::fputc('=', out);
-    PutEscaped(out, entry.value, Field::kValue);
-    std::fputc('\n', out);
-  }
+  if (with_header) PutLine(out, "[" + Escaped(section.name, Field::kName) + "]");
+  for (const ConfigEntry& entry : section.entries)
+    PutLine(out, Escaped(entry.key, Field::kKey) + "=" + Escaped(entry.value, Field::kValue));
   std::fputc('\n', out);
 }
 

@@ -192,6 +192,25 @@ INSTANTIATE_TEST_SUITE_P(
                     RoundTripCase{"every_byte_in_section_name", AllBytes(), AllBytes(), "v"}),
     [](const testing::TestParamInfo<RoundTripCase>& info) { return std::string(info.param.name); });
 
+// The reader takes a line of more than 511 characters as several, keeping the
+// first: the rest is never written, so a long value can't forge a section or
+// a key with its tail.
+TEST(ConfigFile, ALongValueForgesNothingWithItsTail) {
+  for (const std::string tail : {"[other]", "evil=1", "\n[other]"}) {
+    TempDir dir;
+    ConfigFile file;
+    file.WriteString("", "k", std::string(509, 'x') + tail);
+    file.WriteString("", "after", "1");
+    ASSERT_TRUE(file.Save(dir / "f.ini"));
+    ConfigFile again;
+    again.Load(dir / "f.ini");
+    ASSERT_EQ(again.Sections().size(), 1u) << tail;
+    Entries entries;
+    for (const ConfigEntry& entry : again.Sections()[0].entries) entries.emplace_back(entry.key, entry.value);
+    EXPECT_EQ(entries, (Entries{{"k", std::string(509, 'x')}, {"after", "1"}})) << tail;
+  }
+}
+
 // Escapes are part of the file format, and text without them is written as
 // it always was.
 TEST(ConfigFile, WritesEscapesAfterAZeroByteAndOtherTextAsItIs) {
