@@ -352,6 +352,8 @@ TEST_F(ScriptObjectsTest, FileValuesAreTypedByTheScriptValue) {
       {"undefined", "undefined"},
       {"null", "null"},
       {"'text'", "text"},
+      {"'caf\\xe9'", "caf\xe9"},                    // 8-bit text keeps its bytes
+      {"'5 \\u20ac'", "5 \xe2\x82\xac"},               // wider text is UTF-8
       {"({toString: function () { return 'object' }})", "object"},
   };
   for (const auto& w : writes) {
@@ -366,7 +368,7 @@ TEST_F(ScriptObjectsTest, FileReadIsTypedByTheDefault) {
   ScriptContextPtr script = LoadWithNatives();
   EvalText(*script,
            "var f = NewFile('read'); f.write('n', 12); f.write('x', 1.5); f.write('b', true);"
-           "f.write('s', '-7 apples'); f.write('long', 'a'.repeat(9000));"
+           "f.write('s', '-7 apples'); f.write('long', 'a'.repeat(9000)); f.write('wide', '\\u263a\\xe9');"
            "function r(key, fallback) { var v = f.read(key, fallback); return typeof v + ':' + v }");
   const struct {
     const char* read;
@@ -389,6 +391,7 @@ TEST_F(ScriptObjectsTest, FileReadIsTypedByTheDefault) {
       {"r('absent', 0.25)", "number:0.25"},
       {"r('absent', null)", "string:null"},
       {"f.read('long', '').length", "7999"},
+      {"f.read('wide', '') === '\\u263a\\xe9'", "true"},
   };
   for (const auto& r : reads) EXPECT_EQ(EvalText(*script, r.read), r.result) << r.read;
   EXPECT_FALSE(script->HasError());
