@@ -7,15 +7,18 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "resources/MapFile.h"
 #include "resources/PngWriter.h"
 #include "support/LandTileset.h"
 #include "support/TempDir.h"
+#include "support/TiledScene.h"
 #include "support/ToolRun.h"
 
 namespace talvon {
@@ -294,6 +297,148 @@ TEST_F(MapTool, RefusesWhatTheEngineCannotHoldByName) {
     EXPECT_NE(run.err.find(refusal.message), std::string::npos) << refusal.what << ": " << run.err;
     EXPECT_FALSE(std::filesystem::exists(dir_ / "out.rmp")) << refusal.what;
   }
+}
+
+// What Talvon has no use for, and what can never work in the game, is left
+// out with a warning; --strict refuses it.
+const Refusal kTmxWarnings[] = {
+    {"object of another class", R"(type="warp")", R"(type="teleport")",
+     "object 'door' (id 1) in layer 'things': its class is 'teleport', not warp, person, trigger or doodad; left out"},
+    {"object without a class", R"(type="warp")", "", "object 'door' (id 1) in layer 'things': its class is ''"},
+    {"unknown object property", R"(name="fade")", R"(name="fadeout")",
+     "object 'door' (id 1) in layer 'things': property 'fadeout' means nothing to Talvon; left out"},
+    {"polyline object", "<point/>", R"(<polyline points="0,0 4,4"/>)",
+     "object 'guard' (id 2) in layer 'things': a polyline means nothing to Talvon; left out"},
+    {"text object", "<point/>", "<text>Halt!</text>", "object 'guard' (id 2) in layer 'things': a text object means"},
+    {"layer properties", R"(<data encoding="csv">)",
+     R"(<properties><property name="x" value="1"/></properties><data encoding="csv">)",
+     "layer 'ground': its properties mean nothing to Talvon"},
+    {"unknown map property", R"(<property name="music")", R"(<property name="weather")",
+     "the map's properties: property 'weather' means nothing to Talvon"},
+    {"warp off the party's layer", R"(name="start_layer" type="int" value="1")",
+     R"(name="start_layer" type="int" value="0")",
+     "object 'door' (id 1) in layer 'things': it stands on layer 'top', where the party never walks, so it can never"},
+    {"objects above no tile layer", R"(<layer id="1" name="ground")",
+     R"(<objectgroup id="9" name="early"><object id="9" type="trigger" x="0" y="0"><properties><property name="function" value="F"/></properties><point/></object></objectgroup><layer id="1" name="ground")",
+     "object layer 'early' stands above no tile layer: its warps and triggers can never fire"},
+    {"start layer without tiles", R"(<data encoding="base64" compression="zlib">eJxjYGBgYGFABUxADAAAcAAH</data>)",
+     R"(<data encoding="csv">0,0,0,0,0,0</data>)",
+     "the map's properties: start_layer 1 is layer 'top', which holds no tiles, so the party walks on nothing"},
+    {"warp to a map that is not there", R"(value="house.rmp")", R"(value="shed.rmp")",
+     "object 'door' (id 1) in layer 'things': its map 'shed.rmp' is neither beside '"},
+};
+
+TEST_F(MapTool, WarnsAboutWhatTalvonLeavesOutAndRefusesItWithStrict) {
+  dir_.Write("house.rmp", "");
+  const test::ToolRun clean = Convert("town.tmx", kTmx, " --strict");
+  EXPECT_EQ(clean.status, 0) << clean.err;
+  EXPECT_EQ(clean.err, "");
+  for (const Refusal& warning : kTmxWarnings) {
+    const std::string map = Replaced(kTmx, warning.from, warning.to);
+    const test::ToolRun run = Convert("warned.tmx", map);
+    EXPECT_EQ(run.status, 0) << warning.what << ": " << run.err;
+    EXPECT_NE(run.err.find("talvon-tool map: warning: " + std::string(warning.message)), std::string::npos)
+        << warning.what << ": " << run.err;
+    std::filesystem::remove(dir_ / "out.rmp");
+    const test::ToolRun strict = Convert("warned.tmx", map, " --strict");
+    EXPECT_EQ(strict.status, 1) << warning.what;
+    EXPECT_NE(strict.err.find(warning.message), std::string::npos) << warning.what << ": " << strict.err;
+    EXPECT_NE(strict.err.find("refused with --strict"), std::string::npos) << warning.what << ": " << strict.err;
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "out.rmp")) << warning.what;
+  }
+}
+
+// The same infinite map in both formats: a group's opacity and tint on its
+// flipped tile and its offset of one tile, a hidden layer left out, the
+// chunks cut to the cells that show.
+TEST_F(MapTool, TmxAndJsonInfiniteMapsWithGroupsMakeTheSameMap) {
+  const char tmx[] = R"(<?xml version="1.0" encoding="UTF-8"?>
+<map version="1.10" orientation="orthogonal" renderorder="right-down" width="4" height="4" tilewidth="8" tileheight="8" infinite="1">
+ <tileset firstgid="1" source="land.tsx"/>
+ <group id="1" name="g" opacity="0.5" tintcolor="#ff8000">
+  <layer id="2" name="a" width="4" height="4" offsetx="8"><data encoding="csv">
+   <chunk x="-2" y="0" width="2" height="1">2147483652,0</chunk><chunk x="0" y="1" width="2" height="1">0,1</chunk>
+  </data></layer>
+ </group>
+ <layer id="3" name="hidden" visible="0" width="4" height="4"><data encoding="csv"><chunk x="9" y="9" width="1" height="1">1</chunk></data></layer>
+</map>
+)";
+  const char json[] = R"({"type": "map", "orientation": "orthogonal", "renderorder": "right-down", "width": 4, "height": 4,
+ "tilewidth": 8, "tileheight": 8, "infinite": true, "tilesets": [{"firstgid": 1, "source": "land.tsx"}],
+ "layers": [
+  {"type": "group", "name": "g", "opacity": 0.5, "tintcolor": "#ff8000", "layers": [
+   {"type": "tilelayer", "name": "a", "width": 4, "height": 4, "offsetx": 8, "startx": -2, "starty": 0, "chunks": [
+    {"x": -2, "y": 0, "width": 2, "height": 1, "data": [2147483652, 0]},
+    {"x": 0, "y": 1, "width": 2, "height": 1, "data": [0, 1]}]}]},
+  {"type": "tilelayer", "name": "hidden", "visible": false, "width": 4, "height": 4,
+   "chunks": [{"x": 9, "y": 9, "width": 1, "height": 1, "data": [1]}]}]})";
+  const test::ToolRun from_tmx = Convert("infinite.tmx", tmx);
+  ASSERT_EQ(from_tmx.status, 0) << from_tmx.err;
+  const std::string tmx_bytes = test::ReadFile(dir_ / "out.rmp");
+  const test::ToolRun from_json = Convert("infinite.json", json);
+  ASSERT_EQ(from_json.status, 0) << from_json.err;
+  EXPECT_EQ(test::ReadFile(dir_ / "out.rmp"), tmx_bytes);
+
+  MapFile map;
+  ASSERT_TRUE(map.Read(dir_ / "out.rmp"));
+  ASSERT_EQ(map.GetLayerCount(), 1);
+  // Drawn one tile right: cells -1 and 2 of rows 0 and 1.
+  EXPECT_EQ(map.GetLayer(0)->GetWidth(), 4);
+  EXPECT_EQ(map.GetLayer(0)->GetHeight(), 2);
+  const std::vector<int32_t> cells = map.GetLayer(0)->GetCells();
+  ASSERT_EQ(map.GetTileset().GetTileCount(), 3);
+  const Tile& flipped = *map.GetTileset().GetTile(cells[0]);
+  const Tile& plain = *map.GetTileset().GetTile(cells[7]);
+  EXPECT_EQ(cells[1], cells[2]);  // the empty tile
+  for (const auto& [tile, x, source, source_x] : {std::tuple{&flipped, 0, 3, 7}, std::tuple{&plain, 2, 0, 2}}) {
+    const RGBA got = tile->GetPixel(x, 5), want = TilePixel(source, source_x, 5);
+    EXPECT_EQ(got.red, want.red);
+    EXPECT_EQ(got.green, std::lround(want.green * 128 / 255.0));
+    EXPECT_EQ(got.blue, 0);
+    EXPECT_EQ(got.alpha, 128);
+  }
+  // Tile 3's obstruction, its left half, turns with it; tile 0 is blocked whole.
+  EXPECT_FALSE(flipped.IsObstructed(3, 0));
+  EXPECT_TRUE(flipped.IsObstructed(4, 0));
+  EXPECT_TRUE(plain.IsObstructed(0, 0));
+}
+
+// Tiles no layer shows are left out; the same pixels from two tilesets, and
+// the same flipped tile in two layers, are one tile; a look of its own (a
+// layer's opacity) is another.
+TEST(MapToolTileset, HoldsEachTileTheMapShowsOnce) {
+  TempDir dir;
+  test::Scene scene;
+  test::SceneTileset& land = scene.tilesets.emplace_back();
+  land.name = "land";
+  for (int i = 0; i < 6; ++i) land.tiles.push_back(test::PatternTile(i, 16, 16));
+  test::SceneTileset& copy = scene.tilesets.emplace_back();
+  copy.name = "copy";
+  copy.collection = true;
+  copy.tiles = {test::PatternTile(2, 16, 16), test::PatternTile(9, 16, 16)};
+  const uint32_t two = test::Gid(scene, 0, 2), flipped = test::Gid(scene, 0, 2, test::kFlipX);
+  scene.layers = {test::FilledLayer(scene, "ground", test::Gid(scene, 0, 0)), test::FilledLayer(scene, "top", 0),
+                  test::FilledLayer(scene, "third", 0), test::FilledLayer(scene, "faint", 0)};
+  scene.layers[1].gids = {two, test::Gid(scene, 1, 0), flipped, flipped, two};
+  scene.layers[1].gids.resize(80);
+  scene.layers[2].gids[0] = flipped;
+  scene.layers[3].gids[0] = two;
+  scene.layers[3].opacity = 0.5;
+  const std::string tmx = test::WriteScene(scene, dir.Path(), "scene");
+  const test::ToolRun run = test::RunTalvonTool(dir, "map " + tmx + " " + (dir / "out.rmp"));
+  ASSERT_EQ(run.status, 0) << run.err;
+  MapFile map;
+  ASSERT_TRUE(map.Read(dir / "out.rmp"));
+  // Land 0, land 2, land 2 flipped, land 2 at half opacity, and the empty tile.
+  EXPECT_EQ(map.GetTileset().GetTileCount(), 5);
+  const std::vector<int32_t> top = map.GetLayer(1)->GetCells();
+  EXPECT_EQ(top[1], top[0]);
+  EXPECT_EQ(top[4], top[0]);
+  EXPECT_EQ(top[3], top[2]);
+  EXPECT_NE(top[2], top[0]);
+  EXPECT_EQ(map.GetLayer(2)->GetCells()[0], top[2]);
+  EXPECT_NE(map.GetLayer(3)->GetCells()[0], top[0]);
+  EXPECT_EQ(map.GetLayer(3)->GetCells()[1], top[5]);  // empty
 }
 
 const Refusal kTsxRefusals[] = {

@@ -236,8 +236,8 @@ void ApplyMapProperties(const TiledMap& tiled, const std::vector<LayerWork>& wor
   }
   map.start_layer = works[start].first_output;
   if (works[start].draws.empty()) {
-    warnings.push_back("the map's properties: the start layer " + Named("layer", works[start].layer->name) +
-                       " holds no tiles, so the party walks on nothing");
+    warnings.push_back("the map's properties: start_layer " + std::to_string(start) + " is " +
+                       Named("layer", works[start].layer->name) + ", which holds no tiles, so the party walks on nothing");
   }
   map.start_direction = properties.Direction("start_direction", kDown);
   properties.WarnUnused(warnings);
