@@ -67,6 +67,31 @@ TEST_F(LibraryDrawingTest, TextDrawsInTheCurrentFontAndColour) {
   EXPECT_EQ(video_.Pixel(106, 103), kBlack);
 }
 
+// Script text reaches the font as code points: a font of more than 256
+// glyphs draws a character beyond the code page, one of 256 its byte in the
+// code page or '?'. Glyph i is a row of i % 997 + 1 white pixels.
+TEST_F(LibraryDrawingTest, TextReachesTheFontAsCodePoints) {
+  std::vector<Image32> glyphs;
+  for (int i = 0; i < 0x2400; ++i) {
+    glyphs.emplace_back(i % 997 + 1, 1);
+    for (int x = 0; x <= i % 997; ++x) glyphs.back().SetPixel(x, 0, kOpaqueWhite);
+  }
+  const std::vector<uint8_t> wide = EncodeRfn(glyphs, 1);
+  ASSERT_TRUE(font_.Read(wide.data(), wide.size()));
+  // U+233F is glyph 9023, 51 pixels wide.
+  EXPECT_EQ(Eval("DrawText(0, 0, '\\u233f'); DrawTextBox(0, 10, 999, 0, 0, '\\u233f'); StringWidth('\\u233f')"),
+            "51");
+  for (const int y : {0, 10}) {
+    EXPECT_EQ(video_.Pixel(50, y), kOpaqueWhite) << y;
+    EXPECT_EQ(video_.Pixel(51, y), kBlack) << y;
+  }
+  glyphs.resize(256);
+  const std::vector<uint8_t> narrow = EncodeRfn(glyphs, 1);
+  ASSERT_TRUE(font_.Read(narrow.data(), narrow.size()));
+  EXPECT_EQ(Eval("StringWidth('\\u20ac') + ' ' + StringWidth('\\u233f')"),
+            std::to_string(0x80 + 1) + " " + std::to_string('?' + 1));
+}
+
 TEST_F(LibraryDrawingTest, WithoutAFontTextDrawsNothingAndMeasuresZero) {
   engine_.font = nullptr;
   EXPECT_EQ(Eval("SetTextColor(Red); DrawText(0, 0, 'a'); DrawTextBox(0, 0, 9, 9, 0, 'a'); StringWidth('abc')"),
