@@ -110,7 +110,12 @@ TEST_F(SaveFileTest, WritingLeavesEveryOtherFileAlone) {
 TEST_F(SaveFileTest, AWriteThatRunsOutOfSpaceKeepsTheOldFileWhole) {
   dir_.Write("save/slot", "level=3\n");
   const std::unique_ptr<SaveFile> file = SaveFile::Open("slot");
-  file->GetConfig().WriteString("", "story", std::string(64 << 10, 'x'));
+  std::string story = "level=3\n";  // 64 KiB in lines the reader reads whole
+  for (int chapter = 0; chapter < 128; ++chapter) {
+    const std::string key = "chapter" + std::to_string(chapter), text(500, 'x');
+    file->GetConfig().WriteString("", key, text);
+    story += key + "=" + text + "\n";
+  }
   file->MarkChanged();
   const pid_t child = fork();
   ASSERT_GE(child, 0);
@@ -129,7 +134,7 @@ TEST_F(SaveFileTest, AWriteThatRunsOutOfSpaceKeepsTheOldFileWhole) {
 
   ASSERT_TRUE(file->Write());  // with room again
   EXPECT_FALSE(file->IsChanged());
-  EXPECT_EQ(test::ReadFile("save/slot"), "level=3\nstory=" + std::string(64 << 10, 'x') + "\n\n");
+  EXPECT_EQ(test::ReadFile("save/slot"), story + "\n");
 }
 
 }  // namespace
