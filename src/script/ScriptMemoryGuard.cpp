@@ -97,10 +97,14 @@ void CollectWhileIdle(JSContext* cx, uint32_t ms) {
   JS::IncrementalGCSlice(cx, JS::GCReason::IDLE_TIME_COLLECTION, js::SliceBudget(js::TimeBudget(budget)));
 }
 
+// The malloc heap also holds what the runtime itself loaded (maps, sounds,
+// images): its guard is never below the default limit, whatever a smaller
+// setting holds the scripts to.
 bool ScriptMemoryGuard::Exceeded(JSContext* cx) {
-  if (MallocBytesInUse() <= heap.limit) return false;
+  const size_t guard = std::max(heap.limit, kDefaultScriptHeapBytes);
+  if (MallocBytesInUse() <= guard) return false;
   JS_GC(cx);
-  return MallocBytesInUse() > heap.limit;
+  return MallocBytesInUse() > guard;
 }
 
 }  // namespace talvon

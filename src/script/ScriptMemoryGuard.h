@@ -8,7 +8,8 @@
 //   (ReserveNativeMemory);
 // - the process's malloc heap, which also holds the contents of strings and
 //   arrays, is the last line: checked at every watchdog tick and after a full
-//   collection, past the same limit the running script stops.
+//   collection, past the same limit (at least the default one) the running
+//   script stops.
 //
 // The collector runs incrementally, in slices of kGcSliceBudgetMs, and does
 // its slices while the runtime waits between frames (CollectWhileIdle), so a
