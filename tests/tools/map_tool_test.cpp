@@ -252,6 +252,28 @@ TEST_F(MapTool, JsonWithEmbeddedTilesetMakesTheSameFileAsTmx) {
   EXPECT_EQ(test::ReadFile(dir_ / "out.rmp"), from_tmx);
 }
 
+// An object made from a template takes the template's class, size and
+// properties, its own properties first.
+TEST_F(MapTool, ObjectsOfTemplatesAreWhatTheirTemplatesSay) {
+  ASSERT_EQ(Convert("town.tmx", kTmx).status, 0);
+  const std::string plain = test::ReadFile(dir_ / "out.rmp");
+  dir_.Write("objects/door.tx", R"(<?xml version="1.0" encoding="UTF-8"?>
+<template>
+ <object name="door" type="warp" width="8" height="8">
+  <properties><property name="map" value="house.rmp"/><property name="fade" type="int" value="100"/></properties>
+ </object>
+</template>
+)");
+  const std::string tmx = Replaced(
+      kTmx, R"(<object id="1" name="door" type="warp" x="16" y="0" width="8" height="8">
+   <properties><property name="map" value="house.rmp"/><property name="fade" type="int" value="500"/></properties>)",
+      R"(<object id="1" template="objects/door.tx" x="16" y="0">
+   <properties><property name="fade" type="int" value="500"/></properties>)");
+  const test::ToolRun run = Convert("templated.tmx", tmx);
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(test::ReadFile(dir_ / "out.rmp"), plain);
+}
+
 struct Refusal {
   const char* what;
   const char* from;
@@ -276,8 +298,10 @@ const Refusal kTmxRefusals[] = {
     {"image layer", R"(<objectgroup id="3")", R"(<imagelayer id="5" name="sky"/><objectgroup id="3")",
      "an image layer is not supported"},
     {"missing property", R"(<property name="map" value="house.rmp"/>)", "", "a warp needs the property 'map'"},
-    {"rotated object", R"(name="sign")", R"(name="sign" rotation="45")", "rotation '45' is not supported"},
-    {"template", R"(name="sign")", R"(name="sign" template="sign.tx")", "'template' setting is not supported"},
+    {"rotated object", R"(name="sign")", R"(name="sign" rotation="45")",
+     "object 'sign' (id 3) in layer 'things': a rotated trigger is not supported"},
+    {"missing template", R"(name="sign")", R"(name="sign" template="sign.tx")",
+     "cannot open 'sign.tx' (the template of object 'sign' (id 3) in layer 'things' of '"},
     {"bad start layer", R"(name="start_layer" type="int" value="1")", R"(name="start_layer" type="int" value="2")",
      "start_layer 2 is not one of its 2 tile layers"},
     {"bad direction", R"(value="right")", R"(value="sideways")", "property 'direction' is 'sideways'"},

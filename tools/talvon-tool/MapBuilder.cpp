@@ -201,6 +201,9 @@ MapEntityPtr MakeEntity(const TiledObject& object, std::vector<std::string>& war
                        "', not warp, person, trigger or doodad; left out");
     return nullptr;
   }
+  if (object.rotation != 0) {
+    throw TiledError(object.where + ": a rotated " + object.type + " is not supported (Talvon places it by its box)");
+  }
   properties.WarnUnused(warnings);
   return entity;
 }

@@ -183,17 +183,20 @@ const TileMaker::Art& TileMaker::ArtOf(int tileset_index, int id, const std::str
     art.width = art.data->width > 0 ? art.data->width : picture->GetWidth();
     art.height = art.data->height > 0 ? art.data->height : picture->GetHeight();
   } else {
-    if (id < 0 || id >= tileset.tile_count) throw TiledError(where + ": " + name + " is not in its tileset");
     picture = &Picture(tileset.image, tileset);
     const long long step_x = tileset.tile_width + tileset.spacing;
     const long long step_y = tileset.tile_height + tileset.spacing;
-    const long long columns =
-        tileset.columns > 0 ? tileset.columns
-                            : (picture->GetWidth() - 2LL * tileset.margin + tileset.spacing) / std::max(step_x, 1LL);
+    const auto fits = [&](long long size, long long step) {
+      return (size - 2LL * tileset.margin + tileset.spacing) / std::max(step, 1LL);
+    };
+    const long long columns = tileset.columns > 0 ? tileset.columns : fits(picture->GetWidth(), step_x);
     if (columns < 1 || step_x < 1 || step_y < 1) {
       throw TiledError(Named("tileset", tileset.name) + ": its picture '" + Excerpt(tileset.image) +
                        "' holds no tile of its size");
     }
+    // Tiled before 1.0 wrote no tile count: the picture holds what fits.
+    const long long count = tileset.tile_count > 0 ? tileset.tile_count : columns * fits(picture->GetHeight(), step_y);
+    if (id < 0 || id >= count) throw TiledError(where + ": " + name + " is not in its tileset");
     x = static_cast<int>(std::min<long long>(tileset.margin + id % columns * step_x, INT32_MAX));
     y = static_cast<int>(std::min<long long>(tileset.margin + id / columns * step_y, INT32_MAX));
     art.width = tileset.tile_width;

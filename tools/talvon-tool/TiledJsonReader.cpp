@@ -103,7 +103,7 @@ TiledProperties ReadProperties(const Json& owner, const std::string& where) {
 }
 
 TiledShape ReadShape(const Json& object, const std::string& where) {
-  CheckKeys(object, ObjectRules({"ellipse", "polygon", {"properties", "[]"}}), where);
+  CheckKeys(object, ObjectRules({"ellipse", "polygon", {"properties", "[]"}, {"rotation", "0"}}), where);
   TiledShape shape;
   shape.x = Get<double>(object, "x", where);
   shape.y = Get<double>(object, "y", where);
@@ -265,6 +265,7 @@ TiledObject ReadObject(const Json& node, const std::string& layer) {
   object.y = Get<double>(node, "y", object.where);
   object.width = Get<double>(node, "width", object.where);
   object.height = Get<double>(node, "height", object.where);
+  object.rotation = Get<double>(node, "rotation", object.where);
   object.point = Get<bool>(node, "point", object.where);
   object.gid = Get<uint32_t>(node, "gid", object.where);
   for (const char* region : {"polygon", "polyline", "text"}) {

@@ -85,6 +85,7 @@ struct TiledObject {
   std::string where;  // "object 'chest' (id 3) in layer 'things'", for messages
   std::string type;   // Tiled's "type", or "class" since Tiled 1.9
   double x = 0, y = 0, width = 0, height = 0;  // as Tiled gives them, in map pixels
+  double rotation = 0;  // degrees clockwise about (x, y)
   bool point = false;
   uint32_t gid = 0;   // a tile object's tile, placed by its tileset's alignment
   std::string shape;  // "a polygon", "a polyline", "a text object": a region Talvon has no use for

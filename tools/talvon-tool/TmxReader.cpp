@@ -1,5 +1,6 @@
 // Tiled's XML formats: maps (.tmx) and tilesets (.tsx), read with pugixml.
 #include <pugixml.hpp>
+#include <unistd.h>
 
 #include <cstring>
 
@@ -221,31 +222,72 @@ TiledLayer ReadTileLayer(const pugi::xml_node& node, const TiledLook& outer, Til
   return layer;
 }
 
-TiledObject ReadObject(const pugi::xml_node& node, const std::string& layer) {
-  TiledObject object;
-  object.where = Named("object", Attribute(node, "name")) + " (id " + Excerpt(Attribute(node, "id")) + ") in " +
-                 Named("layer", layer);
-  CheckAttributes(node, ObjectRules(), object.where);
-  CheckChildren(node, {"properties", "point", "ellipse", "polygon", "polyline", "text"}, object.where);
-  object.type = node.attribute("class") ? Attribute(node, "class") : Attribute(node, "type");
-  object.x = node.attribute("x").as_double();
-  object.y = node.attribute("y").as_double();
-  object.width = node.attribute("width").as_double();
-  object.height = node.attribute("height").as_double();
-  object.point = static_cast<bool>(node.child("point"));
-  object.gid = node.attribute("gid").as_uint();
-  for (const char* region : {"polygon", "polyline", "text"}) {
-    if (node.child(region)) object.shape = DescribeElement(region);
+// An object of a template takes the template's object for what it doesn't set itself.
+class ObjectSettings {
+ public:
+  ObjectSettings(const pugi::xml_node& node, const std::string& map_path, const std::string& where) : node_(node) {
+    const std::string source = node.attribute("template").value();
+    if (source.empty()) return;
+    const std::string file = Beside(map_path, source);
+    if (access(file.c_str(), R_OK) != 0) {
+      throw TiledError("cannot open '" + Excerpt(source) + "' (the template of " + where + " of '" +
+                       Excerpt(map_path) + "')");
+    }
+    template_ = LoadXml(file, "template");
+    const pugi::xml_node root = template_.child("template");
+    CheckChildren(root, {"tileset", "object"}, "template '" + Excerpt(source) + "'");
+    base_ = root.child("object");
   }
+  pugi::xml_attribute Attribute(const char* name) const {
+    return node_.attribute(name) ? node_.attribute(name) : base_.attribute(name);
+  }
+  std::string Text(const char* name) const { return Attribute(name).value(); }
+  pugi::xml_node Child(const char* name) const { return node_.child(name) ? node_.child(name) : base_.child(name); }
+  const pugi::xml_node& Base() const { return base_; }
+
+ private:
+  const pugi::xml_node& node_;
+  pugi::xml_document template_;
+  pugi::xml_node base_;
+};
+
+TiledObject ReadObject(const pugi::xml_node& node, const std::string& layer, const std::string& map_path) {
+  const std::string id = " (id " + Excerpt(Attribute(node, "id")) + ") in " + Named("layer", layer);
+  const ObjectSettings settings(node, map_path, Named("object", Attribute(node, "name")) + id);
+  TiledObject object;
+  object.where = Named("object", settings.Text("name")) + id;
+  CheckAttributes(node, ObjectRules({"template"}), object.where);
+  CheckAttributes(settings.Base(), ObjectRules(), object.where);
+  CheckChildren(node, {"properties", "point", "ellipse", "polygon", "polyline", "text"}, object.where);
+  CheckChildren(settings.Base(), {"properties", "point", "ellipse", "polygon", "polyline", "text"}, object.where);
+  object.type = settings.Attribute("class") ? settings.Text("class") : settings.Text("type");
+  object.x = settings.Attribute("x").as_double();
+  object.y = settings.Attribute("y").as_double();
+  object.width = settings.Attribute("width").as_double();
+  object.height = settings.Attribute("height").as_double();
+  object.rotation = settings.Attribute("rotation").as_double();
+  object.point = static_cast<bool>(settings.Child("point"));
+  object.gid = settings.Attribute("gid").as_uint();
+  for (const char* region : {"polygon", "polyline", "text"}) {
+    if (settings.Child(region)) object.shape = DescribeElement(region);
+  }
+  // The object's own properties replace the template's of the same name.
   object.properties = ReadProperties(node, object.where);
+  for (const TiledProperty& property : ReadProperties(settings.Base(), object.where)) {
+    bool own = false;
+    for (const TiledProperty& mine : object.properties) own = own || mine.name == property.name;
+    if (!own) object.properties.push_back(property);
+  }
   return object;
 }
 
-TiledLayer ReadObjectLayer(const pugi::xml_node& node, const TiledLook& outer, std::vector<std::string>& warnings) {
-  TiledLayer layer = StartLayer(node, outer, ObjectLayerRules(), "object layer", warnings);
+TiledLayer ReadObjectLayer(const pugi::xml_node& node, const TiledLook& outer, TiledMap& map) {
+  TiledLayer layer = StartLayer(node, outer, ObjectLayerRules(), "object layer", map.warnings);
   layer.is_objects = true;
   CheckChildren(node, {"object", "properties"}, Named("object layer", layer.name));
-  for (const pugi::xml_node& object : node.children("object")) layer.objects.push_back(ReadObject(object, layer.name));
+  for (const pugi::xml_node& object : node.children("object")) {
+    layer.objects.push_back(ReadObject(object, layer.name, map.path));
+  }
   return layer;
 }
 
@@ -258,7 +300,7 @@ void ReadLayers(const pugi::xml_node& parent, const TiledLook& look, int depth, 
     if (child.type() != pugi::node_element || !Visible(child)) continue;
     const std::string name = child.name();
     if (name == "layer") map.layers.push_back(ReadTileLayer(child, look, map, cells));
-    if (name == "objectgroup") map.layers.push_back(ReadObjectLayer(child, look, map.warnings));
+    if (name == "objectgroup") map.layers.push_back(ReadObjectLayer(child, look, map));
     if (name != "group") continue;
     const TiledLayer group = StartLayer(child, look, LayerRules(), "group", map.warnings);
     const std::string where = Named("group", group.name);
