@@ -102,9 +102,19 @@ void CopyRows(RGBA* dst, size_t dst_stride, const RGBA* src, size_t src_stride, 
   }
 }
 
-// Copies pixels forcing alpha to 255.
+// Copies pixels forcing alpha to 255: whole pixels as 32-bit words with the
+// alpha byte's bits set, which the compiler vectorises (setting one byte of
+// each pixel it did not).
 void CopyRowOpaque(RGBA* __restrict dst, const RGBA* __restrict src, int count) {
-  for (int i = 0; i < count; ++i) dst[i] = RGBA{src[i].red, src[i].green, src[i].blue, 255};
+  const RGBA opaque{0, 0, 0, 255};
+  uint32_t alpha_bits = 0;
+  std::memcpy(&alpha_bits, &opaque, sizeof alpha_bits);
+  for (int i = 0; i < count; ++i) {
+    uint32_t pixel = 0;
+    std::memcpy(&pixel, src + i, sizeof pixel);
+    pixel |= alpha_bits;
+    std::memcpy(dst + i, &pixel, sizeof pixel);
+  }
 }
 
 enum class PixelKind { kTransparent, kOpaque, kBlend };
