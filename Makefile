@@ -37,21 +37,15 @@ install: build
 	@cmake --install $(BUILD_DIR) --prefix $(PREFIX)
 
 # Each bench/<name>.cpp is one benchmark program, built as $(BUILD_DIR)/bench/<name>. `make bench` runs
-# all but the long runs, each within about 20 s, stops at the first that fails and ends with the table of
-# the rows they print (bench/support/Table.h); `make soak` runs the long ones. idle_cpu measures the
-# idle map and a title loop there (IDLE_CPU_ARGS).
+# all but the long runs, each within about 20 s, and ends with one table of their figures beside their
+# peers and limits; `make soak` runs the long ones (bench/run.sh).
 SOAK_BENCHES := soak save_kill script_memory
-IDLE_CPU_ARGS ?= 5 map title
+BENCHES := $(filter-out $(SOAK_BENCHES),$(basename $(notdir $(wildcard bench/*.cpp))))
 bench: build
-	@set -e; rows=$(BUILD_DIR)/bench-table.txt; : > $$rows; \
-	for src in bench/*.cpp; do n=$$(basename $$src .cpp); case " $(SOAK_BENCHES) " in *" $$n "*) continue;; esac; \
-	  args=; [ $$n = idle_cpu ] && args="$(IDLE_CPU_ARGS)"; \
-	  echo "== $(BUILD_DIR)/bench/$$n"; $(BUILD_DIR)/bench/$$n $$args > $$rows.out; \
-	  cat $$rows.out; grep '^| ' $$rows.out >> $$rows || true; done; \
-	echo; echo '| benchmark | figure | against | ratio |'; echo '|---|---|---|---|'; cat $$rows
+	@bench/run.sh $(BUILD_DIR) $(BENCHES)
 
 soak: build
-	@set -e; for n in $(SOAK_BENCHES); do echo "== $(BUILD_DIR)/bench/$$n"; $(BUILD_DIR)/bench/$$n; done
+	@bench/run.sh $(BUILD_DIR) $(SOAK_BENCHES)
 
 FUZZ_DIR ?= build/fuzz
 fuzz: setup

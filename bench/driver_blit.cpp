@@ -14,11 +14,13 @@
 #include <cstdio>
 #include <cstring>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "platform/Screen.h"
 #include "platform/VideoDriver.h"
 #include "support/SoftwareVideo.h"
+#include "support/Table.h"
 #include "support/Timing.h"
 
 namespace talvon {
@@ -82,6 +84,10 @@ void Report(const char* what, double pixels, double driver, double memcpy_block,
               driver / memcpy_block, driver / memcpy_rows);
   if (sdl > 0) std::printf(" | SDL_BlitSurface %6.0f Mpx/s: driver %4.2fx as fast", pixels / sdl / 1e6, sdl / driver);
   std::printf("\n");
+  const double peer = sdl > 0 ? sdl : memcpy_rows;
+  bench::TableRow(what, bench::Figure(pixels / driver / 1e6, "Mpx/s"),
+                  std::string(sdl > 0 ? "SDL_BlitSurface " : "memcpy ") + bench::Figure(pixels / peer / 1e6, "Mpx/s"),
+                  driver / peer);
 }
 
 // One image of size x size pixels drawn at every place of a grid over a

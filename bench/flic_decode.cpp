@@ -19,6 +19,7 @@
 
 #include "resources/FlicAnimation.h"
 #include "support/FlicWriter.h"
+#include "support/Table.h"
 #include "support/Timing.h"
 
 namespace talvon {
@@ -102,5 +103,8 @@ int main() {
     std::printf("  %-32s %3d frames  %9.0f frames/s  ratio %.2f\n", subjects[i].name,
                 animations[i].GetFrameCount(), 1 / per_frame, per_frame / s[0]);
   }
+  const double first = s[1] / animations[0].GetFrameCount();
+  bench::TableRow(std::string("FLIC frame, 320 x 200: ") + subjects[0].name, bench::Figure(first * 1e6, "us"),
+                  "memcpy of the frame " + bench::Figure(s[0] * 1e6, "us"), first / s[0]);
   return 0;
 }

@@ -5,7 +5,9 @@
 //     memory the kept tinted copies hold;
 //   - DrawText of 1,000 characters (20 lines of 50) through the software
 //     driver (build/dist/system/video/software.so, SDL dummy video), against
-//     one DirectBlit of a block of the same total pixel area and content.
+//     one opaque DirectBlit of a block of the same total pixel area and
+//     content, one that blends it, and a blit of an opaque image of it
+//     (row copies, the least a blit can cost).
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +18,7 @@
 #include "resources/ByteReader.h"
 #include "resources/Font.h"
 #include "support/SoftwareVideo.h"
+#include "support/Table.h"
 #include "support/Timing.h"
 
 namespace talvon {
@@ -70,14 +73,28 @@ void BenchDrawText(const std::vector<uint8_t>& file) {
     }
   const int block_width = font.StringWidth(sample);
   const int block_height = static_cast<int>(block.size() / block_width);
+  std::vector<RGBA> opaque = block;
+  for (RGBA& p : opaque) p.alpha = 255;
+  ImageHandle image = Video.CreateImage(block_width, block_height, opaque.data());
   const std::vector<double> t = bench::SecondsPerCall({
       [&] {
         for (int line = 0; line < 20; ++line) font.DrawText(4, line * 12, sample);
       },
+      [&] { Video.DirectBlit(4, 0, block_width, block_height, block.data(), kBlitOpaque); },
       [&] { Video.DirectBlit(4, 0, block_width, block_height, block.data(), kBlitAlpha); },
+      [&] { Video.BlitImage(image, 4, 0); },
   });
-  std::printf("DrawText, 1000 characters (%zu pixels)   %8.2f us   one DirectBlit %d x %d   %6.2f us   ratio %.2f\n",
+  Video.DestroyImage(image);
+  std::printf("DrawText, 1000 characters (%zu pixels)   %8.2f us   one opaque blit %d x %d   %6.2f us   ratio %.2f\n",
               block.size(), t[0] * 1e6, block_width, block_height, t[1] * 1e6, t[0] / t[1]);
+  std::printf("                                                     one blended blit         %6.2f us   ratio %.2f\n",
+              t[2] * 1e6, t[0] / t[2]);
+  std::printf("                                                     an opaque image's blit   %6.2f us   ratio %.2f\n",
+              t[3] * 1e6, t[0] / t[3]);
+  bench::TableRow("DrawText of 1,000 characters", bench::Figure(t[0] * 1e6, "us"),
+                  "one opaque DirectBlit of the pixels " + bench::Figure(t[1] * 1e6, "us"), t[0] / t[1]);
+  bench::TableRow("DrawText of 1,000 characters", bench::Figure(t[0] * 1e6, "us"),
+                  "an opaque image of the pixels, blitted " + bench::Figure(t[3] * 1e6, "us"), t[0] / t[3]);
 }
 
 }  // namespace

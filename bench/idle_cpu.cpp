@@ -17,10 +17,16 @@
 
 #include "support/FlicWriter.h"
 #include "support/MapGameWriter.h"
+#include "support/Process.h"
 #include "support/RuntimeTree.h"
+#include "support/Table.h"
 
 namespace {
 
+using talvon::bench::CpuSeconds;
+using talvon::bench::ResidentKb;
+using talvon::bench::Start;
+using talvon::bench::Stop;
 using talvon::test::RuntimeTree;
 
 struct Loop {
@@ -66,43 +72,6 @@ std::string LongAnimation() {
   return std::string(bytes.begin(), bytes.end());
 }
 
-// User and system time of a process, in seconds.
-double CpuSeconds(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-  const size_t close = text.rfind(')');
-  if (close == std::string::npos) return 0;
-  std::vector<std::string> fields;
-  std::string field;
-  for (size_t i = close + 2; i <= text.size(); ++i) {
-    if (i == text.size() || text[i] == ' ') {
-      fields.push_back(field);
-      field.clear();
-    } else {
-      field += text[i];
-    }
-  }
-  // Fields after the name start at the state (3): utime is 14, stime 15.
-  if (fields.size() < 13) return 0;
-  return (std::stod(fields[11]) + std::stod(fields[12])) / static_cast<double>(sysconf(_SC_CLK_TCK));
-}
-
-pid_t Start(const std::vector<std::string>& argv, const std::vector<std::pair<std::string, std::string>>& env) {
-  std::fflush(stdout);  // or the child would print it again
-  const pid_t child = fork();
-  if (child == 0) {
-    freopen("/dev/null", "w", stdout);
-    freopen("/dev/null", "w", stderr);
-    for (const auto& [name, value] : env) setenv(name.c_str(), value.c_str(), 1);
-    std::vector<char*> args;
-    for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
-    args.push_back(nullptr);
-    execvp(args[0], args.data());
-    _exit(127);
-  }
-  return child;
-}
-
 // With no loops named after the seconds, every loop is chosen.
 bool Chosen(const Loop& loop, int argc, char** argv) {
   if (argc <= 2) return true;
@@ -112,22 +81,12 @@ bool Chosen(const Loop& loop, int argc, char** argv) {
   return false;
 }
 
-void Stop(pid_t pid) {
-  kill(pid, SIGTERM);
-  waitpid(pid, nullptr, 0);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
   const int seconds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
   pid_t xvfb = 0;
-  std::string display = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
-  if (display.empty()) {
-    display = ":93";
-    xvfb = Start({"Xvfb", display, "-screen", "0", "1280x1024x24"}, {});
-    std::this_thread::sleep_for(std::chrono::seconds(1));
-  }
+  const std::string display = talvon::bench::Display(":93", &xvfb);
   RuntimeTree tree;
   tree.SetEngineIni("[Video]\nDriver=software.so\n[Audio]\nOutputDriver=0\n");
   for (const auto& [path, contents] : talvon::test::WalkingGameFiles(false)) tree.Write("games/g/" + path, contents);
@@ -141,10 +100,18 @@ int main(int argc, char** argv) {
     const double start = CpuSeconds(runtime);
     std::this_thread::sleep_for(std::chrono::seconds(seconds));
     const double used = CpuSeconds(runtime) - start;
+    const double resident_mb = ResidentKb(runtime) / 1024.0;
     const bool waiting = waitpid(runtime, nullptr, WNOHANG) == 0;
     if (waiting) Stop(runtime);
-    std::printf("  %-28s %5.1f %%%s\n", loop.name, 100.0 * used / seconds, waiting ? "" : "  (ended: not measured)");
+    const double share = 100.0 * used / seconds;
+    std::printf("  %-28s %5.1f %%   resident %5.1f MB%s\n", loop.name, share, resident_mb,
+                waiting ? "" : "  (ended: not measured)");
     std::fflush(stdout);
+    if (!waiting) continue;
+    talvon::bench::TableRow(std::string("idle, ") + loop.name + ": share of a core", talvon::bench::Figure(share, "%"),
+                            "limit 3 %", share / 3);
+    talvon::bench::TableRow(std::string("idle, ") + loop.name + ": resident memory",
+                            talvon::bench::Figure(resident_mb, "MB"), "limit 70 MB", resident_mb / 70);
   }
   if (xvfb) Stop(xvfb);
   return 0;

@@ -13,8 +13,11 @@
 #include <vector>
 
 #include "resources/ImageReaders.h"
+#include <string>
+
 #include "support/BmpWriter.h"
 #include "support/PcxWriter.h"
+#include "support/Table.h"
 #include "support/Timing.h"
 
 namespace talvon {
@@ -169,5 +172,7 @@ int main() {
     std::printf("  %-28s %7.2f ms  ratio %.2f  (%zu bytes)\n", cases[i].name, s[i + 1] * 1e3, s[i + 1] / s[0],
                 cases[i].file.size());
   }
+  bench::TableRow(std::string("1024 x 1024 decode: ") + cases[0].name, bench::Figure(s[1] * 1e3, "ms"),
+                  "libpng png_image " + bench::Figure(s[0] * 1e3, "ms"), s[1] / s[0]);
   return 0;
 }

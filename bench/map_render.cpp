@@ -17,6 +17,7 @@
 #include "support/MapGameWriter.h"
 #include "support/SoftwareVideo.h"
 #include "support/TempDir.h"
+#include "support/Table.h"
 #include "support/Timing.h"
 
 namespace talvon {
@@ -99,6 +100,8 @@ int Run() {
       std::printf("memcpy of three %d x %d frames  %8.1f us\n", kWidth, kHeight, seconds[0] * 1e6);
       std::printf("RenderMap (3 layers, %d persons) %8.1f us  (%.2f x memcpy)\n", kPersons, seconds[1] * 1e6,
                   seconds[1] / seconds[0]);
+      bench::TableRow("RenderMap, 3 layers and 100 persons, 640 x 480", bench::Figure(seconds[1] * 1e6, "us"),
+                      "memcpy of three frames " + bench::Figure(seconds[0] * 1e6, "us"), seconds[1] / seconds[0]);
       status = 0;
     } else {
       std::fprintf(stderr, "the map did not load: %s\n", engine.exitMessage.c_str());
