@@ -500,6 +500,9 @@ const Refusal kJsonRefusals[] = {
      R"("data": "AAAAAAQAAAAAAAAAAAAAAAAAAAACAAAAAAAAAA==")",
      "layer 'top': its data holds more than the layer's 6 cells"},
     {"a layer that is a number", R"( "layers": [)", R"( "layers": [7, )", "'layers' holds number where Tiled"},
+    {"rotated collision shape", R"({"height": 8, "id": 1, "name": "", "rotation": 0)",
+     R"({"height": 8, "id": 1, "name": "", "rotation": 30)",
+     "collision shape 1 of tile 3 of tileset 'land': a rotated collision shape is not supported"},
     {"a property that is a list", R"({"name": "music", "type": "string", "value": "town.ogg"})", "[1]",
      "'properties' holds array where Tiled writes an object"},
 };

@@ -291,7 +291,6 @@ void BuildLayers(std::vector<LayerWork>& works, const Bounds& bounds, TileMaker&
   }
   if (output > 255) throw TiledError("the map needs " + std::to_string(output) + " layers; a Talvon map holds at most 255");
   const int empty = nothing ? maker.Empty() : kNothing;
-  if (maker.Made() > 65535 * 16) throw TiledError("the map draws more than a million different tiles");
   std::vector<int> index_of_made;
   map.tiles = maker.Finish(index_of_made);
   if (map.tiles.size() > 65535) {

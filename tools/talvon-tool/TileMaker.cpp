@@ -1,6 +1,7 @@
 #include "tools/talvon-tool/TileMaker.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <unordered_map>
 
@@ -22,6 +23,9 @@ constexpr uint32_t kFlipBits = kFlipHorizontal | kFlipVertical | kFlipDiagonal |
 constexpr int kMaxPiecesASide = 64;
 // Far more frames than any animation has; each is made in a call of its own.
 constexpr size_t kMaxFrames = 4096;
+// Far more pieces than the 65535 tiles a map holds, so that a hostile map
+// stops before it fills memory with them.
+constexpr size_t kMaxMade = size_t{1} << 20;
 
 std::string TileName(int tileset, int id, const TiledMap& map) {
   return "tile " + std::to_string(id) + " of " +
@@ -102,24 +106,21 @@ std::string Signature(const std::vector<Tile>& tiles, int first) {
 
 TileMaker::TileMaker(const TiledMap& map, std::vector<std::string>& warnings) : map_(map), warnings_(warnings) {}
 
-const TiledTileset& TileMaker::TilesetOf(uint32_t id, uint32_t& tile) const {
+const TiledTileset* TileMaker::TilesetOf(uint32_t id, uint32_t& tile) const {
   const TiledTileset* found = nullptr;
   for (const TiledTileset& tileset : map_.tilesets) {
     if (tileset.first_gid <= id && (!found || tileset.first_gid > found->first_gid)) found = &tileset;
   }
-  if (!found) throw TiledError("no tileset");
-  tile = static_cast<uint32_t>(id - found->first_gid);
-  return *found;
+  if (found) tile = static_cast<uint32_t>(id - found->first_gid);
+  return found;
 }
 
 TileLook TileMaker::Find(uint32_t gid, const TiledLook& layer, const std::string& where) {
   if (gid & kRotateHexagonal) throw TiledError(where + ": a tile rotated as on a hexagonal map");
   uint32_t id = 0;
   const uint32_t plain = gid & ~kFlipBits;
-  const TiledTileset* tileset = nullptr;
-  try {
-    tileset = &TilesetOf(plain, id);
-  } catch (const TiledError&) {
+  const TiledTileset* tileset = TilesetOf(plain, id);
+  if (!tileset || id > INT32_MAX) {
     throw TiledError(where + ": tile number " + std::to_string(plain) + " is not in any tileset");
   }
   TileLook look;
@@ -282,6 +283,9 @@ int TileMaker::MakePiece(const TileLook& look, int frame, int cell_x, int cell_y
     }
   }
   if (!frames && Blank(tile)) return made_[key] = -1;
+  if (tiles_.size() >= kMaxMade) {
+    throw TiledError("the map draws more than " + std::to_string(kMaxMade) + " different tile pieces");
+  }
   const int index = static_cast<int>(tiles_.size());
   made_[key] = index;
   tiles_.push_back(std::move(tile));

@@ -21,7 +21,7 @@ struct TileLook {
   int tileset = 0;
   int tile = 0;          // the tile's id in its tileset
   uint32_t flips = 0;    // Tiled's horizontal, vertical and diagonal bits
-  int look = 0;          // an index of TileMaker::LookOf
+  int look = 0;          // which of the layer looks the maker has seen
   int left = 0, top = 0; // pixels from the cell's top-left corner to the drawn picture's
 };
 
@@ -45,8 +45,6 @@ class TileMaker {
   // The tiles made, each once, and for each made tile its index among them.
   std::vector<Tile> Finish(std::vector<int>& index_of_made);
 
-  int Made() const { return static_cast<int>(tiles_.size()); }
-
  private:
   // A tile's picture and obstruction as its tileset holds them.
   struct Art {
@@ -57,7 +55,8 @@ class TileMaker {
   };
   using PieceKey = std::tuple<int, int, uint32_t, int, int, int, int, int, int>;
 
-  const TiledTileset& TilesetOf(uint32_t id, uint32_t& tile) const;
+  // The tileset holding gid `id` (flags cleared) and the tile's id in it, or null.
+  const TiledTileset* TilesetOf(uint32_t id, uint32_t& tile) const;
   const Art& ArtOf(int tileset, int tile, const std::string& where);
   const Image32& Picture(const std::string& path, const TiledTileset& tileset);
   int MakePiece(const TileLook& look, int frame, int cell_x, int cell_y, const std::string& where);

@@ -103,7 +103,8 @@ TiledProperties ReadProperties(const Json& owner, const std::string& where) {
 }
 
 TiledShape ReadShape(const Json& object, const std::string& where) {
-  CheckKeys(object, ObjectRules({"ellipse", "polygon", {"properties", "[]"}, {"rotation", "0"}}), where);
+  CheckKeys(object, ObjectRules({"ellipse", "polygon", {"properties", "[]"}}), where);
+  if (Get<double>(object, "rotation", where) != 0) throw TiledError(where + ": a rotated collision shape is not supported");
   TiledShape shape;
   shape.x = Get<double>(object, "x", where);
   shape.y = Get<double>(object, "y", where);
