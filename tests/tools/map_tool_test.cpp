@@ -252,6 +252,34 @@ TEST_F(MapTool, JsonWithEmbeddedTilesetMakesTheSameFileAsTmx) {
   EXPECT_EQ(test::ReadFile(dir_ / "out.rmp"), from_tmx);
 }
 
+// A flipped animated tile animates through flipped frames, each frame's
+// collision turned with it.
+TEST_F(MapTool, AFlippedAnimationShowsItsFramesFlipped) {
+  const test::ToolRun run = Convert("town.tmx", Replaced(kTmx, "1,2,3,", "1,2147483650,3,"));
+  ASSERT_EQ(run.status, 0) << run.err;
+  MapFile map;
+  ASSERT_TRUE(map.Read(dir_ / "out.rmp"));
+  const Tileset& tiles = map.GetTileset();
+  const int first = map.GetLayer(0)->GetCells()[1];
+  const Tile& one = *tiles.GetTile(first);
+  ASSERT_TRUE(one.IsAnimated());
+  const Tile& two = *tiles.GetTile(one.GetNextTile());
+  ASSERT_TRUE(two.IsAnimated());
+  EXPECT_EQ(two.GetNextTile(), first);
+  EXPECT_EQ(one.GetDelay(), 6);
+  EXPECT_EQ(two.GetDelay(), 15);
+  for (const auto& [tile, source] : {std::pair{&one, 1}, std::pair{&two, 2}}) {
+    for (int y = 0; y < 8; ++y) {
+      for (int x = 0; x < 8; ++x) {
+        EXPECT_EQ(tile->GetPixel(x, y).red, TilePixel(source, 7 - x, y).red);
+        EXPECT_EQ(tile->GetPixel(x, y).green, TilePixel(source, 7 - x, y).green) << source << " at " << x << "," << y;
+      }
+    }
+  }
+  ExpectObstructed(one, [](int, int) { return false; }, "frame 1");
+  ExpectObstructed(two, [](int x, int y) { return (7 - x) + y < 7; }, "frame 2");
+}
+
 // An object made from a template takes the template's class, size and
 // properties, its own properties first.
 TEST_F(MapTool, ObjectsOfTemplatesAreWhatTheirTemplatesSay) {
