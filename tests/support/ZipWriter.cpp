@@ -17,10 +17,12 @@ bool WriteZip(const std::string& path, const std::vector<ZipEntry>& entries) {
   if (!archive) return false;
   bool written = true;
   for (const ZipEntry& entry : entries) {
-    // zip_close reads the buffer later; libzip frees the copy then.
-    void* copy = std::malloc(entry.contents.size() + 1);
-    std::memcpy(copy, entry.contents.data(), entry.contents.size());
-    zip_source_t* source = zip_source_buffer(archive, copy, entry.contents.size(), 1);
+    // zip_close reads the buffer later; libzip frees the copy then (an empty
+    // buffer it neither reads nor frees, so none is made).
+    const size_t size = entry.contents.size();
+    void* copy = size ? std::malloc(size) : nullptr;
+    if (copy) std::memcpy(copy, entry.contents.data(), size);
+    zip_source_t* source = zip_source_buffer(archive, copy, size, copy != nullptr);
     const zip_int64_t index = source ? zip_file_add(archive, entry.name.c_str(), source, ZIP_FL_ENC_UTF_8) : -1;
     if (index < 0) {
       if (source) zip_source_free(source);
