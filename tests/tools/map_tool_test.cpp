@@ -720,6 +720,16 @@ TEST_F(MapTool, QuotesOnlyAnExcerptOfALongValue) {
   }
 }
 
+// A name in a map may hold what a terminal obeys (here, a new window title):
+// the tool's messages show it instead.
+TEST_F(MapTool, ShowsTerminalControlsInNamesInsteadOfSendingThem) {
+  const test::ToolRun run =
+      Convert("town.json", Replaced(kJson, R"("type": "warp")", R"("type": "\u001b]0;owned\u0007")"), " --strict");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("its class is '\\e]0;owned\\x07'"), std::string::npos) << run.err;
+  EXPECT_EQ(run.err.find_first_of("\x1b\x07"), std::string::npos) << run.err;
+}
+
 TEST_F(MapTool, ExplainsItselfAndRefusesBadArguments) {
   const test::ToolRun help = test::RunTalvonTool(dir_, "map --help");
   EXPECT_EQ(help.status, 0);

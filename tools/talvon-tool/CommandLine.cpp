@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/host/Terminal.h"
+
 namespace talvon::tool {
 
 namespace {
@@ -106,13 +108,20 @@ std::string Excerpt(const std::string& text) {
   return text.substr(0, head) + "..." + text.substr(tail);
 }
 
+// Messages quote names and values from the files, which may hold control
+// characters meant for the terminal: they are shown, never obeyed.
+void Tell(const char* command, const std::string& message) {
+  std::fprintf(stderr, "talvon-tool %s: %s\n", command, host::EscapeForTerminal(message).c_str());
+}
+
 int Fail(const char* command, const std::string& message) {
-  std::fprintf(stderr, "talvon-tool %s: %s\n", command, message.c_str());
+  Tell(command, message);
   return 1;
 }
 
 int UsageError(const char* command, const std::string& message) {
-  std::fprintf(stderr, "talvon-tool %s: %s\nTry 'talvon-tool %s --help'.\n", command, message.c_str(), command);
+  Tell(command, message);
+  std::fprintf(stderr, "Try 'talvon-tool %s --help'.\n", command);
   return 2;
 }
 

@@ -45,6 +45,7 @@ bool EndsWith(const std::string& text, const std::string& end);
 std::string Excerpt(const std::string& text);
 
 // What every command prints: "talvon-tool NAME: message".
+void Tell(const char* command, const std::string& message);          // one line on standard error
 int Fail(const char* command, const std::string& message);           // exit code 1
 int UsageError(const char* command, const std::string& message);     // exit code 2, points at --help
 

@@ -87,7 +87,7 @@ int RunMap(int argc, char** argv) {
     return Fail(kName, problem.what());
   }
   for (const std::string& warning : report.warnings) {
-    std::fprintf(stderr, "talvon-tool map: %s%s\n", line.Has("strict") ? "" : "warning: ", warning.c_str());
+    Tell(kName, (line.Has("strict") ? "" : "warning: ") + warning);
   }
   if (line.Has("strict") && !report.warnings.empty()) {
     return Fail(kName, "refused with --strict: " + std::to_string(report.warnings.size()) + " warnings above");
