@@ -10,7 +10,7 @@ ifeq ($(SANITIZE),1)
   BUILD_TYPE := Debug
 endif
 
-.PHONY: setup configure build run test bench soak fuzz fuzz-smoke clean package install
+.PHONY: setup configure build run test bench soak fuzz fuzz-smoke clean package install docs-pictures
 
 setup:
 	@scripts/setup.sh
@@ -30,6 +30,11 @@ test: build
 # build/talvon_VERSION_ARCH.deb; `apt-get install ./build/talvon_*.deb` installs it with what it needs.
 package: build
 	@cd $(BUILD_DIR) && cpack -G DEB >/dev/null && ls $$(pwd)/talvon_*.deb
+
+# The manual's pictures and printed texts (docs/pictures/examples, docs/pictures/tutorial, docs/*/*.txt),
+# made again by running its examples as their test does.
+docs-pictures: build
+	@TALVON_REMAKE_MANUAL=1 $(BUILD_DIR)/tests/e2e_tests --gtest_filter='ManualExamples.*' >/dev/null && echo "the manual's pictures and texts are made again in docs/"
 
 # Installs under PREFIX (and DESTDIR, for staging), as the package does under /usr.
 PREFIX ?= /usr/local

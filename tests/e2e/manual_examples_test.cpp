@@ -1,0 +1,154 @@
+// The manual's examples, run as a game maker runs them: each script of docs/
+// is the main script of one game holding the reference's and the demo's
+// files (and the tutorial's map, converted from Tiled), played headless on
+// the clock the frames drive, with the keys of its replay file when it has
+// one. What it prints must be its .txt file beside it, and the frame its
+// picture shows must be that picture, pixel for pixel.
+//
+// With TALVON_REMAKE_MANUAL=1 (`make docs-pictures`) the runs write the
+// pictures and texts instead of comparing them.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "resources/Image32.h"
+#include "support/RuntimeTree.h"
+#include "support/TempDir.h"
+#include "support/ToolRun.h"
+
+namespace talvon {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Example {
+  const char* name;    // docs/<name>.replay (its keys) and .txt (what it prints); docs/pictures/<name>.png
+  const char* script;  // docs/<script>
+  int frame;           // the frame its picture shows; 0 for an example without one
+  int exit_code;
+};
+
+const Example kExamples[] = {
+    {"examples/drawing", "examples/drawing.js", 1, 0},
+    {"examples/text", "examples/text.js", 1, 0},
+    {"examples/images", "examples/images.js", 1, 0},
+    {"examples/menu", "examples/menu.js", 9, 0},
+    {"examples/map", "examples/map.js", 30, 0},
+    {"examples/animation", "examples/animation.js", 10, 0},
+    {"examples/input", "examples/input.js", 0, 0},
+    {"examples/files", "examples/files.js", 0, 0},
+    {"examples/time", "examples/time.js", 0, 0},
+    {"examples/sound", "examples/sound.js", 0, 0},
+    {"examples/console", "examples/console.js", 0, 0},
+    {"examples/timers", "examples/timers.js", 0, 0},
+    {"examples/scripts", "examples/scripts.js", 0, 0},
+    {"examples/exit", "examples/exit.js", 0, 0},
+    {"examples/errors", "examples/errors.js", 0, 1},
+    {"tutorial/step1", "tutorial/step1.js", 15, 0},
+    {"tutorial/step2", "tutorial/step2.js", 29, 0},
+    {"tutorial/step3", "tutorial/step3.js", 83, 0},
+    {"tutorial/step4", "tutorial/step3.js", 120, 0},
+    {"tutorial/step5", "tutorial/step5.js", 135, 0},
+};
+
+const fs::path kDocs = TALVON_DOCS;
+
+bool Remaking() {
+  const char* remake = std::getenv("TALVON_REMAKE_MANUAL");
+  return remake && std::string(remake) == "1";
+}
+
+std::string ReadIfThere(const fs::path& path) { return fs::exists(path) ? test::ReadFile(path) : ""; }
+
+void CopyInto(const fs::path& from, const fs::path& to) {
+  fs::create_directories(to);
+  fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+}
+
+// games/manual: the files every example may name.
+void WriteManualGame(const test::RuntimeTree& tree) {
+  const fs::path game = tree / "games/manual";
+  const fs::path dist = TALVON_DIST;
+  for (const char* dir : {"images", "fonts", "maps", "spritesets", "windowstyles"}) {
+    CopyInto(dist / "games/reference" / dir, game / dir);
+  }
+  for (const char* dir : {"spritesets", "sounds", "music", "anim"}) CopyInto(dist / "games/demo" / dir, game / dir);
+  CopyInto(kDocs / "examples/lib", game / "scripts/lib");
+  fs::copy_file(kDocs / "tutorial/meadow.js", game / "scripts/meadow.js");
+
+  // The tutorial's map, made from Tiled's file as the tutorial says.
+  test::TempDir work;
+  fs::copy_file(kDocs / "tutorial/meadow.tmx", work / "meadow.tmx");
+  fs::copy_file(kDocs / "../games/demo/source/maps/tiles.tsx", work / "tiles.tsx");
+  fs::copy_file(dist / "games/reference/images/tiles.png", work / "tiles.png");
+  const test::ToolRun map = test::RunTalvonTool(work, "map " + (work / "meadow.tmx") + " " + (game / "maps/meadow.rmp").string());
+  ASSERT_EQ(map.status, 0) << map.err;
+}
+
+// The number of pixels that differ, and the first of them.
+std::string Difference(const Image32& got, const Image32& want) {
+  if (got.GetWidth() != want.GetWidth() || got.GetHeight() != want.GetHeight()) {
+    return "a frame of " + std::to_string(got.GetWidth()) + " x " + std::to_string(got.GetHeight());
+  }
+  int wrong = 0;
+  std::string first;
+  for (int y = 0; y < got.GetHeight(); ++y) {
+    for (int x = 0; x < got.GetWidth(); ++x) {
+      const RGBA a = got.GetPixel(x, y), b = want.GetPixel(x, y);
+      if (a.red == b.red && a.green == b.green && a.blue == b.blue) continue;
+      if (wrong++ == 0) first = " first at (" + std::to_string(x) + ", " + std::to_string(y) + ")";
+    }
+  }
+  return wrong == 0 ? "" : std::to_string(wrong) + " pixels differ," + first;
+}
+
+void CheckPicture(const Example& example, const std::string& shot) {
+  const fs::path picture = kDocs / "pictures" / (std::string(example.name) + ".png");
+  if (Remaking()) {
+    fs::create_directories(picture.parent_path());
+    fs::copy_file(shot, picture, fs::copy_options::overwrite_existing);
+    return;
+  }
+  Image32 got, want;
+  ASSERT_TRUE(got.Load(shot)) << example.name << ": frame " << example.frame << " was not saved";
+  ASSERT_TRUE(want.Load(picture.string())) << picture;
+  EXPECT_EQ(Difference(got, want), "") << example.name << " no longer draws " << picture;
+}
+
+void CheckText(const Example& example, const std::string& output) {
+  const fs::path text = kDocs / (std::string(example.name) + ".txt");
+  if (!Remaking()) {
+    EXPECT_EQ(output, ReadIfThere(text)) << example.name << " no longer prints " << text;
+  } else if (output.empty()) {
+    fs::remove(text);
+  } else {
+    std::ofstream(text, std::ios::binary) << output;
+  }
+}
+
+TEST(ManualExamples, EachRunsAsTheManualShowsIt) {
+  test::RuntimeTree tree;
+  WriteManualGame(tree);
+  for (const Example& example : kExamples) {
+    SCOPED_TRACE(example.name);
+    fs::remove_all(tree / "games/manual/save");
+    tree.WriteGame("manual", test::ReadFile(kDocs / example.script));
+    test::RunOptions options;
+    options.args = {"--headless", "--fast", "-game", "manual"};
+    const fs::path replay = kDocs / (std::string(example.name) + ".replay");
+    if (fs::exists(replay)) options.args.insert(options.args.end(), {"--replay", replay.string()});
+    const std::string shot = tree / "shot.png";
+    fs::remove(shot);
+    if (example.frame > 0) options.args.insert(options.args.end(), {"--screenshot-at", std::to_string(example.frame) + ":" + shot});
+    const test::RunResult result = tree.Run(options);
+    EXPECT_EQ(result.exit_code, example.exit_code) << result.output;
+    CheckText(example, result.output);
+    if (example.frame > 0) CheckPicture(example, shot);
+  }
+}
+
+}  // namespace
+}  // namespace talvon
