@@ -27,6 +27,7 @@
 #include "script/ScriptEngine.h"
 #include "script/ScriptJobs.h"
 #include "script/ScriptObject.h"
+#include "script/ScriptSource.h"
 #include "script/ScriptValues.h"
 
 namespace talvon {
@@ -40,8 +41,8 @@ const JSClass kGlobalClass = {
 // loader allocate without bound.
 constexpr size_t kMaxScriptBytes = 64u << 20;
 
-// Reads the whole file; false with the error's message if it cannot. A
-// script comes from the game's own files only.
+}  // namespace
+
 bool ReadScriptFile(const std::string& path, std::string& bytes, std::string& error) {
   const host::FileDescriptor file = host::OpenForReading(path, host::Reach::kGameOnly);
   struct stat info {};
@@ -62,8 +63,6 @@ bool ReadScriptFile(const std::string& path, std::string& bytes, std::string& er
   return error.empty();
 }
 
-// A script file's text: UTF-8 when it is (IsUtf8Source), else 8-bit text,
-// each byte one character.
 JSScript* CompileScriptText(JSContext* cx, const std::string& path, const std::string& bytes) {
   JS::CompileOptions options(cx);
   options.setFileAndLine(path.c_str(), 1);
@@ -78,6 +77,8 @@ JSScript* CompileScriptText(JSContext* cx, const std::string& path, const std::s
   if (!source.init(cx, chars.data(), chars.size(), JS::SourceOwnership::Borrowed)) return nullptr;
   return JS::Compile(cx, options, source);
 }
+
+namespace {
 
 // Evaluates one line of the context's own set-up code (file name empty).
 bool EvaluateLine(JSContext* cx, const std::string& line) {

@@ -9,5 +9,7 @@ int RunSpriteset(int argc, char** argv);
 int RunWindowStyle(int argc, char** argv);
 int RunMap(int argc, char** argv);
 int RunInfo(int argc, char** argv);
+int RunNew(int argc, char** argv);
+int RunCheck(int argc, char** argv);
 
 }  // namespace talvon::tool

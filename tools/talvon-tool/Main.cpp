@@ -15,12 +15,15 @@ struct Subcommand {
 constexpr Subcommand kSubcommands[] = {
     {"font", talvon::tool::RunFont},       {"spriteset", talvon::tool::RunSpriteset},
     {"windowstyle", talvon::tool::RunWindowStyle}, {"map", talvon::tool::RunMap},
-    {"info", talvon::tool::RunInfo},
+    {"info", talvon::tool::RunInfo},       {"new", talvon::tool::RunNew},
+    {"check", talvon::tool::RunCheck},
 };
 
 const char kUsage[] =
     "Usage: talvon-tool SUBCOMMAND INPUT OUTPUT [options]\n"
     "       talvon-tool info FILE\n"
+    "       talvon-tool new NAME DIRECTORY\n"
+    "       talvon-tool check GAME\n"
     "\n"
     "Makes Talvon's engine files from common formats:\n"
     "  font         a TrueType, OpenType, BDF or PCF font -> .rfn\n"
@@ -29,6 +32,9 @@ const char kUsage[] =
     "  map          a Tiled map (.tmx or .json) -> .rmp with its tileset\n"
     "  info         what a .rmp, .rts, .rss, .rfn, .rws, .flc or .fli file holds,\n"
     "               and whether and why not the runtime loads it\n"
+    "  new          a new game that runs at once: a title, a map to walk, and the\n"
+    "               sources of its files\n"
+    "  check        what would break a game, found before a player finds it\n"
     "\n"
     "'talvon-tool SUBCOMMAND --help' explains each one.\n";
 

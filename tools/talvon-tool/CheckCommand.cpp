@@ -1,0 +1,392 @@
+// talvon-tool check: finds what would break a game before a player does, by
+// the runtime's own rules: game.inf, every script compiled (never run), the
+// files scripts and maps name, and every file of the game's directories
+// loaded with the runtime's loaders.
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/GamePaths.h"
+#include "engine/SaveFile.h"
+#include "platform/AudioFile.h"
+#include "platform/Screen.h"
+#include "platform/host/FileSystem.h"
+#include "platform/host/Places.h"
+#include "resources/ByteReader.h"
+#include "resources/ConfigFile.h"
+#include "resources/MapFile.h"
+#include "tools/talvon-tool/CheckFindings.h"
+#include "tools/talvon-tool/CommandLine.h"
+#include "tools/talvon-tool/Commands.h"
+#include "tools/talvon-tool/GameFileJudge.h"
+#include "tools/talvon-tool/ScriptScanner.h"
+
+namespace talvon::tool {
+
+namespace {
+
+const char kName[] = "check";
+
+const char kUsage[] =
+    "Usage: talvon-tool check GAME [--strict]\n"
+    "\n"
+    "Finds what would break the game in the directory GAME before a player does,\n"
+    "by the runtime's own rules, one line per finding (FILE:LINE: error: ...):\n"
+    "\n"
+    "  game.inf     its keys: a name, a script that is there, a screen size the\n"
+    "               runtime opens (1 to 4096 pixels a side); keys it doesn't read\n"
+    "  scripts      every script compiles (none is run); the main script defines\n"
+    "               game(); a file name given as it is to LoadImage, SetFont,\n"
+    "               SetWindowStyle, AddPartyCharacter, ChangeMap, ChangeMusic,\n"
+    "               PlaySound, PlayAnimation, RequireScript or EvaluateScript names\n"
+    "               a file the game may read, and OpenFile a plain file name\n"
+    "  maps         each loads; its music, script and spritesets are there; warps\n"
+    "               lead to maps that load; triggers and doodads call functions\n"
+    "               their map's script defines; entities stand on the map's layers\n"
+    "  files        every image, font, window style, spriteset, sound, song,\n"
+    "               animation and map in the game's directories loads\n"
+    "\n"
+    "A name found only by ignoring case, and what works but not as meant (a warp\n"
+    "off the layer the party walks), are warnings. The exit code is 1 when there\n"
+    "is an error (or, with --strict, a warning), else 0.\n";
+
+struct Loader {
+  const char* function;
+  FileKind kind;
+};
+
+const Loader kLoaders[] = {
+    {"LoadImage", FileKind::kImage},         {"SetFont", FileKind::kFont},
+    {"SetWindowStyle", FileKind::kWindowStyle}, {"AddPartyCharacter", FileKind::kSpriteset},
+    {"ChangeMap", FileKind::kMap},            {"ChangeMusic", FileKind::kMusic},
+    {"PlaySound", FileKind::kSound},          {"PlayAnimation", FileKind::kAnimation},
+    {"RequireScript", FileKind::kScript},     {"EvaluateScript", FileKind::kScript},
+};
+
+const char kOpenFile[] = "OpenFile";
+const char* const kGameInfKeys[] = {"name", "script", "screen_width", "screen_height"};
+
+std::vector<std::string> ScannedFunctions() {
+  std::vector<std::string> names{kOpenFile};
+  for (const Loader& loader : kLoaders) names.push_back(loader.function);
+  return names;
+}
+
+// The line (from 1) of the first "key=" of a settings file's text, 0 if none.
+int LineOfKey(const std::string& text, const std::string& key) {
+  int line = 1;
+  for (size_t start = 0; start < text.size(); ++line) {
+    const size_t end = std::min(text.find('\n', start), text.size());
+    if (text.compare(start, key.size() + 1, key + "=") == 0) return line;
+    start = end + 1;
+  }
+  return 0;
+}
+
+std::string At(const MapEntity& entity) {
+  static const char* const kKinds[] = {"entity", "warp", "person", "trigger", "doodad"};
+  const char* kind = entity.kind >= 1 && entity.kind <= 4 ? kKinds[entity.kind] : kKinds[0];
+  return std::string("the ") + kind + " at (" + std::to_string(entity.x) + ", " + std::to_string(entity.y) + ")";
+}
+
+class GameChecker {
+ public:
+  GameChecker(const std::string& directory, Findings& findings)
+      : directory_(directory), findings_(findings), judge_(findings), scanner_(ScannedFunctions()) {}
+
+  bool IsReady() const { return scanner_.IsReady(); }
+
+  void Run() {
+    CheckGameInf();
+    for (const FileKindInfo& info : FileKinds()) CheckDirectory(info, info.directory);
+  }
+
+ private:
+  void CheckGameInf();
+  void CheckDirectory(const FileKindInfo& info, const std::string& below);
+  std::optional<std::string> Find(FileKind kind, const std::string& name, const std::string& file, int line,
+                                  const std::string& what);
+  void CheckFile(FileKind kind, const std::string& file);
+  const ScriptScan& Scan(const std::string& file);
+  void CheckNames(const std::string& file, const ScriptScan& scan);
+  bool Definitions(const std::string& file, std::set<std::string>& names, std::set<std::string>& seen);
+  void CheckMap(const std::string& file);
+  void CheckEntity(const std::string& file, const MapFile& map, const MapEntity& entity,
+                   const std::optional<std::set<std::string>>& functions);
+  void CheckFunction(const std::string& file, const MapEntity& entity, const std::string& function,
+                     const std::optional<std::set<std::string>>& functions);
+
+  std::string directory_;
+  Findings& findings_;
+  LoadJudge judge_;
+  ScriptScanner scanner_;
+  std::map<std::string, ScriptScan> scans_;
+  std::set<std::string> checked_maps_;
+  std::string map_script_;  // of the map being checked, for the messages
+};
+
+void GameChecker::CheckGameInf() {
+  const char kInf[] = "game.inf";
+  if (!LookUpGameName(directory_, kInf, host::Reach::kGameOnly).found) {
+    findings_.Error(kInf, 0, "missing: without it the game has no name (the browser does not list it) and no script");
+    return;
+  }
+  std::vector<uint8_t> bytes;
+  ReadWholeFile(kInf, bytes, 16u << 20);
+  const std::string text(bytes.begin(), bytes.end());
+  ConfigFile inf;
+  inf.Load(kInf);
+  for (const ConfigSection& section : inf.Sections()) {
+    if (!section.name.empty()) {
+      findings_.Warn(kInf, 0, "section [" + section.name + "] means nothing to Talvon: its keys are not read");
+      continue;
+    }
+    for (const ConfigEntry& entry : section.entries) {
+      bool known = false;
+      for (const char* key : kGameInfKeys) known = known || entry.key == key;
+      if (!known) {
+        findings_.Warn(kInf, LineOfKey(text, entry.key),
+                       "'" + entry.key + "' means nothing to Talvon (it reads name, script, screen_width and "
+                       "screen_height)");
+      }
+    }
+  }
+  std::string name, script;
+  inf.ReadString("", "name", name, 520, "");
+  if (name.empty()) findings_.Error(kInf, 0, "no name: the game browser does not list a game without one");
+  inf.ReadString("", "script", script, 512, "");
+  if (script.empty()) {
+    findings_.Error(kInf, 0, "no script: the runtime has no main script to run");
+  } else if (const auto main = Find(FileKind::kScript, script, kInf, LineOfKey(text, "script"), "script=" + script)) {
+    std::set<std::string> functions, seen;
+    if (Definitions(*main, functions, seen) && !functions.count("game")) {
+      findings_.Error(*main, 0, "defines no function game(), which the runtime calls to play the game");
+    }
+  }
+  int size[2] = {320, 240};
+  const char* const keys[2] = {"screen_width", "screen_height"};
+  for (int i = 0; i < 2; ++i) {
+    std::string value;
+    int parsed = 0;
+    inf.ReadString("", keys[i], value, 512, "");
+    if (LineOfKey(text, keys[i]) > 0 && !ParseInt(value, INT32_MIN, INT32_MAX, parsed)) {
+      findings_.Error(kInf, LineOfKey(text, keys[i]), std::string(keys[i]) + "=" + value + " is not a whole number");
+    }
+    inf.ReadInt("", keys[i], size[i], size[i]);
+  }
+  if (!IsScreenSizeSupported(size[0], size[1])) {
+    findings_.Error(kInf, LineOfKey(text, keys[size[0] >= 1 && size[0] <= kMaxScreenSide ? 1 : 0]),
+                    "the runtime refuses the screen size " + std::to_string(size[0]) + " x " +
+                        std::to_string(size[1]) + " (1 to " + std::to_string(kMaxScreenSide) + " pixels a side)");
+  }
+}
+
+// Every file the runtime would load as the kind, below its directory (its
+// subdirectories too: names may hold them); sources beside them are left alone.
+void GameChecker::CheckDirectory(const FileKindInfo& info, const std::string& below) {
+  const std::string path = host::ResolvePath(directory_ + "/" + below);
+  for (const std::string& entry : host::ListDirectory(path)) {
+    if (entry[0] == '.') continue;
+    const std::string file = path.substr(directory_.size() + 1) + "/" + entry;
+    if (host::IsDirectory(path + "/" + entry)) {
+      CheckDirectory(info, file);
+      continue;
+    }
+    bool loaded = info.endings.empty();
+    for (const std::string& ending : info.endings) loaded = loaded || EndsWithIgnoringCase(entry, ending);
+    if (loaded) CheckFile(info.kind, file);
+  }
+}
+
+// The file a name leads to, by the runtime's rules, if it is there and loads.
+std::optional<std::string> GameChecker::Find(FileKind kind, const std::string& name, const std::string& file,
+                                             int line, const std::string& what) {
+  const FileKindInfo& info = KindInfo(kind);
+  const host::Reach reach = kind == FileKind::kScript ? host::Reach::kGameOnly : host::Reach::kGameAndSystem;
+  const NameLookup lookup = LookUpGameName(directory_, GamePath(info.directory, name), reach);
+  if (!lookup.found) {
+    findings_.Error(file, line, what + ": no " + info.noun + " '" + name + "' in " + info.directory +
+                                    "/ that the game may read");
+    return std::nullopt;
+  }
+  if (lookup.case_differs) {
+    findings_.Warn(file, line, what + ": the file is '" + lookup.file +
+                                   "'; Talvon ignores the difference in case, but write the name as the file is "
+                                   "for systems that don't");
+  }
+  CheckFile(kind, lookup.file);
+  if (kind != FileKind::kScript && !judge_.Loads(kind, lookup.file)) return std::nullopt;
+  return lookup.file;
+}
+
+void GameChecker::CheckFile(FileKind kind, const std::string& file) {
+  if (kind == FileKind::kScript) {
+    Scan(file);
+  } else if (kind == FileKind::kMap) {
+    CheckMap(file);
+  } else {
+    judge_.Loads(kind, file);
+  }
+}
+
+// Each script once, its findings with it.
+const ScriptScan& GameChecker::Scan(const std::string& file) {
+  const auto known = scans_.find(file);
+  if (known != scans_.end()) return known->second;
+  ScriptScan& scan = scans_[file] = scanner_.Scan(file);
+  if (!scan.error.empty()) {
+    if (scan.compiled) {
+      findings_.Warn(file, scan.error_line, scan.error);
+    } else {
+      findings_.Error(file, scan.error_line, scan.error);
+    }
+  }
+  CheckNames(file, scan);
+  return scan;
+}
+
+void GameChecker::CheckNames(const std::string& file, const ScriptScan& scan) {
+  for (const LiteralName& call : scan.names) {
+    const std::string what = call.function + "(\"" + Excerpt(call.name) + "\")";
+    if (call.function == kOpenFile) {
+      if (!SaveFile::IsSafeName(call.name)) {
+        findings_.Error(file, call.line, what + ": a save file's name is a plain file name, without '/', '\\' "
+                                                "or '..'");
+      }
+      continue;
+    }
+    for (const Loader& loader : kLoaders) {
+      // An empty name stops the music, or releases the sounds.
+      const bool stops = call.name.empty() && (loader.kind == FileKind::kMusic || loader.kind == FileKind::kSound);
+      if (call.function == loader.function && !stops) Find(loader.kind, call.name, file, call.line, what);
+    }
+  }
+}
+
+// What the script and the files it includes by name define; false when one
+// of them could not be read or compiled (what it defines is then unknown).
+bool GameChecker::Definitions(const std::string& file, std::set<std::string>& names, std::set<std::string>& seen) {
+  if (!seen.insert(file).second) return true;
+  const ScriptScan& scan = Scan(file);
+  if (!scan.compiled) return false;
+  names.insert(scan.definitions.begin(), scan.definitions.end());
+  bool complete = true;
+  for (const LiteralName& call : scan.names) {
+    if (call.function != std::string("RequireScript") && call.function != std::string("EvaluateScript")) continue;
+    const NameLookup lookup = LookUpGameName(directory_, GamePath("scripts", call.name), host::Reach::kGameOnly);
+    if (lookup.found) complete = Definitions(lookup.file, names, seen) && complete;
+  }
+  return complete;
+}
+
+void GameChecker::CheckMap(const std::string& file) {
+  if (!checked_maps_.insert(file).second || !judge_.Loads(FileKind::kMap, file)) return;
+  MapFile map;
+  if (!map.Read(file)) return;
+  if (map.GetStartLayer() >= map.GetLayerCount()) {
+    findings_.Error(file, 0, "its start layer " + std::to_string(map.GetStartLayer()) + " is not one of its " +
+                                 std::to_string(map.GetLayerCount()) + " layers (\"Map has invalid start layer\")");
+  }
+  if (!map.GetMusic().empty()) Find(FileKind::kMusic, map.GetMusic(), file, 0, "its music");
+  std::optional<std::set<std::string>> functions;
+  map_script_ = map.GetScript();
+  if (!map_script_.empty()) {
+    if (const auto script = Find(FileKind::kScript, map_script_, file, 0, "its script")) {
+      std::set<std::string> names, seen;
+      if (Definitions(*script, names, seen)) functions = names;
+    }
+  } else {
+    functions.emplace();
+  }
+  for (int i = 0; i < map.GetEntityCount(); ++i) CheckEntity(file, map, *map.GetEntity(i), functions);
+}
+
+void GameChecker::CheckEntity(const std::string& file, const MapFile& map, const MapEntity& entity,
+                              const std::optional<std::set<std::string>>& functions) {
+  const std::string at = At(entity);
+  if (entity.layer < 0 || entity.layer >= map.GetLayerCount()) {
+    findings_.Error(file, 0, at + " stands on layer " + std::to_string(entity.layer) + "; the map has " +
+                                 std::to_string(map.GetLayerCount()) + " layers");
+    return;
+  }
+  const MapLayer& layer = *map.GetLayer(entity.layer);
+  const long long width = 1LL * layer.GetWidth() * map.GetTileset().GetTileWidth();
+  const long long height = 1LL * layer.GetHeight() * map.GetTileset().GetTileHeight();
+  if (entity.x < 0 || entity.y < 0 || entity.x >= width || entity.y >= height) {
+    findings_.Error(file, 0, at + " is outside its layer " + std::to_string(entity.layer) + " (" +
+                                 std::to_string(width) + " x " + std::to_string(height) + " pixels)");
+  }
+  const bool stepped_on = entity.kind == MapEntity::kWarp || entity.kind == MapEntity::kTrigger;
+  if (stepped_on && entity.layer != map.GetStartLayer()) {
+    findings_.Warn(file, 0, at + " is on layer " + std::to_string(entity.layer) + ", but the party walks layer " +
+                                std::to_string(map.GetStartLayer()) +
+                                ": only a script that moves it there (SetPartyPosition) reaches it");
+  }
+  switch (entity.kind) {
+    case MapEntity::kWarp:
+      Find(FileKind::kMap, static_cast<const WarpEntity&>(entity).destination_map, file, 0, at + " leads to a map");
+      break;
+    case MapEntity::kPerson:
+      Find(FileKind::kSpriteset, static_cast<const PersonEntity&>(entity).spriteset, file, 0, at);
+      break;
+    case MapEntity::kTrigger:
+      CheckFunction(file, entity, static_cast<const TriggerEntity&>(entity).function, functions);
+      break;
+    case MapEntity::kDoodad: {
+      const auto& doodad = static_cast<const DoodadEntity&>(entity);
+      Find(FileKind::kSpriteset, doodad.spriteset, file, 0, at);
+      if (!doodad.function.empty()) CheckFunction(file, entity, doodad.function, functions);
+      break;
+    }
+  }
+}
+
+void GameChecker::CheckFunction(const std::string& file, const MapEntity& entity, const std::string& function,
+                                const std::optional<std::set<std::string>>& functions) {
+  if (!functions || functions->count(function)) return;
+  const std::string calls = At(entity) + " calls " + Excerpt(function) + "()";
+  if (map_script_.empty()) {
+    findings_.Error(file, 0, calls + ", but the map has no script");
+  } else {
+    findings_.Error(file, 0, calls + ", which its script '" + Excerpt(map_script_) + "' does not define");
+  }
+}
+
+}  // namespace
+
+int RunCheck(int argc, char** argv) {
+  CommandLine line;
+  if (const int done = StartCommand(argc, argv, kName, kUsage, {{}, {"strict"}}, line); done >= 0) return done;
+  if (line.Files().size() != 1) return UsageError(kName, "give the game's directory");
+  const std::string& given = line.Files()[0];
+  if (!host::IsDirectory(given)) return Fail(kName, "'" + given + "' is not a directory");
+  char real[PATH_MAX];
+  const std::string directory = realpath(given.c_str(), real) ? real : given;
+  const std::string start = host::GetCurrentDirectory();
+  host::SetSystemDirectory(host::RuntimeDirectory() + "/system");
+  Findings findings;
+  {
+    const host::GameConfinement confinement(directory);
+    host::SetCurrentDirectory(directory);
+    GameChecker checker(directory, findings);
+    if (!checker.IsReady()) return Fail(kName, "the script engine could not start");
+    checker.Run();
+    host::SetCurrentDirectory(start);
+  }
+  const std::string prefix = given.back() == '/' ? given : given + "/";
+  findings.Print(stdout, prefix);
+  const int errors = findings.ErrorCount(), warnings = findings.WarningCount();
+  if (errors + warnings == 0) {
+    std::printf("%s: no problems found\n", given.c_str());
+  } else {
+    std::printf("%s: %d errors, %d warnings\n", given.c_str(), errors, warnings);
+  }
+  return errors > 0 || (line.Has("strict") && warnings > 0) ? 1 : 0;
+}
+
+}  // namespace talvon::tool

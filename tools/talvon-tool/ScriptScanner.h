@@ -1,0 +1,48 @@
+// Reads a game's scripts as the runtime does and compiles them without running
+// any of their code; a script that compiles is then parsed once more (with
+// SpiderMonkey's Reflect.parse) for the file names it passes literally to the
+// functions that load files, and for the functions it defines at its top level.
+#pragma once
+
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace talvon::tool {
+
+// A call such as LoadImage("hero.png") on line 12.
+struct LiteralName {
+  std::string function;
+  std::string name;
+  int line = 0;
+};
+
+struct ScriptScan {
+  bool compiled = false;
+  std::string error;  // why it can't be read or doesn't compile
+  int error_line = 0;
+  std::vector<LiteralName> names;
+  std::set<std::string> definitions;  // top-level functions and variables
+};
+
+class ScriptScanner {
+ public:
+  // Looks for literal names passed to the functions named in loaders.
+  explicit ScriptScanner(const std::vector<std::string>& loaders);
+  ~ScriptScanner();
+  ScriptScanner(const ScriptScanner&) = delete;
+  ScriptScanner& operator=(const ScriptScanner&) = delete;
+
+  // False when SpiderMonkey could not start.
+  bool IsReady() const;
+
+  // path as the runtime names it ("scripts/main.js"), below the confined game.
+  ScriptScan Scan(const std::string& path);
+
+ private:
+  struct Engine;
+  std::unique_ptr<Engine> engine_;
+};
+
+}  // namespace talvon::tool
