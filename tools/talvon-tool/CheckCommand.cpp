@@ -77,16 +77,20 @@ std::vector<std::string> ScannedFunctions() {
   return names;
 }
 
-// The line (from 1) of the first "key=" of a settings file's text, 0 if none.
-int LineOfKey(const std::string& text, const std::string& key) {
+// The line (from 1) of the first line of a settings file's text that begins
+// so, 0 if none; a key is looked for in the unnamed section only.
+int LineBeginning(const std::string& text, const std::string& begin, bool unnamed_only) {
   int line = 1;
   for (size_t start = 0; start < text.size(); ++line) {
     const size_t end = std::min(text.find('\n', start), text.size());
-    if (text.compare(start, key.size() + 1, key + "=") == 0) return line;
+    if (text.compare(start, begin.size(), begin) == 0) return line;
+    if (unnamed_only && text[start] == '[') return 0;
     start = end + 1;
   }
   return 0;
 }
+
+int LineOfKey(const std::string& text, const std::string& key) { return LineBeginning(text, key + "=", true); }
 
 std::string At(const MapEntity& entity) {
   static const char* const kKinds[] = {"entity", "warp", "person", "trigger", "doodad"};
@@ -143,7 +147,8 @@ void GameChecker::CheckGameInf() {
   inf.Load(kInf);
   for (const ConfigSection& section : inf.Sections()) {
     if (!section.name.empty()) {
-      findings_.Warn(kInf, 0, "section [" + section.name + "] means nothing to Talvon: its keys are not read");
+      findings_.Warn(kInf, LineBeginning(text, "[" + section.name + "]", false),
+                     "section [" + section.name + "] means nothing to Talvon: its keys are not read");
       continue;
     }
     for (const ConfigEntry& entry : section.entries) {

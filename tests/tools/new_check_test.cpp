@@ -1,0 +1,169 @@
+// talvon-tool new makes a game that passes talvon-tool check and plays at
+// once; check passes the shipped games and names each fault of broken ones,
+// file and line, by the runtime's own rules.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/MapGameWriter.h"
+#include "support/RuntimeTree.h"
+#include "support/TempDir.h"
+#include "support/ToolRun.h"
+
+namespace talvon {
+namespace {
+
+using test::TempDir;
+
+test::ToolRun Check(const TempDir& dir, const std::string& game) {
+  return test::RunTalvonTool(dir, "check " + game);
+}
+
+bool Holds(const std::string& output, const std::string& text) { return output.find(text) != std::string::npos; }
+
+TEST(NewGame, PassesCheckAndPlaysHeadless) {
+  test::RuntimeTree tree;
+  tree.SetEngineIni("[Video]\nDriver=software.so\n");
+  TempDir dir;
+  const test::ToolRun made = test::RunTalvonTool(dir, "new 'First Quest' " + (tree / "games/quest"));
+  ASSERT_EQ(made.status, 0) << made.out << made.err;
+  EXPECT_NE(test::ReadFile(tree / "games/quest/game.inf").find("name=First Quest\n"), std::string::npos);
+  for (const char* source : {"maps/town.tmx", "maps/town-tiles.png", "spritesets/hero.png", "windowstyles/frame.png",
+                             "README.md"}) {
+    EXPECT_FALSE(test::ReadFile(tree / "games/quest/" + source).empty()) << source;
+  }
+  const test::ToolRun checked = Check(dir, tree / "games/quest");
+  EXPECT_EQ(checked.status, 0) << checked.out;
+  EXPECT_TRUE(Holds(checked.out, "no problems found")) << checked.out;
+
+  // A key ends the title; the party walks right along the path, the view
+  // following it; Escape ends the map and the game.
+  tree.Write("walk.txt", "talvon input 1\n1 1 key-down 13\n1 1 key-up 13\n2 10 key-down 39\n30 200 key-up 39\n"
+                         "50 300 key-down 27\n50 300 key-up 27\n52 310 end\n");
+  test::RunOptions options;
+  options.args = {"-game", "quest", "--headless", "--fast", "--replay", tree / "walk.txt",
+                  "--screenshot-at", "1:" + (tree / "title.png"), "--screenshot-at", "5:" + (tree / "start.png"),
+                  "--screenshot-at", "25:" + (tree / "walked.png")};
+  const test::RunResult run = tree.Run(options);
+  EXPECT_EQ(run.exit_code, 0) << run.output;
+  const std::string title = test::ReadFile(tree / "title.png"), start = test::ReadFile(tree / "start.png");
+  ASSERT_FALSE(title.empty() || start.empty()) << run.output;
+  EXPECT_NE(title, start);
+  EXPECT_NE(start, test::ReadFile(tree / "walked.png"));
+
+  const test::ToolRun again = test::RunTalvonTool(dir, "new Other " + (tree / "games/quest"));
+  EXPECT_EQ(again.status, 1);
+  EXPECT_TRUE(Holds(again.err, "exists and is not an empty directory")) << again.err;
+}
+
+TEST(CheckTool, PassesTheShippedGames) {
+  TempDir dir;
+  for (const char* game : {"demo", "reference"}) {
+    const test::ToolRun run = Check(dir, std::string(TALVON_DIST "/games/") + game);
+    EXPECT_EQ(run.status, 0) << game << "\n" << run.out << run.err;
+    EXPECT_TRUE(Holds(run.out, "no problems found")) << run.out;
+  }
+}
+
+struct InfCase {
+  const char* what;
+  std::string inf;         // game.inf; empty: none
+  std::string main;        // scripts/main.js
+  std::string finding;     // a line of the output holds this
+  int status = 1;          // a warning alone fails only with --strict
+};
+
+TEST(CheckTool, NamesWhatIsWrongWithGameInf) {
+  const std::string play = "function game() {}\n";
+  const InfCase cases[] = {
+      {"no game.inf", "", play, "game.inf: error: missing"},
+      {"no name", "script=main.js\n", play, "game.inf: error: no name"},
+      {"no script", "name=G\n", play, "game.inf: error: no script"},
+      {"a script not there", "name=G\nscript=nosuch.js\n", play,
+       "game.inf:2: error: script=nosuch.js: no script 'nosuch.js' in scripts/"},
+      {"a screen too wide", "name=G\nscript=main.js\nscreen_width=5000\n", play,
+       "game.inf:3: error: the runtime refuses the screen size 5000 x 240"},
+      {"a height that is no number", "name=G\nscript=main.js\nscreen_height=tall\n", play,
+       "game.inf:3: error: screen_height=tall is not a whole number"},
+      {"a misspelt key", "name=G\nscript=main.js\nscreen_heigth=200\n", play,
+       "game.inf:3: warning: 'screen_heigth' means nothing to Talvon", 0},
+      {"a section", "name=G\nscript=main.js\n[Screen]\nscreen_width=200\n", play,
+       "game.inf:3: warning: section [Screen] means nothing to Talvon", 0},
+      {"a main script without game()", "name=G\nscript=main.js\n", "function play() {}\n",
+       "scripts/main.js: error: defines no function game()"},
+  };
+  for (const InfCase& c : cases) {
+    TempDir dir;
+    if (!c.inf.empty()) dir.Write("g/game.inf", c.inf);
+    dir.Write("g/scripts/main.js", c.main);
+    const test::ToolRun run = Check(dir, dir / "g");
+    EXPECT_EQ(run.status, c.status) << c.what << "\n" << run.out;
+    EXPECT_TRUE(Holds(run.out, c.finding)) << c.what << "\n" << run.out;
+    EXPECT_EQ(test::RunTalvonTool(dir, "check --strict " + (dir / "g")).status, 1) << c.what;
+  }
+}
+
+TEST(CheckTool, NamesEachFaultOfABrokenGame) {
+  TempDir dir;
+  const std::string game = dir / "broken";
+  ASSERT_EQ(test::RunTalvonTool(dir, "new Broken " + game).status, 0);
+  dir.Write("broken/scripts/main.js",
+            "RequireScript('lib.js');\n"
+            "function game() {\n"
+            "  LoadImage('nothere.png');\n"
+            "  SetFont('MAIN.RFN');\n"
+            "  PlaySound('noise.wav');\n"
+            "  OpenFile('../escape');\n"
+            "  ChangeMap('lost.rmp');\n"
+            "  ChangeMusic('');\n"
+            "  var text = 'LoadImage(\"in-a-string.png\")';\n"
+            "}\n");
+  dir.Write("broken/scripts/lib.js", "var ready = true;\nvar half = ;\n");
+  dir.Write("broken/sounds/noise.wav", "not a sound");
+  for (const char* file : {"images/bad.png", "fonts/bad.rfn", "windowstyles/bad.rws", "spritesets/bad.rss",
+                           "anim/bad.flc", "maps/bad.rmp", "music/bad.mid"}) {
+    dir.Write(std::string("broken/") + file, "damaged");
+  }
+  test::MapFixture map = test::FieldMap(4, 4, 8, 8);
+  map.music = "none.mid";
+  map.script = "town.js";  // defines ReadSign only
+  map.entities = {test::WarpAt(8, 8, "nowhere.rmp"), test::PersonAt(24, 8, "ghost.rss"),
+                  test::TriggerAt(40, 40, "Undefined"), test::DoodadAt(8, 40, "hero.rss", "ReadSign", true)};
+  test::MapEntityFixture high = test::TriggerAt(24, 24, "ReadSign");
+  high.layer = 3;
+  map.entities.push_back(high);
+  dir.Write("broken/maps/field.rmp", test::AsBytes(test::EncodeMap(map)));
+
+  const test::ToolRun run = Check(dir, game);
+  EXPECT_EQ(run.status, 1) << run.out;
+  const char* const findings[] = {
+      "/scripts/main.js:3: error: LoadImage(\"nothere.png\"): no image 'nothere.png' in images/",
+      "/scripts/main.js:4: warning: SetFont(\"MAIN.RFN\"): the file is 'fonts/main.rfn'",
+      "/sounds/noise.wav: error: the runtime does not load this sound",
+      "/scripts/main.js:6: error: OpenFile(\"../escape\"): a save file's name is a plain file name",
+      "/scripts/main.js:7: error: ChangeMap(\"lost.rmp\"): no map 'lost.rmp' in maps/",
+      "/scripts/lib.js:2: error: SyntaxError",
+      "/images/bad.png: error: the runtime does not load this image",
+      "/fonts/bad.rfn: error: the runtime does not load this font",
+      "/windowstyles/bad.rws: error: the runtime does not load this window style",
+      "/spritesets/bad.rss: error: the runtime does not load this spriteset",
+      "/anim/bad.flc: error: the runtime does not load this animation",
+      "/music/bad.mid: error: the runtime does not load this song",
+      "/maps/bad.rmp: error: the runtime does not load this map ('talvon-tool info maps/bad.rmp' says why)",
+      "/maps/field.rmp: error: its music: no song 'none.mid' in music/",
+      "/maps/field.rmp: error: the warp at (8, 8) leads to a map: no map 'nowhere.rmp' in maps/",
+      "/maps/field.rmp: error: the person at (24, 8): no spriteset 'ghost.rss' in spritesets/",
+      "/maps/field.rmp: error: the trigger at (40, 40) calls Undefined(), which its script 'town.js' does not define",
+      "/maps/field.rmp: error: the trigger at (24, 24) stands on layer 3; the map has 1 layers",
+  };
+  for (const char* finding : findings) EXPECT_TRUE(Holds(run.out, finding)) << finding << "\n" << run.out;
+  // Names that are no call's literal argument, and a doodad calling a function
+  // its map's script defines, are no findings.
+  for (const char* clean : {"in-a-string.png", "ChangeMusic", "the doodad"}) {
+    EXPECT_FALSE(Holds(run.out, clean)) << clean << "\n" << run.out;
+  }
+}
+
+}  // namespace
+}  // namespace talvon
