@@ -34,7 +34,7 @@ package: build
 # The manual's pictures and printed texts (docs/pictures/examples, docs/pictures/tutorial, docs/*/*.txt),
 # made again by running its examples as their test does.
 docs-pictures: build
-	@TALVON_REMAKE_MANUAL=1 $(BUILD_DIR)/tests/e2e_tests --gtest_filter='ManualExamples.*' >/dev/null && echo "the manual's pictures and texts are made again in docs/"
+	@TALVON_REMAKE_MANUAL=1 $(BUILD_DIR)/tests/e2e_tests --gtest_filter='ManualExamples.*' && echo "the manual's pictures and texts are made again in docs/"
 
 # Installs under PREFIX (and DESTDIR, for staging), as the package does under /usr.
 PREFIX ?= /usr/local
