@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "platform/Audio.h"
-#include "platform/AudioFile.h"
 #include "platform/Music.h"
 #include "platform/Sound.h"
 #include "platform/VideoDriver.h"
@@ -54,10 +53,8 @@ bool AnimationLoads(const std::string& file) {
 
 bool KindLoads(FileKind kind, const std::string& file) {
   switch (kind) {
-    case FileKind::kImage: {
-      const ImageHandle image = LoadImageHandle(file);
-      return image != nullptr;
-    }
+    case FileKind::kImage:
+      return LoadImageHandle(file) != nullptr;
     case FileKind::kFont:
       return Font().Load(file);
     case FileKind::kWindowStyle:
@@ -135,9 +132,11 @@ LoadJudge::~LoadJudge() {
 bool LoadJudge::Loads(FileKind kind, const std::string& file) {
   const auto known = verdicts_.find(file);
   if (known != verdicts_.end()) return known->second;
-  const FileKindInfo& info = KindInfo(kind);
-  const bool loads = (kind != FileKind::kSound && kind != FileKind::kMusic) || audio_ ? KindLoads(kind, file) : true;
-  if (!loads) findings_.Error(file, 0, Refusal(info, file));
+  // Sound loads into the output's format: without an output (even SDL's
+  // silent one) there is none to judge by, and no verdict is given.
+  const bool audible = kind == FileKind::kSound || kind == FileKind::kMusic;
+  const bool loads = (audible && !audio_) || KindLoads(kind, file);
+  if (!loads) findings_.Error(file, 0, Refusal(KindInfo(kind), file));
   verdicts_[file] = loads;
   return loads;
 }
