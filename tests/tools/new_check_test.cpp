@@ -134,6 +134,12 @@ TEST(CheckTool, NamesEachFaultOfABrokenGame) {
   high.layer = 3;
   map.entities.push_back(high);
   dir.Write("broken/maps/field.rmp", test::AsBytes(test::EncodeMap(map)));
+  test::MapFixture upper = test::FieldMap(4, 4, 8, 8);
+  upper.layers.push_back(upper.layers[0]);
+  upper.start_layer = 2;
+  upper.entities = {test::WarpAt(8, 8, "field.rmp"), test::PersonAt(900, 8, "hero.rss")};
+  upper.entities[0].layer = 1;
+  dir.Write("broken/maps/upper.rmp", test::AsBytes(test::EncodeMap(upper)));
 
   const test::ToolRun run = Check(dir, game);
   EXPECT_EQ(run.status, 1) << run.out;
@@ -156,6 +162,9 @@ TEST(CheckTool, NamesEachFaultOfABrokenGame) {
       "/maps/field.rmp: error: the person at (24, 8): no spriteset 'ghost.rss' in spritesets/",
       "/maps/field.rmp: error: the trigger at (40, 40) calls Undefined(), which its script 'town.js' does not define",
       "/maps/field.rmp: error: the trigger at (24, 24) stands on layer 3; the map has 1 layers",
+      "/maps/upper.rmp: error: its start layer 2 is not one of its 2 layers",
+      "/maps/upper.rmp: warning: the warp at (8, 8) is on layer 1, but the party walks layer 2",
+      "/maps/upper.rmp: error: the person at (900, 8) is outside its layer 0 (64 x 64 pixels)",
   };
   for (const char* finding : findings) EXPECT_TRUE(Holds(run.out, finding)) << finding << "\n" << run.out;
   // Names that are no call's literal argument, and a doodad calling a function
