@@ -41,19 +41,28 @@ std::u32string CodePointsOf(const char16_t* chars, size_t length) {
   return points;
 }
 
-bool StringToCodePoints(JSContext* cx, JSString* string, std::u32string& out) {
+// The string's characters, handed to latin1(chars, length) or to
+// two_byte(chars, length) as the engine stores them.
+template <typename Latin1, typename TwoByte>
+bool WithChars(JSContext* cx, JSString* string, Latin1 latin1, TwoByte two_byte) {
   JSLinearString* linear = JS_EnsureLinearString(cx, string);
   if (!linear) return false;
   JS::AutoCheckCannotGC nogc;
   size_t length = 0;
   if (JS::StringHasLatin1Chars(string)) {
     const JS::Latin1Char* chars = JS_GetLatin1StringCharsAndLength(cx, nogc, string, &length);
-    out.assign(chars, chars + length);
+    latin1(chars, length);
   } else {
     const char16_t* chars = JS_GetTwoByteStringCharsAndLength(cx, nogc, string, &length);
-    out = CodePointsOf(chars, length);
+    two_byte(chars, length);
   }
   return true;
+}
+
+bool StringToCodePoints(JSContext* cx, JSString* string, std::u32string& out) {
+  return WithChars(
+      cx, string, [&](const JS::Latin1Char* chars, size_t length) { out.assign(chars, chars + length); },
+      [&](const char16_t* chars, size_t length) { out = CodePointsOf(chars, length); });
 }
 
 // Strict UTF-8 (no overlong forms, surrogates or code points past U+10FFFF),
@@ -111,18 +120,10 @@ bool ValueToInt(JSContext* cx, JS::HandleValue value, int32_t& out) {
 }
 
 bool StringToText(JSContext* cx, JSString* string, std::string& out) {
-  JSLinearString* linear = JS_EnsureLinearString(cx, string);
-  if (!linear) return false;
-  JS::AutoCheckCannotGC nogc;
-  size_t length = 0;
-  if (JS::StringHasLatin1Chars(string)) {
-    const JS::Latin1Char* chars = JS_GetLatin1StringCharsAndLength(cx, nogc, string, &length);
-    out.assign(reinterpret_cast<const char*>(chars), length);
-  } else {
-    const char16_t* chars = JS_GetTwoByteStringCharsAndLength(cx, nogc, string, &length);
-    out = Utf16ToText(chars, length);
-  }
-  return true;
+  return WithChars(
+      cx, string,
+      [&](const JS::Latin1Char* chars, size_t length) { out.assign(reinterpret_cast<const char*>(chars), length); },
+      [&](const char16_t* chars, size_t length) { out = Utf16ToText(chars, length); });
 }
 
 bool ValueToCodePoints(JSContext* cx, JS::HandleValue value, std::u32string& out) {
