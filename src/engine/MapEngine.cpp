@@ -107,6 +107,9 @@ void MapEngine::CallGameScript(const std::string& function) {
 }
 
 void MapEngine::ChangeMap(const std::string& name) {
+  // A game whose map ended by Escape or Exit plays on when it enters a map
+  // again (its title's "new game"), as when it runs the loop again.
+  if (!running_ && !name.empty()) resume_();
   const uint64_t change = ++changes_;
   objects_.Release();
   current_doodad_ = -1;

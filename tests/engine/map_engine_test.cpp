@@ -240,6 +240,33 @@ TEST_F(MapEngineLoopTest, MapEngineRunsAgainAfterExitOrEscapeButNotAfterAMessage
   }
 }
 
+// After Escape or Exit the game may enter a map again and run it; after a
+// message the game is ending, and no map is entered.
+TEST_F(MapEngineLoopTest, AMapEnteredAfterTheLoopEndedWithoutAMessageRuns) {
+  WriteScript("greet.js", Reporting({"EnterMap"}));
+  WriteField("a.rmp", 0, 0);
+  WriteField("b.rmp", 0, 0, "greet.js");
+  const struct {
+    const char* what;
+    const char* stop;
+    const char* sounds;
+  } cases[] = {{"Exit", "Exit()", "EnterMap"}, {"ExitMessage", "ExitMessage('boom')", ""}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    engine().exiting = false;
+    engine().exitMessage.clear();
+    engine_->calls.clear();
+    Enter("a.rmp");
+    LoadGameScript(0, std::string("function stop() { if (frames % 4 == 0) ") + c.stop + "; }\n");
+    engine().AddFrameHook(1, "stop");
+    TestClock clock(100000, 1);
+    GameEval("MapEngine(); ChangeMap('b.rmp'); MapEngine()");
+    EXPECT_EQ(Sounds(), c.sounds);
+    EXPECT_EQ(map_engine().IsMapLoaded(), std::string(c.sounds) == "EnterMap");
+    engine().RemoveFrameHook("stop");
+  }
+}
+
 TEST_F(MapEngineLoopTest, EscapeEndsTheLoopAfterItsFrameKeepingAnEarlierMessage) {
   WriteField("a.rmp", 0, 0);
   Enter("a.rmp");
