@@ -16,6 +16,11 @@ namespace talvon::bench {
 pid_t Start(const std::vector<std::string>& argv, const std::vector<std::pair<std::string, std::string>>& env);
 // SIGTERM, then waits for it.
 void Stop(pid_t pid);
+// Starts a program as Start does and waits for it to end: the processor time
+// it used, user and system, all its threads, or -1 if it did not exit with 0
+// within timeout_seconds (it is killed then).
+double CpuSecondsToEnd(const std::vector<std::string>& argv,
+                       const std::vector<std::pair<std::string, std::string>>& env, double timeout_seconds);
 
 // User and system time of a process so far, all its threads, in seconds.
 double CpuSeconds(pid_t pid);
