@@ -167,9 +167,11 @@ test::RunResult EndFatalErrorWithSigterm(const test::RunOptions& display) {
   test::RuntimeTree tree;
   std::filesystem::remove(tree / "system/intro.png");
   test::RunOptions options = display;
-  options.timeout_ms = 20000;
+  // Generous: an X window under the sanitizers, beside other test programs,
+  // was once seen to take over 20 s to open.
+  options.timeout_ms = 60000;
   options.terminate_on_output = "Error: Could not load intro image";
-  LeftOverKiller killer(tree / "talvon", 30);
+  LeftOverKiller killer(tree / "talvon", 90);
   const test::RunResult result = tree.Run(options);
   EXPECT_FALSE(killer.Stop()) << "a message box outlived the runtime";
   return result;
