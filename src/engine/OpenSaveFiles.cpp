@@ -2,22 +2,13 @@
 
 #include <algorithm>
 
+#include "platform/host/FileSystem.h"
+
 namespace talvon {
-
-namespace {
-
-std::string LowerCase(std::string text) {
-  for (char& c : text) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return text;
-}
-
-}  // namespace
 
 SaveFile* OpenSaveFiles::Open(const std::string& name) {
   if (!SaveFile::IsSafeName(name)) return nullptr;
-  const std::string key = LowerCase(name);
+  const std::string key = host::LowerCase(name);
   auto open = std::find_if(files_.begin(), files_.end(), [&](const Entry& entry) { return entry.key == key; });
   if (open == files_.end()) {
     std::unique_ptr<SaveFile> file = SaveFile::Open(name);

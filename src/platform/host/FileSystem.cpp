@@ -56,6 +56,13 @@ std::string MatchEntryOf(const std::string& directory, const std::string& name) 
 
 }  // namespace
 
+std::string LowerCase(std::string name) {
+  for (char& c : name) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return name;
+}
+
 bool AppendPathParts(const std::string& path, std::vector<std::string>& parts) {
   for (size_t start = 0; start <= path.size();) {
     const size_t slash = std::min(path.find('/', start), path.size());

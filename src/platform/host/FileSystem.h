@@ -29,6 +29,10 @@ bool AppendPathParts(const std::string& path, std::vector<std::string>& parts);
 // bytes, no '/', '\\' or NUL, not "." or "..".
 bool IsPlainFileName(const std::string& name);
 
+// The name with ASCII letters in lower case: how names that differ only in
+// case are told to be one.
+std::string LowerCase(std::string name);
+
 // The entry of an open directory named like name ignoring ASCII case; name
 // itself when it exists as written (a symbolic link counts) or nothing matches.
 std::string MatchEntry(int directory, const std::string& name);

@@ -6,7 +6,6 @@
 #include <zip.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <vector>
 
@@ -19,11 +18,6 @@ namespace {
 // stated larger is a bomb, whatever the caller's own limit.
 constexpr uint64_t kMinInflateLimit = 64u << 20;
 constexpr uint64_t kInflateRatio = 100;
-
-std::string LowerCase(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
 
 bool IsLink(zip_t* archive, zip_uint64_t index) {
   zip_uint8_t system = 0;
