@@ -1,5 +1,8 @@
 #include "resources/PngWriter.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <png.h>
 
 #include <cerrno>
@@ -41,12 +44,22 @@ bool WritePng(const std::string& path, int width, int height, const RGBA* pixels
     message = "no picture to write";
     return false;
   }
-  const std::string temporary = path + ".part";
-  std::FILE* file = std::fopen(temporary.c_str(), "wb");
+  // A temporary file of this writer's own: two writers of one name (two
+  // screenshots in one second) never take each other's.
+  std::string temporary = path + ".part-XXXXXX";
+  const int fd = mkstemp(temporary.data());
+  std::FILE* file = fd >= 0 ? fdopen(fd, "wb") : nullptr;
   if (!file) {
     message = temporary + ": " + std::strerror(errno);
+    if (fd >= 0) {
+      close(fd);
+      std::remove(temporary.c_str());
+    }
     return false;
   }
+  const mode_t mask = umask(0);  // mkstemp makes it the owner's alone; a picture is anyone's to read
+  umask(mask);
+  fchmod(fd, 0666 & ~mask);
   const bool encoded = Encode(file, width, height, pixels);
   const bool closed = std::fclose(file) == 0;
   if (!encoded || !closed || std::rename(temporary.c_str(), path.c_str()) != 0) {
