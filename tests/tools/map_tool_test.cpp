@@ -357,6 +357,8 @@ const Refusal kTmxWarnings[] = {
     {"object of another class", R"(type="warp")", R"(type="teleport")",
      "object 'door' (id 1) in layer 'things': its class is 'teleport', not warp, person, trigger or doodad; left out"},
     {"object without a class", R"(type="warp")", "", "object 'door' (id 1) in layer 'things': its class is ''"},
+    {"hidden object", R"(type="warp")", R"(type="warp" visible="0")",
+     "object 'door' (id 1) in layer 'things': hidden in Tiled; left out"},
     {"unknown object property", R"(name="fade")", R"(name="fadeout")",
      "object 'door' (id 1) in layer 'things': property 'fadeout' means nothing to Talvon; left out"},
     {"polyline object", "<point/>", R"(<polyline points="0,0 4,4"/>)",

@@ -169,6 +169,10 @@ std::string Required(PropertyReader& properties, const std::string& name, const 
 
 // The entity an object is, or null with a warning for one Talvon has no use for.
 MapEntityPtr MakeEntity(const TiledObject& object, std::vector<std::string>& warnings) {
+  if (object.hidden) {
+    warnings.push_back(object.where + ": hidden in Tiled; left out");
+    return nullptr;
+  }
   if (!object.shape.empty()) {
     warnings.push_back(object.where + ": " + object.shape + " means nothing to Talvon; left out");
     return nullptr;

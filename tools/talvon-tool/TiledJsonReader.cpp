@@ -268,6 +268,7 @@ TiledObject ReadObject(const Json& node, const std::string& layer) {
   object.height = Get<double>(node, "height", object.where);
   object.rotation = Get<double>(node, "rotation", object.where);
   object.point = Get<bool>(node, "point", object.where);
+  object.hidden = !Get<bool>(node, "visible", object.where, true);
   object.gid = Get<uint32_t>(node, "gid", object.where);
   for (const char* region : {"polygon", "polyline", "text"}) {
     if (node.contains(region)) object.shape = DescribeElement(region);

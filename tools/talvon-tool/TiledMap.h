@@ -87,6 +87,7 @@ struct TiledObject {
   double x = 0, y = 0, width = 0, height = 0;  // as Tiled gives them, in map pixels
   double rotation = 0;  // degrees clockwise about (x, y)
   bool point = false;
+  bool hidden = false;  // hidden in Tiled, which draws nothing of it
   uint32_t gid = 0;   // a tile object's tile, placed by its tileset's alignment
   std::string shape;  // "a polygon", "a polyline", "a text object": a region Talvon has no use for
   TiledProperties properties;

@@ -68,7 +68,7 @@ std::vector<AttributeRule> ObjectLayerRules(std::vector<AttributeRule> extra) {
 }
 
 std::vector<AttributeRule> ObjectRules(std::vector<AttributeRule> extra) {
-  return Join({"id", "name", "type", "class", "x", "y", "width", "height", "rotation", "gid", {"visible", "1"}},
+  return Join({"id", "name", "type", "class", "x", "y", "width", "height", "rotation", "gid", "visible"},
               extra);
 }
 

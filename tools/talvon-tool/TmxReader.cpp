@@ -267,6 +267,7 @@ TiledObject ReadObject(const pugi::xml_node& node, const std::string& layer, con
   object.height = settings.Attribute("height").as_double();
   object.rotation = settings.Attribute("rotation").as_double();
   object.point = static_cast<bool>(settings.Child("point"));
+  object.hidden = settings.Attribute("visible").as_int(1) == 0;
   object.gid = settings.Attribute("gid").as_uint();
   for (const char* region : {"polygon", "polyline", "text"}) {
     if (settings.Child(region)) object.shape = DescribeElement(region);
