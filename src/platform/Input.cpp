@@ -53,6 +53,9 @@ struct InputState {
   int mouse_y = 0;
   unsigned char buttons[3] = {};
   const EngineSettings* settings = nullptr;
+  // SDL counts each start of a subsystem; only ours are ended here.
+  bool joystick_started = false;
+  bool pads_started = false;
   SDL_Joystick* joystick = nullptr;
   std::vector<SDL_GameController*> pads;
   int x_direction = 0;
@@ -176,7 +179,8 @@ struct GameRead {
 void CloseJoystick() {
   if (state.joystick) SDL_JoystickClose(state.joystick);
   state.joystick = nullptr;
-  SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+  if (state.joystick_started) SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+  state.joystick_started = false;
 }
 
 }  // namespace
@@ -225,11 +229,13 @@ void OnMouseButtonUp(int button) {
 bool InitInput(const EngineSettings& settings) {
   state.settings = &settings;
   // Gamepads need no switch: without one attached nothing changes.
-  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) OnGamepadsChanged();
+  state.pads_started = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+  if (state.pads_started) OnGamepadsChanged();
   if (settings.joystick == 0) return true;
   // Without a joystick subsystem there is no driver at all; with one and
   // nothing attached (the common case) no joystick answers below.
-  if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) != 0) {
+  state.joystick_started = SDL_InitSubSystem(SDL_INIT_JOYSTICK) == 0;
+  if (!state.joystick_started) {
     host::ShowMessageBox("Joystick driver does not support any joysticks.  Disable joystick support in setup.exe",
                          "InitInput()");
     return false;
@@ -245,8 +251,10 @@ bool InitInput(const EngineSettings& settings) {
 
 bool CloseInput() {
   ClosePads();
-  if (SDL_WasInit(SDL_INIT_GAMECONTROLLER)) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+  if (state.pads_started) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
   CloseJoystick();
+  // No key or button stays held or queued for an input opened again.
+  state = InputState{};
   return true;
 }
 

@@ -32,7 +32,7 @@ void OnFrameShown();
 
 // settings must outlive the run; it is read for the joystick switch.
 bool InitInput(const EngineSettings& settings);
-bool CloseInput();
+bool CloseInput();  // also forgets every key and button held or queued
 
 // Takes the key state that IsKeyPressed reads until the next update: the
 // keys held now, and those that went down since the last update, however

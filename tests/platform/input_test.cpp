@@ -19,8 +19,6 @@ class InputTest : public testing::Test {
   void SetUp() override {
     test::StartEvents();
     ASSERT_TRUE(InitInput(settings_));
-    ClearKeyQueue();
-    UpdateInput();
   }
   void TearDown() override { CloseInput(); }
 
@@ -88,6 +86,22 @@ TEST_F(InputTest, KeyStateIsAsOfTheLastUpdate) {
 
   EXPECT_FALSE(IsKeyPressed(0));
   EXPECT_FALSE(IsKeyPressed(78));
+}
+
+// Closing forgets what was held or queued, and ends only what opening
+// started: closed again and again, SDL's events still arrive.
+TEST_F(InputTest, ClosingForgetsKeysAndEndsOnlyWhatOpeningStarted) {
+  PushKey(SDLK_SPACE, SDL_SCANCODE_SPACE, true);  // never released
+  UpdateInput();
+  ASSERT_TRUE(IsKeyPressed(58));
+  for (int i = 0; i < 10; ++i) CloseInput();
+  ASSERT_TRUE(InitInput(settings_));
+  UpdateInput();
+  EXPECT_FALSE(IsKeyPressed(58));
+  EXPECT_FALSE(AreKeysLeft());
+  TapKey(SDLK_a, SDL_SCANCODE_A);
+  ASSERT_TRUE(AreKeysLeft());
+  EXPECT_EQ(GetKey(), 29);
 }
 
 // A tap shorter than a frame (down and up between two updates) reads as

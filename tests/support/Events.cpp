@@ -1,5 +1,6 @@
 #include "support/Events.h"
 
+#include "platform/Input.h"
 #include "platform/host/Window.h"
 
 namespace talvon::test {
@@ -8,6 +9,7 @@ void StartEvents() {
   host::RegisterWindowClass();
   SDL_PumpEvents();
   SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  CloseInput();  // no key an earlier test in this process left held or queued
 }
 
 void PushKey(SDL_Keycode key, SDL_Scancode scancode, bool down, Uint16 modifiers) {

@@ -5,7 +5,7 @@
 
 namespace talvon::test {
 
-// Starts SDL's events (headless) and empties the queue.
+// Starts SDL's events (headless) with an empty queue, and no key held or queued.
 void StartEvents();
 void PushKey(SDL_Keycode key, SDL_Scancode scancode, bool down, Uint16 modifiers = KMOD_NONE);
 void TapKey(SDL_Keycode key, SDL_Scancode scancode, Uint16 modifiers = KMOD_NONE);  // down, then up
