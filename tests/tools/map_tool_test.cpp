@@ -280,26 +280,141 @@ TEST_F(MapTool, AFlippedAnimationShowsItsFramesFlipped) {
   ExpectObstructed(two, [](int x, int y) { return (7 - x) + y < 7; }, "frame 2");
 }
 
-// An object made from a template takes the template's class, size and
-// properties, its own properties first.
-TEST_F(MapTool, ObjectsOfTemplatesAreWhatTheirTemplatesSay) {
-  ASSERT_EQ(Convert("town.tmx", kTmx).status, 0);
-  const std::string plain = test::ReadFile(dir_ / "out.rmp");
-  dir_.Write("objects/door.tx", R"(<?xml version="1.0" encoding="UTF-8"?>
+// kTmx and kJson with a second tileset, props.tsx (PropsTsx) from gid 5,
+// their chest its tile 1; props aligns tile objects by their top-left corner,
+// so a chest counted in the wrong tileset stands 8 pixels off.
+std::string TmxOfTwoTilesets() {
+  return Replaced(Replaced(kTmx, R"(<tileset firstgid="1" source="land.tsx"/>)",
+                           R"(<tileset firstgid="1" source="land.tsx"/><tileset firstgid="5" source="props.tsx"/>)"),
+                  R"(gid="4")", R"(gid="6")");
+}
+
+std::string JsonOfTwoTilesets() {
+  std::string json = Replaced(kJson, R"({"gid": 4,)", R"({"gid": 6,)");
+  const size_t tileset = json.find(R"({
+  "columns")");
+  const size_t layers = json.find(R"(],
+ "layers")");
+  return json.replace(tileset, layers - tileset,
+                      R"({"firstgid": 1, "source": "land.tsx"}, {"firstgid": 5, "source": "props.tsx"})");
+}
+
+const char kDoorTx[] = R"(<?xml version="1.0" encoding="UTF-8"?>
 <template>
  <object name="door" type="warp" width="8" height="8">
   <properties><property name="map" value="house.rmp"/><property name="fade" type="int" value="100"/></properties>
  </object>
 </template>
-)");
-  const std::string tmx = Replaced(
-      kTmx, R"(<object id="1" name="door" type="warp" x="16" y="0" width="8" height="8">
+)";
+
+const char kDoorTj[] = R"({"type": "template", "object": {"name": "door", "type": "warp", "width": 8, "height": 8,
+ "rotation": 0, "visible": true, "properties": [{"name": "map", "type": "string", "value": "house.rmp"},
+ {"name": "fade", "type": "int", "value": 100}]}})";
+
+// Its tileset is named from the template's directory, as Tiled writes it.
+const char kChestTx[] = R"(<?xml version="1.0" encoding="UTF-8"?>
+<template>
+ <tileset firstgid="1" source="../props.tsx"/>
+ <object name="chest" type="doodad" gid="2" width="8" height="8"/>
+</template>
+)";
+
+const char kChestTj[] = R"({"type": "template", "tileset": {"firstgid": 1, "source": "../props.tsx"},
+ "object": {"name": "chest", "type": "doodad", "gid": 2, "width": 8, "height": 8, "rotation": 0, "visible": true}})";
+
+std::string PropsTsx() {
+  return Replaced(test::kLandTsx, R"(name="land")", R"(name="props" objectalignment="topleft")");
+}
+
+// An object made from a template takes the template's class, size, tile and
+// properties, its own properties first; a template's tile counts in the
+// template's tileset, found among the map's by its file.
+TEST_F(MapTool, ObjectsOfTemplatesAreWhatTheirTemplatesSay) {
+  dir_.Write("props.tsx", PropsTsx());
+  const struct {
+    const char* what;
+    const char* map_name;
+    std::string map;        // its objects written out in full
+    const char* written;    // one of them
+    const char* templated;  // the same object made from a template
+    const char* template_name;
+    const char* template_text;
+  } cases[] = {
+      {"TMX", "town.tmx", kTmx, R"(<object id="1" name="door" type="warp" x="16" y="0" width="8" height="8">
    <properties><property name="map" value="house.rmp"/><property name="fade" type="int" value="500"/></properties>)",
-      R"(<object id="1" template="objects/door.tx" x="16" y="0">
-   <properties><property name="fade" type="int" value="500"/></properties>)");
-  const test::ToolRun run = Convert("templated.tmx", tmx);
-  ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(test::ReadFile(dir_ / "out.rmp"), plain);
+       R"(<object id="1" template="objects/door.tx" x="16" y="0">
+   <properties><property name="fade" type="int" value="500"/></properties>)",
+       "objects/door.tx", kDoorTx},
+      {"JSON", "town.json", kJson,
+       R"("name": "door", "rotation": 0, "type": "warp", "visible": true, "width": 8, "x": 16, "y": 0,
+    "properties": [{"name": "map", "type": "string", "value": "house.rmp"}, {"name": "fade")",
+       R"("template": "objects/door.tj", "x": 16, "y": 0,
+    "properties": [{"name": "fade")",
+       "objects/door.tj", kDoorTj},
+      {"TMX tile of the second tileset", "town.tmx", TmxOfTwoTilesets(),
+       R"(name="chest" type="doodad" gid="6" x="8" y="16" width="8" height="8")",
+       R"(template="objects/chest.tx" x="8" y="16")", "objects/chest.tx", kChestTx},
+      {"JSON tile of the second tileset", "town.json", JsonOfTwoTilesets(),
+       R"("gid": 6, "height": 8, "id": 4, "name": "chest", "rotation": 0, "type": "doodad",)",
+       R"("id": 4, "template": "objects/chest.tj",)", "objects/chest.tj", kChestTj},
+  };
+  for (const auto& object : cases) {
+    const test::ToolRun written = Convert(object.map_name, object.map);
+    ASSERT_EQ(written.status, 0) << object.what << ": " << written.err;
+    const std::string expected = test::ReadFile(dir_ / "out.rmp");
+    dir_.Write(object.template_name, object.template_text);
+    const test::ToolRun run = Convert(object.map_name, Replaced(object.map, object.written, object.templated));
+    ASSERT_EQ(run.status, 0) << object.what << ": " << run.err;
+    EXPECT_EQ(test::ReadFile(dir_ / "out.rmp"), expected) << object.what;
+  }
+}
+
+// A template's tile must come from one of the map's tilesets, and its file
+// is checked like every other.
+TEST_F(MapTool, RefusesTemplatesTheMapCannotUseByName) {
+  dir_.Write("props.tsx", PropsTsx());
+  const std::string tmx = Replaced(kTmx, R"(name="chest" type="doodad" gid="4" x="8" y="16" width="8" height="8")",
+                                   R"(template="chest.tx" x="8" y="16")");
+  const std::string json =
+      Replaced(kJson, R"("gid": 4, "height": 8, "id": 4, "name": "chest", "rotation": 0, "type": "doodad",)",
+               R"("id": 4, "template": "chest.tj",)");
+  const struct {
+    const char* what;
+    const char* map_name;
+    const std::string& map;
+    const char* template_name;
+    std::string template_text;
+    const char* message;
+  } cases[] = {
+      {"TMX tile of a tileset the map lacks", "town.tmx", tmx, "chest.tx", Replaced(kChestTx, "../props", "props"),
+       "object 'chest' (id 4) in layer 'things': its template 'chest.tx' shows a tile of 'props.tsx', and the map has "
+       "no tileset from that file"},
+      // The map's land tileset is written inside it, where no file holds it.
+      {"JSON tile of a tileset the map lacks", "town.json", json, "chest.tj", Replaced(kChestTj, "../props", "land"),
+       "object 'chest' (id 4) in layer 'things': its template 'chest.tj' shows a tile of 'land.tsx', and the map has "
+       "no tileset from that file"},
+      {"TMX tile without a tileset", "town.tmx", tmx, "chest.tx",
+       Replaced(kChestTx, R"(<tileset firstgid="1" source="../props.tsx"/>)", ""),
+       "its template 'chest.tx' is a tile object but names no tileset"},
+      {"JSON tile before its tileset", "town.json", json, "chest.tj",
+       Replaced(kChestTj, R"("firstgid": 1)", R"("firstgid": 3)"),
+       "its template 'chest.tj': its tile number 2 is not in its tileset, which starts at 3"},
+      {"TMX setting of a template's tileset", "town.tmx", tmx, "chest.tx",
+       Replaced(kChestTx, R"(firstgid="1")", R"(firstgid="1" name="props")"),
+       "template 'chest.tx': Tiled's 'name' setting is not supported"},
+      {"JSON template of another type", "town.json", json, "chest.tj",
+       Replaced(kChestTj, R"("type": "template")", R"("type": "tileset")"),
+       "template 'chest.tj': type 'tileset' is not supported (only 'template')"},
+      {"JSON template object that is a list", "town.json", json, "chest.tj", R"({"object": []})",
+       "template 'chest.tj': 'object' must be an object"},
+  };
+  for (const auto& refused : cases) {
+    dir_.Write(refused.template_name, refused.template_text);
+    const test::ToolRun run = Convert(refused.map_name, refused.map);
+    EXPECT_EQ(run.status, 1) << refused.what;
+    EXPECT_NE(run.err.find(refused.message), std::string::npos) << refused.what << ": " << run.err;
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "out.rmp")) << refused.what;
+  }
 }
 
 struct Refusal {
@@ -535,6 +650,8 @@ const Refusal kJsonRefusals[] = {
      "collision shape 1 of tile 3 of tileset 'land': a rotated collision shape is not supported"},
     {"a property that is a list", R"({"name": "music", "type": "string", "value": "town.ogg"})", "[1]",
      "'properties' holds array where Tiled writes an object"},
+    {"missing template", R"("name": "sign")", R"("name": "sign", "template": "sign.tj")",
+     "cannot open 'sign.tj' (the template of object 'sign' (id 3) in layer 'things' of '"},
 };
 
 TEST_F(MapTool, RefusesJsonFeaturesByName) {

@@ -1,4 +1,4 @@
-// Decoding what both Tiled formats share: layer data, paths and colours.
+// What both Tiled formats share: layer data, paths, colours and what templates give their objects.
 #include <zlib.h>
 
 #include <unistd.h>
@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 
 #include "tools/talvon-tool/CommandLine.h"
 #include "tools/talvon-tool/TiledMap.h"
@@ -103,6 +104,25 @@ std::vector<uint32_t> ParseCsv(const std::string& text, size_t cell_count, const
   return gids;
 }
 
+// A file named by the map, found beside it; `role` says what names it when it can't be read.
+std::string FileBesideMap(const std::string& source, const std::string& role, const TiledMap& map) {
+  const std::string file = Beside(map.path, source);
+  if (access(file.c_str(), R_OK) != 0) {
+    throw TiledError("cannot open '" + Excerpt(source) + "' (" + role + " of '" + Excerpt(map.path) + "')");
+  }
+  return file;
+}
+
+// Two names of one file, however they reach it ("objects/../land.tsx" and
+// "land.tsx", or through a link); names that can't be resolved compare as written.
+bool SameFile(const std::string& a, const std::string& b) {
+  std::error_code error;
+  const std::filesystem::path resolved_a = std::filesystem::weakly_canonical(a, error);
+  if (error) return a == b;
+  const std::filesystem::path resolved_b = std::filesystem::weakly_canonical(b, error);
+  return error ? a == b : resolved_a == resolved_b;
+}
+
 }  // namespace
 
 std::vector<uint32_t> DecodeLayerData(const std::string& data, const std::string& encoding,
@@ -154,13 +174,53 @@ std::string Beside(const std::string& file, const std::string& relative) {
 }
 
 void ReadExternalTileset(const std::string& source, size_t index, TiledMap& map, TiledTileset& tileset) {
-  const std::string file = Beside(map.path, source);
-  if (access(file.c_str(), R_OK) != 0) {
-    throw TiledError("cannot open '" + Excerpt(source) + "' (named by tileset " + std::to_string(index + 1) + " of '" +
-                     Excerpt(map.path) + "')");
+  tileset.file = FileBesideMap(source, "named by tileset " + std::to_string(index + 1), map);
+  if (EndsWith(source, ".tsx")) return ReadTsx(tileset.file, tileset, map.warnings);
+  ReadTsj(tileset.file, tileset, map.warnings);
+}
+
+TiledTemplate OpenTemplate(const std::string& source, const std::string& object, const TiledMap& map) {
+  TiledTemplate opened;
+  opened.source = source;
+  opened.file = FileBesideMap(source, "the template of " + object, map);
+  return opened;
+}
+
+uint32_t MapGid(const TiledTemplate& from, uint32_t gid, const std::string& object, const TiledMap& map) {
+  if (gid == 0) return 0;
+  const std::string where = object + ": its template '" + Excerpt(from.source) + "'";
+  if (from.tileset_source.empty()) throw TiledError(where + " is a tile object but names no tileset");
+  const uint32_t number = gid & ~kGidFlags;
+  if (from.tileset_first_gid < 1 || from.tileset_first_gid > number) {
+    throw TiledError(where + ": its tile number " + std::to_string(number) +
+                     " is not in its tileset, which starts at " + std::to_string(from.tileset_first_gid));
   }
-  if (EndsWith(source, ".tsx")) return ReadTsx(file, tileset, map.warnings);
-  ReadTsj(file, tileset, map.warnings);
+  const int64_t tile = number - from.tileset_first_gid;
+  const std::string file = Beside(from.file, from.tileset_source);
+  const auto same = std::find_if(map.tilesets.begin(), map.tilesets.end(), [&](const TiledTileset& tileset) {
+    return !tileset.file.empty() && SameFile(tileset.file, file);
+  });
+  if (same == map.tilesets.end()) {
+    throw TiledError(where + " shows a tile of '" + Excerpt(from.tileset_source) +
+                     "', and the map has no tileset from that file");
+  }
+  // Compared before adding: a hostile first gid could overflow.
+  if (same->first_gid < 1 || same->first_gid > int64_t{~kGidFlags} - tile) {
+    throw TiledError(where + ": tile " + std::to_string(tile) + " of '" + Excerpt(from.tileset_source) +
+                     "' has no tile number in the map, its tileset there starting at " +
+                     std::to_string(same->first_gid));
+  }
+  return (gid & kGidFlags) | static_cast<uint32_t>(same->first_gid + tile);
+}
+
+TiledProperties WithTemplateProperties(TiledProperties own, const TiledProperties& from_template) {
+  for (const TiledProperty& property : from_template) {
+    const bool replaced = std::any_of(own.begin(), own.end(), [&](const TiledProperty& mine) {
+      return mine.name == property.name;
+    });
+    if (!replaced) own.push_back(property);
+  }
+  return own;
 }
 
 TiledLook Within(const TiledLook& outer, double opacity, RGBA tint, double offset_x, double offset_y) {

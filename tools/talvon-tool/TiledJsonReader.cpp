@@ -255,25 +255,60 @@ TiledLayer ReadTileLayer(const Json& node, const TiledLook& outer, TiledMap& map
   return layer;
 }
 
-TiledObject ReadObject(const Json& node, const std::string& layer) {
-  TiledObject object;
-  object.where = Named("object", Get<std::string>(node, "name", Named("layer", layer))) + " (id " +
-                 Excerpt(Text(node.value("id", Json(0)))) + ") in " + Named("layer", layer);
-  CheckKeys(node, ObjectRules({"point", "ellipse", "properties", "polygon", "polyline", "text"}), object.where);
-  object.type = node.contains("class") ? Get<std::string>(node, "class", object.where)
-                                       : Get<std::string>(node, "type", object.where);
-  object.x = Get<double>(node, "x", object.where);
-  object.y = Get<double>(node, "y", object.where);
-  object.width = Get<double>(node, "width", object.where);
-  object.height = Get<double>(node, "height", object.where);
-  object.rotation = Get<double>(node, "rotation", object.where);
-  object.point = Get<bool>(node, "point", object.where);
-  object.hidden = !Get<bool>(node, "visible", object.where, true);
-  object.gid = Get<uint32_t>(node, "gid", object.where);
-  for (const char* region : {"polygon", "polyline", "text"}) {
-    if (node.contains(region)) object.shape = DescribeElement(region);
+// The keys of a map's object; a template's object has all but 'template'.
+std::vector<AttributeRule> ObjectKeys(std::vector<AttributeRule> extra = {}) {
+  extra.insert(extra.end(), {"point", "ellipse", "properties", "polygon", "polyline", "text"});
+  return ObjectRules(std::move(extra));
+}
+
+// The object of the template an object names, `from` saying where it is and
+// which tileset its tile counts in; an empty object when it names none.
+Json TemplateObject(const Json& node, const std::string& where, const TiledMap& map, TiledTemplate& from) {
+  const std::string source = Get<std::string>(node, "template", where);
+  if (source.empty()) return Json::object();
+  from = OpenTemplate(source, where, map);
+  const Json file = LoadJson(from.file);
+  const std::string in = "template '" + Excerpt(source) + "'";
+  CheckKeys(file, {{"type", "template"}, "object", "tileset"}, in);
+  if (const auto tileset = file.find("tileset"); tileset != file.end()) {
+    if (!tileset->is_object()) throw TiledError(in + ": 'tileset' must be an object");
+    CheckKeys(*tileset, {"firstgid", "source"}, in);
+    from.tileset_first_gid = Get<long long>(*tileset, "firstgid", in, 1);
+    from.tileset_source = Get<std::string>(*tileset, "source", in);
   }
-  object.properties = ReadProperties(node, object.where);
+  const auto object = file.find("object");
+  if (object == file.end() || !object->is_object()) throw TiledError(in + ": 'object' must be an object");
+  return *object;
+}
+
+// An object of a template takes the template's object for what it doesn't set itself.
+TiledObject ReadObject(const Json& node, const std::string& layer, const TiledMap& map) {
+  const std::string id = " (id " + Excerpt(Text(node.value("id", Json(0)))) + ") in " + Named("layer", layer);
+  TiledTemplate from;
+  const Json base =
+      TemplateObject(node, Named("object", Get<std::string>(node, "name", Named("layer", layer))) + id, map, from);
+  Json settings = base;
+  for (const auto& [key, value] : node.items()) settings[key] = value;
+  TiledObject object;
+  object.where = Named("object", Get<std::string>(settings, "name", Named("layer", layer))) + id;
+  CheckKeys(node, ObjectKeys({"template"}), object.where);
+  CheckKeys(base, ObjectKeys(), object.where);
+  object.type = settings.contains("class") ? Get<std::string>(settings, "class", object.where)
+                                           : Get<std::string>(settings, "type", object.where);
+  object.x = Get<double>(settings, "x", object.where);
+  object.y = Get<double>(settings, "y", object.where);
+  object.width = Get<double>(settings, "width", object.where);
+  object.height = Get<double>(settings, "height", object.where);
+  object.rotation = Get<double>(settings, "rotation", object.where);
+  object.point = Get<bool>(settings, "point", object.where);
+  object.hidden = !Get<bool>(settings, "visible", object.where, true);
+  // The object's own gid counts in the map's tilesets, its template's in the template's.
+  object.gid = node.contains("gid") ? Get<uint32_t>(node, "gid", object.where)
+                                    : MapGid(from, Get<uint32_t>(base, "gid", object.where), object.where, map);
+  for (const char* region : {"polygon", "polyline", "text"}) {
+    if (settings.contains(region)) object.shape = DescribeElement(region);
+  }
+  object.properties = WithTemplateProperties(ReadProperties(node, object.where), ReadProperties(base, object.where));
   return object;
 }
 
@@ -293,7 +328,7 @@ void ReadLayers(const Json& parent, const TiledLook& look, int depth, TiledMap& 
           StartLayer(node, look, ObjectLayerRules({"type", "objects", "properties"}), "object layer", map.warnings);
       layer.is_objects = true;
       for (const Json& object : Objects(node, "objects", Named("object layer", name))) {
-        layer.objects.push_back(ReadObject(object, name));
+        layer.objects.push_back(ReadObject(object, name, map));
       }
       map.layers.push_back(std::move(layer));
     } else if (type == "group") {

@@ -61,6 +61,7 @@ struct TiledTileset {
   int offset_x = 0, offset_y = 0;  // where its tiles are drawn, from a cell's bottom-left
   std::string alignment;           // where a tile object's x, y is; Tiled's objectalignment
   std::string image;  // path of the picture, as found from the current directory; empty for a collection
+  std::string file;   // the .tsx or .tsj it was read from, likewise; empty for one written inside the map
   bool has_transparent_color = false;
   RGBA transparent_color{};
   std::vector<TiledTile> tiles;
@@ -93,6 +94,18 @@ struct TiledObject {
   TiledProperties properties;
 };
 
+// Tiled's flip and rotation bits, the top four of a gid.
+constexpr uint32_t kGidFlags = 0xF0000000u;
+
+// The template (.tx or .tj) an object names, beyond the object it holds: a
+// tile object's gid there counts in the template's own tileset.
+struct TiledTemplate {
+  std::string source;  // as the object names it
+  std::string file;    // as found from the current directory
+  int64_t tileset_first_gid = 1;
+  std::string tileset_source;  // as the template names it, beside the template; empty when it names none
+};
+
 struct TiledLayer {
   bool is_objects = false;
   std::string name;
@@ -122,6 +135,16 @@ void ReadTsj(const std::string& path, TiledTileset& tileset, std::vector<std::st
 // Reads the tileset file `source` that tileset number `index` of `map` names,
 // the message of a file that can't be read naming both.
 void ReadExternalTileset(const std::string& source, size_t index, TiledMap& map, TiledTileset& tileset);
+
+// The template `source` of `object` (an object of `map`, as messages name
+// it), found beside the map; refused when it can't be read.
+TiledTemplate OpenTemplate(const std::string& source, const std::string& object, const TiledMap& map);
+// The map's gid of the tile `gid` of a template's tile object: the same tile
+// of the map's tileset read from the template's tileset file, flags kept.
+// 0 stays 0; a tile of a tileset the map lacks is refused.
+uint32_t MapGid(const TiledTemplate& from, uint32_t gid, const std::string& object, const TiledMap& map);
+// An object's own properties, then those of its template it doesn't replace.
+TiledProperties WithTemplateProperties(TiledProperties own, const TiledProperties& from_template);
 
 // A group's or layer's own look, within the look of what holds it.
 TiledLook Within(const TiledLook& outer, double opacity, RGBA tint, double offset_x, double offset_y);

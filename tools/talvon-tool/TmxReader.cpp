@@ -1,8 +1,8 @@
 // Tiled's XML formats: maps (.tmx) and tilesets (.tsx), read with pugixml.
 #include <pugixml.hpp>
-#include <unistd.h>
 
 #include <cstring>
+#include <iterator>
 
 #include "tools/talvon-tool/CommandLine.h"
 #include "tools/talvon-tool/InputFiles.h"
@@ -225,17 +225,22 @@ TiledLayer ReadTileLayer(const pugi::xml_node& node, const TiledLook& outer, Til
 // An object of a template takes the template's object for what it doesn't set itself.
 class ObjectSettings {
  public:
-  ObjectSettings(const pugi::xml_node& node, const std::string& map_path, const std::string& where) : node_(node) {
+  ObjectSettings(const pugi::xml_node& node, const TiledMap& map, const std::string& where) : node_(node) {
     const std::string source = node.attribute("template").value();
     if (source.empty()) return;
-    const std::string file = Beside(map_path, source);
-    if (access(file.c_str(), R_OK) != 0) {
-      throw TiledError("cannot open '" + Excerpt(source) + "' (the template of " + where + " of '" +
-                       Excerpt(map_path) + "')");
-    }
-    template_ = LoadXml(file, "template");
+    from_ = OpenTemplate(source, where, map);
+    template_ = LoadXml(from_.file, "template");
     const pugi::xml_node root = template_.child("template");
-    CheckChildren(root, {"tileset", "object"}, "template '" + Excerpt(source) + "'");
+    const std::string in = "template '" + Excerpt(source) + "'";
+    CheckAttributes(root, {}, in);
+    CheckChildren(root, {"tileset", "object"}, in);
+    const auto tilesets = root.children("tileset");
+    if (std::distance(tilesets.begin(), tilesets.end()) > 1) throw TiledError(in + ": it names more than one tileset");
+    const pugi::xml_node tileset = root.child("tileset");
+    CheckAttributes(tileset, {{"firstgid"}, {"source"}}, in);
+    CheckChildren(tileset, {}, in);
+    from_.tileset_first_gid = tileset.attribute("firstgid").as_llong(1);
+    from_.tileset_source = tileset.attribute("source").value();
     base_ = root.child("object");
   }
   pugi::xml_attribute Attribute(const char* name) const {
@@ -244,16 +249,22 @@ class ObjectSettings {
   std::string Text(const char* name) const { return Attribute(name).value(); }
   pugi::xml_node Child(const char* name) const { return node_.child(name) ? node_.child(name) : base_.child(name); }
   const pugi::xml_node& Base() const { return base_; }
+  // The object's own gid counts in the map's tilesets, its template's in the template's.
+  uint32_t Gid(const TiledMap& map, const std::string& where) const {
+    if (node_.attribute("gid")) return node_.attribute("gid").as_uint();
+    return MapGid(from_, base_.attribute("gid").as_uint(), where, map);
+  }
 
  private:
   const pugi::xml_node& node_;
+  TiledTemplate from_;
   pugi::xml_document template_;
   pugi::xml_node base_;
 };
 
-TiledObject ReadObject(const pugi::xml_node& node, const std::string& layer, const std::string& map_path) {
+TiledObject ReadObject(const pugi::xml_node& node, const std::string& layer, const TiledMap& map) {
   const std::string id = " (id " + Excerpt(Attribute(node, "id")) + ") in " + Named("layer", layer);
-  const ObjectSettings settings(node, map_path, Named("object", Attribute(node, "name")) + id);
+  const ObjectSettings settings(node, map, Named("object", Attribute(node, "name")) + id);
   TiledObject object;
   object.where = Named("object", settings.Text("name")) + id;
   CheckAttributes(node, ObjectRules({"template"}), object.where);
@@ -268,17 +279,12 @@ TiledObject ReadObject(const pugi::xml_node& node, const std::string& layer, con
   object.rotation = settings.Attribute("rotation").as_double();
   object.point = static_cast<bool>(settings.Child("point"));
   object.hidden = settings.Attribute("visible").as_int(1) == 0;
-  object.gid = settings.Attribute("gid").as_uint();
+  object.gid = settings.Gid(map, object.where);
   for (const char* region : {"polygon", "polyline", "text"}) {
     if (settings.Child(region)) object.shape = DescribeElement(region);
   }
-  // The object's own properties replace the template's of the same name.
-  object.properties = ReadProperties(node, object.where);
-  for (const TiledProperty& property : ReadProperties(settings.Base(), object.where)) {
-    bool own = false;
-    for (const TiledProperty& mine : object.properties) own = own || mine.name == property.name;
-    if (!own) object.properties.push_back(property);
-  }
+  object.properties =
+      WithTemplateProperties(ReadProperties(node, object.where), ReadProperties(settings.Base(), object.where));
   return object;
 }
 
@@ -287,7 +293,7 @@ TiledLayer ReadObjectLayer(const pugi::xml_node& node, const TiledLook& outer, T
   layer.is_objects = true;
   CheckChildren(node, {"object", "properties"}, Named("object layer", layer.name));
   for (const pugi::xml_node& object : node.children("object")) {
-    layer.objects.push_back(ReadObject(object, layer.name, map.path));
+    layer.objects.push_back(ReadObject(object, layer.name, map));
   }
   return layer;
 }
