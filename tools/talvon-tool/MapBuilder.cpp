@@ -121,7 +121,7 @@ void Place(LayerWork& work, const Bounds& bounds, long long& cells_made) {
 void AlignTileObject(const TiledMap& tiled, const TiledObject& object, double& x, double& y) {
   const TiledTileset* tileset = nullptr;
   for (const TiledTileset& candidate : tiled.tilesets) {
-    if (candidate.first_gid <= (object.gid & 0x0FFFFFFFu) && (!tileset || candidate.first_gid > tileset->first_gid)) {
+    if (candidate.first_gid <= (object.gid & ~kGidFlags) && (!tileset || candidate.first_gid > tileset->first_gid)) {
       tileset = &candidate;
     }
   }
