@@ -119,12 +119,8 @@ void Place(LayerWork& work, const Bounds& bounds, long long& cells_made) {
 // A tile object's x, y is a point of its box its tileset's alignment names;
 // every other object's is the box's top-left corner.
 void AlignTileObject(const TiledMap& tiled, const TiledObject& object, double& x, double& y) {
-  const TiledTileset* tileset = nullptr;
-  for (const TiledTileset& candidate : tiled.tilesets) {
-    if (candidate.first_gid <= (object.gid & ~kGidFlags) && (!tileset || candidate.first_gid > tileset->first_gid)) {
-      tileset = &candidate;
-    }
-  }
+  uint32_t tile = 0;
+  const TiledTileset* tileset = TilesetOfGid(tiled, object.gid & ~kGidFlags, tile);
   const std::string alignment = tileset ? tileset->alignment : "";
   static const struct {
     const char* name;

@@ -18,7 +18,6 @@ constexpr uint32_t kFlipHorizontal = 0x80000000u;
 constexpr uint32_t kFlipVertical = 0x40000000u;
 constexpr uint32_t kFlipDiagonal = 0x20000000u;
 constexpr uint32_t kRotateHexagonal = 0x10000000u;
-constexpr uint32_t kFlipBits = kFlipHorizontal | kFlipVertical | kFlipDiagonal | kRotateHexagonal;
 // A drawn tile larger than this many cells a side is no tile a map maker draws.
 constexpr int kMaxPiecesASide = 64;
 // Far more frames than any animation has; each is made in a call of its own.
@@ -106,27 +105,18 @@ std::string Signature(const std::vector<Tile>& tiles, int first) {
 
 TileMaker::TileMaker(const TiledMap& map, std::vector<std::string>& warnings) : map_(map), warnings_(warnings) {}
 
-const TiledTileset* TileMaker::TilesetOf(uint32_t id, uint32_t& tile) const {
-  const TiledTileset* found = nullptr;
-  for (const TiledTileset& tileset : map_.tilesets) {
-    if (tileset.first_gid <= id && (!found || tileset.first_gid > found->first_gid)) found = &tileset;
-  }
-  if (found) tile = static_cast<uint32_t>(id - found->first_gid);
-  return found;
-}
-
 TileLook TileMaker::Find(uint32_t gid, const TiledLook& layer, const std::string& where) {
   if (gid & kRotateHexagonal) throw TiledError(where + ": a tile rotated as on a hexagonal map");
   uint32_t id = 0;
-  const uint32_t plain = gid & ~kFlipBits;
-  const TiledTileset* tileset = TilesetOf(plain, id);
+  const uint32_t plain = gid & ~kGidFlags;
+  const TiledTileset* tileset = TilesetOfGid(map_, plain, id);
   if (!tileset || id > INT32_MAX) {
     throw TiledError(where + ": tile number " + std::to_string(plain) + " is not in any tileset");
   }
   TileLook look;
   look.tileset = static_cast<int>(tileset - map_.tilesets.data());
   look.tile = static_cast<int>(id);
-  look.flips = gid & kFlipBits;
+  look.flips = gid & kGidFlags;
   const Art& art = ArtOf(look.tileset, look.tile, where);
   const bool diagonal = look.flips & kFlipDiagonal;
   if (diagonal && art.width != art.height) {

@@ -55,8 +55,6 @@ class TileMaker {
   };
   using PieceKey = std::tuple<int, int, uint32_t, int, int, int, int, int, int>;
 
-  // The tileset holding gid `id` (flags cleared) and the tile's id in it, or null.
-  const TiledTileset* TilesetOf(uint32_t id, uint32_t& tile) const;
   const Art& ArtOf(int tileset, int tile, const std::string& where);
   const Image32& Picture(const std::string& path, const TiledTileset& tileset);
   int MakePiece(const TileLook& look, int frame, int cell_x, int cell_y, const std::string& where);

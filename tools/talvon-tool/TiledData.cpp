@@ -186,6 +186,15 @@ TiledTemplate OpenTemplate(const std::string& source, const std::string& object,
   return opened;
 }
 
+const TiledTileset* TilesetOfGid(const TiledMap& map, uint32_t id, uint32_t& tile) {
+  const TiledTileset* found = nullptr;
+  for (const TiledTileset& tileset : map.tilesets) {
+    if (tileset.first_gid <= id && (!found || tileset.first_gid > found->first_gid)) found = &tileset;
+  }
+  if (found) tile = static_cast<uint32_t>(id - found->first_gid);
+  return found;
+}
+
 uint32_t MapGid(const TiledTemplate& from, uint32_t gid, const std::string& object, const TiledMap& map) {
   if (gid == 0) return 0;
   const std::string where = object + ": its template '" + Excerpt(from.source) + "'";

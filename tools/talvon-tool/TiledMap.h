@@ -125,6 +125,10 @@ struct TiledMap {
   std::vector<std::string> warnings;   // what the readers left out
 };
 
+// The tileset of `map` holding gid `id` (flags cleared), and the tile's id in
+// it; null when none does.
+const TiledTileset* TilesetOfGid(const TiledMap& map, uint32_t id, uint32_t& tile);
+
 // Read a .tmx (XML) or a Tiled .json map, with its external tileset if it
 // names one; throw TiledError for anything they can't hold.
 TiledMap ReadTmx(const std::string& path);
