@@ -111,7 +111,7 @@ uint8_t Eight(unsigned sample, int depth) {
 
 RGBA ReferencePixel(const StoredLayout& s, const uint8_t* row, int x) {
   const size_t first = size_t(x) * s.channels;
-  unsigned v[4];
+  unsigned v[4] = {};
   for (int c = 0; c < s.channels; ++c) v[c] = Sample(row, s.depth, first + c);
   const int d = s.depth;
   switch (s.color_type) {

@@ -101,7 +101,9 @@ TEST_F(ScriptLimitsTest, NativeMemoryCountsAgainstTheLimitWhenTaken) {
     EXPECT_EQ(script->Error().message, "out of memory");
     const std::string count = EvalText(*script, "kept.length");
     EXPECT_LT(std::stoi(count), 4);  // 16 MiB each
-    if (run > 0) EXPECT_EQ(count, failedAt);
+    if (run > 0) {
+      EXPECT_EQ(count, failedAt);
+    }
     failedAt = count;
   }
   SetScriptHeapLimit(limit);
