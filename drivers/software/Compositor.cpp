@@ -4,6 +4,10 @@
 #include <cstring>
 #include <new>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace talvon {
 namespace {
 
@@ -40,17 +44,43 @@ inline Lanes AlphaOfEachPixel(Lanes v) {
 #endif
 }
 
+// Pixels to lanes and back. GCC widens and narrows the generic vectors with
+// a detour through shuffles; SSE2 does either in one instruction (every lane
+// stored is at most 255, so the saturating pack is exact).
 template <int kPixels>
 inline Lanes Load(const RGBA* p) {
+#if defined(__SSE2__)
+  __m128i b;
+  if constexpr (kPixels == 2) {
+    b = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+  } else {
+    int32_t word;
+    std::memcpy(&word, p, sizeof word);
+    b = _mm_cvtsi32_si128(word);
+  }
+  return reinterpret_cast<Lanes>(_mm_unpacklo_epi8(b, _mm_setzero_si128()));
+#else
   Bytes b{};
   std::memcpy(&b, p, kPixels * sizeof(RGBA));
   return __builtin_convertvector(b, Lanes);
+#endif
 }
 
 template <int kPixels>
 inline void Store(RGBA* p, Lanes v) {
+#if defined(__SSE2__)
+  const __m128i w = reinterpret_cast<__m128i>(v);
+  const __m128i b = _mm_packus_epi16(w, w);
+  if constexpr (kPixels == 2) {
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(p), b);
+  } else {
+    const int32_t word = _mm_cvtsi128_si32(b);
+    std::memcpy(p, &word, sizeof word);
+  }
+#else
   const Bytes b = __builtin_convertvector(v, Bytes);
   std::memcpy(p, &b, kPixels * sizeof(RGBA));
+#endif
 }
 
 // One or two pixels of src over dst, with src's alpha.
@@ -59,6 +89,16 @@ inline void BlendPixels(RGBA* dst, const RGBA* src) {
   const Lanes s = Load<kPixels>(src);
   const Lanes a = AlphaOfEachPixel(s) | kAlphaLanes;
   Store<kPixels>(dst, Mix(s | kAlphaLanes, Load<kPixels>(dst), a));
+}
+
+// A group over its frame pixels: the blend with the source's products made
+// beforehand.
+inline void BlendGroupOver(RGBA* dst, const BlendGroup& group) {
+  Lanes lanes, weights;
+  std::memcpy(&lanes, group.lanes, sizeof lanes);
+  std::memcpy(&weights, group.weights, sizeof weights);
+  const Lanes t = lanes + Load<kGroupPixels>(dst) * weights;
+  Store<kGroupPixels>(dst, (t + (t >> 8)) >> 8);
 }
 
 inline __attribute__((always_inline)) void BlendRow(RGBA* dst, const RGBA* src, int count) {
@@ -147,6 +187,49 @@ void ClassifyRow(const RGBA* row, int width, std::vector<ImageSpan>& spans, size
   }
 }
 
+void SetGroupPixel(BlendGroup& group, int i, RGBA p) {
+  const uint16_t a = p.alpha;
+  const uint16_t keep = 255 - a;
+  const uint16_t lanes[4] = {uint16_t(p.red * a + 128), uint16_t(p.green * a + 128), uint16_t(p.blue * a + 128),
+                             255 * 255 + 128};
+  const uint16_t weights[4] = {keep, keep, keep, 0};
+  std::memcpy(group.lanes + 4 * i, lanes, sizeof lanes);
+  std::memcpy(group.weights + 4 * i, weights, sizeof weights);
+}
+
+bool Shows(RGBA p) { return p.alpha != 0; }
+
+// Appends one row's groups: from its first pixel that shows to its last, in
+// whole groups.
+GroupRow GroupsOfRow(const RGBA* row, int width, std::vector<BlendGroup>& groups) {
+  const GroupRow out{static_cast<uint32_t>(groups.size()), 0};
+  const RGBA* first = std::find_if(row, row + width, Shows);
+  if (first == row + width) return out;
+  const int begin = static_cast<int>(first - row);
+  const int end = static_cast<int>(
+      std::find_if(std::make_reverse_iterator(row + width), std::make_reverse_iterator(first), Shows).base() - row);
+  for (int x = begin; x < end; x += kGroupPixels) {
+    BlendGroup group;
+    for (int i = 0; i < kGroupPixels; ++i) SetGroupPixel(group, i, x + i < end ? row[x + i] : RGBA{0, 0, 0, 0});
+    groups.push_back(group);
+  }
+  return GroupRow{out.start, begin};
+}
+
+// Fills the image's groups, leaving out the rows above and below its pixels
+// that show (a glyph's are half of it).
+void GroupImage(DriverImage& image, std::vector<BlendGroup>& groups, std::vector<GroupRow>& rows) {
+  const auto row = [&](int y) { return image.pixels.get() + static_cast<size_t>(y) * image.width; };
+  const auto empty = [&](int y) { return std::none_of(row(y), row(y) + image.width, Shows); };
+  int top = 0, bottom = image.height;
+  while (top < bottom && empty(top)) ++top;
+  while (bottom > top && empty(bottom - 1)) --bottom;
+  rows.reserve(static_cast<size_t>(bottom - top) + 1);
+  for (int y = top; y < bottom; ++y) rows.push_back(GroupsOfRow(row(y), image.width, groups));
+  rows.push_back(GroupRow{static_cast<uint32_t>(groups.size()), 0});
+  image.group_top = top;
+}
+
 }  // namespace
 
 bool ClassifyDriverImage(DriverImage& image) {
@@ -164,8 +247,15 @@ bool ClassifyDriverImage(DriverImage& image) {
       }
       row_start.push_back(static_cast<uint32_t>(spans.size()));
     }
+    std::vector<BlendGroup> groups;
+    std::vector<GroupRow> group_rows;
+    if (!opaque && image.width <= kGroupedMaxWidth && count <= kGroupedMaxPixels) {
+      GroupImage(image, groups, group_rows);
+    }
     image.spans = std::move(spans);
     image.row_start = std::move(row_start);
+    image.groups = std::move(groups);
+    image.group_rows = std::move(group_rows);
     image.opaque = opaque;
     return true;
   } catch (const std::bad_alloc&) {
@@ -217,7 +307,7 @@ void StoreRect(const PixelRect& rect, int* x, int* y, int* width, int* height) {
 bool Compositor::Open(int width, int height) {
   Close();
   if (width <= 0 || height <= 0 || !ValidSize(width, height)) return false;
-  const size_t count = static_cast<size_t>(width) * height;
+  const size_t count = static_cast<size_t>(width) * height + kGroupPixels - 1;
   frame_.reset(new (std::nothrow) RGBA[count]);
   if (!frame_) return false;
   std::fill(frame_.get(), frame_.get() + count, kOpaqueBlack);
@@ -284,6 +374,9 @@ void Compositor::Blit(const DriverImage& image, int x, int y) {
     CopyRows(Row(r.y) + r.x, width_, src, image.width, r.width, r.height);
     return;
   }
+  // Groups reach past the image's right side, so only an image whose rows
+  // are whole inside the clip is drawn from them.
+  if (!image.group_rows.empty() && r.width == image.width) return BlitGroups(image, x, y, r);
   for (int dy = r.y; dy < r.y + r.height; ++dy) {
     const int sy = dy - y;
     const RGBA* src = image.pixels.get() + static_cast<size_t>(sy) * image.width;
@@ -299,6 +392,27 @@ void Compositor::Blit(const DriverImage& image, int x, int y) {
       } else {
         BlendRow(dst + (a - sx0), src + a, b - a);
       }
+    }
+  }
+}
+
+// Everything read per row is in locals: a store through an RGBA pointer
+// may alias any member, so the compiler would load them again each row.
+void Compositor::BlitGroups(const DriverImage& image, int x, int y, const PixelRect& r) {
+  const long long top = static_cast<long long>(y) + image.group_top;
+  const long long first = std::max<long long>(r.y, top);
+  const long long last = std::min<long long>(r.y + r.height, top + static_cast<long long>(image.group_rows.size()) - 1);
+  if (first >= last) return;
+  const GroupRow* row = image.group_rows.data() + (first - top);
+  const GroupRow* end_row = row + (last - first);
+  const BlendGroup* groups = image.groups.data();
+  const size_t stride = static_cast<size_t>(width_);
+  RGBA* line = Row(static_cast<int>(first)) + x;
+  for (; row != end_row; ++row, line += stride) {
+    RGBA* dst = line + row->first;
+    for (const BlendGroup *group = groups + row->start, *end = groups + row[1].start; group != end; ++group) {
+      BlendGroupOver(dst, *group);
+      dst += kGroupPixels;
     }
   }
 }

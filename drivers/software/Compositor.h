@@ -32,6 +32,28 @@ struct ImageSpan {
   bool opaque;     // every pixel alpha 255: copied; else blended
 };
 
+// Two pixels of a small image, ready to blend: per channel, lanes holds
+// src * a + 128 and weights 255 - a (alpha lanes 255 * 255 + 128 and 0, so
+// the frame stays opaque), for the formula at the top of this file.
+constexpr int kGroupPixels = 2;
+struct alignas(16) BlendGroup {
+  uint16_t lanes[kGroupPixels * 4];
+  uint16_t weights[kGroupPixels * 4];
+};
+
+// Where a row of a small image starts in its groups: at column `first`,
+// groups [start, next row's start). Columns past the image are transparent.
+struct GroupRow {
+  uint32_t start;
+  int32_t first;
+};
+
+// Images at most this wide and this large (glyphs, cursors, icons) are also
+// kept as groups: a row of them costs a vector operation or three, where
+// walking its short spans cost more than the blending.
+constexpr int kGroupedMaxWidth = 16;
+constexpr int kGroupedMaxPixels = 4096;
+
 // The object behind an ImageHandle.
 struct DriverImage {
   int width = 0;
@@ -41,6 +63,12 @@ struct DriverImage {
   // Unless opaque: the spans of row r are spans[row_start[r] .. row_start[r + 1]).
   std::vector<ImageSpan> spans;
   std::vector<uint32_t> row_start;
+  // Unless opaque, for a small image: the rows from group_top down to its
+  // last row with a pixel that shows, each from its first such pixel to its
+  // last, and one more row that ends the last one.
+  std::vector<BlendGroup> groups;
+  std::vector<GroupRow> group_rows;
+  int group_top = 0;
 };
 
 // A rectangle in frame pixels.
@@ -101,9 +129,13 @@ class Compositor {
   // The part of (x, y, width, height) inside the clipping rectangle; false if none.
   bool ClipToDrawable(int x, int y, long long width, long long height, PixelRect& out) const;
   void CopyFrameRect(int x, int y, int width, int height, RGBA* out) const;
+  void BlitGroups(const DriverImage& image, int x, int y, const PixelRect& r);
   RGBA* Row(int y) { return frame_.get() + static_cast<size_t>(y) * width_; }
   const RGBA* Row(int y) const { return frame_.get() + static_cast<size_t>(y) * width_; }
 
+  // width_ * height_ pixels and kGroupPixels - 1 more: the groups of an
+  // image at the bottom-right corner may reach past the frame's last pixel
+  // (leaving what they reach as it was).
   std::unique_ptr<RGBA[]> frame_;
   int width_ = 0;
   int height_ = 0;

@@ -45,6 +45,17 @@ RGBA SpritePixel(int x, int y) {
   else if (x >= 30 && x < 34) a = 255;
   return RGBA{static_cast<uint8_t>(x * 6), static_cast<uint8_t>(y * 10), static_cast<uint8_t>(200 - x), a};
 }
+// A glyph, 7 x 13: empty rows above and below, transparent holes and margins,
+// an opaque stem, and a row that shows to its right edge.
+constexpr int kGlyphW = 7;
+constexpr int kGlyphH = 13;
+RGBA GlyphPixel(int x, int y) {
+  uint8_t a = 0;
+  if (y == 11) a = 200;
+  else if (y >= 2 && y <= 10 && x == 3) a = 255;
+  else if (y >= 2 && y <= 10 && (x + y) % 3 != 0) a = static_cast<uint8_t>(x * 37 + y * 11);
+  return RGBA{static_cast<uint8_t>(x * 30), static_cast<uint8_t>(255 - y * 9), static_cast<uint8_t>(x * y), a};
+}
 std::vector<RGBA> Pixels(int w, int h, RGBA (*pixel)(int, int)) {
   std::vector<RGBA> out;
   for (int y = 0; y < h; ++y)
@@ -100,6 +111,7 @@ const PlaceCase kPlaces[] = {
     {{0, 0, kW, kH}, {0, 0, kW, kH}, 100, 230},              // off the bottom
     {{0, 0, kW, kH}, {0, 0, kW, kH}, -20, -10},              // off a corner
     {{0, 0, kW, kH}, {0, 0, kW, kH}, 290, 225},              // off the other corner
+    {{0, 0, kW, kH}, {0, 0, kW, kH}, kW - kGlyphW, kH - 12},  // a glyph's last shown row on the frame's last
     {{0, 0, kW, kH}, {0, 0, kW, kH}, -100, -100},            // wholly outside
     {{0, 0, kW, kH}, {0, 0, kW, kH}, kW, 0},                 // just past the right edge
     {{0, 0, kW, kH}, {0, 0, kW, kH}, INT_MAX - 5, INT_MIN},  // coordinates that overflow when added to
@@ -127,6 +139,9 @@ TEST_F(CompositorTest, ClipsEveryDrawingOperationExactly) {
     tiles.push_back(Pixels(side, side, [](int x, int y) { return RGBA{uint8_t(x * 9), uint8_t(y * 3), 77, 255}; }));
     tile_images.push_back(Video.CreateImage(side, side, tiles.back().data()));
   }
+  const std::vector<RGBA> glyph = Pixels(kGlyphW, kGlyphH, GlyphPixel);
+  ImageHandle glyph_image = Video.CreateImage(kGlyphW, kGlyphH, glyph.data());
+  ASSERT_NE(glyph_image, nullptr);
   const auto blended = [&](int x, int y, RGBA bg) { return Over(sprite[y * kSpriteW + x], bg); };
   const auto copied = [&](int x, int y, RGBA) { return opaque[y * kSpriteW + x]; };
   const auto colours_only = [&](int x, int y, RGBA) {
@@ -158,6 +173,8 @@ TEST_F(CompositorTest, ClipsEveryDrawingOperationExactly) {
          kSpriteW, kSpriteH, blended},
         {"DirectBlit, opaque", [&] { Video.DirectBlit(c.x, c.y, kSpriteW, kSpriteH, sprite.data(), kBlitOpaque); },
          kSpriteW, kSpriteH, colours_only},
+        {"BlitImage, glyph", [&] { Video.BlitImage(glyph_image, c.x, c.y); }, kGlyphW, kGlyphH,
+         [&](int x, int y, RGBA bg) { return Over(glyph[y * kGlyphW + x], bg); }},
         {"BlitImage, 16 x 16 tile", [&] { Video.BlitImage(tile_images[0], c.x, c.y); }, 16, 16,
          [&](int x, int y, RGBA) { return tiles[0][y * 16 + x]; }},
         {"BlitImage, 32 x 32 tile", [&] { Video.BlitImage(tile_images[1], c.x, c.y); }, 32, 32,
@@ -173,6 +190,7 @@ TEST_F(CompositorTest, ClipsEveryDrawingOperationExactly) {
     }
   }
   Video.DestroyImage(sprite_image);
+  Video.DestroyImage(glyph_image);
   Video.DestroyImage(opaque_image);
   for (ImageHandle tile : tile_images) Video.DestroyImage(tile);
 }
@@ -210,6 +228,44 @@ TEST(CompositorBlend, IsTheRoundedExactBlendForEveryAlpha) {
       }
     }
   }
+}
+
+// Small images (glyphs) blend from products made beforehand: every source
+// value and alpha, in images 16 pixels wide, over every background.
+TEST(CompositorBlend, SmallImagesAreTheRoundedExactBlendOverEveryBackground) {
+  RecordingVideo video(256, 256);
+  constexpr int kStripW = 16;
+  // Strip k holds alphas 16k .. 16k + 15, one source value a row.
+  std::vector<ImageHandle> strips;
+  for (int k = 0; k < 256 / kStripW; ++k) {
+    std::vector<RGBA> strip;
+    for (int s = 0; s < 256; ++s)
+      for (int i = 0; i < kStripW; ++i)
+        strip.push_back(RGBA{static_cast<uint8_t>(s), static_cast<uint8_t>(255 - s), static_cast<uint8_t>(s / 2),
+                             static_cast<uint8_t>(k * kStripW + i)});
+    strips.push_back(Video.CreateImage(kStripW, 256, strip.data()));
+    ASSERT_NE(strips.back(), nullptr);
+  }
+  int wrong = 0;
+  for (int d = 0; d < 256 && wrong < 5; ++d) {
+    const RGBA background{static_cast<uint8_t>(d), static_cast<uint8_t>(d), static_cast<uint8_t>(d), 255};
+    Video.ApplyColorMask(background);
+    for (size_t k = 0; k < strips.size(); ++k) Video.BlitImage(strips[k], static_cast<int>(k) * kStripW, 0);
+    const std::vector<RGBA> frame = video.FramePixels();
+    for (int s = 0; s < 256 && wrong < 5; ++s) {
+      for (int a = 0; a < 256 && wrong < 5; ++a) {
+        const RGBA src{static_cast<uint8_t>(s), static_cast<uint8_t>(255 - s), static_cast<uint8_t>(s / 2),
+                       static_cast<uint8_t>(a)};
+        const RGBA got = frame[s * 256 + a];
+        if (got != Over(src, background)) {
+          ++wrong;
+          ADD_FAILURE() << "src " << testing::PrintToString(src) << " over " << d << " gave "
+                        << testing::PrintToString(got);
+        }
+      }
+    }
+  }
+  for (ImageHandle strip : strips) Video.DestroyImage(strip);
 }
 
 TEST(CompositorBlend, KnownValues) {
