@@ -92,14 +92,17 @@ void FatalError(const std::string& message) {
   ShutDownPlatform();
   host::DestroyMainWindow();
   PumpMessages();
-  // The box pumps none of our messages: a termination signal ends the
-  // process there, and one that came already leaves the box out.
+  ShowEndingMessage(message);
+  EndProcess(1);
+}
+
+// The box pumps none of our messages, so a signal can't be taken later.
+void ShowEndingMessage(const std::string& message) {
   if (EndAtOnceOnTermination(1)) {
     host::WriteMessage(message);
   } else {
     host::ShowMessageBox(message);
   }
-  EndProcess(1);
 }
 
 }  // namespace talvon

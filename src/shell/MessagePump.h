@@ -18,6 +18,12 @@ void WindowProcedure(const host::Message& message);
 // Closes input, audio and video, shows the message and ends with exit code 1.
 [[noreturn]] void FatalError(const std::string& message);
 
+// Shows the message a runtime ends with, which nothing is written after: a
+// termination signal while its box is up ends the process at once, and one
+// that came already leaves the box out (the message still goes to standard
+// error).
+void ShowEndingMessage(const std::string& message);
+
 // Ends the run as closing the window does (the exit hook first), but as a
 // failure: the message goes to standard error, and the exit code is 1.
 [[noreturn]] void EndRunWithError(const std::string& message);

@@ -98,35 +98,35 @@ bool ReadConfiguration(const std::string& ini_path, EngineSettings& settings) {
 // step fails.
 bool StartPlatform(const EngineSettings& settings) {
   if (!host::RegisterWindowClass()) {
-    host::ShowMessageBox("Error: Could not register the window class");
+    ShowEndingMessage("Error: Could not register the window class");
     return false;
   }
   if (!host::CreateMainWindow()) {
-    host::ShowMessageBox("Error: Could not create the window");
+    ShowEndingMessage("Error: Could not create the window");
     return false;
   }
   // A name with a directory part would load a library from anywhere.
   if (!host::IsPlainFileName(settings.driver)) {
     host::DestroyMainWindow();
-    host::ShowMessageBox("Error: The video driver '" + settings.driver + "' in engine.ini is not a file name in system/video");
+    ShowEndingMessage("Error: The video driver '" + settings.driver + "' in engine.ini is not a file name in system/video");
     return false;
   }
   if (!LoadVideoDriver(host::MainWindow(), settings.driver)) {
     host::DestroyMainWindow();
-    host::ShowMessageBox("Error: Could not initialize video subsystem");
+    ShowEndingMessage("Error: Could not initialize video subsystem");
     return false;
   }
   if (!InitAudio(settings)) {
     UnloadVideoDriver();
     host::DestroyMainWindow();
-    host::ShowMessageBox("Error: Could not initialize audio subsystem");
+    ShowEndingMessage("Error: Could not initialize audio subsystem");
     return false;
   }
   if (!InitInput(settings)) {
     CloseAudio();
     UnloadVideoDriver();
     host::DestroyMainWindow();
-    host::ShowMessageBox("Error: Could not initialize input subsystem");
+    ShowEndingMessage("Error: Could not initialize input subsystem");
     return false;
   }
   return true;

@@ -1,7 +1,8 @@
 // Native calls always end soon: drawing with the most extreme arguments a
 // script can pass returns at once, so SIGTERM (which the watchdog hears only
 // between native calls) ends such a game quickly; and SIGTERM ends the
-// runtime while its fatal-error box waits for a click.
+// runtime while a box it ends with (a fatal or a start-up error) waits for a
+// click.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -160,39 +161,54 @@ class LeftOverKiller {
   std::thread thread_;  // last: it starts with the others made
 };
 
-// The runtime without a game and without its intro image: the fatal error
-// is written to standard error, then its box (where there is a display)
-// waits for a click; SIGTERM goes as soon as the message is written.
-test::RunResult EndFatalErrorWithSigterm(const test::RunOptions& display) {
+// Boxes the runtime ends with, and how a tree is made to show each: the
+// message is written to standard error, then its box (where there is a
+// display) waits for a click; SIGTERM goes as soon as the message is written.
+struct EndingBox {
+  const char* what;
+  const char* message;
+  void (*prepare)(const test::RuntimeTree& tree);
+};
+
+const EndingBox kFatalError = {"the fatal error of a runtime without its intro image",
+                               "Talvon: Error: Could not load intro image\n",
+                               [](const test::RuntimeTree& tree) { std::filesystem::remove(tree / "system/intro.png"); }};
+const EndingBox kStartupError = {
+    "a start-up error, the driver named by a path", "is not a file name in system/video",
+    [](const test::RuntimeTree& tree) { tree.SetEngineIni("[Video]\nDriver=../video/recording.so\n"); }};
+
+test::RunResult EndWithSigterm(const EndingBox& box, const test::RunOptions& display) {
   test::RuntimeTree tree;
-  std::filesystem::remove(tree / "system/intro.png");
+  box.prepare(tree);
   test::RunOptions options = display;
   // Generous: an X window under the sanitizers, beside other test programs,
   // was once seen to take over 20 s to open.
   options.timeout_ms = 60000;
-  options.terminate_on_output = "Error: Could not load intro image";
+  options.terminate_on_output = box.message;
   LeftOverKiller killer(tree / "talvon", 90);
   const test::RunResult result = tree.Run(options);
-  EXPECT_FALSE(killer.Stop()) << "a message box outlived the runtime";
+  EXPECT_FALSE(killer.Stop()) << box.what << ": a message box outlived the runtime";
   return result;
 }
 
 TEST(NativeCalls, SigtermEndsTheFatalErrorWithoutADisplay) {
-  const test::RunResult result = EndFatalErrorWithSigterm({});
+  const test::RunResult result = EndWithSigterm(kFatalError, {});
   EXPECT_FALSE(result.timed_out);
   EXPECT_EQ(result.exit_code, 1) << result.output;
-  EXPECT_NE(result.output.find("Talvon: Error: Could not load intro image\n"), std::string::npos) << result.output;
+  EXPECT_NE(result.output.find(kFatalError.message), std::string::npos) << result.output;
 }
 
-TEST(NativeCalls, SigtermEndsTheFatalErrorBoxOnADisplay) {
+TEST(NativeCalls, SigtermEndsTheBoxesTheRuntimeEndsWithOnADisplay) {
   const VirtualDisplay display;
   if (display.Name().empty()) GTEST_SKIP() << "no Xvfb: the box needs an X display";
   test::RunOptions options;
   options.env = {{"DISPLAY", display.Name()}, {"SDL_VIDEODRIVER", "x11"}};
-  const test::RunResult result = EndFatalErrorWithSigterm(options);
-  EXPECT_FALSE(result.timed_out) << "the box held the runtime";
-  EXPECT_EQ(result.exit_code, 1) << result.output;
-  EXPECT_NE(result.output.find("Talvon: Error: Could not load intro image\n"), std::string::npos) << result.output;
+  for (const EndingBox& box : {kFatalError, kStartupError}) {
+    const test::RunResult result = EndWithSigterm(box, options);
+    EXPECT_FALSE(result.timed_out) << box.what << ": the box held the runtime";
+    EXPECT_EQ(result.exit_code, 1) << box.what << ": " << result.output;
+    EXPECT_NE(result.output.find(box.message), std::string::npos) << box.what << ": " << result.output;
+  }
 }
 
 }  // namespace
