@@ -5,22 +5,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <cstdio>
 
 #include "platform/host/GameFiles.h"
 
 namespace talvon {
-
-bool EndsWithIgnoringCase(const std::string& path, const std::string& ending) {
-  if (path.size() < ending.size()) return false;
-  const size_t start = path.size() - ending.size();
-  for (size_t i = 0; i < ending.size(); ++i) {
-    const int c = std::tolower(static_cast<unsigned char>(path[start + i]));
-    if (c != std::tolower(static_cast<unsigned char>(ending[i]))) return false;
-  }
-  return true;
-}
 
 bool IsRegularFile(const std::string& path) {
   struct stat info {};

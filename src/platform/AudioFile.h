@@ -9,8 +9,6 @@ struct SDL_RWops;
 
 namespace talvon {
 
-// Whether the path ends in the given text, ignoring ASCII case.
-bool EndsWithIgnoringCase(const std::string& path, const std::string& ending);
 bool IsRegularFile(const std::string& path);
 // The file to be read as it is needed, or null if it is not a regular file
 // or can't be opened. The stream closes the file.

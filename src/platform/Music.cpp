@@ -10,6 +10,7 @@
 #include "platform/Audio.h"
 #include "platform/AudioFile.h"
 #include "platform/MidiFile.h"
+#include "platform/host/FileSystem.h"
 #include "platform/host/Window.h"
 #include "resources/ByteReader.h"
 #include "shell/MessagePump.h"
@@ -38,11 +39,11 @@ Uint32 SDLCALL OnSongLength(Uint32, void* start) {
 }
 
 MusicKind KindOfName(const std::string& path) {
-  if (EndsWithIgnoringCase(path, ".mid") || EndsWithIgnoringCase(path, ".midi")) return MusicKind::kMidi;
+  if (host::EndsWithIgnoringCase(path, ".mid") || host::EndsWithIgnoringCase(path, ".midi")) return MusicKind::kMidi;
   for (const char* ending : {".s3m", ".mod", ".it", ".xm"}) {
-    if (EndsWithIgnoringCase(path, ending)) return MusicKind::kModule;
+    if (host::EndsWithIgnoringCase(path, ending)) return MusicKind::kModule;
   }
-  if (EndsWithIgnoringCase(path, ".wav")) return MusicKind::kWavStream;
+  if (host::EndsWithIgnoringCase(path, ".wav")) return MusicKind::kWavStream;
   return MusicKind::kStream;
 }
 

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/AudioFile.h"
+#include "platform/host/FileSystem.h"
 #include "resources/ByteReader.h"
 
 namespace talvon {
@@ -92,8 +93,8 @@ bool DecodeRaw(const std::vector<uint8_t>& file, std::vector<uint8_t>& out) {
 }  // namespace
 
 std::unique_ptr<Sound> Sound::Load(const std::string& path) {
-  const bool wav = EndsWithIgnoringCase(path, ".wav");
-  if (!wav && !EndsWithIgnoringCase(path, ".raw")) return nullptr;
+  const bool wav = host::EndsWithIgnoringCase(path, ".wav");
+  if (!wav && !host::EndsWithIgnoringCase(path, ".raw")) return nullptr;
   std::vector<uint8_t> file;
   if (!ReadWholeFile(path, file, kMaxSoundFileBytes) || file.empty()) return nullptr;
   std::vector<uint8_t> samples;

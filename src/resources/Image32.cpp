@@ -1,10 +1,10 @@
 #include "resources/Image32.h"
 
 #include <algorithm>
-#include <cctype>
 #include <utility>
 
 #include "platform/VideoDriver.h"
+#include "platform/host/FileSystem.h"
 #include "resources/ByteReader.h"
 #include "resources/ImageReaders.h"
 
@@ -17,20 +17,10 @@ struct ImageFormat {
   uint64_t max_file_bytes;
 };
 
-bool EndsWithIgnoringCase(const std::string& path, const char* extension) {
-  constexpr size_t kLength = 4;
-  if (path.size() < kLength) return false;
-  for (size_t i = 0; i < kLength; ++i) {
-    const unsigned char c = static_cast<unsigned char>(path[path.size() - kLength + i]);
-    if (std::tolower(c) != extension[i]) return false;
-  }
-  return true;
-}
-
 ImageFormat FormatForPath(const std::string& path) {
-  if (EndsWithIgnoringCase(path, ".png")) return {ReadPng, kMaxPngFileBytes};
-  if (EndsWithIgnoringCase(path, ".pcx")) return {ReadPcx, kMaxPcxFileBytes};
-  if (EndsWithIgnoringCase(path, ".bmp") || EndsWithIgnoringCase(path, ".dib")) return {ReadBmp, kMaxBmpFileBytes};
+  if (host::EndsWithIgnoringCase(path, ".png")) return {ReadPng, kMaxPngFileBytes};
+  if (host::EndsWithIgnoringCase(path, ".pcx")) return {ReadPcx, kMaxPcxFileBytes};
+  if (host::EndsWithIgnoringCase(path, ".bmp") || host::EndsWithIgnoringCase(path, ".dib")) return {ReadBmp, kMaxBmpFileBytes};
   return {nullptr, 0};
 }
 

@@ -13,7 +13,6 @@
 
 #include "engine/GamePaths.h"
 #include "engine/SaveFile.h"
-#include "platform/AudioFile.h"
 #include "platform/Screen.h"
 #include "platform/host/FileSystem.h"
 #include "platform/host/Places.h"
@@ -203,7 +202,7 @@ void GameChecker::CheckDirectory(const FileKindInfo& info, const std::string& be
       continue;
     }
     bool loaded = info.endings.empty();
-    for (const std::string& ending : info.endings) loaded = loaded || EndsWithIgnoringCase(entry, ending);
+    for (const std::string& ending : info.endings) loaded = loaded || host::EndsWithIgnoringCase(entry, ending);
     if (loaded) CheckFile(info.kind, file);
   }
 }

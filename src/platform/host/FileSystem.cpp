@@ -63,6 +63,10 @@ std::string LowerCase(std::string name) {
   return name;
 }
 
+bool EndsWithIgnoringCase(const std::string& name, const std::string& ending) {
+  return name.size() >= ending.size() && LowerCase(name.substr(name.size() - ending.size())) == LowerCase(ending);
+}
+
 bool AppendPathParts(const std::string& path, std::vector<std::string>& parts) {
   for (size_t start = 0; start <= path.size();) {
     const size_t slash = std::min(path.find('/', start), path.size());

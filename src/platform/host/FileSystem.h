@@ -32,6 +32,8 @@ bool IsPlainFileName(const std::string& name);
 // The name with ASCII letters in lower case: how names that differ only in
 // case are told to be one.
 std::string LowerCase(std::string name);
+// Whether the name ends in the given text, ignoring ASCII case (".PNG" is ".png").
+bool EndsWithIgnoringCase(const std::string& name, const std::string& ending);
 
 // The entry of an open directory named like name ignoring ASCII case; name
 // itself when it exists as written (a symbolic link counts) or nothing matches.
