@@ -1,6 +1,7 @@
 #include "Compositor.h"
 
 #include <algorithm>
+#include <iterator>
 #include <cstring>
 #include <new>
 
@@ -30,11 +31,22 @@ using Bytes = uint8_t __attribute__((vector_size(8)));
 // 255 in the alpha lanes: blended with weight 255 they come out as 255.
 constexpr Lanes kAlphaLanes = {0, 0, 0, 255, 0, 0, 0, 255};
 
-// round((src * a + dst * (255 - a)) / 255) in every lane, without a division.
-inline Lanes Mix(Lanes src, Lanes dst, Lanes a) {
-  const Lanes t = src * a + dst * (255 - a) + 128;
+// t / 255 rounded down in every lane, without a division: with SSE2 as
+// t * 0x8081 >> 23 (exact for every 16-bit t), else as (u + (u >> 8)) >> 8
+// for u = t + 1 (exact for the t a blend makes, at most 255 * 255 + 127).
+inline Lanes DivideBy255(Lanes t) {
+#if defined(__SSE2__)
+  const __m128i product = _mm_mulhi_epu16(reinterpret_cast<__m128i>(t), _mm_set1_epi16(static_cast<short>(0x8081)));
+  return reinterpret_cast<Lanes>(_mm_srli_epi16(product, 7));
+#else
+  t += 1;
   return (t + (t >> 8)) >> 8;
+#endif
 }
+
+// round((src * a + dst * (255 - a)) / 255) in every lane: with 255 as the
+// divisor no value falls half-way, so adding 127 and rounding down does it.
+inline Lanes Mix(Lanes src, Lanes dst, Lanes a) { return DivideBy255(src * a + dst * (255 - a) + 127); }
 
 inline Lanes AlphaOfEachPixel(Lanes v) {
 #if defined(__clang__)
@@ -91,14 +103,32 @@ inline void BlendPixels(RGBA* dst, const RGBA* src) {
   Store<kPixels>(dst, Mix(s | kAlphaLanes, Load<kPixels>(dst), a));
 }
 
-// A group over its frame pixels: the blend with the source's products made
-// beforehand.
-inline void BlendGroupOver(RGBA* dst, const BlendGroup& group) {
+// A group over its frame pixels, as lanes: the blend with the source's
+// products made beforehand.
+inline Lanes BlendGroupLanes(Lanes dst, const BlendGroup& group) {
   Lanes lanes, weights;
   std::memcpy(&lanes, group.lanes, sizeof lanes);
   std::memcpy(&weights, group.weights, sizeof weights);
-  const Lanes t = lanes + Load<kGroupPixels>(dst) * weights;
-  Store<kGroupPixels>(dst, (t + (t >> 8)) >> 8);
+  return DivideBy255(lanes + dst * weights);
+}
+
+inline void BlendGroupOver(RGBA* dst, const BlendGroup& group) {
+  Store<kGroupPixels>(dst, BlendGroupLanes(Load<kGroupPixels>(dst), group));
+}
+
+// Two groups side by side; with SSE2 in one load and one store.
+inline void BlendGroupPairOver(RGBA* dst, const BlendGroup* group) {
+#if defined(__SSE2__)
+  const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst));
+  const __m128i zero = _mm_setzero_si128();
+  const Lanes lo = BlendGroupLanes(reinterpret_cast<Lanes>(_mm_unpacklo_epi8(d, zero)), group[0]);
+  const Lanes hi = BlendGroupLanes(reinterpret_cast<Lanes>(_mm_unpackhi_epi8(d, zero)), group[1]);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(dst),
+                   _mm_packus_epi16(reinterpret_cast<__m128i>(lo), reinterpret_cast<__m128i>(hi)));
+#else
+  BlendGroupOver(dst, group[0]);
+  BlendGroupOver(dst + kGroupPixels, group[1]);
+#endif
 }
 
 inline __attribute__((always_inline)) void BlendRow(RGBA* dst, const RGBA* src, int count) {
@@ -190,8 +220,8 @@ void ClassifyRow(const RGBA* row, int width, std::vector<ImageSpan>& spans, size
 void SetGroupPixel(BlendGroup& group, int i, RGBA p) {
   const uint16_t a = p.alpha;
   const uint16_t keep = 255 - a;
-  const uint16_t lanes[4] = {uint16_t(p.red * a + 128), uint16_t(p.green * a + 128), uint16_t(p.blue * a + 128),
-                             255 * 255 + 128};
+  const uint16_t lanes[4] = {uint16_t(p.red * a + 127), uint16_t(p.green * a + 127), uint16_t(p.blue * a + 127),
+                             255 * 255 + 127};
   const uint16_t weights[4] = {keep, keep, keep, 0};
   std::memcpy(group.lanes + 4 * i, lanes, sizeof lanes);
   std::memcpy(group.weights + 4 * i, weights, sizeof weights);
@@ -199,36 +229,49 @@ void SetGroupPixel(BlendGroup& group, int i, RGBA p) {
 
 bool Shows(RGBA p) { return p.alpha != 0; }
 
-// Appends one row's groups: from its first pixel that shows to its last, in
-// whole groups.
-GroupRow GroupsOfRow(const RGBA* row, int width, std::vector<BlendGroup>& groups) {
-  const GroupRow out{static_cast<uint32_t>(groups.size()), 0};
-  const RGBA* first = std::find_if(row, row + width, Shows);
-  if (first == row + width) return out;
-  const int begin = static_cast<int>(first - row);
-  const int end = static_cast<int>(
-      std::find_if(std::make_reverse_iterator(row + width), std::make_reverse_iterator(first), Shows).base() - row);
-  for (int x = begin; x < end; x += kGroupPixels) {
-    BlendGroup group;
-    for (int i = 0; i < kGroupPixels; ++i) SetGroupPixel(group, i, x + i < end ? row[x + i] : RGBA{0, 0, 0, 0});
-    groups.push_back(group);
+// The groups of a small image of width x height pixels.
+ImageGroups GroupsOf(const RGBA* pixels, int width, int height) {
+  const auto pixel = [&](int x, int y) { return pixels[static_cast<size_t>(y) * width + x]; };
+  int left = width, right = 0, top = height, bottom = 0;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      if (!Shows(pixel(x, y))) continue;
+      left = std::min(left, x), right = std::max(right, x + 1);
+      top = std::min(top, y), bottom = std::max(bottom, y + 1);
+    }
   }
-  return GroupRow{out.start, begin};
+  ImageGroups out;
+  if (left >= right) return out;
+  out.left = left;
+  out.top = top;
+  out.rows = bottom - top;
+  out.columns = (right - left + kGroupPixels - 1) / kGroupPixels;
+  out.groups.resize(static_cast<size_t>(out.columns) * out.rows);
+  BlendGroup* group = out.groups.data();
+  for (int y = top; y < bottom; ++y) {
+    for (int x = left; x < left + out.columns * kGroupPixels; x += kGroupPixels, ++group) {
+      for (int i = 0; i < kGroupPixels; ++i) SetGroupPixel(*group, i, x + i < right ? pixel(x + i, y) : RGBA{0, 0, 0, 0});
+    }
+  }
+  return out;
 }
 
-// Fills the image's groups, leaving out the rows above and below its pixels
-// that show (a glyph's are half of it).
-void GroupImage(DriverImage& image, std::vector<BlendGroup>& groups, std::vector<GroupRow>& rows) {
-  const auto row = [&](int y) { return image.pixels.get() + static_cast<size_t>(y) * image.width; };
-  const auto empty = [&](int y) { return std::none_of(row(y), row(y) + image.width, Shows); };
-  int top = 0, bottom = image.height;
-  while (top < bottom && empty(top)) ++top;
-  while (bottom > top && empty(bottom - 1)) --bottom;
-  rows.reserve(static_cast<size_t>(bottom - top) + 1);
-  for (int y = top; y < bottom; ++y) rows.push_back(GroupsOfRow(row(y), image.width, groups));
-  rows.push_back(GroupRow{static_cast<uint32_t>(groups.size()), 0});
-  image.group_top = top;
+// The rows of a box of groups, kColumns of them a row.
+template <int kColumns>
+void BlendGroupRows(RGBA* dst, size_t stride, const BlendGroup* group, int rows) {
+  for (int y = 0; y < rows; ++y, dst += stride) {
+    int i = 0;
+    for (; i + 2 <= kColumns; i += 2, group += 2) BlendGroupPairOver(dst + i * kGroupPixels, group);
+    if (i < kColumns) BlendGroupOver(dst + i * kGroupPixels, *group++);
+  }
 }
+
+// By the number of columns, 1 to kGroupedMaxWidth / kGroupPixels.
+using BlendGroupRowsFn = void (*)(RGBA*, size_t, const BlendGroup*, int);
+constexpr BlendGroupRowsFn kBlendGroupRows[] = {BlendGroupRows<1>, BlendGroupRows<2>, BlendGroupRows<3>,
+                                                BlendGroupRows<4>, BlendGroupRows<5>, BlendGroupRows<6>,
+                                                BlendGroupRows<7>, BlendGroupRows<8>};
+static_assert(std::size(kBlendGroupRows) * kGroupPixels == kGroupedMaxWidth);
 
 }  // namespace
 
@@ -247,15 +290,13 @@ bool ClassifyDriverImage(DriverImage& image) {
       }
       row_start.push_back(static_cast<uint32_t>(spans.size()));
     }
-    std::vector<BlendGroup> groups;
-    std::vector<GroupRow> group_rows;
+    std::unique_ptr<ImageGroups> grouped;
     if (!opaque && image.width <= kGroupedMaxWidth && count <= kGroupedMaxPixels) {
-      GroupImage(image, groups, group_rows);
+      grouped = std::make_unique<ImageGroups>(GroupsOf(p, image.width, image.height));
     }
     image.spans = std::move(spans);
     image.row_start = std::move(row_start);
-    image.groups = std::move(groups);
-    image.group_rows = std::move(group_rows);
+    image.grouped = std::move(grouped);
     image.opaque = opaque;
     return true;
   } catch (const std::bad_alloc&) {
@@ -367,16 +408,22 @@ void Compositor::ApplyColorMask(RGBA color) {
 void Compositor::Blit(const DriverImage& image, int x, int y) {
   PixelRect r;
   if (!frame_ || !ClipToDrawable(x, y, image.width, image.height, r)) return;
-  const int sx0 = r.x - x;
-  const int sx1 = sx0 + r.width;
   if (image.opaque) {
-    const RGBA* src = image.pixels.get() + static_cast<size_t>(r.y - y) * image.width + sx0;
+    const RGBA* src = image.pixels.get() + static_cast<size_t>(r.y - y) * image.width + (r.x - x);
     CopyRows(Row(r.y) + r.x, width_, src, image.width, r.width, r.height);
     return;
   }
   // Groups reach past the image's right side, so only an image whose rows
   // are whole inside the clip is drawn from them.
-  if (!image.group_rows.empty() && r.width == image.width) return BlitGroups(image, x, y, r);
+  if (image.grouped && r.width == image.width) return BlitGroups(*image.grouped, x, y, r);
+  BlitSpans(image, x, y, r);
+}
+
+// Kept out of Blit, whose other paths (every glyph) would otherwise pay for
+// this one's registers on entry.
+__attribute__((noinline)) void Compositor::BlitSpans(const DriverImage& image, int x, int y, const PixelRect& r) {
+  const int sx0 = r.x - x;
+  const int sx1 = sx0 + r.width;
   for (int dy = r.y; dy < r.y + r.height; ++dy) {
     const int sy = dy - y;
     const RGBA* src = image.pixels.get() + static_cast<size_t>(sy) * image.width;
@@ -396,25 +443,14 @@ void Compositor::Blit(const DriverImage& image, int x, int y) {
   }
 }
 
-// Everything read per row is in locals: a store through an RGBA pointer
-// may alias any member, so the compiler would load them again each row.
-void Compositor::BlitGroups(const DriverImage& image, int x, int y, const PixelRect& r) {
-  const long long top = static_cast<long long>(y) + image.group_top;
+void Compositor::BlitGroups(const ImageGroups& image, int x, int y, const PixelRect& r) {
+  const long long top = static_cast<long long>(y) + image.top;
   const long long first = std::max<long long>(r.y, top);
-  const long long last = std::min<long long>(r.y + r.height, top + static_cast<long long>(image.group_rows.size()) - 1);
+  const long long last = std::min<long long>(r.y + r.height, top + image.rows);
   if (first >= last) return;
-  const GroupRow* row = image.group_rows.data() + (first - top);
-  const GroupRow* end_row = row + (last - first);
-  const BlendGroup* groups = image.groups.data();
-  const size_t stride = static_cast<size_t>(width_);
-  RGBA* line = Row(static_cast<int>(first)) + x;
-  for (; row != end_row; ++row, line += stride) {
-    RGBA* dst = line + row->first;
-    for (const BlendGroup *group = groups + row->start, *end = groups + row[1].start; group != end; ++group) {
-      BlendGroupOver(dst, *group);
-      dst += kGroupPixels;
-    }
-  }
+  const BlendGroup* groups = image.groups.data() + (first - top) * image.columns;
+  RGBA* dst = Row(static_cast<int>(first)) + x + image.left;
+  kBlendGroupRows[image.columns - 1](dst, static_cast<size_t>(width_), groups, static_cast<int>(last - first));
 }
 
 void Compositor::DirectBlit(int x, int y, int width, int height, const RGBA* pixels, int mode) {

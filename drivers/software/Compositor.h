@@ -33,26 +33,32 @@ struct ImageSpan {
 };
 
 // Two pixels of a small image, ready to blend: per channel, lanes holds
-// src * a + 128 and weights 255 - a (alpha lanes 255 * 255 + 128 and 0, so
-// the frame stays opaque), for the formula at the top of this file.
+// src * a + 127 and weights 255 - a (alpha lanes 255 * 255 + 127 and 0, so
+// the frame stays opaque); out = (lanes + dst * weights) / 255, rounded
+// down, is the formula at the top of this file.
 constexpr int kGroupPixels = 2;
 struct alignas(16) BlendGroup {
   uint16_t lanes[kGroupPixels * 4];
   uint16_t weights[kGroupPixels * 4];
 };
 
-// Where a row of a small image starts in its groups: at column `first`,
-// groups [start, next row's start). Columns past the image are transparent.
-struct GroupRow {
-  uint32_t start;
-  int32_t first;
-};
-
 // Images at most this wide and this large (glyphs, cursors, icons) are also
-// kept as groups: a row of them costs a vector operation or three, where
+// kept as groups: a row of them costs a few vector operations, where
 // walking its short spans cost more than the blending.
 constexpr int kGroupedMaxWidth = 16;
 constexpr int kGroupedMaxPixels = 4096;
+
+// The groups of a small image: the box around its pixels that show, from
+// column left and row top, `rows` rows of `columns` groups each (the last may
+// reach past the image's side). The same count every row keeps the loops'
+// branches predictable. Empty when no pixel shows.
+struct ImageGroups {
+  std::vector<BlendGroup> groups;
+  int left = 0;
+  int top = 0;
+  int rows = 0;
+  int columns = 0;
+};
 
 // The object behind an ImageHandle.
 struct DriverImage {
@@ -63,12 +69,8 @@ struct DriverImage {
   // Unless opaque: the spans of row r are spans[row_start[r] .. row_start[r + 1]).
   std::vector<ImageSpan> spans;
   std::vector<uint32_t> row_start;
-  // Unless opaque, for a small image: the rows from group_top down to its
-  // last row with a pixel that shows, each from its first such pixel to its
-  // last, and one more row that ends the last one.
-  std::vector<BlendGroup> groups;
-  std::vector<GroupRow> group_rows;
-  int group_top = 0;
+  // Unless opaque, for a small image: its groups; null for others.
+  std::unique_ptr<ImageGroups> grouped;
 };
 
 // A rectangle in frame pixels.
@@ -129,7 +131,8 @@ class Compositor {
   // The part of (x, y, width, height) inside the clipping rectangle; false if none.
   bool ClipToDrawable(int x, int y, long long width, long long height, PixelRect& out) const;
   void CopyFrameRect(int x, int y, int width, int height, RGBA* out) const;
-  void BlitGroups(const DriverImage& image, int x, int y, const PixelRect& r);
+  void BlitGroups(const ImageGroups& image, int x, int y, const PixelRect& r);
+  void BlitSpans(const DriverImage& image, int x, int y, const PixelRect& r);
   RGBA* Row(int y) { return frame_.get() + static_cast<size_t>(y) * width_; }
   const RGBA* Row(int y) const { return frame_.get() + static_cast<size_t>(y) * width_; }
 
