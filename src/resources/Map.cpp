@@ -1,7 +1,5 @@
 #include "resources/Map.h"
 
-#include <climits>
-
 #include "platform/VideoDriver.h"
 
 namespace talvon {
@@ -17,19 +15,6 @@ bool Map::Load(const std::string& path) {
   Release();
   static_cast<MapFile&>(*this) = MapFile();
   return false;
-}
-
-// The map engine divides by the tile size and works in int map pixels.
-bool Map::HasUsableTiles() const {
-  const Tileset& tileset = GetTileset();
-  const long long tile_width = tileset.GetTileWidth();
-  const long long tile_height = tileset.GetTileHeight();
-  if (tileset.GetTileCount() == 0 || tile_width <= 0 || tile_height <= 0) return false;
-  for (int i = 0; i < GetLayerCount(); ++i) {
-    const MapLayer& layer = *GetLayer(i);
-    if (layer.GetWidth() * tile_width > INT_MAX || layer.GetHeight() * tile_height > INT_MAX) return false;
-  }
-  return true;
 }
 
 void Map::PrepareAnimation() {

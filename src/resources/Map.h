@@ -57,7 +57,6 @@ class Map : public MapFile {
     uint64_t revision = 0;            // of the layer's cells when `animated` was made
   };
 
-  bool HasUsableTiles() const;
   void PrepareAnimation();
   bool PrepareImages();
   void FindAnimatedCells(const MapLayer& layer, LayerAnimation& animation) const;

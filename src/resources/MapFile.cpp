@@ -1,6 +1,7 @@
 #include "resources/MapFile.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 
 namespace talvon {
@@ -220,6 +221,16 @@ bool MapFile::ReadBody(ByteReader& reader, bool& embedded_tileset) {
   }
   embedded_tileset = tileset_name.empty();
   return !embedded_tileset || tileset_.Read(reader);
+}
+
+bool MapFile::HasUsableTiles() const {
+  const long long tile_width = tileset_.GetTileWidth();
+  const long long tile_height = tileset_.GetTileHeight();
+  if (tileset_.GetTileCount() == 0 || tile_width <= 0 || tile_height <= 0) return false;
+  for (const MapLayer& layer : layers_) {
+    if (layer.GetWidth() * tile_width > INT_MAX || layer.GetHeight() * tile_height > INT_MAX) return false;
+  }
+  return true;
 }
 
 }  // namespace talvon

@@ -128,6 +128,10 @@ class MapFile {
 
   const Tileset& GetTileset() const { return tileset_; }
 
+  // Whether the map engine can place the tiles: it divides by the tile size
+  // and works in int map pixels.
+  bool HasUsableTiles() const;
+
  private:
   template <typename T>
   static bool IsIndex(int index, const std::vector<T>& items) {

@@ -96,6 +96,13 @@ TEST(InfoTool, SaysWhyAndWhereAMapFails) {
   const test::ToolRun start = Info(dir, "start.rmp", Text(test::EncodeMap(high_start)));
   EXPECT_EQ(start.status, 1);
   EXPECT_NE(start.out.find("its start layer 2 is not one of its 2 layers"), std::string::npos) << start.out;
+  test::MapFixture flat = SmallMap();
+  flat.tileset.tile_height = 0;
+  flat.tileset.tiles = {test::SolidTile(4, 0, RGBA{1, 2, 3, 255}), test::SolidTile(4, 0, RGBA{4, 5, 6, 255})};
+  const test::ToolRun empty_tiles = Info(dir, "flat.rmp", Text(test::EncodeMap(flat)));
+  EXPECT_EQ(empty_tiles.status, 1);
+  EXPECT_NE(empty_tiles.out.find("its tiles are 4 x 0 pixels, which the map engine can't place"), std::string::npos)
+      << empty_tiles.out;
 }
 
 TEST(InfoTool, JudgesSpritesetsFontsWindowStylesAndFlics) {

@@ -156,6 +156,11 @@ std::string MapProblem(const MapFile& map, const std::vector<uint8_t>& bytes) {
     return name.empty() ? "its tileset has no tiles"
                         : "it names the tileset file '" + name + "'; the runtime reads only maps with their tileset inside";
   }
+  if (!map.HasUsableTiles()) {
+    const Tileset& tileset = map.GetTileset();
+    return "its tiles are " + std::to_string(tileset.GetTileWidth()) + " x " + std::to_string(tileset.GetTileHeight()) +
+           " pixels, which the map engine can't place on its layers";
+  }
   if (map.GetStartLayer() >= map.GetLayerCount()) {
     return "its start layer " + std::to_string(map.GetStartLayer()) + " is not one of its " +
            std::to_string(map.GetLayerCount()) + " layers";
