@@ -40,6 +40,10 @@ std::u32string Widen(const std::string& text) {
   return wide;
 }
 
+// A character of 8-bit text is its byte's value.
+char32_t CodePoint(char c) { return static_cast<unsigned char>(c); }
+char32_t CodePoint(char32_t c) { return c; }
+
 // White space as the C library's isspace tells in the "C" locale.
 bool IsSpace(char32_t c) { return c < 0x80 && std::isspace(static_cast<int>(c)); }
 
@@ -89,7 +93,7 @@ GlyphImages& GlyphImages::operator=(GlyphImages&& other) noexcept {
   return *this;
 }
 
-ImageHandle GlyphImages::For(size_t code, const Image32& glyph, const RGBA* pixels) {
+ImageHandle GlyphImages::Make(size_t code, const Image32& glyph, const RGBA* pixels) {
   if (code >= images_.size()) images_.resize(code + 1, nullptr);
   if (!images_[code]) images_[code] = Video.CreateImage(glyph.GetWidth(), glyph.GetHeight(), pixels);
   return images_[code];
@@ -168,8 +172,6 @@ size_t Font::Tinted(RGBA color) {
 
 const Image32& Font::GlyphOf(char32_t c) const { return glyphs_[GlyphFor(c, GetGlyphCount())]; }
 
-bool Font::DrawText(int x, int y, const std::string& text) const { return DrawText(x, y, Widen(text)); }
-
 // The part of the frame that drawing reaches now (the driver's clipping
 // rectangle), in 64 bits; right and bottom are outside it.
 struct Font::Area {
@@ -182,9 +184,17 @@ Font::Area Font::DrawableArea() {
   return {x, y, static_cast<long long>(x) + width, static_cast<long long>(y) + height};
 }
 
+// 8-bit text is drawn from its bytes, not widened: a string drawn every
+// frame costs no allocation.
+bool Font::DrawText(int x, int y, const std::string& text) const {
+  if (!IsLoaded()) return false;
+  DrawRun(x, y, std::string_view(text), DrawableArea());
+  return true;
+}
+
 bool Font::DrawText(int x, int y, const std::u32string& text) const {
   if (!IsLoaded()) return false;
-  DrawRun(x, y, text, DrawableArea());
+  DrawRun(x, y, std::u32string_view(text), DrawableArea());
   return true;
 }
 
@@ -192,12 +202,13 @@ bool Font::DrawText(int x, int y, const std::u32string& text) const {
 // can't overflow. Only the glyphs that reach the area are blitted, and the
 // run ends at its right side: a megabyte of text costs a blit per glyph
 // that shows, not one per character.
-void Font::DrawRun(long long x, long long y, std::u32string_view text, const Area& area) const {
+template <typename Char>
+void Font::DrawRun(long long x, long long y, std::basic_string_view<Char> text, const Area& area) const {
   if (y >= area.bottom || y + height_ <= area.top) return;
   const ColorEntry& entry = colors_[current_];
   long long left = x;
   for (size_t i = 0; i < text.size() && left < area.right; ++i) {
-    const int code = GlyphFor(text[i], GetGlyphCount());
+    const int code = GlyphFor(CodePoint(text[i]), GetGlyphCount());
     const Image32& glyph = glyphs_[code];
     const long long right = left + glyph.GetWidth();
     if (right > area.left && !glyph.IsEmpty()) {

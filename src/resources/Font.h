@@ -33,11 +33,15 @@ class GlyphImages {
   ~GlyphImages() { Clear(); }
 
   // The image of glyph `code` made from its pixels; null if the driver
-  // could not make it.
-  ImageHandle For(size_t code, const Image32& glyph, const RGBA* pixels);
+  // could not make it. Inline: text asks once a character.
+  ImageHandle For(size_t code, const Image32& glyph, const RGBA* pixels) {
+    return code < images_.size() && images_[code] ? images_[code] : Make(code, glyph, pixels);
+  }
   void Clear();
 
  private:
+  ImageHandle Make(size_t code, const Image32& glyph, const RGBA* pixels);
+
   std::vector<ImageHandle> images_;
 };
 
@@ -89,8 +93,10 @@ class Font {
   struct Area;
   static Area DrawableArea();
   long long Width(std::u32string_view text) const;
-  // Draws the text with its top-left corner at (x, y), within the area.
-  void DrawRun(long long x, long long y, std::u32string_view text, const Area& area) const;
+  // Draws the text (8-bit or code points) with its top-left corner at
+  // (x, y), within the area.
+  template <typename Char>
+  void DrawRun(long long x, long long y, std::basic_string_view<Char> text, const Area& area) const;
   const Image32& GlyphOf(char32_t c) const;
 
   std::vector<Image32> glyphs_;
