@@ -118,7 +118,8 @@ bool Font::Read(const uint8_t* data, size_t size) {
   if (!ReadRfn(data, size, glyphs)) return false;
   glyphs_ = std::move(glyphs);
   offsets_.assign(glyphs_.size(), 0);
-  ColorEntry plain{kOpaqueWhite, {}};
+  ColorEntry plain;
+  plain.color = kOpaqueWhite;
   for (size_t code = 0; code < glyphs_.size(); ++code) {
     offsets_[code] = plain.pixels.size();
     const Image32& glyph = glyphs_[code];
@@ -160,7 +161,9 @@ size_t Font::Tinted(RGBA color) {
       if (colors_[i].last_used < colors_[index].last_used) index = i;
     }
   } else {
-    colors_.push_back(ColorEntry{color, std::vector<RGBA>(colors_[0].pixels.size())});
+    ColorEntry& added = colors_.emplace_back();
+    added.color = color;
+    added.pixels.resize(colors_[0].pixels.size());
   }
   ColorEntry& entry = colors_[index];
   const std::vector<RGBA>& plain = colors_[0].pixels;
