@@ -12,7 +12,6 @@
 #include "platform/InputRecording.h"
 #include "platform/PollShare.h"
 #include "platform/host/Clock.h"
-#include "platform/host/MessageBox.h"
 #include "platform/host/Window.h"
 #include "shell/MessagePump.h"
 
@@ -236,13 +235,13 @@ bool InitInput(const EngineSettings& settings) {
   // nothing attached (the common case) no joystick answers below.
   state.joystick_started = SDL_InitSubSystem(SDL_INIT_JOYSTICK) == 0;
   if (!state.joystick_started) {
-    host::ShowMessageBox("Joystick driver does not support any joysticks.  Disable joystick support in setup.exe",
-                         "InitInput()");
+    ShowEndingMessage("Joystick driver does not support any joysticks.  Disable joystick support in setup.exe",
+                      "InitInput()");
     return false;
   }
   for (int index = 0; index < 2 && !state.joystick; ++index) state.joystick = SDL_JoystickOpen(index);
   if (!state.joystick) {
-    host::ShowMessageBox("No joysticks detected.  Disable joystick support in setup.exe", "InitInput()");
+    ShowEndingMessage("No joysticks detected.  Disable joystick support in setup.exe", "InitInput()");
     CloseInput();
     return false;
   }

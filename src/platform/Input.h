@@ -30,7 +30,9 @@ void OnGamepadsChanged();
 // briefly for a message instead of spinning.
 void OnFrameShown();
 
-// settings must outlive the run; it is read for the joystick switch.
+// settings must outlive the run; it is read for the joystick switch. A
+// joystick switched on that can't be opened is told in a box the runtime
+// ends with (ShowEndingMessage), and false returned.
 bool InitInput(const EngineSettings& settings);
 bool CloseInput();  // also forgets every key and button held or queued
 

@@ -97,11 +97,11 @@ void FatalError(const std::string& message) {
 }
 
 // The box pumps none of our messages, so a signal can't be taken later.
-void ShowEndingMessage(const std::string& message) {
+void ShowEndingMessage(const std::string& message, const std::string& caption) {
   if (EndAtOnceOnTermination(1)) {
-    host::WriteMessage(message);
+    host::WriteMessage(message, caption);
   } else {
-    host::ShowMessageBox(message);
+    host::ShowMessageBox(message, caption);
   }
 }
 

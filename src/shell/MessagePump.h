@@ -22,7 +22,7 @@ void WindowProcedure(const host::Message& message);
 // termination signal while its box is up ends the process at once, and one
 // that came already leaves the box out (the message still goes to standard
 // error).
-void ShowEndingMessage(const std::string& message);
+void ShowEndingMessage(const std::string& message, const std::string& caption = "Talvon");
 
 // Ends the run as closing the window does (the exit hook first), but as a
 // failure: the message goes to standard error, and the exit code is 1.
