@@ -11,4 +11,8 @@ namespace talvon::test {
 // (it crashed, or the fork failed). The child never returns to the test.
 long PeakGrowthKilobytes(const std::function<void()>& work);
 
+// The same for the programs `work` runs and waits for: the largest peak
+// resident memory among them, in kilobytes, or -1.
+long PeakKilobytesOfProgramsRun(const std::function<void()>& work);
+
 }  // namespace talvon::test

@@ -1,9 +1,6 @@
 // talvon-tool map: Tiled maps (TMX and JSON) made into .rmp files and read
 // back with the runtime's own map reader, and the Tiled features it refuses.
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -17,6 +14,7 @@
 #include "resources/MapFile.h"
 #include "resources/PngWriter.h"
 #include "support/LandTileset.h"
+#include "support/PeakMemory.h"
 #include "support/TempDir.h"
 #include "support/TiledScene.h"
 #include "support/ToolRun.h"
@@ -740,25 +738,9 @@ std::string GigabyteOfZeros(int window_bits) {
   return text;
 }
 
-// The peak resident memory of the tool's run, in kilobytes; the tool runs
-// from a forked child of the test, whose children are the tool's run alone.
+// The peak resident memory of the tool's run, in kilobytes.
 long PeakKilobytesOfToolRun(const TempDir& dir, const std::string& args) {
-  int fds[2];
-  if (pipe(fds) != 0) return -1;
-  const pid_t child = fork();
-  if (child == 0) {
-    close(fds[0]);
-    test::RunTalvonTool(dir, args);
-    rusage usage{};
-    getrusage(RUSAGE_CHILDREN, &usage);
-    _exit(write(fds[1], &usage.ru_maxrss, sizeof usage.ru_maxrss) == sizeof usage.ru_maxrss ? 0 : 1);
-  }
-  close(fds[1]);
-  long peak = -1;
-  if (child < 0 || read(fds[0], &peak, sizeof peak) != sizeof peak) peak = -1;
-  close(fds[0]);
-  if (child > 0) waitpid(child, nullptr, 0);
-  return peak;
+  return test::PeakKilobytesOfProgramsRun([&] { test::RunTalvonTool(dir, args); });
 }
 
 TEST_F(MapTool, RefusesLayerDataInflatingToAGigabyteWithinBoundedMemory) {
