@@ -1,8 +1,8 @@
 #include "Compositor.h"
 
 #include <algorithm>
-#include <iterator>
 #include <cstring>
+#include <iterator>
 #include <new>
 
 #if defined(__SSE2__)
