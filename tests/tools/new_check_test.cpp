@@ -194,6 +194,8 @@ TEST(CheckTool, NamesLinksAndFollowsNone) {
   fs::create_directory_symlink("../windowstyles", dir / "g/spritesets/styles");  // a folder inside
   fs::create_symlink("plain.rws", dir / "g/windowstyles/alias.rws");           // a file inside
   fs::create_symlink("nowhere.rss", dir / "g/spritesets/gone.rss");            // nothing
+  fs::create_directories(dir / "g/save");
+  fs::create_symlink("../../outside/secret.rfn", dir / "g/save/slot.sav");     // a save file
 
   const test::ToolRun run = Check(dir, dir / "g");
   EXPECT_EQ(run.status, 1) << run.out;
@@ -202,15 +204,24 @@ TEST(CheckTool, NamesLinksAndFollowsNone) {
   const std::string findings[] = {
       "/images/pics: " + out, "/fonts/main.rfn: " + out, "/music: " + out, "/spritesets/gone.rss: " + out,
       "/spritesets/styles: " + in, "/windowstyles/alias.rws: " + in,
+      "/save/slot.sav: warning: a symbolic link, not followed here; the runtime neither reads nor replaces a save file",
       "/windowstyles/plain.rws: error: the runtime does not load this window style",
       "/scripts/main.js:1: error: LoadImage(\"pics/secret.png\"): no image 'pics/secret.png' in images/",
-      "2 errors, 6 warnings"};
+      "2 errors, 7 warnings"};
   for (const std::string& finding : findings) EXPECT_TRUE(Holds(run.out, finding)) << finding << "\n" << run.out;
   // The files outside are never loaded, and what links lead to is judged
   // once, where it lies.
   for (const char* hidden : {"secret.png:", "secret.rfn", "secret.mid", "spritesets/styles/", "alias.rws: error"}) {
     EXPECT_FALSE(Holds(run.out, hidden)) << hidden << "\n" << run.out;
   }
+
+  // A save directory that is a link is never used.
+  fs::remove_all(dir / "g/save");
+  fs::create_directory_symlink("../outside", dir / "g/save");
+  const test::ToolRun saves = Check(dir, dir / "g");
+  const std::string unused = "/save: warning: a symbolic link, not followed here; the runtime keeps no saves";
+  EXPECT_TRUE(Holds(saves.out, unused)) << saves.out;
+  EXPECT_FALSE(Holds(saves.out, "secret.rfn")) << saves.out;
 }
 
 }  // namespace

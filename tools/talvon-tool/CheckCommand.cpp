@@ -54,7 +54,8 @@ const char kUsage[] =
     "  files        every image, font, window style, spriteset, sound, song,\n"
     "               animation and map in the game's directories loads; a symbolic\n"
     "               link there is a warning, never followed (the runtime loads only\n"
-    "               through links that stay inside the game)\n"
+    "               through links that stay inside the game, and keeps and reads\n"
+    "               no saves through one)\n"
     "\n"
     "A name found only by ignoring case, and what works but not as meant (a warp\n"
     "off the layer the party walks), are warnings. The exit code is 1 when there\n"
@@ -74,6 +75,7 @@ const Loader kLoaders[] = {
 };
 
 const char kOpenFile[] = "OpenFile";
+const std::string kLink = "a symbolic link, not followed here; the runtime ";
 const char* const kGameInfKeys[] = {"name", "script", "screen_width", "screen_height"};
 
 std::vector<std::string> ScannedFunctions() {
@@ -123,6 +125,7 @@ class GameChecker {
   void CheckEntry(const FileKindInfo& info, const std::string& file, bool loaded);
   void CheckDirectory(const FileKindInfo& info, const std::string& below);
   void CheckLink(const FileKindInfo& info, const std::string& file);
+  void CheckSaves(int game);
   std::optional<std::string> Find(FileKind kind, const std::string& name, const std::string& file, int line,
                                   const std::string& what);
   void CheckFile(FileKind kind, const std::string& file);
@@ -209,6 +212,7 @@ void GameChecker::Run() {
   for (const FileKindInfo& info : FileKinds()) {
     CheckEntry(info, game ? host::MatchEntry(game.Get(), info.directory) : info.directory, false);
   }
+  if (game) CheckSaves(game.Get());
 }
 
 // One entry of the game's directories, named below the game: a directory is
@@ -239,11 +243,29 @@ void GameChecker::CheckDirectory(const FileKindInfo& info, const std::string& be
 // The runtime follows a game's link only while it stays inside the game;
 // whether it does is asked of the runtime's resolver itself.
 void GameChecker::CheckLink(const FileKindInfo& info, const std::string& file) {
-  const std::string link = "a symbolic link, not followed here; the runtime ";
   if (host::OpenForReading(file, ReachOf(info.kind))) {
-    findings_.Warn(file, 0, link + "loads through it, as it leads to a file or folder inside the game");
+    findings_.Warn(file, 0, kLink + "loads through it, as it leads to a file or folder inside the game");
   } else {
-    findings_.Warn(file, 0, link + "loads nothing through it, as it does not lead to a file or folder inside the game");
+    findings_.Warn(file, 0,
+                   kLink + "loads nothing through it, as it does not lead to a file or folder inside the game");
+  }
+}
+
+// The runtime keeps saves only in a real directory, and never reads or
+// replaces a save file through a link.
+void GameChecker::CheckSaves(int game) {
+  const std::string save = host::MatchEntry(game, "save");
+  struct stat entry {};
+  if (fstatat(game, save.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0) return;
+  if (S_ISLNK(entry.st_mode)) {
+    findings_.Warn(save, 0, kLink + "keeps no saves through it, so the game's saves fail");
+    return;
+  }
+  for (const std::string& name : host::ListDirectory(directory_ + "/" + save)) {
+    const std::string file = save + "/" + name;
+    if (lstat((directory_ + "/" + file).c_str(), &entry) == 0 && S_ISLNK(entry.st_mode)) {
+      findings_.Warn(file, 0, kLink + "neither reads nor replaces a save file that is one");
+    }
   }
 }
 
