@@ -70,7 +70,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (int i = 0; i < talvon::WindowStyle::kPartCount; ++i) {
     const auto part = static_cast<talvon::WindowStyle::Part>(i);
     const auto* image = reinterpret_cast<const talvon::fuzz::FakeImage*>(style.GetImage(part));
-    Require(image && image->width == style.GetPart(part).GetWidth() && image->height == style.GetPart(part).GetHeight());
+    const talvon::Image32& pixels = style.GetPart(part);
+    Require(image && image->width == pixels.GetWidth() && image->height == pixels.GetHeight());
   }
   Require(style.DrawWindow(x, y, width, height));
   return 0;
