@@ -240,14 +240,16 @@ void GameChecker::CheckDirectory(const FileKindInfo& info, const std::string& be
   }
 }
 
-// The runtime follows a game's link only while it stays inside the game;
+// The runtime follows a game's link only while it stays inside the game
+// (and, where the kernel checks that as it resolves, only a relative one);
 // whether it does is asked of the runtime's resolver itself.
 void GameChecker::CheckLink(const FileKindInfo& info, const std::string& file) {
   if (host::OpenForReading(file, ReachOf(info.kind))) {
     findings_.Warn(file, 0, kLink + "loads through it, as it leads to a file or folder inside the game");
   } else {
     findings_.Warn(file, 0,
-                   kLink + "loads nothing through it, as it does not lead to a file or folder inside the game");
+                   kLink + "loads nothing through it: a link must lead, by a relative path, to a file or "
+                           "folder inside the game");
   }
 }
 
