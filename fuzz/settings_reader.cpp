@@ -1,5 +1,8 @@
 // Settings files (engine.ini, game.inf, save files): a file of any bytes is
-// loaded, every value read as each type, written back and loaded again.
+// loaded and every value read as each type; then a key and value made of the
+// input's first bytes (line breaks, zero bytes, '=' and '[' among them) are
+// written, the file saved and loaded again, and they must read back whole.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -10,6 +13,8 @@
 
 namespace {
 
+using talvon::fuzz::Require;
+
 void ReadEveryValue(const talvon::ConfigFile& file) {
   for (const talvon::ConfigSection& section : file.Sections()) {
     for (const talvon::ConfigEntry& entry : section.entries) {
@@ -17,7 +22,10 @@ void ReadEveryValue(const talvon::ConfigFile& file) {
       int number = 0;
       double real = 0;
       bool flag = false;
-      file.ReadString(section.name, entry.key, text, entry.value.size() % 7 + 1, "");
+      // At most size - 1 characters of the value are kept.
+      const size_t kept = entry.value.size() % 7 + 1;
+      file.ReadString(section.name, entry.key, text, kept, "");
+      Require(text.size() < kept && entry.value.compare(0, text.size(), text) == 0);
       file.ReadInt(section.name, entry.key, number, 0);
       file.ReadDouble(section.name, entry.key, real, 0);
       file.ReadBool(section.name, entry.key, flag, false);
@@ -33,11 +41,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   talvon::ConfigFile file;
   file.Load(path);
   ReadEveryValue(file);
-  file.WriteInt("fuzz", "number", static_cast<int>(size));
-  file.Save(path);
+  // Short enough that their line fits a line of the file however escaped.
+  const std::string bytes(data, data + std::min<size_t>(size, 120));
+  const std::string key = bytes.substr(0, bytes.size() / 3), value = bytes.substr(bytes.size() / 3);
+  file.WriteString("fuzz", key, value);
+  Require(file.Save(path));
   talvon::ConfigFile again;
   again.Load(path);
   ReadEveryValue(again);
+  std::string read;
+  again.ReadString("fuzz", key, read, value.size() + 1, "(none)");
+  Require(read == value);
   std::remove(path.c_str());
   return 0;
 }

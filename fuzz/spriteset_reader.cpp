@@ -11,13 +11,32 @@
 
 namespace {
 
+using talvon::fuzz::Require;
+
+// A file that fails to read leaves the spriteset file as it was: empty here.
+bool IsEmpty(const talvon::SpritesetFile& file) {
+  return file.GetDirectionCount() == 0 && file.GetFrameWidth() == 0 && file.GetFrameHeight() == 0 &&
+         file.GetBaseX1() == 0 && file.GetBaseY1() == 0 && file.GetBaseX2() == 0 && file.GetBaseY2() == 0;
+}
+
+// A frame of a direction with frames is its image, the index taken modulo
+// the frame count; anything else has no image, no frame and no delay.
 void Exercise(const talvon::Spriteset& spriteset) {
   for (int d = -1; d <= spriteset.GetDirectionCount(); ++d) {
+    const int count = spriteset.GetFrameCount(d);
     for (int frame : {INT_MIN, -1, 0, 7, INT_MAX}) {
-      volatile bool drawn = spriteset.GetFrameImage(d, frame) != nullptr;
-      volatile int delay = spriteset.GetFrameDelay(d, frame);
-      (void)drawn;
-      (void)delay;
+      const talvon::ImageHandle image = spriteset.GetFrameImage(d, frame);
+      if (count == 0) {
+        Require(!image);
+      } else {
+        Require(image != nullptr);
+        const auto& fake = *reinterpret_cast<const talvon::fuzz::FakeImage*>(image);
+        const talvon::SpriteFrame& shown = *spriteset.GetFrame(d, (frame % count + count) % count);
+        Require(fake.width == shown.GetWidth() && fake.height == shown.GetHeight());
+      }
+      const bool inside = frame >= 0 && frame < count;
+      Require(inside == (spriteset.GetFrame(d, frame) != nullptr));
+      if (!inside) Require(spriteset.GetFrameDelay(d, frame) == 0);
     }
   }
 }
@@ -27,11 +46,18 @@ void Exercise(const talvon::Spriteset& spriteset) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   talvon::ByteReader reader(data, size);
   talvon::SpritesetFile file;
-  if (!file.Read(reader)) return 0;
+  if (!file.Read(reader)) {
+    Require(IsEmpty(file));
+    return 0;
+  }
   talvon::fuzz::UseFakeImages();
   const std::string path = talvon::fuzz::WriteInput(".rss", data, size);
+  if (path.empty()) return 0;
+  // With images that are always made, what reads loads.
   talvon::Spriteset spriteset;
-  if (!path.empty() && spriteset.Load(path)) Exercise(spriteset);
+  Require(spriteset.Load(path));
   std::remove(path.c_str());
+  Require(spriteset.GetDirectionCount() == file.GetDirectionCount());
+  Exercise(spriteset);
   return 0;
 }

@@ -50,14 +50,26 @@ const std::string& Directory() {
   return directory;
 }
 
+// A map the builder makes is one the engine's map can hold (else it throws):
+// the runtime reads back what is written, as many layers, entities and
+// tiles of the same sizes, and the map engine can place its tiles.
 void Convert(const std::string& path, bool json) {
+  using talvon::fuzz::Require;
   talvon::tool::BuildReport report;
   const talvon::tool::MapContents map =
       talvon::tool::BuildMap(json ? talvon::tool::ReadTiledJson(path) : talvon::tool::ReadTmx(path), path, report);
   const std::vector<uint8_t> bytes = talvon::tool::EncodeMap(map);
   talvon::ByteReader reader(bytes);
   talvon::MapFile file;
-  if (!file.Read(reader) || file.GetTileset().GetTileCount() == 0) std::abort();
+  Require(file.Read(reader) && file.GetTileset().GetTileCount() == static_cast<int>(map.tiles.size()));
+  Require(file.GetTileset().GetTileWidth() == map.tile_width && file.GetTileset().GetTileHeight() == map.tile_height);
+  Require(file.GetLayerCount() == static_cast<int>(map.layers.size()) &&
+          file.GetEntityCount() == static_cast<int>(map.entities.size()));
+  for (int i = 0; i < file.GetLayerCount(); ++i) {
+    const talvon::MapLayer& layer = *file.GetLayer(i);
+    Require(layer.GetWidth() == map.layers[i].GetWidth() && layer.GetCells() == map.layers[i].GetCells());
+  }
+  Require(file.HasUsableTiles() && file.GetStartLayer() < file.GetLayerCount());
 }
 
 }  // namespace

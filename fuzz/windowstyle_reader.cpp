@@ -42,9 +42,16 @@ void UseFakeDriver() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  using talvon::fuzz::Require;
   talvon::ByteReader reader(data, size);
   talvon::WindowStyle parsed;
-  if (!parsed.Read(reader)) return 0;
+  if (!parsed.Read(reader)) {
+    // A failure leaves the parts as they were: empty here.
+    for (int part = 0; part < talvon::WindowStyle::kPartCount; ++part) {
+      Require(parsed.GetPart(static_cast<talvon::WindowStyle::Part>(part)).IsEmpty());
+    }
+    return 0;
+  }
   int32_t x = 10, y = 10, width = 100, height = 50;
   if (reader.Remaining() >= 16) {
     reader.ReadI32(x);
@@ -54,8 +61,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   UseFakeDriver();
   const std::string path = talvon::fuzz::WriteInput(".rws", data, size);
+  if (path.empty()) return 0;
+  // With images that are always made, what reads loads: nine images, each
+  // the size of its part.
   talvon::WindowStyle style;
-  if (!path.empty() && style.Load(path)) style.DrawWindow(x, y, width, height);
+  Require(style.Load(path));
   std::remove(path.c_str());
+  for (int i = 0; i < talvon::WindowStyle::kPartCount; ++i) {
+    const auto part = static_cast<talvon::WindowStyle::Part>(i);
+    const auto* image = reinterpret_cast<const talvon::fuzz::FakeImage*>(style.GetImage(part));
+    const talvon::Image32& pixels = style.GetPart(part);
+    Require(image && image->width == pixels.GetWidth() && image->height == pixels.GetHeight());
+  }
+  Require(style.DrawWindow(x, y, width, height));
   return 0;
 }

@@ -3,6 +3,7 @@
 // file and line, by the runtime's own rules.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -172,6 +173,55 @@ TEST(CheckTool, NamesEachFaultOfABrokenGame) {
   for (const char* clean : {"in-a-string.png", "ChangeMusic", "the doodad"}) {
     EXPECT_FALSE(Holds(run.out, clean)) << clean << "\n" << run.out;
   }
+}
+
+// Links are named, never followed: what lies outside the game is neither
+// loaded nor listed, and each warning says whether the runtime would load
+// through the link, as its resolver does (only while it stays inside).
+TEST(CheckTool, NamesLinksAndFollowsNone) {
+  TempDir dir;
+  dir.Write("g/game.inf", "name=G\nscript=main.js\n");
+  dir.Write("g/scripts/main.js", "function game() { LoadImage('pics/secret.png'); }\n");
+  dir.Write("g/windowstyles/plain.rws", "damaged");
+  for (const char* file : {"outside/pics/secret.png", "outside/secret.rfn", "outside/music/secret.mid"}) {
+    dir.Write(file, "damaged");
+  }
+  namespace fs = std::filesystem;
+  for (const char* folder : {"g/images", "g/fonts", "g/spritesets"}) fs::create_directories(dir / folder);
+  fs::create_directory_symlink(dir / "outside/pics", dir / "g/images/pics");   // a folder outside
+  fs::create_symlink("../../outside/secret.rfn", dir / "g/fonts/main.rfn");   // a file outside
+  fs::create_directory_symlink("../outside/music", dir / "g/music");          // a kind's own folder
+  fs::create_directory_symlink("../windowstyles", dir / "g/spritesets/styles");  // a folder inside
+  fs::create_symlink("plain.rws", dir / "g/windowstyles/alias.rws");           // a file inside
+  fs::create_symlink("nowhere.rss", dir / "g/spritesets/gone.rss");            // nothing
+  fs::create_directories(dir / "g/save");
+  fs::create_symlink("../../outside/secret.rfn", dir / "g/save/slot.sav");     // a save file
+
+  const test::ToolRun run = Check(dir, dir / "g");
+  EXPECT_EQ(run.status, 1) << run.out;
+  const std::string out = "warning: a symbolic link, not followed here; the runtime loads nothing through it";
+  const std::string in = "warning: a symbolic link, not followed here; the runtime loads through it";
+  const std::string findings[] = {
+      "/images/pics: " + out, "/fonts/main.rfn: " + out, "/music: " + out, "/spritesets/gone.rss: " + out,
+      "/spritesets/styles: " + in, "/windowstyles/alias.rws: " + in,
+      "/save/slot.sav: warning: a symbolic link, not followed here; the runtime neither reads nor replaces a save file",
+      "/windowstyles/plain.rws: error: the runtime does not load this window style",
+      "/scripts/main.js:1: error: LoadImage(\"pics/secret.png\"): no image 'pics/secret.png' in images/",
+      "2 errors, 7 warnings"};
+  for (const std::string& finding : findings) EXPECT_TRUE(Holds(run.out, finding)) << finding << "\n" << run.out;
+  // The files outside are never loaded, and what links lead to is judged
+  // once, where it lies.
+  for (const char* hidden : {"secret.png:", "secret.rfn", "secret.mid", "spritesets/styles/", "alias.rws: error"}) {
+    EXPECT_FALSE(Holds(run.out, hidden)) << hidden << "\n" << run.out;
+  }
+
+  // A save directory that is a link is never used.
+  fs::remove_all(dir / "g/save");
+  fs::create_directory_symlink("../outside", dir / "g/save");
+  const test::ToolRun saves = Check(dir, dir / "g");
+  const std::string unused = "/save: warning: a symbolic link, not followed here; the runtime keeps no saves";
+  EXPECT_TRUE(Holds(saves.out, unused)) << saves.out;
+  EXPECT_FALSE(Holds(saves.out, "secret.rfn")) << saves.out;
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 // the runtime's own rules: game.inf, every script compiled (never run), the
 // files scripts and maps name, and every file of the game's directories
 // loaded with the runtime's loaders.
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +18,7 @@
 #include "engine/SaveFile.h"
 #include "platform/Screen.h"
 #include "platform/host/FileSystem.h"
+#include "platform/host/GameFiles.h"
 #include "platform/host/Places.h"
 #include "resources/ByteReader.h"
 #include "resources/ConfigFile.h"
@@ -48,7 +52,10 @@ const char kUsage[] =
     "               lead to maps that load; triggers and doodads call functions\n"
     "               their map's script defines; entities stand on the map's layers\n"
     "  files        every image, font, window style, spriteset, sound, song,\n"
-    "               animation and map in the game's directories loads\n"
+    "               animation and map in the game's directories loads; a symbolic\n"
+    "               link there is a warning, never followed (the runtime loads only\n"
+    "               through links that stay inside the game, and keeps and reads\n"
+    "               no saves through one)\n"
     "\n"
     "A name found only by ignoring case, and what works but not as meant (a warp\n"
     "off the layer the party walks), are warnings. The exit code is 1 when there\n"
@@ -68,6 +75,7 @@ const Loader kLoaders[] = {
 };
 
 const char kOpenFile[] = "OpenFile";
+const std::string kLink = "a symbolic link, not followed here; the runtime ";
 const char* const kGameInfKeys[] = {"name", "script", "screen_width", "screen_height"};
 
 std::vector<std::string> ScannedFunctions() {
@@ -91,6 +99,12 @@ int LineBeginning(const std::string& text, const std::string& begin, bool unname
 
 int LineOfKey(const std::string& text, const std::string& key) { return LineBeginning(text, key + "=", true); }
 
+// Scripts come from the game itself only; the other kinds may come from the
+// runtime's system directory too.
+host::Reach ReachOf(FileKind kind) {
+  return kind == FileKind::kScript ? host::Reach::kGameOnly : host::Reach::kGameAndSystem;
+}
+
 std::string At(const MapEntity& entity) {
   static const char* const kKinds[] = {"entity", "warp", "person", "trigger", "doodad"};
   const char* kind = entity.kind >= 1 && entity.kind <= 4 ? kKinds[entity.kind] : kKinds[0];
@@ -104,14 +118,14 @@ class GameChecker {
 
   bool IsReady() const { return scanner_.IsReady(); }
 
-  void Run() {
-    CheckGameInf();
-    for (const FileKindInfo& info : FileKinds()) CheckDirectory(info, info.directory);
-  }
+  void Run();
 
  private:
   void CheckGameInf();
+  void CheckEntry(const FileKindInfo& info, const std::string& file, bool loaded);
   void CheckDirectory(const FileKindInfo& info, const std::string& below);
+  void CheckLink(const FileKindInfo& info, const std::string& file);
+  void CheckSaves(int game);
   std::optional<std::string> Find(FileKind kind, const std::string& name, const std::string& file, int line,
                                   const std::string& what);
   void CheckFile(FileKind kind, const std::string& file);
@@ -190,20 +204,70 @@ void GameChecker::CheckGameInf() {
   }
 }
 
-// Every file the runtime would load as the kind, below its directory (its
-// subdirectories too: names may hold them); sources beside them are left alone.
+// Every file the runtime would load as each kind, below the kind's directory
+// (found ignoring case, as the runtime finds it).
+void GameChecker::Run() {
+  CheckGameInf();
+  const host::FileDescriptor game(open(directory_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+  for (const FileKindInfo& info : FileKinds()) {
+    CheckEntry(info, game ? host::MatchEntry(game.Get(), info.directory) : info.directory, false);
+  }
+  if (game) CheckSaves(game.Get());
+}
+
+// One entry of the game's directories, named below the game: a directory is
+// walked (names may hold subdirectories), a file loaded if it is one of the
+// kind (sources beside them are left alone). A link is never followed, so
+// nothing outside the game is read.
+void GameChecker::CheckEntry(const FileKindInfo& info, const std::string& file, bool loaded) {
+  struct stat entry {};
+  if (lstat((directory_ + "/" + file).c_str(), &entry) != 0) return;
+  if (S_ISLNK(entry.st_mode)) {
+    CheckLink(info, file);
+  } else if (S_ISDIR(entry.st_mode)) {
+    CheckDirectory(info, file);
+  } else if (loaded) {
+    CheckFile(info.kind, file);
+  }
+}
+
 void GameChecker::CheckDirectory(const FileKindInfo& info, const std::string& below) {
-  const std::string path = host::ResolvePath(directory_ + "/" + below);
-  for (const std::string& entry : host::ListDirectory(path)) {
+  for (const std::string& entry : host::ListDirectory(directory_ + "/" + below)) {
     if (entry[0] == '.') continue;
-    const std::string file = path.substr(directory_.size() + 1) + "/" + entry;
-    if (host::IsDirectory(path + "/" + entry)) {
-      CheckDirectory(info, file);
-      continue;
-    }
     bool loaded = info.endings.empty();
     for (const std::string& ending : info.endings) loaded = loaded || host::EndsWithIgnoringCase(entry, ending);
-    if (loaded) CheckFile(info.kind, file);
+    CheckEntry(info, below + "/" + entry, loaded);
+  }
+}
+
+// The runtime follows a game's link only while it stays inside the game
+// (and, where the kernel checks that as it resolves, only a relative one);
+// whether it does is asked of the runtime's resolver itself.
+void GameChecker::CheckLink(const FileKindInfo& info, const std::string& file) {
+  if (host::OpenForReading(file, ReachOf(info.kind))) {
+    findings_.Warn(file, 0, kLink + "loads through it, as it leads to a file or folder inside the game");
+  } else {
+    findings_.Warn(file, 0,
+                   kLink + "loads nothing through it: a link must lead, by a relative path, to a file or "
+                           "folder inside the game");
+  }
+}
+
+// The runtime keeps saves only in a real directory, and never reads or
+// replaces a save file through a link.
+void GameChecker::CheckSaves(int game) {
+  const std::string save = host::MatchEntry(game, "save");
+  struct stat entry {};
+  if (fstatat(game, save.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0) return;
+  if (S_ISLNK(entry.st_mode)) {
+    findings_.Warn(save, 0, kLink + "keeps no saves through it, so the game's saves fail");
+    return;
+  }
+  for (const std::string& name : host::ListDirectory(directory_ + "/" + save)) {
+    const std::string file = save + "/" + name;
+    if (lstat((directory_ + "/" + file).c_str(), &entry) == 0 && S_ISLNK(entry.st_mode)) {
+      findings_.Warn(file, 0, kLink + "neither reads nor replaces a save file that is one");
+    }
   }
 }
 
@@ -211,8 +275,7 @@ void GameChecker::CheckDirectory(const FileKindInfo& info, const std::string& be
 std::optional<std::string> GameChecker::Find(FileKind kind, const std::string& name, const std::string& file,
                                              int line, const std::string& what) {
   const FileKindInfo& info = KindInfo(kind);
-  const host::Reach reach = kind == FileKind::kScript ? host::Reach::kGameOnly : host::Reach::kGameAndSystem;
-  const NameLookup lookup = LookUpGameName(directory_, GamePath(info.directory, name), reach);
+  const NameLookup lookup = LookUpGameName(directory_, GamePath(info.directory, name), ReachOf(kind));
   if (!lookup.found) {
     findings_.Error(file, line, what + ": no " + info.noun + " '" + name + "' in " + info.directory +
                                     "/ that the game may read");
