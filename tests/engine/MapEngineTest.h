@@ -31,7 +31,7 @@ namespace talvon::test {
 constexpr int kKeyEscape = 1;
 constexpr int kKeyF1 = 2;
 
-class MapTestEngine : public FakeEngine, public EngineAdditions, public GameEnding {
+class MapTestEngine : public FakeEngine, public EngineAdditions {
  public:
   // As in the game engine, an exit without a message clears the message.
   void Exit() override { ExitMessage(""); }
@@ -72,8 +72,6 @@ class MapTestEngine : public FakeEngine, public EngineAdditions, public GameEndi
     exiting = false;
     return true;
   }
-  bool HasMessage() const override { return !exitMessage.empty(); }
-  void RequestEnd() override { exiting = true; }
 
   SpritesetCache spritesets;
   Party party{spritesets};
