@@ -16,6 +16,7 @@
 #include "platform/host/MessageBox.h"
 #include "platform/host/Places.h"
 #include "platform/host/Process.h"
+#include "platform/host/Terminal.h"
 #include "platform/host/Window.h"
 #include "script/ScriptMemoryGuard.h"
 #include "shell/CommandLine.h"
@@ -133,8 +134,8 @@ bool StartRecordedInput(const RunOptions& options, const std::string& start_dire
   const bool started =
       recording ? StartRecordingInput(path, error) : StartReplayingInput(path, options.headless, error);
   if (!started) {
-    std::fprintf(stderr, "Error: Could not %s the input file '%s': %s\n", recording ? "write" : "replay",
-                 path.c_str(), error.c_str());
+    host::PrintfForTerminal(stderr, "Error: Could not %s the input file '%s': %s\n", recording ? "write" : "replay",
+                            path.c_str(), error.c_str());
     return false;
   }
   return true;
@@ -157,7 +158,7 @@ int RunStartup(int argc, char** argv) {
   RunOptions options;
   std::string error;
   if (!ParseCommandLine(argc, argv, options, error)) {
-    std::fprintf(stderr, "talvon: %s\n%s", error.c_str(), UsageText().c_str());
+    host::PrintfForTerminal(stderr, "talvon: %s\n%s", error.c_str(), UsageText().c_str());
     return kUsageExit;
   }
   if (options.help || options.version) {
@@ -169,7 +170,7 @@ int RunStartup(int argc, char** argv) {
   host::SetCurrentDirectory(directory);
   const std::string game = FindGameDirectory(options.game, start_directory);
   if (!options.game.empty() && game.empty()) {
-    std::fprintf(stderr, "Error: No game '%s' in games/\n", options.game.c_str());
+    host::PrintfForTerminal(stderr, "Error: No game '%s' in games/\n", options.game.c_str());
     return kUsageExit;
   }
   SetRunOptions(options);
