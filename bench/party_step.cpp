@@ -57,7 +57,7 @@ int Run() {
     FakeEngine engine;
     SpritesetCache spritesets;
     Party party(spritesets);
-    MapEngine map_engine(engine, spritesets, party, [] { return true; });
+    MapEngine map_engine(engine, spritesets, party, engine);
     for (int i = 0; i < 3; ++i) party.AddCharacter("hero.rss");
     map_engine.ChangeMap("meadow.rmp");
     const Party::ObstructionTest collide = [&](const Spriteset& spriteset, int x, int y, int layer) {

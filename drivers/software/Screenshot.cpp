@@ -9,6 +9,7 @@
 #include <ctime>
 #include <filesystem>
 
+#include "platform/host/Terminal.h"
 #include "resources/PngWriter.h"
 
 namespace talvon {
@@ -62,17 +63,17 @@ std::string SaveScreenshot(const Compositor& frame) {
     directory = PicturesDirectory() / "Talvon";
     shown.clear();
     if (!Usable(directory)) {
-      std::fprintf(stderr, "Screenshot failed: no writable directory for screenshots\n");
+      host::PrintfForTerminal(stderr, "Screenshot failed: no writable directory for screenshots\n");
       return "Screenshot failed";
     }
   }
   const fs::path path = FreeName(directory);
   std::string message;
   if (!WritePng(path, frame.Width(), frame.Height(), frame.Frame(), message)) {
-    std::fprintf(stderr, "Screenshot failed: %s\n", message.c_str());
+    host::PrintfForTerminal(stderr, "Screenshot failed: %s\n", message.c_str());
     return "Screenshot failed";
   }
-  std::fprintf(stderr, "Screenshot saved: %s\n", path.c_str());
+  host::PrintfForTerminal(stderr, "Screenshot saved: %s\n", path.c_str());
   return "Saved " + shown + path.filename().string();
 }
 

@@ -32,6 +32,7 @@
 #include "ShownFrame.h"
 #include "WindowSurfacePresenter.h"
 #include "platform/host/Places.h"
+#include "platform/host/Terminal.h"
 #include "resources/ConfigFile.h"
 
 namespace talvon {
@@ -135,7 +136,7 @@ void SaveScale(int value) {
   file << out.str();
   file.close();
   if (!file || std::rename(temporary.c_str(), target.c_str()) != 0) {
-    std::fprintf(stderr, "Could not remember the window's scale in %s\n", target.c_str());
+    host::PrintfForTerminal(stderr, "Could not remember the window's scale in %s\n", target.c_str());
     std::remove(temporary.c_str());
   }
 }

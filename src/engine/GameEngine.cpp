@@ -111,10 +111,11 @@ void GameEngine::EndGame() {
   save_files_.WriteChanged();
 }
 
-// True when the game ended as it chose.
+// True when the game ended as it chose. A message stays to be shown even
+// when a map played on after it.
 bool GameEngine::ShowExitMessage() {
   font_.Load(shell_.GetFontPath());
-  const bool with_message = exit_requested_ && !exit_message_.empty();
+  const bool with_message = !exit_message_.empty();
   if (with_message) {
     host::PrintForTerminal(stderr, exit_message_ + "\n");
     // Headless, no key could end the screen: standard error is all there is.
@@ -179,10 +180,11 @@ void GameEngine::GameExitMessage(const std::string& message) {
 
 bool GameEngine::IsExiting() { return exit_requested_; }
 
-// Exit and Escape end a map, after which the game may run one again; a
-// message ends the game.
-bool GameEngine::ResumeAfterExit() {
-  if (exit_requested_ && !exit_message_.empty()) return false;
+// Exit and Escape end a map, after which the game may run one again, and a
+// failure the script went on after ends nothing by itself; the script's own
+// ExitMessage ends the game.
+bool GameEngine::Resume() {
+  if (exit_requested_ && own_exit_message_ && !exit_message_.empty()) return false;
   exit_requested_ = false;
   return true;
 }

@@ -24,7 +24,7 @@ namespace talvon {
 
 class Shell;
 
-class GameEngine : public EngineInterface, public EngineAdditions {
+class GameEngine : public EngineInterface, public EngineAdditions, private GameEnding {
  public:
   explicit GameEngine(const Shell& shell);
   ~GameEngine();
@@ -74,7 +74,10 @@ class GameEngine : public EngineInterface, public EngineAdditions {
   void PlayGame();  // inside the game's directory
   bool StartGame();
   void EndGame();
-  bool ResumeAfterExit();
+  // GameEnding, for the map engine.
+  bool Resume() override;
+  bool HasMessage() const override { return !exit_message_.empty(); }
+  void RequestEnd() override { exit_requested_ = true; }
   bool ShowExitMessage();
   std::string ExitScreenText() const;
   void ShowUntilKey(const std::string& text);
@@ -103,7 +106,7 @@ class GameEngine : public EngineInterface, public EngineAdditions {
   OpenSaveFiles save_files_;
   // The map state: the party and the map engine, which places and moves it.
   Party party_{spriteset_cache_};
-  talvon::MapEngine map_engine_{*this, spriteset_cache_, party_, [this] { return ResumeAfterExit(); }};
+  talvon::MapEngine map_engine_{*this, spriteset_cache_, party_, *this};
 };
 
 }  // namespace talvon

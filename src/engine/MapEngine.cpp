@@ -54,10 +54,10 @@ int64_t CellOf(int64_t coordinate, int64_t size) {
 
 }  // namespace
 
-MapEngine::MapEngine(EngineInterface& engine, SpritesetCache& spritesets, Party& party, std::function<bool()> resume)
+MapEngine::MapEngine(EngineInterface& engine, SpritesetCache& spritesets, Party& party, GameEnding& ending)
     : engine_(engine),
       party_(party),
-      resume_(std::move(resume)),
+      ending_(ending),
       objects_(spritesets),
       view_(map_, party, objects_) {}
 
@@ -108,8 +108,9 @@ void MapEngine::CallGameScript(const std::string& function) {
 
 void MapEngine::ChangeMap(const std::string& name) {
   // A game whose map ended by Escape or Exit plays on when it enters a map
-  // again (its title's "new game"), as when it runs the loop again.
-  if (!running_ && !name.empty()) resume_();
+  // again (its title's "new game"), as when it runs the loop again; so does
+  // one whose script went on after a failure.
+  if (!running_ && !name.empty()) ending_.Resume();
   const uint64_t change = ++changes_;
   objects_.Release();
   current_doodad_ = -1;
@@ -163,11 +164,14 @@ bool MapEngine::LoadMapScript(const std::string& map_name, uint64_t change) {
 }
 
 void MapEngine::Run(ScriptContext* game_script) {
-  // A game ending with a message (a ChangeMap that failed, the script going
-  // on to MapEngine) keeps the message that says why, rather than "no map".
-  if (running_ || !resume_()) return;
+  if (running_ || !ending_.Resume()) return;
   if (!loaded_) {
-    engine_.ExitMessage("MapEngine() called when no map is loaded.  Use ChangeMap() first.");
+    // A ChangeMap that failed has said why; "no map" would hide it.
+    if (ending_.HasMessage()) {
+      ending_.RequestEnd();
+    } else {
+      engine_.ExitMessage("MapEngine() called when no map is loaded.  Use ChangeMap() first.");
+    }
     return;
   }
   running_ = true;
@@ -263,8 +267,8 @@ void MapEngine::StepParty() {
   f1_held_ = f1;
   const int dx = int{IsKeyPressed(kKeyRight)} - int{IsKeyPressed(kKeyLeft)};
   const int dy = int{IsKeyPressed(kKeyDown)} - int{IsKeyPressed(kKeyUp)};
-  // An end already requested keeps its message.
-  if (IsKeyPressed(kKeyEscape) && !engine_.IsExiting()) engine_.Exit();
+  // A message given before (a failure the script went on after) stays.
+  if (IsKeyPressed(kKeyEscape)) ending_.RequestEnd();
   party_.Walk(dx, dy, [this](const Spriteset& spriteset, int x, int y, int layer) {
     return IsObstructed(map_, objects_, BaseBoxAt(spriteset, x, y), layer);
   });

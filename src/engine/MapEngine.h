@@ -6,12 +6,12 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 
 #include "engine/ColorMask.h"
 #include "engine/EngineInterface.h"
 #include "engine/FrameHooks.h"
+#include "engine/GameEnding.h"
 #include "engine/MapObjects.h"
 #include "engine/MapView.h"
 #include "engine/Party.h"
@@ -24,10 +24,10 @@ namespace talvon {
 class MapEngine {
  public:
   // `engine` receives the messages, the music and the map changes of warps
-  // and is asked whether the game is ending. `resume` is asked when the loop
-  // starts: it clears an end requested without a message (Exit, Escape) and
-  // answers false while the game is ending with one.
-  MapEngine(EngineInterface& engine, SpritesetCache& spritesets, Party& party, std::function<bool()> resume);
+  // and is asked whether the game is ending. `ending` is asked to resume
+  // when the loop starts and when a map is entered outside it, and ends the
+  // game on Escape.
+  MapEngine(EngineInterface& engine, SpritesetCache& spritesets, Party& party, GameEnding& ending);
   ~MapEngine();
   MapEngine(const MapEngine&) = delete;
   MapEngine& operator=(const MapEngine&) = delete;
@@ -39,7 +39,7 @@ class MapEngine {
   // Runs the map loop until the end of the game is requested; the hooks
   // call into `game_script`. Called again while the loop runs (from a hook
   // or a map script), it returns at once and the running loop goes on; so
-  // does a game ending with a message, which keeps it.
+  // does a game ending with its script's own message.
   void Run(ScriptContext* game_script);
   // Leaves the current map and enters "maps/<name>"; an empty name only
   // leaves. A change made by the scripts it calls (LeaveMap, the new map's
@@ -85,7 +85,7 @@ class MapEngine {
 
   EngineInterface& engine_;
   Party& party_;
-  std::function<bool()> resume_;
+  GameEnding& ending_;
   Map map_;
   MapObjects objects_;
   MapView view_;

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/AudioFile.h"
+#include "platform/host/Terminal.h"
 
 namespace talvon {
 namespace {
@@ -93,7 +94,7 @@ bool InitAudio(const EngineSettings& settings) {
   while (!OpenOutput(output, rate)) {
     if (output == 0) return false;
     // The one line a player without a sound card sees.
-    std::fprintf(stderr, "No sound device (%s): the game plays without sound\n", SDL_GetError());
+    host::PrintfForTerminal(stderr, "No sound device (%s): the game plays without sound\n", SDL_GetError());
     output = 0;
   }
   audio_open = true;

@@ -5,6 +5,7 @@
 
 #include "platform/Screen.h"
 #include "platform/VideoDriver.h"
+#include "platform/host/Terminal.h"
 #include "resources/PngWriter.h"
 
 namespace talvon {
@@ -28,8 +29,8 @@ void SaveScreen(const Capture& capture) {
   } else if (WritePng(capture.path, width, height, pixels.data(), message)) {
     return;
   }
-  std::fprintf(stderr, "Could not save frame %lu as %s: %s\n", capture.frame, capture.path.c_str(),
-               message.c_str());
+  host::PrintfForTerminal(stderr, "Could not save frame %lu as %s: %s\n", capture.frame, capture.path.c_str(),
+                          message.c_str());
 }
 
 }  // namespace

@@ -12,6 +12,8 @@
 #include "platform/InputRecording.h"
 #include "platform/PollShare.h"
 #include "platform/host/Clock.h"
+#include "platform/host/Places.h"
+#include "platform/host/Terminal.h"
 #include "platform/host/Window.h"
 #include "shell/MessagePump.h"
 
@@ -231,19 +233,19 @@ bool InitInput(const EngineSettings& settings) {
   state.pads_started = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
   if (state.pads_started) OnGamepadsChanged();
   if (settings.joystick == 0) return true;
-  // Without a joystick subsystem there is no driver at all; with one and
-  // nothing attached (the common case) no joystick answers below.
+  // The setting lets a player turn the joystick off; a machine without one
+  // plays on the keyboard. Without a joystick subsystem there is no driver
+  // at all; with one and nothing attached (the common case) no joystick
+  // answers below.
   state.joystick_started = SDL_InitSubSystem(SDL_INIT_JOYSTICK) == 0;
-  if (!state.joystick_started) {
-    ShowEndingMessage("Joystick driver does not support any joysticks.  Disable joystick support in setup.exe",
-                      "InitInput()");
-    return false;
+  for (int index = 0; state.joystick_started && index < 2 && !state.joystick; ++index) {
+    state.joystick = SDL_JoystickOpen(index);
   }
-  for (int index = 0; index < 2 && !state.joystick; ++index) state.joystick = SDL_JoystickOpen(index);
   if (!state.joystick) {
-    ShowEndingMessage("No joysticks detected.  Disable joystick support in setup.exe", "InitInput()");
-    CloseInput();
-    return false;
+    const char* found =
+        state.joystick_started ? "No joysticks detected." : "Joystick driver does not support any joysticks.";
+    host::PrintForTerminal(stderr, std::string(found) + "  Starting without one (disable joystick support in " +
+                                       host::ConfigurationProgramName() + ")\n");
   }
   return true;
 }

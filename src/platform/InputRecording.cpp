@@ -52,6 +52,7 @@ struct Recording {
   std::vector<Event> replay;  // replaying
   size_t next = 0;  // the next event to deliver
   bool replaying = false;
+  bool replayed = false;  // a replay was started, however long it has run
   bool headless = false;
   bool no_input = false;  // headless without a replay
   bool delivering = false;  // the window procedure is given a replayed message
@@ -183,9 +184,11 @@ void TellAstray(const char* format, unsigned long a, unsigned long b) {
   std::fprintf(stderr, format, a, b);
 }
 
-// Delivers the events of the reads up to `read`.
+// Delivers the events of the reads up to `read`. A recording of no events
+// (a run that read nothing) ends at the first read, whatever its frame.
 void DeliverThrough(unsigned long read) {
   std::vector<Event>& events = recording.replay;
+  if (events.empty()) return EndReplay();
   while (recording.next < events.size() && events[recording.next].read <= read) {
     const Event& event = events[recording.next++];
     if (event.frame != recording.frame) {
@@ -233,15 +236,14 @@ bool StartReplayingInput(const std::string& path, bool headless, std::string& er
   in.seekg(0);
   std::vector<Event> events;
   if (!ReadRecording(in, events, error)) return false;
-  if (events.empty()) events.push_back(Event{0, 1, Event::kEnd, {}, 0, 0});
   recording = Recording{};
   recording.replay = std::move(events);
-  recording.replaying = true;
+  recording.replaying = recording.replayed = true;
   recording.headless = headless;
   return true;
 }
 
-bool IsInputRecordedOrReplayed() { return recording.file || !recording.replay.empty(); }
+bool IsInputRecordedOrReplayed() { return recording.file || recording.replayed; }
 
 void StartWithoutInput() { recording.no_input = true; }
 

@@ -16,6 +16,7 @@
 #include "resources/ConfigFile.h"
 #include "resources/Image32.h"
 #include "resources/Menu.h"
+#include "shell/CommandLine.h"
 #include "shell/DirectoryList.h"
 #include "shell/Directories.h"
 #include "shell/MessagePump.h"
@@ -25,7 +26,6 @@ namespace talvon {
 namespace {
 
 constexpr uint32_t kIntroFadeMs = 500;
-constexpr char kVersion[] = "v.80 -- Jun 29 2000";
 constexpr char kCredits[] = "Choose a game: arrows and Enter, Esc to leave";
 constexpr char kNoGames[] = "Error: No games detected";
 
@@ -49,11 +49,12 @@ void DestroyImage(ImageHandle& image) {
   image = nullptr;
 }
 
-// The name and version in red, the credits line in white.
+// The name and version (as --version gives them) in red, the credits line
+// in white.
 void DrawTitle(Font& font) {
   font.SetColor(RGBA{255, 0, 0, 255});
   font.DrawText(8, 8, "Talvon");
-  font.DrawText(8 + font.StringWidth("Talvon "), 8, kVersion);
+  font.DrawText(8 + font.StringWidth("Talvon "), 8, VersionNumber());
   font.SetColor(kOpaqueWhite);
   font.DrawText(8, 24, kCredits);
 }

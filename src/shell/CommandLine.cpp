@@ -137,7 +137,9 @@ std::string UsageText() {
          "                         both drive the clock by the frames, so the run repeats exactly\n";
 }
 
-std::string VersionText() { return std::string("Talvon ") + kVersion + "\n"; }
+std::string VersionText() { return "Talvon " + VersionNumber() + "\n"; }
+
+std::string VersionNumber() { return kVersion; }
 
 const RunOptions& CurrentRunOptions() { return current_options; }
 

@@ -33,7 +33,9 @@ struct RunOptions {
 bool ParseCommandLine(int argc, char** argv, RunOptions& options, std::string& error);
 
 std::string UsageText();
+// "Talvon " and the version, a line; the version alone.
 std::string VersionText();
+std::string VersionNumber();
 
 // The options of this run, for the parts that change their behaviour with
 // them (set once by the start-up sequence; defaults until then).

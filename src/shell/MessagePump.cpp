@@ -10,6 +10,7 @@
 #include "platform/Screen.h"
 #include "platform/host/KeyMap.h"
 #include "platform/host/MessageBox.h"
+#include "platform/host/Terminal.h"
 #include "shell/Termination.h"
 
 namespace talvon {
@@ -84,7 +85,7 @@ void PumpMessages() {
 }
 
 void EndRunWithError(const std::string& message) {
-  std::fprintf(stderr, "%s\n", message.c_str());
+  host::PrintForTerminal(stderr, message + "\n");
   CloseAndEnd(1);
 }
 

@@ -16,6 +16,7 @@
 #include "platform/host/MessageBox.h"
 #include "platform/host/Places.h"
 #include "platform/host/Process.h"
+#include "platform/host/Terminal.h"
 #include "platform/host/Window.h"
 #include "script/ScriptMemoryGuard.h"
 #include "shell/CommandLine.h"
@@ -27,14 +28,11 @@
 namespace talvon {
 namespace {
 
-std::string ExecutableDirectory() {
-  const std::string exe = host::ExecutablePath();
-  const size_t slash = exe.rfind('/');
-  return slash == std::string::npos ? std::string(".") : exe.substr(0, slash);
-}
-
 // A usage error: exit code 2 before anything has started.
 constexpr int kUsageExit = 2;
+// A start that failed (no configuration, no window, a driver that can't be
+// loaded), after its message.
+constexpr int kStartFailedExit = 1;
 
 // Files named on the command line are where the user started the runtime.
 std::string FromStart(const std::string& path, const std::string& start_directory) {
@@ -68,22 +66,17 @@ void ApplyOverrides(const RunOptions& options, EngineSettings& settings) {
   if (options.unpaced) setenv("TALVON_UNPACED", "1", 1);
 }
 
-// The configuration program: config beside the runtime in a build tree,
-// talvon-config when installed.
-std::string ConfigProgram() {
-  const std::string beside = ExecutableDirectory() + "/config";
-  return host::FileExists(beside) ? beside : ExecutableDirectory() + "/talvon-config";
-}
-
 // Reads engine.ini (the player's copy first), running the configuration
 // program when it names no driver. False (after saying why) when the runtime
 // is still not configured.
 bool ReadConfiguration(const std::string& ini_path, EngineSettings& settings) {
   settings = ReadEngineSettings(host::SettingsToRead(ini_path));
   if (!settings.driver.empty()) return true;
-  host::ShowMessageBox("Talvon configuration not found.\nTalvon will now run config.exe");
-  if (!host::RunProgramAndWait(ConfigProgram())) {
-    host::ShowMessageBox("Could not run config.exe");
+  const std::string program = host::ConfigurationProgram();
+  const std::string name = host::ConfigurationProgramName();
+  host::ShowMessageBox("Talvon configuration not found.\nTalvon will now run " + name);
+  if (!host::RunProgramAndWait(program)) {
+    host::ShowMessageBox("Could not run " + name);
     return false;
   }
   settings = ReadEngineSettings(host::SettingsToRead(ini_path));
@@ -141,8 +134,8 @@ bool StartRecordedInput(const RunOptions& options, const std::string& start_dire
   const bool started =
       recording ? StartRecordingInput(path, error) : StartReplayingInput(path, options.headless, error);
   if (!started) {
-    std::fprintf(stderr, "Error: Could not %s the input file '%s': %s\n", recording ? "write" : "replay",
-                 path.c_str(), error.c_str());
+    host::PrintfForTerminal(stderr, "Error: Could not %s the input file '%s': %s\n", recording ? "write" : "replay",
+                            path.c_str(), error.c_str());
     return false;
   }
   return true;
@@ -165,7 +158,7 @@ int RunStartup(int argc, char** argv) {
   RunOptions options;
   std::string error;
   if (!ParseCommandLine(argc, argv, options, error)) {
-    std::fprintf(stderr, "talvon: %s\n%s", error.c_str(), UsageText().c_str());
+    host::PrintfForTerminal(stderr, "talvon: %s\n%s", error.c_str(), UsageText().c_str());
     return kUsageExit;
   }
   if (options.help || options.version) {
@@ -177,7 +170,7 @@ int RunStartup(int argc, char** argv) {
   host::SetCurrentDirectory(directory);
   const std::string game = FindGameDirectory(options.game, start_directory);
   if (!options.game.empty() && game.empty()) {
-    std::fprintf(stderr, "Error: No game '%s' in games/\n", options.game.c_str());
+    host::PrintfForTerminal(stderr, "Error: No game '%s' in games/\n", options.game.c_str());
     return kUsageExit;
   }
   SetRunOptions(options);
@@ -189,11 +182,11 @@ int RunStartup(int argc, char** argv) {
   std::srand(IsInputRecordedOrReplayed() ? 1u : static_cast<unsigned>(std::time(nullptr)));
   // Input keeps a pointer to the settings: they live for the whole run.
   static EngineSettings settings;
-  if (!ReadConfiguration(directory + "/engine.ini", settings)) return 0;
+  if (!ReadConfiguration(directory + "/engine.ini", settings)) return kStartFailedExit;
   ApplyOverrides(options, settings);
   SetScriptHeapLimit(ScriptHeapBytes(settings));
   InstallTerminationHandlers();
-  if (!StartPlatform(settings)) return 0;
+  if (!StartPlatform(settings)) return kStartFailedExit;
   PumpMessages();
   bool ended_well;
   {

@@ -5,6 +5,8 @@
 
 #include <filesystem>
 
+#include "resources/Font.h"
+#include "shell/CommandLine.h"
 #include "support/DriverFrame.h"
 #include "support/RuntimeTree.h"
 #include "support/TempDir.h"
@@ -68,6 +70,28 @@ TEST(Browser, TappedKeysReachTheExitMessageAndTheList) {
   EXPECT_FALSE(result.timed_out);
   EXPECT_EQ(result.exit_code, 0) << result.output;
   EXPECT_NE(result.output.find("ran Alpha"), std::string::npos) << result.output;
+}
+
+// The header's red "Talvon" and version, in the system font, end where
+// "Talvon VERSION" (as --version gives it) ends.
+TEST(Browser, TheHeaderShowsTheRuntimesOwnVersion) {
+  RuntimeTree tree;
+  WriteNamedGame(tree, "a", "Alpha");
+  const test::RunResult result = RunPressing(tree, "Space Escape");
+  EXPECT_EQ(result.exit_code, 0) << result.output;
+  Font font;
+  ASSERT_TRUE(font.Load(tree / "system/system.rfn"));
+  const int version_x = 8 + font.StringWidth("Talvon ");
+  const int end_x = 8 + font.StringWidth("Talvon " + VersionNumber());
+  const test::DriverFrame list = test::ReadDriverFrame(tree / "key2.ppm");
+  ASSERT_EQ(list.width, 320) << result.output;
+  const auto is_red = [](RGBA p) { return p.red > 200 && p.green < 80 && p.blue < 80; };
+  int right = -1;
+  for (int x = 0; x < list.width; ++x)
+    if (list.Any(x, 8, 1, font.GetHeight(), is_red)) right = x;
+  EXPECT_TRUE(list.Any(version_x, 8, end_x - version_x, font.GetHeight(), is_red));
+  EXPECT_LT(right, end_x);
+  EXPECT_GE(right, end_x - font.StringWidth("0"));
 }
 
 TEST(Browser, TenNamesShowAtATimeWithTheDownArrowForMore) {

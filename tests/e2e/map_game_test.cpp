@@ -80,6 +80,29 @@ TEST(MapGame, AGameWhoseMapEndedWithEscapeStartsItAgain) {
   EXPECT_EQ(out, "first=1\nenter=1\nsecond=1\n\n");
 }
 
+// A failed load reports itself and the game carries on: the map it then
+// runs is played until Escape, and the report is shown when the game ends.
+TEST(MapGame, AMapStartedAfterAFailedLoadRunsAndTheMessageShowsAtTheEnd) {
+  test::RuntimeTree tree;
+  const std::string game = tree.WriteGame("field", std::string(kEnterField) +
+                                                       "function tick() { ++frames; }\n"
+                                                       "function game() {\n"
+                                                       "  enter(); PlaySound('missing.wav'); MapEngine();\n"
+                                                       "  out.write('frames', frames > 5);\n"
+                                                       "}\n");
+  tree.Write("games/field/maps/field.rmp", test::AsBytes(test::EncodeMap(test::FieldMap(40, 30, 100, 100))));
+  tree.Write("games/field/spritesets/hero.rss", test::AsBytes(test::EncodeSpriteset(test::CharacterSpriteset())));
+  test::RunOptions options;
+  options.args = {"-game", "field"};
+  options.env = {{"RECORDING_DRIVER_KEYS", "Escape Space"}};
+  const test::RunResult result = tree.Run(options);
+  EXPECT_FALSE(result.timed_out);
+  EXPECT_EQ(result.exit_code, 0) << result.output;
+  EXPECT_EQ(test::ReadFile(game + "/save/out"), "frames=1\n\n") << result.output;
+  EXPECT_NE(result.output.find("Error: Could not load sound effect 'missing.wav'"), std::string::npos)
+      << result.output;
+}
+
 // Held left from x 30, the leader stops with its base on the map's first
 // pixel column.
 TEST(MapGame, ThePartyStaysOnTheMap) {

@@ -176,9 +176,9 @@ const EndingBox kFatalError = {"the fatal error of a runtime without its intro i
 const EndingBox kStartupError = {
     "a start-up error, the driver named by a path", "is not a file name in system/video",
     [](const test::RuntimeTree& tree) { tree.SetEngineIni("[Video]\nDriver=../video/recording.so\n"); }};
-const EndingBox kJoystickError = {
-    "the joystick switched on with none attached", "No joysticks detected.",
-    [](const test::RuntimeTree& tree) { tree.SetEngineIni("[Video]\nDriver=recording.so\n[Input]\nJoystick=1\n"); }};
+const EndingBox kDriverError = {
+    "a start-up error, a driver that can't be loaded", "Error: Could not initialize video subsystem",
+    [](const test::RuntimeTree& tree) { tree.SetEngineIni("[Video]\nDriver=missing.so\n"); }};
 
 test::RunResult EndWithSigterm(const EndingBox& box, const test::RunOptions& display) {
   test::RuntimeTree tree;
@@ -206,7 +206,7 @@ TEST(NativeCalls, SigtermEndsTheBoxesTheRuntimeEndsWithOnADisplay) {
   if (display.Name().empty()) GTEST_SKIP() << "no Xvfb: the box needs an X display";
   test::RunOptions options;
   options.env = {{"DISPLAY", display.Name()}, {"SDL_VIDEODRIVER", "x11"}};
-  for (const EndingBox& box : {kFatalError, kStartupError, kJoystickError}) {
+  for (const EndingBox& box : {kFatalError, kStartupError, kDriverError}) {
     const test::RunResult result = EndWithSigterm(box, options);
     EXPECT_FALSE(result.timed_out) << box.what << ": the box held the runtime";
     EXPECT_EQ(result.exit_code, 1) << box.what << ": " << result.output;

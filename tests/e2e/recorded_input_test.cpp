@@ -162,6 +162,24 @@ TEST(RecordedInput, TheClockAndRandomNumbersRepeat) {
   }
 }
 
+// A recording of only its header (a run that read no input) gives nothing,
+// at whichever frame the game first reads, and ends there headless.
+TEST(RecordedInput, AReplayOfOnlyTheHeaderGivesNothingAndGoesNowhereAstray) {
+  RuntimeTree tree;
+  tree.WriteGame("g",
+                 "function game() {\n"
+                 "  FlipScreen(); FlipScreen(); FlipScreen();\n"
+                 "  var log = OpenFile('log'); log.write('read', 'begun');\n"
+                 "  if (KeysLeft() || AnyKeyPressed()) log.write('read', 'a key');\n"
+                 "}\n");
+  tree.Write("none.txt", "talvon input 1\n");
+  const test::RunResult result = RunHeadless(tree, {"--replay", tree / "none.txt"});
+  EXPECT_EQ(result.exit_code, 0) << result.output;
+  EXPECT_EQ(result.output.find("astray"), std::string::npos) << result.output;
+  EXPECT_NE(result.output.find("The replayed input ended at frame 3\n"), std::string::npos) << result.output;
+  EXPECT_EQ(test::ReadFile(tree / "games/g/save/log"), "read=begun\n\n");
+}
+
 // A recording that can't be used ends the run before it starts, saying why.
 TEST(RecordedInput, UnusableRecordingsAreRefusedByName) {
   struct Case {

@@ -24,7 +24,7 @@ void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
 
 class StartupFailure : public testing::TestWithParam<FailureCase> {};
 
-TEST_P(StartupFailure, ShowsItsMessagesAndEndsWithZero) {
+TEST_P(StartupFailure, ShowsItsMessagesAndEndsWithOne) {
   const FailureCase& c = GetParam();
   RuntimeTree tree;
   tree.SetEngineIni(c.engine_ini);
@@ -34,7 +34,7 @@ TEST_P(StartupFailure, ShowsItsMessagesAndEndsWithZero) {
   options.env = c.env;
   const test::RunResult result = tree.Run(options);
   EXPECT_FALSE(result.timed_out);
-  EXPECT_EQ(result.exit_code, 0) << result.output;
+  EXPECT_EQ(result.exit_code, 1) << result.output;
   size_t at = 0;
   for (const std::string& message : c.messages) {
     const size_t found = result.output.find(message, at);
@@ -48,9 +48,11 @@ const char kVideoFailure[] = "Error: Could not initialize video subsystem";
 INSTANTIATE_TEST_SUITE_P(
     Rows, StartupFailure,
     testing::Values(
+        // Installed, the program is talvon-config beside the runtime.
         FailureCase{"no_config_program", "", {},
-                    {"Talvon configuration not found.\nTalvon will now run config.exe", "Could not run config.exe"}},
-        FailureCase{"missing_engine_ini_is_unconfigured", "garbage\n\x01\x02[[[\n", {}, {"Could not run config.exe"}},
+                    {"Talvon configuration not found.\nTalvon will now run talvon-config",
+                     "Could not run talvon-config"}},
+        FailureCase{"missing_engine_ini_is_unconfigured", "garbage\n\x01\x02[[[\n", {}, {"Could not run talvon-config"}},
         FailureCase{"driver_missing", "[Video]\nDriver=missing.so\n", {}, {kVideoFailure}},
         FailureCase{"driver_not_a_library", "[Video]\nDriver=garbage.so\n", {}, {kVideoFailure}},
         FailureCase{"driver_lacks_entry_points", "[Video]\nDriver=nodriver.so\n", {}, {kVideoFailure}},
@@ -65,10 +67,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {"Error: The video driver '" SDL_LIBRARY_PATH "' in engine.ini is not a file name in "
                      "system/video"}},
         FailureCase{"no_window_system", "[Video]\nDriver=recording.so\n", {{"SDL_VIDEODRIVER", "no-such-driver"}},
-                    {"Error: Could not register the window class"}},
-        FailureCase{"joystick_without_joysticks", "[Video]\nDriver=recording.so\n[Input]\nJoystick=1\n", {},
-                    {"No joysticks detected.  Disable joystick support in setup.exe",
-                     "Error: Could not initialize input subsystem"}}),
+                    {"Error: Could not register the window class"}}),
     [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
 
 TEST(Startup, ConfigProgramRunsWhenTheDriverIsEmptyAndIsReadAgain) {
@@ -84,8 +83,9 @@ TEST(Startup, ConfigProgramRunsWhenTheDriverIsEmptyAndIsReadAgain) {
     tree.SetEngineIni("[Video]\nDriver=\n[Audio]\nOutputDriver=1\nMixer=0\nBitRate=22050\n");
     tree.Write("config", c.script, true);
     const test::RunResult result = tree.Run();
-    EXPECT_EQ(result.exit_code, 0);
-    EXPECT_NE(result.output.find("Talvon will now run config.exe"), std::string::npos) << result.output;
+    EXPECT_EQ(result.exit_code, 1);
+    // In a build tree the program is config beside the runtime.
+    EXPECT_NE(result.output.find("Talvon will now run config\n"), std::string::npos) << result.output;
     EXPECT_NE(result.output.find(std::string("Talvon: ") + c.message), std::string::npos) << result.output;
   }
 }
@@ -105,6 +105,25 @@ TEST(Startup, RealConfigProgramWritesDefaultsWithoutATerminal) {
   const std::string ini = test::ReadFile(tree / "engine.ini");
   EXPECT_NE(ini.find("Driver=software.so"), std::string::npos) << ini;
   EXPECT_NE(ini.find("Quaternary=27"), std::string::npos) << ini;
+}
+
+// The setting turns a joystick off; on a machine without one the runtime
+// starts on the keyboard and says so once.
+TEST(Startup, JoystickSwitchedOnWithNoneAttachedStartsWithoutIt) {
+  RuntimeTree tree;
+  tree.SetEngineIni("[Video]\nDriver=recording.so\n[Input]\nJoystick=1\n");
+  RunOptions options;
+  options.CloseAtFirstFrame();
+  const test::RunResult result = tree.Run(options);
+  EXPECT_FALSE(result.timed_out);
+  EXPECT_EQ(result.exit_code, 0) << result.output;
+  const std::string line =
+      "No joysticks detected.  Starting without one (disable joystick support in talvon-config)\n";
+  const size_t found = result.output.find(line);
+  EXPECT_NE(found, std::string::npos) << result.output;
+  EXPECT_EQ(result.output.find(line, found + 1), std::string::npos) << result.output;
+  EXPECT_EQ(result.output.find("input subsystem"), std::string::npos) << result.output;
+  EXPECT_NE(result.output.find("FlipScreen drew"), std::string::npos) << result.output;
 }
 
 TEST(Startup, ClosingTheWindowEndsWithZero) {

@@ -35,6 +35,10 @@ class MapTestEngine : public FakeEngine, public EngineAdditions {
  public:
   // As in the game engine, an exit without a message clears the message.
   void Exit() override { ExitMessage(""); }
+  void ExitMessage(const std::string& message) override {
+    FakeEngine::ExitMessage(message);
+    own_message = false;
+  }
   void AddFrameHook(int32_t interval, const std::string& function) override {
     map_engine.AddFrameHook(interval, function);
   }
@@ -57,16 +61,23 @@ class MapTestEngine : public FakeEngine, public EngineAdditions {
   void RemoveRenderHook(const std::string& function) override { map_engine.RemoveRenderHook(function); }
   PartyPlace GetPartyPlace() override { return map_engine.GetPartyPlace(); }
   void SetPartyPlace(const PartyPlace& place) override { map_engine.SetPartyPlace(place); }
-  void GameExitMessage(const std::string& message) override { ExitMessage(message); }
+  void GameExitMessage(const std::string& message) override {
+    ExitMessage(message);
+    own_message = true;
+  }
+
+  // As in the game engine: only the script's own message ends the game.
+  bool Resume() override {
+    if (exiting && own_message && !exitMessage.empty()) return false;
+    exiting = false;
+    return true;
+  }
 
   SpritesetCache spritesets;
   Party party{spritesets};
-  talvon::MapEngine map_engine{*this, spritesets, party, [this] {
-    if (exiting && !exitMessage.empty()) return false;
-    exiting = false;
-    return true;
-  }};
+  talvon::MapEngine map_engine{*this, spritesets, party, *this};
   ScriptContext* game_script = nullptr;
+  bool own_message = false;  // the script's ExitMessage gave it
 };
 
 class MapEngineTest : public testing::Test {

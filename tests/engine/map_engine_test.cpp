@@ -208,9 +208,10 @@ TEST_F(MapEngineLoopTest, AFewFramesLateAreCaughtUpAndALongHoldRestartsTheSchedu
   }
 }
 
-// Exit and Escape end the loop, and the game may start it again; a message
-// ends the game, and MapEngine then returns at once keeping it.
-TEST_F(MapEngineLoopTest, MapEngineRunsAgainAfterExitOrEscapeButNotAfterAMessage) {
+// Exit, Escape and a failure end the loop, and the game may start it again
+// (a failure's message stays); the script's own message ends the game, and
+// MapEngine then returns at once keeping it.
+TEST_F(MapEngineLoopTest, MapEngineRunsAgainAfterExitEscapeOrAFailureButNotAfterAMessage) {
   WriteField("a.rmp", 0, 0);
   Enter("a.rmp");
   const struct {
@@ -223,10 +224,12 @@ TEST_F(MapEngineLoopTest, MapEngineRunsAgainAfterExitOrEscapeButNotAfterAMessage
       {"Exit", "Exit()", false, "8", ""},
       {"Escape", "", true, "2", ""},
       {"ExitMessage", "ExitMessage('boom')", false, "4", "boom"},
+      {"a failed load", "SetFont('missing.rfn')", false, "8", "Error: Could not load font 'missing.rfn'"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     Release();
+    engine().own_message = false;
     if (c.escape) Hold(kKeyEscape);
     engine().exiting = false;
     engine().exitMessage.clear();
@@ -274,6 +277,11 @@ TEST_F(MapEngineLoopTest, EscapeEndsTheLoopAfterItsFrameKeepingAnEarlierMessage)
   RunFrames(0);
   EXPECT_EQ(GameEval("frames"), "1");
   EXPECT_EQ(engine().exitMessage, "");
+  // A failure the script went on after: the map runs, and Escape keeps it.
+  engine().SetFont("missing.rfn");
+  RunFrames(0);
+  EXPECT_EQ(GameEval("frames"), "1");
+  EXPECT_EQ(engine().exitMessage, "Error: Could not load font 'missing.rfn'");
   RunFrames(0, "function boom() { ExitMessage('boom'); }\n");
   engine().AddFrameHook(1, "boom");
   RunFrames(0, "function boom() { ExitMessage('boom'); }\n");

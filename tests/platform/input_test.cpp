@@ -182,16 +182,20 @@ TEST_F(InputTest, MouseIsLive) {
   EXPECT_FALSE(IsMouseButtonPressed(2));
 }
 
-TEST(Joystick, SwitchedOnWithNoneAttachedFailsWithNoJoysticksDetected) {
+// The keyboard still moves: no stick reads as pressed.
+TEST(Joystick, SwitchedOnWithNoneAttachedStartsWithoutOneSayingSo) {
   test::StartEvents();
   EngineSettings settings;
   settings.joystick = 1;
   testing::internal::CaptureStderr();
-  EXPECT_FALSE(InitInput(settings));
+  EXPECT_TRUE(InitInput(settings));
   const std::string output = testing::internal::GetCapturedStderr();
-  EXPECT_NE(output.find("No joysticks detected.  Disable joystick support in setup.exe"), std::string::npos)
-      << output;
-  EXPECT_EQ(output.find("Joystick driver does not support"), std::string::npos) << output;
+  EXPECT_EQ(output, "No joysticks detected.  Starting without one (disable joystick support in talvon-config)\n");
+  OnKeyDown(VirtualKeyOf(kKeyLeft));
+  UpdateInput();
+  EXPECT_TRUE(IsKeyPressed(kKeyLeft));
+  EXPECT_FALSE(IsKeyPressed(kKeyRight));
+  CloseInput();
 }
 
 TEST(Joystick, StickPressesArrowKeys) {

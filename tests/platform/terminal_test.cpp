@@ -29,15 +29,29 @@ TEST(Terminal, ControlBytesAreShownNotObeyed) {
   for (const auto& c : cases) EXPECT_EQ(host::EscapeForTerminal(c.text), c.shown) << c.text;
 }
 
+std::string ReadBack(std::FILE* out) {
+  std::rewind(out);
+  std::string text;
+  char buffer[4096];
+  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, out)) > 0;) text.append(buffer, n);
+  std::fclose(out);
+  return text;
+}
+
 TEST(Terminal, PrintWritesTheEscapedText) {
   std::FILE* out = std::tmpfile();
   ASSERT_NE(out, nullptr);
   host::PrintForTerminal(out, "a\x1b]0;t\x07\n"s + '\0' + "b");
-  std::rewind(out);
-  char buffer[64] = {};
-  const size_t read = std::fread(buffer, 1, sizeof buffer, out);
-  std::fclose(out);
-  EXPECT_EQ(std::string(buffer, read), "a\\e]0;t\\x07\n\\x00b");
+  EXPECT_EQ(ReadBack(out), "a\\e]0;t\\x07\n\\x00b");
+}
+
+// The arguments are escaped as they are formatted, however long they are.
+TEST(Terminal, PrintfEscapesWhatItFormats) {
+  std::FILE* out = std::tmpfile();
+  ASSERT_NE(out, nullptr);
+  const std::string long_name(100000, 'n');
+  host::PrintfForTerminal(out, "No game '%s' (%d) %s\n", "\x1b]0;t\x07", 7, long_name.c_str());
+  EXPECT_EQ(ReadBack(out), "No game '\\e]0;t\\x07' (7) " + long_name + "\n");
 }
 
 }  // namespace

@@ -17,11 +17,12 @@
 #include <vector>
 
 #include "engine/EngineInterface.h"
+#include "engine/GameEnding.h"
 #include "resources/SystemObjects.h"
 
 namespace talvon {
 
-class FakeEngine : public EngineInterface {
+class FakeEngine : public EngineInterface, public GameEnding {
  public:
   FakeEngine() : previous_(CurrentEngine) { CurrentEngine = this; }
   ~FakeEngine() override { CurrentEngine = previous_; }
@@ -86,6 +87,14 @@ class FakeEngine : public EngineInterface {
     objects = SystemObjects{font, windowStyle, arrows[0], arrows[1], arrows[2]};
     return objects;
   }
+
+  // GameEnding, for a map engine over this engine: every end may be resumed.
+  bool Resume() override {
+    exiting = false;
+    return true;
+  }
+  bool HasMessage() const override { return !exitMessage.empty(); }
+  void RequestEnd() override { exiting = true; }
 
   bool exiting = false;
   std::string exitMessage;

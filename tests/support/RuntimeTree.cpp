@@ -99,7 +99,7 @@ RunResult RuntimeTree::Run(const RunOptions& options) const {
   const pid_t child = fork();
   if (child == 0) {
     close(pipe_fds[0]);
-    ExecRuntime(*this / "talvon", options, pipe_fds[1]);
+    ExecRuntime(*this / options.program, options, pipe_fds[1]);
   }
   close(pipe_fds[1]);
   const long long start = NowMs();

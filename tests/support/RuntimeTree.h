@@ -16,6 +16,7 @@ struct RunResult {
 };
 
 struct RunOptions {
+  std::string program = "talvon";  // of the tree: the runtime, or a tool linked beside it
   std::vector<std::string> args;
   std::vector<std::pair<std::string, std::string>> env;  // added to the test's environment
   int timeout_ms = 60000;  // then killed; generous, for the sanitizer build

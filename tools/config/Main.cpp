@@ -13,6 +13,7 @@
 
 #include "platform/host/FileSystem.h"
 #include "platform/host/Places.h"
+#include "platform/host/Terminal.h"
 #include "shell/EngineSettings.h"
 
 namespace talvon {
@@ -77,10 +78,12 @@ std::string CurrentText(const EngineSettings& settings, const EngineSettingKey& 
 void Ask(EngineSettings& settings) {
   for (const EngineSettingKey& k : kEngineSettingKeys) {
     for (;;) {
-      std::cout << "[" << k.section << "] " << k.key << " [" << CurrentText(settings, k) << "]: " << std::flush;
+      // The current driver's name is engine.ini's, which anyone may have written.
+      const std::string current = CurrentText(settings, k);
+      host::PrintfForTerminal(stdout, "[%s] %s [%s]: ", k.section, k.key, current.c_str());
       std::string line;
       if (!std::getline(std::cin, line) || line.empty() || SetValue(settings, k, line)) break;
-      std::cout << "  please type a whole number\n";
+      host::PrintForTerminal(stdout, "  please type a whole number\n");
     }
   }
 }
@@ -105,7 +108,7 @@ int Run(int argc, char** argv) {
       continue;
     }
     if (i + 1 >= argc) {
-      std::fprintf(stderr, "config: %s needs a value (see --help)\n", arg.c_str());
+      host::PrintfForTerminal(stderr, "config: %s needs a value (see --help)\n", arg.c_str());
       return 2;
     }
     const std::string value = argv[++i];
@@ -118,7 +121,7 @@ int Run(int argc, char** argv) {
       if (arg == "--" + FlagName(k.key)) found = &k;
     EngineSettings check;
     if (!found || !SetValue(check, *found, value)) {
-      std::fprintf(stderr, "config: bad option %s %s (see --help)\n", arg.c_str(), value.c_str());
+      host::PrintfForTerminal(stderr, "config: bad option %s %s (see --help)\n", arg.c_str(), value.c_str());
       return 2;
     }
     values.emplace_back(found, value);
@@ -128,7 +131,7 @@ int Run(int argc, char** argv) {
   for (const auto& [key, value] : values) SetValue(settings, *key, value);
   if (!any_option && isatty(STDIN_FILENO)) Ask(settings);
   if (!WriteEngineSettings(output, settings)) {
-    std::fprintf(stderr, "config: could not write %s\n", output.c_str());
+    host::PrintfForTerminal(stderr, "config: could not write %s\n", output.c_str());
     return 1;
   }
   return 0;

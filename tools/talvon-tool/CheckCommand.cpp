@@ -20,6 +20,7 @@
 #include "platform/host/FileSystem.h"
 #include "platform/host/GameFiles.h"
 #include "platform/host/Places.h"
+#include "platform/host/Terminal.h"
 #include "resources/ByteReader.h"
 #include "resources/ConfigFile.h"
 #include "resources/MapFile.h"
@@ -449,9 +450,9 @@ int RunCheck(int argc, char** argv) {
   findings.Print(stdout, prefix);
   const int errors = findings.ErrorCount(), warnings = findings.WarningCount();
   if (errors + warnings == 0) {
-    std::printf("%s: no problems found\n", given.c_str());
+    host::PrintfForTerminal(stdout, "%s: no problems found\n", given.c_str());
   } else {
-    std::printf("%s: %d errors, %d warnings\n", given.c_str(), errors, warnings);
+    host::PrintfForTerminal(stdout, "%s: %d errors, %d warnings\n", given.c_str(), errors, warnings);
   }
   return errors > 0 || (line.Has("strict") && warnings > 0) ? 1 : 0;
 }

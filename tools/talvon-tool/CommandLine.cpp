@@ -111,7 +111,7 @@ std::string Excerpt(const std::string& text) {
 // Messages quote names and values from the files, which may hold control
 // characters meant for the terminal: they are shown, never obeyed.
 void Tell(const char* command, const std::string& message) {
-  std::fprintf(stderr, "talvon-tool %s: %s\n", command, host::EscapeForTerminal(message).c_str());
+  host::PrintfForTerminal(stderr, "talvon-tool %s: %s\n", command, message.c_str());
 }
 
 int Fail(const char* command, const std::string& message) {
@@ -121,7 +121,7 @@ int Fail(const char* command, const std::string& message) {
 
 int UsageError(const char* command, const std::string& message) {
   Tell(command, message);
-  std::fprintf(stderr, "Try 'talvon-tool %s --help'.\n", command);
+  host::PrintfForTerminal(stderr, "Try 'talvon-tool %s --help'.\n", command);
   return 2;
 }
 

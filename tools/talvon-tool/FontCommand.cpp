@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/host/Terminal.h"
 #include "resources/RfnFile.h"
 #include "tools/talvon-tool/CommandLine.h"
 #include "tools/talvon-tool/Commands.h"
@@ -57,12 +58,13 @@ int RunFont(int argc, char** argv) {
   if (!Rasterize(input, options, result, error)) return Fail(kName, error);
   if (!WriteRfnFile(output, result.glyphs, 1)) return Fail(kName, "cannot write '" + output + "'");
   if (!result.missing.empty()) {
-    std::fprintf(stderr, "talvon-tool font: '%s' has no glyph for byte values:", input.c_str());
-    for (int byte : result.missing) std::fprintf(stderr, " %d", byte);
-    std::fprintf(stderr, " (left empty)\n");
+    host::PrintfForTerminal(stderr, "talvon-tool font: '%s' has no glyph for byte values:", input.c_str());
+    for (int byte : result.missing) host::PrintfForTerminal(stderr, " %d", byte);
+    host::PrintfForTerminal(stderr, " (left empty)\n");
   }
-  std::printf("talvon-tool font: wrote '%s': 256 characters, %d pixels high, baseline %d pixels from the top\n",
-              output.c_str(), result.glyphs['A'].GetHeight(), result.baseline);
+  host::PrintfForTerminal(
+      stdout, "talvon-tool font: wrote '%s': 256 characters, %d pixels high, baseline %d pixels from the top\n",
+      output.c_str(), result.glyphs['A'].GetHeight(), result.baseline);
   return 0;
 }
 

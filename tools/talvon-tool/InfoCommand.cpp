@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/host/Terminal.h"
 #include "resources/ByteReader.h"
 #include "resources/FlicAnimation.h"
 #include "resources/MapFile.h"
@@ -118,31 +119,36 @@ void PrintTileset(const Tileset& tileset) {
     }
     obstructed += any;
   }
-  std::printf("tileset: %d tiles of %d x %d pixels, %d animated, %d with obstruction\n", tileset.GetTileCount(),
-              tileset.GetTileWidth(), tileset.GetTileHeight(), animated, obstructed);
-  if (bad_next) std::printf("note: %d animated tiles name a next tile outside the tileset; they don't animate\n", bad_next);
+  host::PrintfForTerminal(stdout, "tileset: %d tiles of %d x %d pixels, %d animated, %d with obstruction\n",
+                          tileset.GetTileCount(), tileset.GetTileWidth(), tileset.GetTileHeight(), animated,
+                          obstructed);
+  if (bad_next)
+    host::PrintfForTerminal(
+        stdout, "note: %d animated tiles name a next tile outside the tileset; they don't animate\n", bad_next);
 }
 
 void PrintEntity(const MapEntity& entity) {
-  std::printf("  %-7s at (%d, %d) on layer %d", EntityKind(entity.kind), entity.x, entity.y, entity.layer);
+  host::PrintfForTerminal(stdout, "  %-7s at (%d, %d) on layer %d", EntityKind(entity.kind), entity.x, entity.y,
+                          entity.layer);
   switch (entity.kind) {
     case MapEntity::kWarp: {
       const auto& warp = static_cast<const WarpEntity&>(entity);
-      std::printf(": to '%s', fade %d ms\n", warp.destination_map.c_str(), warp.fade_duration);
+      host::PrintfForTerminal(stdout, ": to '%s', fade %d ms\n", warp.destination_map.c_str(), warp.fade_duration);
       break;
     }
     case MapEntity::kPerson: {
       const auto& person = static_cast<const PersonEntity&>(entity);
-      std::printf(": spriteset '%s', direction %d\n", person.spriteset.c_str(), person.direction);
+      host::PrintfForTerminal(stdout, ": spriteset '%s', direction %d\n", person.spriteset.c_str(), person.direction);
       break;
     }
     case MapEntity::kTrigger:
-      std::printf(": function '%s'\n", static_cast<const TriggerEntity&>(entity).function.c_str());
+      host::PrintfForTerminal(stdout, ": function '%s'\n", static_cast<const TriggerEntity&>(entity).function.c_str());
       break;
     case MapEntity::kDoodad: {
       const auto& doodad = static_cast<const DoodadEntity&>(entity);
-      std::printf(": spriteset '%s', function '%s', %s, activation %d\n", doodad.spriteset.c_str(),
-                  doodad.function.c_str(), doodad.obstructive ? "obstructive" : "not obstructive", doodad.activation);
+      host::PrintfForTerminal(stdout, ": spriteset '%s', function '%s', %s, activation %d\n", doodad.spriteset.c_str(),
+                              doodad.function.c_str(), doodad.obstructive ? "obstructive" : "not obstructive",
+                              doodad.activation);
       break;
     }
   }
@@ -171,17 +177,18 @@ std::string MapProblem(const MapFile& map, const std::vector<uint8_t>& bytes) {
 std::string DescribeMap(const std::vector<uint8_t>& bytes, ByteReader& reader) {
   MapFile map;
   if (!map.Read(reader)) return BodyProblem(reader, bytes.size());
-  std::printf("start: (%d, %d) on layer %d, direction %d\nmusic: '%s'\nscript: '%s'\nlayers: %d\n", map.GetStartX(),
-              map.GetStartY(), map.GetStartLayer(), map.GetStartDirection(), map.GetMusic().c_str(),
-              map.GetScript().c_str(), map.GetLayerCount());
+  host::PrintfForTerminal(stdout, "start: (%d, %d) on layer %d, direction %d\nmusic: '%s'\nscript: '%s'\nlayers: %d\n",
+                          map.GetStartX(), map.GetStartY(), map.GetStartLayer(), map.GetStartDirection(),
+                          map.GetMusic().c_str(), map.GetScript().c_str(), map.GetLayerCount());
   for (int i = 0; i < map.GetLayerCount(); ++i) {
     const MapLayer& layer = *map.GetLayer(i);
     int outside = 0;
     for (int32_t cell : layer.GetCells()) outside += !map.GetTileset().IsTile(cell);
-    std::printf("  %d '%s': %d x %d tiles", i, layer.GetName().c_str(), layer.GetWidth(), layer.GetHeight());
-    std::printf(outside ? ", %d cells name no tile and show nothing\n" : "\n", outside);
+    host::PrintfForTerminal(stdout, "  %d '%s': %d x %d tiles", i, layer.GetName().c_str(), layer.GetWidth(),
+                            layer.GetHeight());
+    host::PrintfForTerminal(stdout, outside ? ", %d cells name no tile and show nothing\n" : "\n", outside);
   }
-  std::printf("entities: %d\n", map.GetEntityCount());
+  host::PrintfForTerminal(stdout, "entities: %d\n", map.GetEntityCount());
   for (int i = 0; i < map.GetEntityCount(); ++i) PrintEntity(*map.GetEntity(i));
   PrintTileset(map.GetTileset());
   return MapProblem(map, bytes);
@@ -197,16 +204,18 @@ std::string DescribeTileset(const std::vector<uint8_t>& bytes, ByteReader& reade
 std::string DescribeSpriteset(const std::vector<uint8_t>& bytes, ByteReader& reader) {
   SpritesetFile spriteset;
   if (!spriteset.Read(reader)) return BodyProblem(reader, bytes.size());
-  std::printf("frames: %d x %d pixels\nbase: (%d, %d)-(%d, %d)\ndirections: %d\n", spriteset.GetFrameWidth(),
-              spriteset.GetFrameHeight(), spriteset.GetBaseX1(), spriteset.GetBaseY1(), spriteset.GetBaseX2(),
-              spriteset.GetBaseY2(), spriteset.GetDirectionCount());
+  host::PrintfForTerminal(stdout, "frames: %d x %d pixels\nbase: (%d, %d)-(%d, %d)\ndirections: %d\n",
+                          spriteset.GetFrameWidth(), spriteset.GetFrameHeight(), spriteset.GetBaseX1(),
+                          spriteset.GetBaseY1(), spriteset.GetBaseX2(), spriteset.GetBaseY2(),
+                          spriteset.GetDirectionCount());
   for (int d = 0; d < spriteset.GetDirectionCount(); ++d) {
-    std::printf("  %d: %d frames, delays", d, spriteset.GetFrameCount(d));
-    for (int f = 0; f < spriteset.GetFrameCount(d); ++f) std::printf(" %d", spriteset.GetFrameDelay(d, f));
-    std::printf("\n");
+    host::PrintfForTerminal(stdout, "  %d: %d frames, delays", d, spriteset.GetFrameCount(d));
+    for (int f = 0; f < spriteset.GetFrameCount(d); ++f)
+      host::PrintfForTerminal(stdout, " %d", spriteset.GetFrameDelay(d, f));
+    host::PrintfForTerminal(stdout, "\n");
   }
   if (spriteset.GetDirectionCount() < 8) {
-    std::printf("note: fewer than 8 directions; a party member walks in 8\n");
+    host::PrintfForTerminal(stdout, "note: fewer than 8 directions; a party member walks in 8\n");
   }
   return "";
 }
@@ -219,8 +228,8 @@ std::string DescribeFont(const std::vector<uint8_t>& bytes, ByteReader& reader) 
     height = std::max(height, glyph.GetHeight());
     empty += glyph.GetWidth() == 0;
   }
-  std::printf("characters: %zu, version %d, %d pixels high, %d empty\n", glyphs.size(), U16(bytes, 4), height,
-              empty);
+  host::PrintfForTerminal(stdout, "characters: %zu, version %d, %d pixels high, %d empty\n", glyphs.size(),
+                          U16(bytes, 4), height, empty);
   return "";
 }
 
@@ -231,7 +240,7 @@ std::string DescribeWindowStyle(const std::vector<uint8_t>& bytes, ByteReader& r
   if (!style.Read(reader)) return BodyProblem(reader, bytes.size());
   for (int part = 0; part < WindowStyle::kPartCount; ++part) {
     const Image32& image = style.GetPart(static_cast<WindowStyle::Part>(part));
-    std::printf("  %-11s %d x %d\n", kParts[part], image.GetWidth(), image.GetHeight());
+    host::PrintfForTerminal(stdout, "  %-11s %d x %d\n", kParts[part], image.GetWidth(), image.GetHeight());
   }
   return "";
 }
@@ -249,8 +258,8 @@ std::string DescribeFlic(std::vector<uint8_t> bytes) {
            " bits) is refused: a FLIC needs 8 bits, at least one frame of at most 64 megapixels, a delay of at most "
            "60 s and its first frame's header in the file";
   }
-  std::printf("frames: %d of %d x %d pixels, %u ms apart\n", animation.GetFrameCount(), animation.GetWidth(),
-              animation.GetHeight(), animation.GetDelay());
+  host::PrintfForTerminal(stdout, "frames: %d of %d x %d pixels, %u ms apart\n", animation.GetFrameCount(),
+                          animation.GetWidth(), animation.GetHeight(), animation.GetDelay());
   std::vector<RGBA> pixels(size_t(animation.GetWidth()) * animation.GetHeight());
   for (int frame = 1; frame <= animation.GetFrameCount(); ++frame) {
     if (!animation.ReadFrame(pixels.data())) return "frame " + std::to_string(frame) + " can't be read";
@@ -262,7 +271,7 @@ std::string Describe(const std::string& path, std::vector<uint8_t> bytes) {
   if (EndsWith(path, ".flc") || EndsWith(path, ".fli")) return DescribeFlic(std::move(bytes));
   for (const Format& format : kFormats) {
     if (!EndsWith(path, format.extension)) continue;
-    std::printf("%s: Talvon %s\n", path.c_str(), format.kind);
+    host::PrintfForTerminal(stdout, "%s: Talvon %s\n", path.c_str(), format.kind);
     std::string problem = HeaderProblem(format, bytes);
     if (problem.empty()) problem = FieldProblem(format, bytes);
     if (!problem.empty()) return problem;
@@ -288,13 +297,14 @@ int RunInfo(int argc, char** argv) {
   if (!ReadWholeFile(path, bytes, FlicAnimation::kMaxFileBytes * 2)) {
     return Fail(kName, "cannot read '" + path + "' (missing, not a regular file, or over 512 MiB)");
   }
-  if (EndsWith(path, ".flc") || EndsWith(path, ".fli")) std::printf("%s: FLIC animation\n", path.c_str());
+  if (EndsWith(path, ".flc") || EndsWith(path, ".fli"))
+    host::PrintfForTerminal(stdout, "%s: FLIC animation\n", path.c_str());
   const std::string problem = Describe(path, std::move(bytes));
   if (!problem.empty()) {
-    std::printf("verdict: the runtime does not load it: %s\n", problem.c_str());
+    host::PrintfForTerminal(stdout, "verdict: the runtime does not load it: %s\n", problem.c_str());
     return 1;
   }
-  std::printf("verdict: the runtime loads it\n");
+  host::PrintfForTerminal(stdout, "verdict: the runtime loads it\n");
   return 0;
 }
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/host/Terminal.h"
 #include "tools/talvon-tool/Commands.h"
 
 namespace {
@@ -48,6 +49,6 @@ int main(int argc, char** argv) {
   for (const Subcommand& subcommand : kSubcommands) {
     if (!std::strcmp(argv[1], subcommand.name)) return subcommand.run(argc, argv);
   }
-  std::fprintf(stderr, "talvon-tool: unknown subcommand '%s'\nTry 'talvon-tool --help'.\n", argv[1]);
+  talvon::host::PrintfForTerminal(stderr, "talvon-tool: unknown subcommand '%s'\nTry 'talvon-tool --help'.\n", argv[1]);
   return 2;
 }

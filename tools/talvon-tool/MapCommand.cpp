@@ -1,6 +1,7 @@
 // talvon-tool map: a Tiled map (TMX or JSON) -> .rmp with its tileset.
 #include <cstdio>
 
+#include "platform/host/Terminal.h"
 #include "resources/MapFile.h"
 #include "tools/talvon-tool/CommandLine.h"
 #include "tools/talvon-tool/Commands.h"
@@ -94,11 +95,12 @@ int RunMap(int argc, char** argv) {
   }
   const std::vector<uint8_t> bytes = EncodeMap(map);
   if (!CheckWithRuntime(bytes, error) || !WriteBytes(output, bytes, error)) return Fail(kName, error);
-  std::printf("talvon-tool map: wrote '%s': %d x %d tiles, %zu layers, %zu entities, %zu tiles of %d x %d "
-              "(%d animated, %d with obstruction%s)\n",
-              output.c_str(), map.layers[0].GetWidth(), map.layers[0].GetHeight(), map.layers.size(),
-              map.entities.size(), map.tiles.size(), map.tile_width, map.tile_height, report.animated_tiles,
-              report.obstructed_tiles, report.added_empty_tile ? ", the last one empty" : "");
+  host::PrintfForTerminal(stdout,
+                          "talvon-tool map: wrote '%s': %d x %d tiles, %zu layers, %zu entities, %zu tiles of %d x %d "
+                          "(%d animated, %d with obstruction%s)\n",
+                          output.c_str(), map.layers[0].GetWidth(), map.layers[0].GetHeight(), map.layers.size(),
+                          map.entities.size(), map.tiles.size(), map.tile_width, map.tile_height, report.animated_tiles,
+                          report.obstructed_tiles, report.added_empty_tile ? ", the last one empty" : "");
   return 0;
 }
 

@@ -8,6 +8,7 @@
 
 #include "platform/host/FileSystem.h"
 #include "platform/host/Places.h"
+#include "platform/host/Terminal.h"
 #include "resources/ByteReader.h"
 #include "resources/ConfigFile.h"
 #include "resources/PngWriter.h"
@@ -242,9 +243,11 @@ int RunNew(int argc, char** argv) {
   }
   std::string error;
   if (!MakeGame(name, directory, error)) return Fail(kName, error);
-  std::printf("talvon-tool new: made '%s' in '%s': play it with 'talvon -game %s', and check it after each change "
-              "with 'talvon-tool check %s'\n",
-              name.c_str(), directory.c_str(), directory.c_str(), directory.c_str());
+  host::PrintfForTerminal(
+      stdout,
+      "talvon-tool new: made '%s' in '%s': play it with 'talvon -game %s', and check it after each change "
+      "with 'talvon-tool check %s'\n",
+      name.c_str(), directory.c_str(), directory.c_str(), directory.c_str());
   return 0;
 }
 

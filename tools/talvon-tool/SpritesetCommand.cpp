@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
+#include "platform/host/Terminal.h"
 #include "tools/talvon-tool/CommandLine.h"
 #include "tools/talvon-tool/Commands.h"
 #include "tools/talvon-tool/EngineWriters.h"
@@ -262,9 +263,10 @@ int RunSpriteset(int argc, char** argv) {
     return Fail(kName, error);
   }
   if (!WriteBytes(output, EncodeSpriteset(spriteset), error)) return Fail(kName, error);
-  std::printf("talvon-tool spriteset: wrote '%s': %zu directions of %d x %d frames, base (%d, %d)-(%d, %d)\n",
-              output.c_str(), spriteset.directions.size(), spriteset.frame_width, spriteset.frame_height,
-              spriteset.base[0], spriteset.base[1], spriteset.base[2], spriteset.base[3]);
+  host::PrintfForTerminal(
+      stdout, "talvon-tool spriteset: wrote '%s': %zu directions of %d x %d frames, base (%d, %d)-(%d, %d)\n",
+      output.c_str(), spriteset.directions.size(), spriteset.frame_width, spriteset.frame_height, spriteset.base[0],
+      spriteset.base[1], spriteset.base[2], spriteset.base[3]);
   return 0;
 }
 

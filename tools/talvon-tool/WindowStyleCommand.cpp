@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <numeric>
 
+#include "platform/host/Terminal.h"
 #include "tools/talvon-tool/CommandLine.h"
 #include "tools/talvon-tool/Commands.h"
 #include "tools/talvon-tool/EngineWriters.h"
@@ -92,8 +93,8 @@ int RunWindowStyle(int argc, char** argv) {
     CopyCell(picture, column_start[column], row_start[row], columns[column], rows[row], parts[part]);
   }
   if (!WriteBytes(output, EncodeWindowStyle(parts), error)) return Fail(kName, error);
-  std::printf("talvon-tool windowstyle: wrote '%s': corners %d x %d, background %d x %d\n", output.c_str(),
-              columns[0], rows[0], columns[1], rows[1]);
+  host::PrintfForTerminal(stdout, "talvon-tool windowstyle: wrote '%s': corners %d x %d, background %d x %d\n",
+                          output.c_str(), columns[0], rows[0], columns[1], rows[1]);
   return 0;
 }
 

@@ -33,6 +33,14 @@ std::string RuntimeDirectory() {
   return DirectoryOf(executable_directory) + "/share/talvon";
 }
 
+std::string ConfigurationProgram() {
+  const std::string directory = DirectoryOf(ExecutablePath());
+  const std::string beside = directory + "/config";
+  return FileExists(beside) ? beside : directory + "/talvon-config";
+}
+
+std::string ConfigurationProgramName() { return FileNameOf(ConfigurationProgram()); }
+
 std::string PlayerDataDirectory() { return BaseDirectory("XDG_DATA_HOME", ".local/share") + "/talvon"; }
 
 std::string PlayerConfigDirectory() { return BaseDirectory("XDG_CONFIG_HOME", ".config") + "/talvon"; }

@@ -18,6 +18,12 @@ std::string PlayerDataDirectory();
 // $XDG_CONFIG_HOME/talvon, by default ~/.config/talvon.
 std::string PlayerConfigDirectory();
 
+// The program that writes engine.ini: config beside the runtime in a build
+// tree, else talvon-config beside it (installed).
+std::string ConfigurationProgram();
+// Its file name, as messages name it to the player.
+std::string ConfigurationProgramName();
+
 // Where games are found, in order: the player's own (PlayerDataDirectory()/
 // games), then the runtime's (RuntimeDirectory()/games).
 std::vector<std::string> GameDirectories();

@@ -1,5 +1,7 @@
 #include "platform/host/Terminal.h"
 
+#include <cstdarg>
+
 namespace talvon::host {
 namespace {
 
@@ -49,6 +51,19 @@ void PrintForTerminal(std::FILE* out, std::string_view text) {
   const std::string escaped = EscapeForTerminal(text);
   std::fwrite(escaped.data(), 1, escaped.size(), out);
   std::fflush(out);
+}
+
+void PrintfForTerminal(std::FILE* out, const char* format, ...) {
+  std::va_list args;
+  va_start(args, format);
+  std::va_list again;
+  va_copy(again, args);
+  const int size = std::vsnprintf(nullptr, 0, format, args);
+  va_end(args);
+  std::string text(size > 0 ? static_cast<size_t>(size) : 0, '\0');
+  if (size > 0) std::vsnprintf(text.data(), text.size() + 1, format, again);
+  va_end(again);
+  PrintForTerminal(out, text);
 }
 
 }  // namespace talvon::host

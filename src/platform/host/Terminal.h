@@ -16,5 +16,7 @@ std::string EscapeForTerminal(std::string_view text);
 
 // Writes the escaped text to `out` (standard error, as a rule) and flushes it.
 void PrintForTerminal(std::FILE* out, std::string_view text);
+// The same for the text printf makes of the format and its arguments.
+void PrintfForTerminal(std::FILE* out, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
 }  // namespace talvon::host
