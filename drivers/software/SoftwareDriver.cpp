@@ -31,6 +31,7 @@
 #include "Screenshot.h"
 #include "ShownFrame.h"
 #include "WindowSurfacePresenter.h"
+#include "platform/host/FileSystem.h"
 #include "platform/host/Places.h"
 #include "resources/ConfigFile.h"
 
@@ -55,7 +56,9 @@ struct Settings {
 };
 
 // The settings file's absolute path, found once while the library loads
-// (later the working directory may be a game's).
+// (later the working directory may be a game's): NAME.ini beside the plug-in
+// NAME.so, or, where there is none (an installed plug-in lies in lib/, its
+// settings are data), system/video/NAME.ini of the runtime's tree.
 std::string FindSettingsPath() {
   Dl_info info{};
   if (!dladdr(reinterpret_cast<void*>(&FindSettingsPath), &info) || !info.dli_fname) return "";
@@ -65,7 +68,9 @@ std::string FindSettingsPath() {
   const size_t slash = path.rfind('/');
   const size_t dot = path.rfind('.');
   if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) path.erase(dot);
-  return path + ".ini";
+  path += ".ini";
+  if (host::FileExists(path)) return path;
+  return host::RuntimeDirectory() + "/system/video/" + path.substr(path.rfind('/') + 1);
 }
 
 const std::string& SettingsPath() {

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <sstream>
 
 #include "support/TempDir.h"
 #include "support/ZipWriter.h"
@@ -94,11 +95,19 @@ void ExpectFilesWhereDesktopsLookForThem(const InstalledRoot& root) {
   for (const char* library : {"libmozjs-102", "libsdl2-2.0", "libsdl2-mixer", "libpng16", "libzip"})
     EXPECT_NE(depends.output.find(library), std::string::npos) << depends.output;
   const std::string usr = root.Path() + "/usr";
-  for (const char* file : {"bin/talvon", "bin/talvon-tool", "bin/talvon-config", "share/talvon/engine.ini",
-                           "share/talvon/system/system.ini", "share/talvon/system/video/software.so",
-                           "share/talvon/games/demo/game.inf", "share/icons/hicolor/256x256/apps/org.talvon.Talvon.png",
-                           "share/man/man6/talvon.6", "share/man/man1/talvon-tool.1"})
+  for (const char* file :
+       {"bin/talvon", "bin/talvon-tool", "bin/talvon-config", "lib/talvon/video/software.so",
+        "share/talvon/engine.ini", "share/talvon/system/system.ini", "share/talvon/system/video/software.ini",
+        "share/talvon/games/demo/game.inf", "share/icons/hicolor/256x256/apps/org.talvon.Talvon.png",
+        "share/man/man6/talvon.6.gz", "share/man/man1/talvon-tool.1.gz", "share/man/man1/talvon-config.1.gz",
+        "share/doc/talvon/copyright", "share/doc/talvon/changelog.gz", "share/lintian/overrides/talvon"})
     EXPECT_TRUE(fs::exists(usr + "/" + file)) << file;
+  // The plug-in is built for one architecture: the tree's system/video holds a link to it.
+  EXPECT_TRUE(fs::is_symlink(usr + "/share/talvon/system/video/software.so"));
+  EXPECT_TRUE(fs::equivalent(usr + "/share/talvon/system/video/software.so", usr + "/lib/talvon/video/software.so"));
+  // What the sources make, whatever a run of the build tree left in it.
+  EXPECT_EQ(test::ReadFile(usr + "/share/talvon/system/video/software.ini"),
+            test::ReadFile(TALVON_SOURCE_DIR "/drivers/software/software.ini"));
   if (Have("desktop-file-validate")) {
     const Ran desktop = Shell("desktop-file-validate " + usr + "/share/applications/org.talvon.Talvon.desktop");
     EXPECT_EQ(desktop.status, 0) << desktop.output;
@@ -110,12 +119,33 @@ void ExpectFilesWhereDesktopsLookForThem(const InstalledRoot& root) {
   }
 }
 
+// What a distribution asks of a package: lintian finds no error and no
+// warning (a tag that doesn't fit an engine is overridden in the package,
+// with its reason), and the programs are stripped, their debug information
+// packed apart, so the package stays small.
+void ExpectAPackageAsADistributionWantsIt(const InstalledRoot& root) {
+  if (Have("lintian")) {
+    const Ran lintian = Shell("lintian --no-tag-display-limit " + root.Deb());
+    std::string findings;
+    std::istringstream lines(lintian.output);
+    for (std::string line; std::getline(lines, line);)
+      if (line.rfind("E: ", 0) == 0 || line.rfind("W: ", 0) == 0) findings += line + "\n";
+    EXPECT_EQ(findings, "") << lintian.output;
+  }
+#ifndef __SANITIZE_ADDRESS__  // an instrumented build is several times the size
+  EXPECT_LT(fs::file_size(root.Deb()), 2u * 1024 * 1024);
+#endif
+  const Ran file = Shell("file -L " + root.Path() + "/usr/bin/talvon " + root.Path() + "/usr/lib/talvon/video/software.so");
+  EXPECT_EQ(file.output.find("not stripped"), std::string::npos) << file.output;
+}
+
 // One package for every check: building it takes a while.
 TEST(Package, InstallsAndPlaysAsAPlayerGetsIt) {
   if (!Have("dpkg-deb") || !Have("cpack")) GTEST_SKIP() << "dpkg-deb or cpack is not installed";
   const InstalledRoot root;
   ASSERT_FALSE(root.Deb().empty()) << root.BuildOutput();
   ExpectFilesWhereDesktopsLookForThem(root);
+  ExpectAPackageAsADistributionWantsIt(root);
   const auto installed = Snapshot(root.Path());
 
   // The demo replays a session played by hand (into the cave, whose script

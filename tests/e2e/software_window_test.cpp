@@ -3,6 +3,7 @@
 // window's own surface and SDL's renderer (llvmpipe, Renderer=gpu) show the
 // same pixels for the same frames, at the window's scale and letterboxed in
 // a window resized by hand, and an unchanged frame stays on screen.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -48,7 +49,7 @@ class SoftwareWindowTest : public testing::Test {
     }
     server_ = fork();
     if (server_ == 0) {
-      freopen("/dev/null", "w", stderr);
+      dup2(open("/dev/null", O_WRONLY), STDERR_FILENO);
       execlp("Xvfb", "Xvfb", display_.c_str(), "-screen", "0", "1280x1024x24", static_cast<char*>(nullptr));
       _exit(127);
     }

@@ -1,7 +1,5 @@
 #include "platform/host/Places.h"
 
-#include <unistd.h>
-
 #include <cstdlib>
 
 #include "platform/host/FileSystem.h"
@@ -33,6 +31,7 @@ std::string RuntimeDirectory() {
   return DirectoryOf(executable_directory) + "/share/talvon";
 }
 
+
 std::string PlayerDataDirectory() { return BaseDirectory("XDG_DATA_HOME", ".local/share") + "/talvon"; }
 
 std::string PlayerConfigDirectory() { return BaseDirectory("XDG_CONFIG_HOME", ".config") + "/talvon"; }
@@ -40,8 +39,6 @@ std::string PlayerConfigDirectory() { return BaseDirectory("XDG_CONFIG_HOME", ".
 std::vector<std::string> GameDirectories() {
   return {PlayerDataDirectory() + "/games", RuntimeDirectory() + "/games"};
 }
-
-bool IsWritableDirectory(const std::string& path) { return IsDirectory(path) && access(path.c_str(), W_OK) == 0; }
 
 bool MakeDirectories(const std::string& path) {
   if (path.empty() || IsDirectory(path)) return true;
@@ -54,12 +51,9 @@ std::string SettingsToRead(const std::string& runtime_path) {
   return FileExists(player_copy) ? player_copy : runtime_path;
 }
 
-// Once the player has a copy, it is the one read, so it is the one written.
 std::string SettingsToWrite(const std::string& runtime_path) {
-  const std::string player_copy = PlayerConfigDirectory() + "/" + FileNameOf(runtime_path);
-  if (!FileExists(player_copy) && IsWritableDirectory(DirectoryOf(runtime_path))) return runtime_path;
   MakeDirectories(PlayerConfigDirectory());
-  return player_copy;
+  return PlayerConfigDirectory() + "/" + FileNameOf(runtime_path);
 }
 
 }  // namespace talvon::host
