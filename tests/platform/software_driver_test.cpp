@@ -99,7 +99,8 @@ const SettingsCase kSettings[] = {
     {"scale and filter", "Scale=3\nFilter=1\nVSync=1\n", 960, 720, false, "linear"},
     {"scale 0", "Scale=0\n", 320, 240, false, "nearest"},
     {"negative scale", "Scale=-7\n", 320, 240, false, "nearest"},
-    {"huge scale", "Scale=99999999999\n", 5120, 3840, false, "nearest"},
+    // No scale opens a window larger than the dummy display's 1024 x 768.
+    {"huge scale", "Scale=99999999999\n", 960, 720, false, "nearest"},
     {"fullscreen", "Fullscreen=1\n", 640, 480, true, "nearest"},
     {"keys in a named section", "[Video]\nScale=5\nFullscreen=1\n", 640, 480, false, "nearest"},
     {"garbled", std::string("\xff\xfe\0Scale\n=\n\n[[[\nScale 3\n", 24) + std::string(5000, 'x'), 640, 480, false,
@@ -200,7 +201,7 @@ TEST_F(SoftwareDriverTest, SwitchesResolutionKeepingImages) {
   ASSERT_NE(image, nullptr);
   Entry<CloseVideoDriverFn>("CloseVideoDriver")();
   ASSERT_TRUE(Init(640, 480));
-  EXPECT_EQ(WindowSize(), std::make_pair(1280, 960));
+  EXPECT_EQ(WindowSize(), std::make_pair(640, 480));  // scale 2 would not fit the display
   EXPECT_TRUE(Entry<BlitImageFn>("BlitImage")(image, 638, 478));
   EXPECT_EQ(FramePixel(639, 479), (RGBA{0, 200, 0, 255}));
   EXPECT_EQ(FramePixel(637, 477), kOpaqueBlack);
@@ -258,9 +259,10 @@ TEST_F(SoftwareDriverTest, CtrlPlusAndMinusScaleTheWindowAndRememberIt) {
     int scale;
   };
   const Case cases[] = {
-      {SDLK_EQUALS, KMOD_LCTRL, 3}, {SDLK_KP_PLUS, KMOD_RCTRL, 4},  {SDLK_MINUS, KMOD_LCTRL, 3},
-      {SDLK_MINUS, KMOD_NONE, 3},   {SDLK_MINUS, KMOD_LCTRL | KMOD_LALT, 3}, {SDLK_KP_MINUS, KMOD_LCTRL, 2},
-      {SDLK_MINUS, KMOD_LCTRL, 1},  {SDLK_MINUS, KMOD_LCTRL, 1},
+      // 3 is the largest that fits the dummy display's 1024 x 768.
+      {SDLK_EQUALS, KMOD_LCTRL, 3}, {SDLK_KP_PLUS, KMOD_RCTRL, 3},  {SDLK_MINUS, KMOD_LCTRL, 2},
+      {SDLK_MINUS, KMOD_NONE, 2},   {SDLK_MINUS, KMOD_LCTRL | KMOD_LALT, 2}, {SDLK_KP_MINUS, KMOD_LCTRL, 1},
+      {SDLK_MINUS, KMOD_LCTRL, 1},
   };
   for (const Case& c : cases) {
     PushKey(c.key, c.modifiers, 0);
