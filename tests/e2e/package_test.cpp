@@ -139,6 +139,34 @@ void ExpectAPackageAsADistributionWantsIt(const InstalledRoot& root) {
   EXPECT_EQ(file.output.find("not stripped"), std::string::npos) << file.output;
 }
 
+// A .talvon file opened as a desktop opens a document (gio open, what a
+// file manager's double click does), with the package's game type and
+// desktop entry registered in the player's data directory.
+void ExpectAPackedGameOpensWithADoubleClick(const InstalledRoot& root, const test::TempDir& home) {
+  if (!Have("gio") || !Have("update-mime-database") || !Have("update-desktop-database")) return;
+  const std::string share = home / ".local/share";
+  fs::create_directories(share + "/mime/packages");
+  fs::create_directories(share + "/applications");
+  fs::copy_file(root.Path() + "/usr/share/mime/packages/org.talvon.Talvon.xml", share + "/mime/packages/talvon.xml");
+  fs::copy_file(root.Path() + "/usr/share/applications/org.talvon.Talvon.desktop",
+                share + "/applications/org.talvon.Talvon.desktop");
+  // What the system's triggers do when the package is installed.
+  ASSERT_EQ(Shell("update-mime-database " + share + "/mime").status, 0);
+  ASSERT_EQ(Shell("update-desktop-database " + share + "/applications").status, 0);
+  ASSERT_TRUE(test::WriteZip(home / "Opened.talvon",
+                             {{"opened/game.inf", "name=Opened\nscript=main.js\n"},
+                              {"opened/scripts/main.js", "function game() { OpenFile('s').write('opened', 1); }"}}));
+  const std::string env = "env -i HOME=" + home.Path() + " PATH=" + root.Path() + "/usr/bin:/usr/bin:/bin XDG_DATA_HOME=" +
+                          share + " XDG_DATA_DIRS=/usr/share SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ";
+  const Ran handler = Shell(env + "gio mime application/x-talvon-game");
+  EXPECT_NE(handler.output.find("Default application for"), std::string::npos) << handler.output;
+  const Ran opened = Shell(env + "gio open " + (home / "Opened.talvon"));
+  EXPECT_EQ(opened.status, 0) << opened.output;
+  const std::string save = share + "/talvon/saves/Opened/s";
+  for (int i = 0; i < 200 && test::ReadFile(save).empty(); ++i) usleep(100 * 1000);
+  EXPECT_EQ(test::ReadFile(save), "opened=1\n\n");
+}
+
 // One package for every check: building it takes a while.
 TEST(Package, InstallsAndPlaysAsAPlayerGetsIt) {
   if (!Have("dpkg-deb") || !Have("cpack")) GTEST_SKIP() << "dpkg-deb or cpack is not installed";
@@ -166,6 +194,7 @@ TEST(Package, InstallsAndPlaysAsAPlayerGetsIt) {
   const Ran quest = root.Play(home.Path(), "-game quest.zip");
   EXPECT_NE(quest.output.find("saved"), std::string::npos) << quest.output;
   EXPECT_EQ(test::ReadFile(home / ".local/share/talvon/saves/quest/s"), "level=3\n\n");
+  ExpectAPackedGameOpensWithADoubleClick(root, home);
 
   EXPECT_EQ(Snapshot(root.Path()), installed);  // nothing under the root changed
 }
