@@ -21,7 +21,9 @@ configure: setup
 build: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
 
-run: build
+# Builds only the runnable tree, not the tests and benchmarks.
+run: configure
+	@cmake --build $(BUILD_DIR) -j $(JOBS) --target runtime
 	$(BUILD_DIR)/dist/talvon $(ARGS)
 
 test: build

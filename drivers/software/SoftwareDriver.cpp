@@ -10,6 +10,7 @@
 #include <dlfcn.h>
 #include <glob.h>
 #include <strings.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <climits>
@@ -56,13 +57,17 @@ struct Settings {
 };
 
 // The settings file's absolute path, found once while the library loads
-// (later the working directory may be a game's).
+// (later the working directory may be a game's): NAME.ini beside the plug-in
+// NAME.so as the runtime found it, a link left unresolved (an installed
+// plug-in is a link into lib/, its settings stay in the runtime's tree).
 std::string FindSettingsPath() {
   Dl_info info{};
   if (!dladdr(reinterpret_cast<void*>(&FindSettingsPath), &info) || !info.dli_fname) return "";
-  char* absolute = realpath(info.dli_fname, nullptr);
-  std::string path = absolute ? absolute : info.dli_fname;
-  std::free(absolute);
+  std::string path = info.dli_fname;
+  if (path[0] != '/') {
+    char directory[PATH_MAX];
+    if (getcwd(directory, sizeof directory)) path = std::string(directory) + "/" + path;
+  }
   const size_t slash = path.rfind('/');
   const size_t dot = path.rfind('.');
   if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) path.erase(dot);
@@ -171,9 +176,19 @@ void ApplyFullscreen() {
   SDL_SetWindowFullscreen(g_screen.window, g_fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
 }
 
+// The largest whole scale at which the window, with its frame, fits the
+// usable area of its display (the desktop less its panels), and which the
+// driver's own limits allow; at least 1.
 int LargestScale() {
-  return std::max(1, std::min(kMaxScale, kMaxWindowSide / std::max(g_screen.compositor.Width(),
-                                                                     g_screen.compositor.Height())));
+  const int width = g_screen.compositor.Width(), height = g_screen.compositor.Height();
+  int largest = std::min(kMaxScale, kMaxWindowSide / std::max(width, height));
+  SDL_Rect area{};
+  if (SDL_GetDisplayUsableBounds(std::max(0, SDL_GetWindowDisplayIndex(g_screen.window)), &area) == 0) {
+    int top = 0, left = 0, bottom = 0, right = 0;  // stay 0 where the frame is not known yet
+    SDL_GetWindowBordersSize(g_screen.window, &top, &left, &bottom, &right);
+    largest = std::min({largest, (area.w - left - right) / width, (area.h - top - bottom) / height});
+  }
+  return std::max(1, largest);
 }
 
 // One step up or down from the scale the window is nearest to.
@@ -289,10 +304,12 @@ bool OpenScreen(SDL_Window* window, int width, int height) {
   ApplyFullscreen();
   SDL_SetWindowResizable(window, SDL_TRUE);
   SDL_SetWindowSize(window, width * scale, height * scale);
-  CentreWindow(window);
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, settings.linear_filter ? "linear" : "nearest");
   g_screen.presenter = OpenPresenter(window, width, height, settings);
   if (!g_screen.presenter) return false;
+  // After the presenter: an OpenGL renderer may make the window again, at
+  // the place it had before.
+  CentreWindow(window);
   g_screen.paced = settings.paced;
   g_screen.limiter.SetRate(RefreshRate(window));
   SDL_ShowWindow(window);

@@ -67,6 +67,7 @@ bool SetFlag(const std::string& name, RunOptions& options) {
 }  // namespace
 
 bool ParseCommandLine(int argc, char** argv, RunOptions& options, std::string& error) {
+  std::string positional_game;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "-game") {
@@ -75,8 +76,14 @@ bool ParseCommandLine(int argc, char** argv, RunOptions& options, std::string& e
       ++i;
       continue;
     }
-    // Other words, single-dash ones too, were ignored by the Windows runtime
-    // and still are; only our own double-dash options are checked.
+    // A word of its own is a game to play, as after -game: what a desktop
+    // passes for a file opened with Talvon.
+    if (!arg.empty() && arg[0] != '-') {
+      if (positional_game.empty()) positional_game = arg;
+      continue;
+    }
+    // Other single-dash words were ignored by the Windows runtime and still
+    // are; only our own double-dash options are checked.
     if (arg.size() < 3 || arg.compare(0, 2, "--") != 0) continue;
     const size_t equals = arg.find('=');
     const std::string name = arg.substr(0, equals);
@@ -96,6 +103,7 @@ bool ParseCommandLine(int argc, char** argv, RunOptions& options, std::string& e
       return false;
     }
   }
+  if (options.game.empty()) options.game = positional_game;
   if (!options.record_file.empty() && !options.replay_file.empty()) {
     error = "--record and --replay can't be used together";
     return false;
@@ -115,8 +123,10 @@ bool ParseCommandLine(int argc, char** argv, RunOptions& options, std::string& e
 }
 
 std::string UsageText() {
-  return "Usage: talvon [-game NAME|DIR] [options]\n"
-         "Runs the game browser, or the game named by -game: a directory under games/ or a path to one.\n"
+  return "Usage: talvon [-game] [GAME] [options]\n"
+         "Runs the game browser, or GAME: a game's directory, zipped game (.zip) or packed game (.talvon),\n"
+         "given by its path, or by its name among the player's games (~/.local/share/talvon/games) and\n"
+         "the runtime's own (a zipped one without its ending; or the name the browser shows).\n"
          "\n"
          "  --help                 show this text and exit\n"
          "  --version              show the version and exit\n"

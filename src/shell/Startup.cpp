@@ -40,19 +40,33 @@ std::string FromStart(const std::string& path, const std::string& start_director
 }
 
 // -game names a directory of the player's games or the runtime's (ignoring
-// case, as the Windows runtime did) or a path to a game anywhere, relative to
-// where the runtime was started. The game's path; empty when there is none.
+// case, as the Windows runtime did), a zipped or packed game there by its
+// file's name with or without .zip or .talvon, a path to a game anywhere
+// (relative to where the runtime was started), or a game by the name the
+// browser shows for it. The game's path; empty when there is none.
 std::string FindGameDirectory(const std::string& game, const std::string& start_directory) {
   if (game.empty()) return "";
   const auto is_game = [](const std::string& path) {
     return host::IsDirectory(path) || (host::GameArchive::IsArchiveName(path) && host::FileExists(path));
   };
   for (const std::string& games : host::GameDirectories()) {
-    const std::string path = host::ResolvePath(games + "/" + game);
-    if (is_game(path)) return path;
+    for (const char* ending : {"", ".zip", ".talvon"}) {
+      const std::string path = host::ResolvePath(games + "/" + game + ending);
+      if (is_game(path)) return path;
+    }
   }
   const std::string path = FromStart(game, start_directory);
-  return is_game(path) ? path : "";
+  if (is_game(path)) return path;
+  for (const GameEntry& entry : Shell::ListGames(host::GameDirectories()))
+    if (CompareNoCase(entry.name, game) == 0) return entry.directory;
+  return "";
+}
+
+// The directories -game looks in, for the message that it found nothing.
+std::string GameDirectoriesText() {
+  std::string text;
+  for (const std::string& games : host::GameDirectories()) text += (text.empty() ? "" : " or ") + games;
+  return text;
 }
 
 // The options that stand for settings files in this run only.
@@ -170,7 +184,7 @@ int RunStartup(int argc, char** argv) {
   host::SetCurrentDirectory(directory);
   const std::string game = FindGameDirectory(options.game, start_directory);
   if (!options.game.empty() && game.empty()) {
-    host::PrintfForTerminal(stderr, "Error: No game '%s' in games/\n", options.game.c_str());
+    host::PrintfForTerminal(stderr, "Error: No game '%s' in %s\n", options.game.c_str(), GameDirectoriesText().c_str());
     return kUsageExit;
   }
   SetRunOptions(options);

@@ -40,19 +40,23 @@ TEST(CommandLine, HelpAndVersionAnswerWithoutStarting) {
 TEST(CommandLine, UsageErrorsExitWithTwoBeforeAWindow) {
   const struct {
     std::vector<std::string> args;
-    const char* message;
+    std::string message;
+    bool names_the_directories_searched = false;
   } cases[] = {
       {{"--bogus"}, "talvon: unknown option '--bogus'\nUsage: talvon"},
       {{"-game", "g", "--scale", "zero"}, "talvon: bad value 'zero' for option '--scale'\nUsage: talvon"},
-      {{"-game", "nosuch"}, "Error: No game 'nosuch' in games/\n"},
-      {{"-game", "g/scripts/main.js"}, "Error: No game 'g/scripts/main.js' in games/\n"},
+      {{"-game", "nosuch"}, "Error: No game 'nosuch' in ", true},
+      {{"-game", "g/scripts/main.js"}, "Error: No game 'g/scripts/main.js' in ", true},
+      {{"nosuch.talvon"}, "Error: No game 'nosuch.talvon' in ", true},
   };
   for (const auto& c : cases) {
     RuntimeTree tree;
     tree.WriteGame("g", "function game() { }\n");
     const test::RunResult result = RunWith(tree, c.args);
     EXPECT_EQ(result.exit_code, 2) << result.output;
-    EXPECT_EQ(result.output.rfind(c.message, 0), 0u) << result.output;
+    const std::string message =
+        c.message + (c.names_the_directories_searched ? tree / ".player/data/talvon/games or " + (tree / "games\n") : "");
+    EXPECT_EQ(result.output.rfind(message, 0), 0u) << result.output;
     EXPECT_FALSE(std::filesystem::exists(tree / "screen.log")) << c.message;
   }
 }

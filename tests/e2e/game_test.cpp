@@ -68,14 +68,17 @@ TEST(Game, MissingGameInfGivesEmptyScriptName) {
   EXPECT_NE(result.output.find(message), std::string::npos) << result.output;
 }
 
-TEST(Game, OnlyAnExactMinusGameWithAValueRunsAGame) {
+// -game names the game, and so does a word of its own (a file a desktop
+// opens with Talvon); other single-dash words are ignored.
+TEST(Game, MinusGameOrAWordOfItsOwnRunsAGame) {
   const struct {
     std::vector<std::string> args;
     bool runs;
   } cases[] = {{{"-game", "g"}, true},
                {{"extra", "-game", "g", "more"}, true},
-               {{"-GAME", "g"}, false},
-               {{"g", "-game"}, false}};  // the last argument has no value after it
+               {{"-GAME", "-x"}, false},
+               {{"g"}, true},
+               {{"g", "-game"}, true}};  // the last -game has no value after it
   for (const auto& c : cases) {
     RuntimeTree tree;
     tree.WriteGame("g", "function game() { OpenFile('ran').write('yes', 1); }\n");

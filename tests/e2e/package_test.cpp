@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <sstream>
 
 #include "support/TempDir.h"
 #include "support/ZipWriter.h"
@@ -94,11 +95,19 @@ void ExpectFilesWhereDesktopsLookForThem(const InstalledRoot& root) {
   for (const char* library : {"libmozjs-102", "libsdl2-2.0", "libsdl2-mixer", "libpng16", "libzip"})
     EXPECT_NE(depends.output.find(library), std::string::npos) << depends.output;
   const std::string usr = root.Path() + "/usr";
-  for (const char* file : {"bin/talvon", "bin/talvon-tool", "bin/talvon-config", "share/talvon/engine.ini",
-                           "share/talvon/system/system.ini", "share/talvon/system/video/software.so",
-                           "share/talvon/games/demo/game.inf", "share/icons/hicolor/256x256/apps/org.talvon.Talvon.png",
-                           "share/man/man6/talvon.6", "share/man/man1/talvon-tool.1"})
+  for (const char* file :
+       {"bin/talvon", "bin/talvon-tool", "bin/talvon-config", "lib/talvon/video/software.so",
+        "share/talvon/engine.ini", "share/talvon/system/system.ini", "share/talvon/system/video/software.ini",
+        "share/talvon/games/demo/game.inf", "share/icons/hicolor/256x256/apps/org.talvon.Talvon.png",
+        "share/man/man6/talvon.6.gz", "share/man/man1/talvon-tool.1.gz", "share/man/man1/talvon-config.1.gz",
+        "share/doc/talvon/copyright", "share/doc/talvon/changelog.gz", "share/lintian/overrides/talvon"})
     EXPECT_TRUE(fs::exists(usr + "/" + file)) << file;
+  // The plug-in is built for one architecture: the tree's system/video holds a link to it.
+  EXPECT_TRUE(fs::is_symlink(usr + "/share/talvon/system/video/software.so"));
+  EXPECT_TRUE(fs::equivalent(usr + "/share/talvon/system/video/software.so", usr + "/lib/talvon/video/software.so"));
+  // What the sources make, whatever a run of the build tree left in it.
+  EXPECT_EQ(test::ReadFile(usr + "/share/talvon/system/video/software.ini"),
+            test::ReadFile(TALVON_SOURCE_DIR "/drivers/software/software.ini"));
   if (Have("desktop-file-validate")) {
     const Ran desktop = Shell("desktop-file-validate " + usr + "/share/applications/org.talvon.Talvon.desktop");
     EXPECT_EQ(desktop.status, 0) << desktop.output;
@@ -110,12 +119,61 @@ void ExpectFilesWhereDesktopsLookForThem(const InstalledRoot& root) {
   }
 }
 
+// What a distribution asks of a package: lintian finds no error and no
+// warning (a tag that doesn't fit an engine is overridden in the package,
+// with its reason), and the programs are stripped, their debug information
+// packed apart, so the package stays small.
+void ExpectAPackageAsADistributionWantsIt(const InstalledRoot& root) {
+  if (Have("lintian")) {
+    const Ran lintian = Shell("lintian --no-tag-display-limit " + root.Deb());
+    std::string findings;
+    std::istringstream lines(lintian.output);
+    for (std::string line; std::getline(lines, line);)
+      if (line.rfind("E: ", 0) == 0 || line.rfind("W: ", 0) == 0) findings += line + "\n";
+    EXPECT_EQ(findings, "") << lintian.output;
+  }
+#ifndef __SANITIZE_ADDRESS__  // an instrumented build is several times the size
+  EXPECT_LT(fs::file_size(root.Deb()), 2u * 1024 * 1024);
+#endif
+  const Ran file = Shell("file -L " + root.Path() + "/usr/bin/talvon " + root.Path() + "/usr/lib/talvon/video/software.so");
+  EXPECT_EQ(file.output.find("not stripped"), std::string::npos) << file.output;
+}
+
+// A .talvon file opened as a desktop opens a document (gio open, what a
+// file manager's double click does), with the package's game type and
+// desktop entry registered in the player's data directory.
+void ExpectAPackedGameOpensWithADoubleClick(const InstalledRoot& root, const test::TempDir& home) {
+  if (!Have("gio") || !Have("update-mime-database") || !Have("update-desktop-database")) return;
+  const std::string share = home / ".local/share";
+  fs::create_directories(share + "/mime/packages");
+  fs::create_directories(share + "/applications");
+  fs::copy_file(root.Path() + "/usr/share/mime/packages/org.talvon.Talvon.xml", share + "/mime/packages/talvon.xml");
+  fs::copy_file(root.Path() + "/usr/share/applications/org.talvon.Talvon.desktop",
+                share + "/applications/org.talvon.Talvon.desktop");
+  // What the system's triggers do when the package is installed.
+  ASSERT_EQ(Shell("update-mime-database " + share + "/mime").status, 0);
+  ASSERT_EQ(Shell("update-desktop-database " + share + "/applications").status, 0);
+  ASSERT_TRUE(test::WriteZip(home / "Opened.talvon",
+                             {{"opened/game.inf", "name=Opened\nscript=main.js\n"},
+                              {"opened/scripts/main.js", "function game() { OpenFile('s').write('opened', 1); }"}}));
+  const std::string env = "env -i HOME=" + home.Path() + " PATH=" + root.Path() + "/usr/bin:/usr/bin:/bin XDG_DATA_HOME=" +
+                          share + " XDG_DATA_DIRS=/usr/share SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ";
+  const Ran handler = Shell(env + "gio mime application/x-talvon-game");
+  EXPECT_NE(handler.output.find("Default application for"), std::string::npos) << handler.output;
+  const Ran opened = Shell(env + "gio open " + (home / "Opened.talvon"));
+  EXPECT_EQ(opened.status, 0) << opened.output;
+  const std::string save = share + "/talvon/saves/Opened/s";
+  for (int i = 0; i < 200 && test::ReadFile(save).empty(); ++i) usleep(100 * 1000);
+  EXPECT_EQ(test::ReadFile(save), "opened=1\n\n");
+}
+
 // One package for every check: building it takes a while.
 TEST(Package, InstallsAndPlaysAsAPlayerGetsIt) {
   if (!Have("dpkg-deb") || !Have("cpack")) GTEST_SKIP() << "dpkg-deb or cpack is not installed";
   const InstalledRoot root;
   ASSERT_FALSE(root.Deb().empty()) << root.BuildOutput();
   ExpectFilesWhereDesktopsLookForThem(root);
+  ExpectAPackageAsADistributionWantsIt(root);
   const auto installed = Snapshot(root.Path());
 
   // The demo replays a session played by hand (into the cave, whose script
@@ -136,6 +194,7 @@ TEST(Package, InstallsAndPlaysAsAPlayerGetsIt) {
   const Ran quest = root.Play(home.Path(), "-game quest.zip");
   EXPECT_NE(quest.output.find("saved"), std::string::npos) << quest.output;
   EXPECT_EQ(test::ReadFile(home / ".local/share/talvon/saves/quest/s"), "level=3\n\n");
+  ExpectAPackedGameOpensWithADoubleClick(root, home);
 
   EXPECT_EQ(Snapshot(root.Path()), installed);  // nothing under the root changed
 }

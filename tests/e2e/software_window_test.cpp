@@ -2,7 +2,9 @@
 // display (skipped where Xvfb or ImageMagick's import is missing): the
 // window's own surface and SDL's renderer (llvmpipe, Renderer=gpu) show the
 // same pixels for the same frames, at the window's scale and letterboxed in
-// a window resized by hand, and an unchanged frame stays on screen.
+// a window resized by hand, and an unchanged frame stays on screen; no
+// scale, remembered or asked for, opens a window larger than the screen.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -17,12 +19,24 @@
 
 #include "resources/Image32.h"
 #include "support/RuntimeTree.h"
+#include "support/TempDir.h"
 
 namespace talvon {
 namespace {
 
 namespace fs = std::filesystem;
 using test::RuntimeTree;
+
+// What a command printed on its standard output.
+std::string Output(const std::string& command) {
+  std::string text;
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    char buffer[256];
+    while (fgets(buffer, sizeof buffer, pipe)) text += buffer;
+    pclose(pipe);
+  }
+  return text;
+}
 
 bool OnPath(const char* program) { return std::system(("command -v " + std::string(program) + " >/dev/null").c_str()) == 0; }
 
@@ -48,7 +62,7 @@ class SoftwareWindowTest : public testing::Test {
     }
     server_ = fork();
     if (server_ == 0) {
-      freopen("/dev/null", "w", stderr);
+      dup2(open("/dev/null", O_WRONLY), STDERR_FILENO);
       execlp("Xvfb", "Xvfb", display_.c_str(), "-screen", "0", "1280x1024x24", static_cast<char*>(nullptr));
       _exit(127);
     }
@@ -139,6 +153,35 @@ TEST_F(SoftwareWindowTest, BothPathsShowTheFrameAlikeScaledAndLetterboxed) {
     for (int y = 0; y < 1024; ++y)
       for (int x = 0; x < 1280; ++x) ASSERT_EQ(surface[s].GetPixel(x, y), gpu[s].GetPixel(x, y)) << x << ", " << y;
   }
+}
+
+TEST_F(SoftwareWindowTest, NoScaleOpensAWindowLargerThanTheScreen) {
+  RuntimeTree tree;
+  tree.SetEngineIni("[Video]\nDriver=software.so\n[Audio]\nOutputDriver=0\n");
+  fs::remove(tree / "system/video/software.ini");
+  tree.Write("system/video/software.ini", "Scale=16\n");
+  tree.WriteGame("g", kPattern);
+  const std::string shot = tree / "first.png";
+  const std::string x = "DISPLAY=" + display_ + " ";
+  std::string opened, after_ctrl_plus;
+  test::RunOptions options;
+  options.args = {"-game", "g", "--screenshot-at", "1:" + shot};
+  options.env = {{"SDL_VIDEODRIVER", "x11"}, {"DISPLAY", display_}};
+  options.timeout_ms = 20000;
+  options.while_running = [&](int pid) {
+    if (!fs::exists(shot) || !opened.empty()) return;
+    const std::string geometry = x + "xdotool search --name Talvon getwindowgeometry --shell | grep -E 'WIDTH|HEIGHT'";
+    opened = Output(geometry);
+    EXPECT_EQ(std::system((x + "xdotool search --name Talvon windowfocus --sync key ctrl+plus").c_str()), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    after_ctrl_plus = Output(geometry);
+    kill(pid, SIGTERM);
+  };
+  tree.Run(options);
+  // 320 x 240 at scale 4 is the largest that fits the 1280 x 1024 screen.
+  EXPECT_EQ(opened, "WIDTH=1280\nHEIGHT=960\n");
+  EXPECT_EQ(after_ctrl_plus, "WIDTH=1280\nHEIGHT=960\n");
+  EXPECT_EQ(test::ReadFile(tree / ".player/config/talvon/software.ini"), "Scale=4\n");
 }
 
 }  // namespace

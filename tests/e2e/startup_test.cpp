@@ -102,7 +102,8 @@ TEST(Startup, RealConfigProgramWritesDefaultsWithoutATerminal) {
   options.CloseAtFirstFrame();
   const test::RunResult result = tree.Run(options);
   EXPECT_EQ(result.exit_code, 0) << result.output;
-  const std::string ini = test::ReadFile(tree / "engine.ini");
+  // The player's copy: the runtime's tree stays as it was.
+  const std::string ini = test::ReadFile(tree / ".player/config/talvon/engine.ini");
   EXPECT_NE(ini.find("Driver=software.so"), std::string::npos) << ini;
   EXPECT_NE(ini.find("Quaternary=27"), std::string::npos) << ini;
 }

@@ -60,7 +60,7 @@ TEST(TerminalOutput, OutsideTextInTheProgramsMessagesIsShownNotObeyed) {
     int exit_code;
     std::string message;
   } cases[] = {
-      {"talvon", {"-game", title}, 2, "Error: No game '" + shown + "' in games/\n"},
+      {"talvon", {"-game", title}, 2, "Error: No game '" + shown + "' in "},
       {"talvon", {"-game", "g", "--scale", title}, 2, "talvon: bad value '" + shown + "' for option '--scale'\n"},
       {"talvon", {"--" + title}, 2, "talvon: unknown option '--" + shown + "'\n"},
       {"talvon",

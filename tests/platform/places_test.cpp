@@ -46,21 +46,20 @@ TEST(Places, ThePlayersDirectoriesFollowXdg) {
   EXPECT_EQ(host::GameDirectories().front(), "/data/talvon/games");
 }
 
-TEST(Places, SettingsAreTheRuntimesUntilThePlayerHasACopy) {
+TEST(Places, SettingsAreReadFromThePlayersCopyAndAlwaysWrittenThere) {
   test::TempDir dir;
   Environment env;
   env.Set("XDG_CONFIG_HOME", (dir / "config").c_str());
   const std::string runtime = dir.Write("runtime/engine.ini", "[Video]\nDriver=software.so\n");
   EXPECT_EQ(host::SettingsToRead(runtime), runtime);
-  EXPECT_EQ(host::SettingsToWrite(runtime), runtime);
-  // An installed tree, which can't be written: the player's copy is made.
-  const std::string installed = dir / "read-only/engine.ini";
-  EXPECT_EQ(host::SettingsToWrite(installed), dir / "config/talvon/engine.ini");
+  // A writable tree (a build) is written no more than an installed one: the
+  // player's copy is made, so a run never changes what the tree ships.
+  EXPECT_EQ(host::SettingsToWrite(runtime), dir / "config/talvon/engine.ini");
   EXPECT_TRUE(std::filesystem::is_directory(dir / "config/talvon"));
-  // Once there, the player's copy is read and written, wherever the runtime is.
+  EXPECT_EQ(host::SettingsToWrite(dir / "read-only/engine.ini"), dir / "config/talvon/engine.ini");
+  // Once there, the player's copy is read, wherever the runtime is.
   dir.Write("config/talvon/engine.ini", "[Video]\nDriver=mine.so\n");
   EXPECT_EQ(host::SettingsToRead(runtime), dir / "config/talvon/engine.ini");
-  EXPECT_EQ(host::SettingsToWrite(runtime), dir / "config/talvon/engine.ini");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <optional>
@@ -25,6 +26,10 @@ const char kBuiltDriver[] = TALVON_DIST "/system/video/software.so";
 class SoftwareDriverTest : public testing::Test {
  protected:
   void SetUp() override {
+    // The scale the driver remembers goes to the player's copy: one of this test's own.
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    saved_config_ = config ? config : "";
+    setenv("XDG_CONFIG_HOME", (dir_ / "config").c_str(), 1);
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
     window_ = SDL_CreateWindow("test", 0, 0, 100, 100, SDL_WINDOW_HIDDEN);
     ASSERT_NE(window_, nullptr) << SDL_GetError();
@@ -37,6 +42,7 @@ class SoftwareDriverTest : public testing::Test {
     // SDL's video stays up: quitting it unloads the libraries it opened,
     // whose allocations the leak checker could then no longer attribute.
     SDL_DestroyWindow(window_);
+    setenv("XDG_CONFIG_HOME", saved_config_.c_str(), 1);
   }
 
   // A copy of the built driver as <name>.so, beside <name>.ini holding `ini`
@@ -70,6 +76,7 @@ class SoftwareDriverTest : public testing::Test {
   }
 
   test::TempDir dir_;
+  std::string saved_config_;
   SDL_Window* window_ = nullptr;
   void* library_ = nullptr;
 };
@@ -92,7 +99,8 @@ const SettingsCase kSettings[] = {
     {"scale and filter", "Scale=3\nFilter=1\nVSync=1\n", 960, 720, false, "linear"},
     {"scale 0", "Scale=0\n", 320, 240, false, "nearest"},
     {"negative scale", "Scale=-7\n", 320, 240, false, "nearest"},
-    {"huge scale", "Scale=99999999999\n", 5120, 3840, false, "nearest"},
+    // No scale opens a window larger than the dummy display's 1024 x 768.
+    {"huge scale", "Scale=99999999999\n", 960, 720, false, "nearest"},
     {"fullscreen", "Fullscreen=1\n", 640, 480, true, "nearest"},
     {"keys in a named section", "[Video]\nScale=5\nFullscreen=1\n", 640, 480, false, "nearest"},
     {"garbled", std::string("\xff\xfe\0Scale\n=\n\n[[[\nScale 3\n", 24) + std::string(5000, 'x'), 640, 480, false,
@@ -104,7 +112,7 @@ class SoftwareDriverSettingsTest : public SoftwareDriverTest, public testing::Wi
 TEST_P(SoftwareDriverSettingsTest, ShapeTheWindow) {
   const SettingsCase& c = GetParam();
   std::optional<std::string> ini = c.ini;
-  if (ini == kShipped) ini = test::ReadFile(TALVON_DIST "/system/video/software.ini");
+  if (ini == kShipped) ini = test::ReadFile(TALVON_SOURCE_DIR "/drivers/software/software.ini");
   Load(ini);
   ASSERT_TRUE(Init(320, 240));
   if (!c.fullscreen) {
@@ -193,7 +201,7 @@ TEST_F(SoftwareDriverTest, SwitchesResolutionKeepingImages) {
   ASSERT_NE(image, nullptr);
   Entry<CloseVideoDriverFn>("CloseVideoDriver")();
   ASSERT_TRUE(Init(640, 480));
-  EXPECT_EQ(WindowSize(), std::make_pair(1280, 960));
+  EXPECT_EQ(WindowSize(), std::make_pair(640, 480));  // scale 2 would not fit the display
   EXPECT_TRUE(Entry<BlitImageFn>("BlitImage")(image, 638, 478));
   EXPECT_EQ(FramePixel(639, 479), (RGBA{0, 200, 0, 255}));
   EXPECT_EQ(FramePixel(637, 477), kOpaqueBlack);
@@ -251,15 +259,18 @@ TEST_F(SoftwareDriverTest, CtrlPlusAndMinusScaleTheWindowAndRememberIt) {
     int scale;
   };
   const Case cases[] = {
-      {SDLK_EQUALS, KMOD_LCTRL, 3}, {SDLK_KP_PLUS, KMOD_RCTRL, 4},  {SDLK_MINUS, KMOD_LCTRL, 3},
-      {SDLK_MINUS, KMOD_NONE, 3},   {SDLK_MINUS, KMOD_LCTRL | KMOD_LALT, 3}, {SDLK_KP_MINUS, KMOD_LCTRL, 2},
-      {SDLK_MINUS, KMOD_LCTRL, 1},  {SDLK_MINUS, KMOD_LCTRL, 1},
+      // 3 is the largest that fits the dummy display's 1024 x 768.
+      {SDLK_EQUALS, KMOD_LCTRL, 3}, {SDLK_KP_PLUS, KMOD_RCTRL, 3},  {SDLK_MINUS, KMOD_LCTRL, 2},
+      {SDLK_MINUS, KMOD_NONE, 2},   {SDLK_MINUS, KMOD_LCTRL | KMOD_LALT, 2}, {SDLK_KP_MINUS, KMOD_LCTRL, 1},
+      {SDLK_MINUS, KMOD_LCTRL, 1},
   };
   for (const Case& c : cases) {
     PushKey(c.key, c.modifiers, 0);
     EXPECT_EQ(WindowSize(), std::make_pair(320 * c.scale, 240 * c.scale)) << SDL_GetKeyName(c.key);
   }
-  EXPECT_EQ(test::ReadFile(dir_ / "software.ini"), "; the window\nScale=1\nFilter=0\n");
+  // Remembered in the player's copy, the plug-in's own file as it was.
+  EXPECT_EQ(test::ReadFile(dir_ / "config/talvon/software.ini"), "; the window\nScale=1\nFilter=0\n");
+  EXPECT_EQ(test::ReadFile(dir_ / "software.ini"), "; the window\nScale = 2\nFilter=0\n");
   // The next opening takes the remembered scale.
   PushKey(SDLK_PLUS, KMOD_LCTRL, 0);
   ASSERT_TRUE(Init(200, 100));

@@ -23,18 +23,20 @@ Parsed Parse(std::vector<std::string> words) {
   return parsed;
 }
 
-TEST(CommandLine, MinusGameKeepsItsWindowsMeaning) {
+TEST(CommandLine, TheGameIsNamedAfterMinusGameOrByAWordOfItsOwn) {
   const struct {
     std::vector<std::string> words;
     const char* game;
   } cases[] = {
       {{}, ""},
       {{"-game", "demo"}, "demo"},
-      {{"extra", "-game", "my game", "more"}, "my game"},
+      {{"extra", "-game", "my game", "more"}, "my game"},  // -game names it, wherever it stands
       {{"-game", "first", "-game", "second"}, "first"},
       {{"-game", "--headless"}, "--headless"},  // the word after -game is its value, whatever it is
-      {{"demo", "-game"}, ""},                  // a last -game has no value and is ignored
-      {{"-GAME", "demo", "-x", "-", "--"}, ""},  // other words, single-dash ones too, are ignored
+      {{"demo", "-game"}, "demo"},              // a last -game has no value and is ignored
+      {{"/home/p/quest.talvon"}, "/home/p/quest.talvon"},  // as a desktop opens a file with Talvon
+      {{"quest.zip", "other"}, "quest.zip"},
+      {{"-GAME", "-x", "-", "--"}, ""},  // other single-dash words are ignored
   };
   for (const auto& c : cases) {
     const Parsed parsed = Parse(c.words);

@@ -7,15 +7,17 @@
 
 namespace talvon::test {
 
+// Inside the test program's scratch directory (TestEnvironment.cpp), so a
+// test that dies leaves nothing behind once the program ends.
 TempDir::TempDir() {
-  char pattern[] = "/tmp/talvon-test-XXXXXX";
-  const char* made = mkdtemp(pattern);
-  path_ = made ? made : "/tmp";
+  const char* scratch = std::getenv("TALVON_TEST_SCRATCH");
+  std::string pattern = std::string(scratch && *scratch ? scratch : "/tmp") + "/test-XXXXXX";
+  if (mkdtemp(pattern.data())) path_ = pattern;
 }
 
 TempDir::~TempDir() {
   std::error_code ignored;
-  if (path_ != "/tmp") std::filesystem::remove_all(path_, ignored);
+  if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
 }
 
 std::string TempDir::Write(const std::string& name, const std::string& contents) const {

@@ -1,4 +1,4 @@
-// A fresh directory under /tmp for one test, removed with everything in it.
+// A fresh directory for one test, removed with everything in it.
 #pragma once
 
 #include <string>

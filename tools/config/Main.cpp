@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 #include <string>
 #include <utility>
@@ -41,11 +42,13 @@ std::string DefaultDriver(const std::string& runtime_dir) {
   return first.empty() ? "software.so" : first;
 }
 
-void PrintHelp() {
+// Named as it was started: config in a build tree, talvon-config installed.
+void PrintHelp(const char* argv0) {
+  const char* slash = std::strrchr(argv0, '/');
+  std::printf("Usage: %s [options]\n", slash ? slash + 1 : argv0);
   std::printf(
-      "Usage: config [options]\n"
-      "Writes engine.ini, the settings of the Talvon runtime: the runtime's own file, or\n"
-      "~/.config/talvon/engine.ini where that can't be written or the player has one.\n\n"
+      "Writes the settings of the Talvon runtime to ~/.config/talvon/engine.ini\n"
+      "($XDG_CONFIG_HOME/talvon), which the runtime reads before its own engine.ini.\n\n"
       "  --defaults            start from the default values instead of the current file\n"
       "  --output PATH         write to PATH instead\n"
       "  --help                show this text\n");
@@ -90,7 +93,7 @@ void Ask(EngineSettings& settings) {
 
 int Run(int argc, char** argv) {
   const std::string runtime_dir = host::RuntimeDirectory();
-  // The runtime's own file, or the player's copy where that can't be written.
+  // The player's copy, which the runtime reads first.
   std::string output = host::SettingsToWrite(runtime_dir + "/engine.ini");
   std::string current = host::SettingsToRead(runtime_dir + "/engine.ini");
   bool defaults = false;
@@ -100,7 +103,7 @@ int Run(int argc, char** argv) {
     const std::string arg = argv[i];
     any_option = true;
     if (arg == "--help" || arg == "-h") {
-      PrintHelp();
+      PrintHelp(argv[0]);
       return 0;
     }
     if (arg == "--defaults") {

@@ -11,5 +11,6 @@ int RunMap(int argc, char** argv);
 int RunInfo(int argc, char** argv);
 int RunNew(int argc, char** argv);
 int RunCheck(int argc, char** argv);
+int RunPack(int argc, char** argv);
 
 }  // namespace talvon::tool

@@ -17,7 +17,7 @@ constexpr Subcommand kSubcommands[] = {
     {"font", talvon::tool::RunFont},       {"spriteset", talvon::tool::RunSpriteset},
     {"windowstyle", talvon::tool::RunWindowStyle}, {"map", talvon::tool::RunMap},
     {"info", talvon::tool::RunInfo},       {"new", talvon::tool::RunNew},
-    {"check", talvon::tool::RunCheck},
+    {"check", talvon::tool::RunCheck},     {"pack", talvon::tool::RunPack},
 };
 
 const char kUsage[] =
@@ -25,6 +25,7 @@ const char kUsage[] =
     "       talvon-tool info FILE\n"
     "       talvon-tool new NAME DIRECTORY\n"
     "       talvon-tool check GAME\n"
+    "       talvon-tool pack GAME [OUTPUT]\n"
     "\n"
     "Makes Talvon's engine files from common formats:\n"
     "  font         a TrueType, OpenType, BDF or PCF font -> .rfn\n"
@@ -36,6 +37,7 @@ const char kUsage[] =
     "  new          a new game that runs at once: a title, a map to walk, and the\n"
     "               sources of its files\n"
     "  check        what would break a game, found before a player finds it\n"
+    "  pack         a checked game as one .talvon file that players open and play\n"
     "\n"
     "'talvon-tool SUBCOMMAND --help' explains each one.\n";
 

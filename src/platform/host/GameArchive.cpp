@@ -47,7 +47,7 @@ uint64_t FileSize(const std::string& path) {
 }  // namespace
 
 bool GameArchive::IsArchiveName(const std::string& path) {
-  return path.size() > 4 && LowerCase(path.substr(path.size() - 4)) == ".zip";
+  return EndsWithIgnoringCase(path, ".zip") || EndsWithIgnoringCase(path, ".talvon");
 }
 
 std::unique_ptr<GameArchive> GameArchive::Open(const std::string& path, std::string& error) {

@@ -16,7 +16,8 @@ namespace talvon::host {
 
 class GameArchive {
  public:
-  // Whether a path names a game archive (ends in .zip, in any case).
+  // Whether a path names a game archive: a .zip, or a .talvon (a zip made by
+  // talvon-tool pack, a type of its own to desktops), in any case.
   static bool IsArchiveName(const std::string& path);
 
   // The archive at path, or null with the reason in error: it can't be read

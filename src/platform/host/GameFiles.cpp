@@ -164,7 +164,7 @@ void SetSystemDirectory(const std::string& path) {
 GameConfinement::GameConfinement(const std::string& directory) {
   game_root = MakeRoot(directory, &error_);
   std::string name = game_root->parts.empty() ? "game" : game_root->parts.back();
-  if (game_root->archive) name.erase(name.size() - 4);  // quest.zip keeps its saves in quest/
+  if (game_root->archive) name.erase(name.rfind('.'));  // quest.zip keeps its saves in quest/
   player_saves = PlayerDataDirectory() + "/saves/" + name;
 }
 

@@ -1,7 +1,5 @@
 #include "platform/host/Places.h"
 
-#include <unistd.h>
-
 #include <cstdlib>
 
 #include "platform/host/FileSystem.h"
@@ -49,8 +47,6 @@ std::vector<std::string> GameDirectories() {
   return {PlayerDataDirectory() + "/games", RuntimeDirectory() + "/games"};
 }
 
-bool IsWritableDirectory(const std::string& path) { return IsDirectory(path) && access(path.c_str(), W_OK) == 0; }
-
 bool MakeDirectories(const std::string& path) {
   if (path.empty() || IsDirectory(path)) return true;
   const std::string parent = DirectoryOf(path);
@@ -62,12 +58,9 @@ std::string SettingsToRead(const std::string& runtime_path) {
   return FileExists(player_copy) ? player_copy : runtime_path;
 }
 
-// Once the player has a copy, it is the one read, so it is the one written.
 std::string SettingsToWrite(const std::string& runtime_path) {
-  const std::string player_copy = PlayerConfigDirectory() + "/" + FileNameOf(runtime_path);
-  if (!FileExists(player_copy) && IsWritableDirectory(DirectoryOf(runtime_path))) return runtime_path;
   MakeDirectories(PlayerConfigDirectory());
-  return player_copy;
+  return PlayerConfigDirectory() + "/" + FileNameOf(runtime_path);
 }
 
 }  // namespace talvon::host

@@ -28,16 +28,14 @@ std::string ConfigurationProgramName();
 // games), then the runtime's (RuntimeDirectory()/games).
 std::vector<std::string> GameDirectories();
 
-// Whether the runtime may write into a directory (it exists and is writable).
-bool IsWritableDirectory(const std::string& path);
 // Makes a directory and those above it, as `mkdir -p`; true if it exists after.
 bool MakeDirectories(const std::string& path);
 
 // A settings file the runtime writes, given by its path inside the runtime's
 // tree (engine.ini, system/video/software.ini). Reading prefers the player's
-// copy in PlayerConfigDirectory(); writing goes to that copy too, or, while
-// there is none, to the runtime's own file when its directory can be
-// written (else the copy is made).
+// copy in PlayerConfigDirectory(); writing always goes to that copy (made
+// when missing), so the runtime's tree stays as it was built or installed
+// and a run never changes what a package or a test finds there.
 std::string SettingsToRead(const std::string& runtime_path);
 std::string SettingsToWrite(const std::string& runtime_path);
 
