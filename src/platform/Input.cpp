@@ -227,12 +227,12 @@ void OnMouseButtonUp(int button) {
   if (button >= 0 && button < 3) state.buttons[button] = 0;
 }
 
-bool InitInput(const EngineSettings& settings) {
+void InitInput(const EngineSettings& settings) {
   state.settings = &settings;
   // Gamepads need no switch: without one attached nothing changes.
   state.pads_started = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
   if (state.pads_started) OnGamepadsChanged();
-  if (settings.joystick == 0) return true;
+  if (settings.joystick == 0) return;
   // The setting lets a player turn the joystick off; a machine without one
   // plays on the keyboard. Without a joystick subsystem there is no driver
   // at all; with one and nothing attached (the common case) no joystick
@@ -247,7 +247,6 @@ bool InitInput(const EngineSettings& settings) {
     host::PrintForTerminal(stderr, std::string(found) + "  Starting without one (disable joystick support in " +
                                        host::ConfigurationProgramName() + ")\n");
   }
-  return true;
 }
 
 bool CloseInput() {

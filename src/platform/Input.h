@@ -30,10 +30,10 @@ void OnGamepadsChanged();
 // briefly for a message instead of spinning.
 void OnFrameShown();
 
-// settings must outlive the run; it is read for the joystick switch. A
-// joystick switched on that can't be opened is told in a box the runtime
-// ends with (ShowEndingMessage), and false returned.
-bool InitInput(const EngineSettings& settings);
+// settings must outlive the run; it is read for the joystick switch. Input
+// always starts: a joystick switched on that can't be opened is told in one
+// line on standard error, and the game plays on the keyboard.
+void InitInput(const EngineSettings& settings);
 bool CloseInput();  // also forgets every key and button held or queued
 
 // Takes the key state that IsKeyPressed reads until the next update: the

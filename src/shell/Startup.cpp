@@ -129,13 +129,7 @@ bool StartPlatform(const EngineSettings& settings) {
     ShowEndingMessage("Error: Could not initialize audio subsystem");
     return false;
   }
-  if (!InitInput(settings)) {
-    CloseAudio();
-    UnloadVideoDriver();
-    host::DestroyMainWindow();
-    ShowEndingMessage("Error: Could not initialize input subsystem");
-    return false;
-  }
+  InitInput(settings);
   return true;
 }
 

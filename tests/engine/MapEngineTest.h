@@ -89,7 +89,7 @@ class MapEngineTest : public testing::Test {
     host::SetCurrentDirectory(dir_.Path());
     StartEvents();
     ASSERT_TRUE(LoadVideoDriver(nullptr, "recording.so"));
-    ASSERT_TRUE(InitInput(settings_));
+    InitInput(settings_);
     Release();
     WriteSpriteset("hero.rss", CharacterSpriteset());
   }

@@ -18,7 +18,7 @@ class InputTest : public testing::Test {
  protected:
   void SetUp() override {
     test::StartEvents();
-    ASSERT_TRUE(InitInput(settings_));
+    InitInput(settings_);
   }
   void TearDown() override { CloseInput(); }
 
@@ -95,7 +95,7 @@ TEST_F(InputTest, ClosingForgetsKeysAndEndsOnlyWhatOpeningStarted) {
   UpdateInput();
   ASSERT_TRUE(IsKeyPressed(58));
   for (int i = 0; i < 10; ++i) CloseInput();
-  ASSERT_TRUE(InitInput(settings_));
+  InitInput(settings_);
   UpdateInput();
   EXPECT_FALSE(IsKeyPressed(58));
   EXPECT_FALSE(AreKeysLeft());
@@ -188,7 +188,7 @@ TEST(Joystick, SwitchedOnWithNoneAttachedStartsWithoutOneSayingSo) {
   EngineSettings settings;
   settings.joystick = 1;
   testing::internal::CaptureStderr();
-  EXPECT_TRUE(InitInput(settings));
+  InitInput(settings);
   const std::string output = testing::internal::GetCapturedStderr();
   EXPECT_EQ(output, "No joysticks detected.  Starting without one (disable joystick support in talvon-config)\n");
   OnKeyDown(VirtualKeyOf(kKeyLeft));
@@ -205,7 +205,7 @@ TEST(Joystick, StickPressesArrowKeys) {
   ASSERT_GE(index, 0);
   EngineSettings settings;
   settings.joystick = 1;
-  ASSERT_TRUE(InitInput(settings));
+  InitInput(settings);
   SDL_Joystick* stick = SDL_JoystickFromInstanceID(SDL_JoystickGetDeviceInstanceID(index));
   ASSERT_NE(stick, nullptr);
 

@@ -61,7 +61,7 @@ class FlicPlayerTest : public testing::Test {
     old_cwd_ = host::GetCurrentDirectory();
     host::SetCurrentDirectory(dir_.Path());
     test::StartEvents();
-    ASSERT_TRUE(InitInput(settings_));
+    InitInput(settings_);
     ClearKeyQueue();
     ASSERT_TRUE(LoadVideoDriver(nullptr, "recording.so"));
     Stage::now = 1000;

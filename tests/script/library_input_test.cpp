@@ -12,7 +12,7 @@ class LibraryInputTest : public ScriptTest {
  protected:
   void SetUp() override {
     StartEvents();
-    ASSERT_TRUE(InitInput(settings_));
+    InitInput(settings_);
     ClearKeyQueue();
     UpdateInput();
     script_ = Load("");
