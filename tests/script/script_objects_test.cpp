@@ -408,7 +408,8 @@ TEST_F(ScriptObjectsTest, FileTextsReadBackExactlyFromTheDisk) {
   const std::string texts = R"(
 function state(bytes) {
   var s = {hero: 'Aino', gold: 120, log: []};
-  while (JSON.stringify(s).length < bytes) s.log.push({day: s.log.length, said: 'caf\xe9 \n[other]\nx=1'});
+  var entry = {day: 0, said: 'caf\xe9 \n[other]\nx=1'};
+  for (var n = bytes / JSON.stringify(entry).length; n > 0; --n) s.log.push(entry);
   return JSON.stringify(s);
 }
 var texts = [state(2048), state(1 << 20), '\u00e2\u0082\u00ac', '\u20ac', 'a\ud800b\udc00',
