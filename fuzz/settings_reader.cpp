@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "FuzzSupport.h"
@@ -21,6 +22,7 @@ void ReadEveryValue(const talvon::ConfigFile& file) {
       file.ReadInt(section.name, entry.key, number, 0);
       file.ReadDouble(section.name, entry.key, real, 0);
       file.ReadBool(section.name, entry.key, flag, false);
+      if (!file.FindText(section.name, talvon::ConfigText{entry.key, entry.wide_key})) std::abort();
     }
   }
 }
@@ -30,12 +32,14 @@ void ReadEveryValue(const talvon::ConfigFile& file) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string path = talvon::fuzz::WriteInput(".ini", data, size);
   if (path.empty()) return 0;
-  talvon::ConfigFile file;
+  // Both kinds: settings read in pieces, saves whole.
+  const talvon::ConfigKind kind = size % 2 ? talvon::ConfigKind::kSave : talvon::ConfigKind::kSettings;
+  talvon::ConfigFile file(kind);
   file.Load(path);
   ReadEveryValue(file);
   file.WriteInt("fuzz", "number", static_cast<int>(size));
   file.Save(path);
-  talvon::ConfigFile again;
+  talvon::ConfigFile again(kind);
   again.Load(path);
   ReadEveryValue(again);
   std::remove(path.c_str());
