@@ -55,9 +55,9 @@ size_t NextLine(std::string_view data, size_t at, size_t limit, std::string_view
 // did. The byte after it is the escaped one, 'n', 'r' and '0' standing for a
 // line feed, a carriage return and a zero byte; with nothing after it, the
 // zero byte ends the text as it used to. A text that starts with the zero
-// byte and kWide is wide text: its UTF-8 follows, escaped the same way.
+// byte and 'u' is wide text: its UTF-8 follows, escaped the same way (no
+// writer escaped a 'u').
 constexpr char kEscape = '\0';
-constexpr char kWide = 'u';
 constexpr std::string_view kWideMark("\0u", 2);
 
 char EscapeCode(char c) { return c == '\n' ? 'n' : c == '\r' ? 'r' : c == '\0' ? '0' : c; }

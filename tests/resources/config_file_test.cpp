@@ -231,7 +231,8 @@ TEST(ConfigFile, ASaveReadsALongLineWhole) {
   EXPECT_EQ(EntriesOf(save), (Entries{{"k", std::string(600, 'v') + "z=1"}, {"n", "2"}}));
   ConfigFile settings;
   settings.Load(path);
-  EXPECT_EQ(EntriesOf(settings), (Entries{{"k", std::string(509, 'v')}, {std::string(91, 'v') + "z", "1"}, {"n", "2"}}));
+  EXPECT_EQ(EntriesOf(settings),
+            (Entries{{"k", std::string(509, 'v')}, {std::string(91, 'v') + "z", "1"}, {"n", "2"}}));
 }
 
 // Wide text is marked where it starts, so 8-bit text of the same bytes is
