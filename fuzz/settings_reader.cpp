@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "FuzzSupport.h"
@@ -29,6 +30,7 @@ void ReadEveryValue(const talvon::ConfigFile& file) {
       file.ReadInt(section.name, entry.key, number, 0);
       file.ReadDouble(section.name, entry.key, real, 0);
       file.ReadBool(section.name, entry.key, flag, false);
+      if (!file.FindText(section.name, talvon::ConfigText{entry.key, entry.wide_key})) std::abort();
     }
   }
 }
@@ -38,15 +40,17 @@ void ReadEveryValue(const talvon::ConfigFile& file) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string path = talvon::fuzz::WriteInput(".ini", data, size);
   if (path.empty()) return 0;
-  talvon::ConfigFile file;
+  // Both kinds: settings read in pieces, saves whole.
+  const talvon::ConfigKind kind = size % 2 ? talvon::ConfigKind::kSave : talvon::ConfigKind::kSettings;
+  talvon::ConfigFile file(kind);
   file.Load(path);
   ReadEveryValue(file);
-  // Short enough that their line fits a line of the file however escaped.
+  // Short enough that their line fits a settings line however escaped.
   const std::string bytes(data, data + std::min<size_t>(size, 120));
   const std::string key = bytes.substr(0, bytes.size() / 3), value = bytes.substr(bytes.size() / 3);
   file.WriteString("fuzz", key, value);
   Require(file.Save(path));
-  talvon::ConfigFile again;
+  talvon::ConfigFile again(kind);
   again.Load(path);
   ReadEveryValue(again);
   std::string read;

@@ -21,7 +21,7 @@ std::unique_ptr<SaveFile> SaveFile::Open(const std::string& name) {
   const host::FileDescriptor file = directory.OpenFile(found);
   if (!file && errno != ENOENT) return nullptr;  // a link, or what can't be read
   std::unique_ptr<SaveFile> save(new SaveFile(std::move(directory), found));
-  save->config_.Load(file);
+  if (!save->config_.LoadWhole(file)) return nullptr;
   return save;
 }
 

@@ -23,8 +23,9 @@ class SaveFile {
   // The save file of that (safe) name, loaded, found in the save directory
   // ignoring case, the directory made if needed; a file that does not exist
   // yet gives an empty one. Null when the directory or the file is a
-  // symbolic link (a link is neither read nor replaced) or the directory
-  // can't be made.
+  // symbolic link (a link is neither read nor replaced), the directory
+  // can't be made, or the file can't be read whole (it is then kept, not
+  // taken for empty and replaced).
   static std::unique_ptr<SaveFile> Open(const std::string& name);
 
   // Writes the whole file to a new temporary file in the save directory and
@@ -48,7 +49,7 @@ class SaveFile {
 
   host::SaveDirectory directory_;
   std::string name_;  // as the directory holds it
-  ConfigFile config_;
+  ConfigFile config_{ConfigKind::kSave};
   bool changed_ = false;
   uint32_t changed_since_ = 0;  // host::GetTime() of the oldest unwritten change, or of the last failed write
   bool failing_ = false;        // the last write failed, and was told

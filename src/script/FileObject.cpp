@@ -1,6 +1,7 @@
 #include "script/FileObject.h"
 
 #include <string>
+#include <utility>
 
 #include <mozilla/FloatingPoint.h>
 
@@ -15,10 +16,6 @@ namespace {
 
 // The keys of a save file are in the unnamed section.
 const std::string kSection;
-
-// What ReadString of a stored text keeps (one byte goes to the terminator
-// of the buffer the format was designed around).
-constexpr size_t kReadBufferSize = 8000;
 
 // Script integers are 31 bits; larger whole numbers count as other numbers.
 constexpr int32_t kMinScriptInt = -(1 << 30);
@@ -66,76 +63,68 @@ ValueKind KindOf(const JS::Value& value, int32_t& integer) {
   return ValueKind::kNumber;
 }
 
-// The arguments of write and read: a key, and a value (the one to write, or
-// the fallback to read) whose kind picks the entry's type.
-struct EntryArguments {
-  std::string key;
-  ValueKind kind = ValueKind::kOther;
-  int32_t integer = 0;  // for kInteger
-  std::string text;     // for kOther
-};
-
-bool ReadEntryArguments(JSContext* cx, const JS::CallArgs& args, const char* name, EntryArguments& entry) {
-  if (!CheckArgumentCount(cx, args, name, 2) || !ValueToSaveText(cx, args[0], entry.key)) return false;
-  entry.kind = KindOf(args[1], entry.integer);
-  return entry.kind != ValueKind::kOther || ValueToSaveText(cx, args[1], entry.text);
+// The key of write and read, and the kind of their second argument (the
+// value to write, or the fallback to read), which picks the entry's type.
+bool ReadEntryKey(JSContext* cx, const JS::CallArgs& args, const char* name, ConfigText& key, ValueKind& kind,
+                  int32_t& integer) {
+  if (!CheckArgumentCount(cx, args, name, 2) || !ValueToSaveText(cx, args[0], key)) return false;
+  kind = KindOf(args[1], integer);
+  return true;
 }
 
 bool FileWrite(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-  EntryArguments entry;
-  if (!ReadEntryArguments(cx, args, "tlFileWrite", entry)) return false;
+  ConfigText key;
+  ValueKind kind = ValueKind::kOther;
+  int32_t integer = 0;
+  if (!ReadEntryKey(cx, args, "tlFileWrite", key, kind, integer)) return false;
+  ConfigText value;
+  switch (kind) {
+    case ValueKind::kInteger: value.bytes = IntToConfigText(integer); break;
+    case ValueKind::kBoolean: value.bytes = IntToConfigText(args[1].toBoolean() ? 1 : 0); break;
+    case ValueKind::kNumber: value.bytes = DoubleToConfigText(args[1].toNumber()); break;
+    case ValueKind::kOther:
+      if (!ValueToSaveText(cx, args[1], value)) return false;
+      break;
+  }
   args.rval().setUndefined();
   SaveFile* file = ThisFile(args);
   if (!file) return true;
-  ConfigFile* config = &file->GetConfig();
-  const std::string& key = entry.key;
-  JS::HandleValue value = args[1];
-  switch (entry.kind) {
-    case ValueKind::kInteger: config->WriteInt(kSection, key, entry.integer); break;
-    case ValueKind::kBoolean: config->WriteBool(kSection, key, value.toBoolean()); break;
-    case ValueKind::kNumber: config->WriteDouble(kSection, key, value.toNumber()); break;
-    case ValueKind::kOther: config->WriteString(kSection, key, entry.text); break;
-  }
+  file->GetConfig().WriteText(kSection, key, std::move(value));
   file->MarkChanged();
   return true;
 }
 
 bool FileRead(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-  EntryArguments entry;
-  if (!ReadEntryArguments(cx, args, "tlFileRead", entry)) return false;
+  ConfigText key;
+  ValueKind kind = ValueKind::kOther;
+  int32_t integer = 0;
+  if (!ReadEntryKey(cx, args, "tlFileRead", key, kind, integer)) return false;
+  JS::RootedString fallback(cx);
+  if (kind == ValueKind::kOther && !(fallback = JS::ToString(cx, args[1]))) return false;
   args.rval().setUndefined();
   SaveFile* file = ThisFile(args);
   if (!file) return true;
-  const ConfigFile* config = &file->GetConfig();
-  const std::string& key = entry.key;
-  JS::HandleValue fallback = args[1];
-  switch (entry.kind) {
-    case ValueKind::kInteger: {
-      int number = 0;
-      config->ReadInt(kSection, key, number, entry.integer);
-      args.rval().set(Int31Value(number));
+  const ConfigEntry* entry = file->GetConfig().FindText(kSection, key);
+  switch (kind) {
+    case ValueKind::kInteger:
+      args.rval().set(Int31Value(entry ? ConfigTextToInt(entry->value) : integer));
       return true;
-    }
-    case ValueKind::kBoolean: {
-      bool flag = false;
-      config->ReadBool(kSection, key, flag, fallback.toBoolean());
-      args.rval().setBoolean(flag);
+    case ValueKind::kBoolean:
+      args.rval().setBoolean(entry ? ConfigTextToInt(entry->value) != 0 : args[1].toBoolean());
       return true;
-    }
-    case ValueKind::kNumber: {
-      double number = 0;
-      config->ReadDouble(kSection, key, number, fallback.toNumber());
-      args.rval().setNumber(number);
+    case ValueKind::kNumber:
+      args.rval().setNumber(entry ? ConfigTextToDouble(entry->value) : args[1].toNumber());
       return true;
-    }
     case ValueKind::kOther:
       break;
   }
-  std::string stored;
-  config->ReadString(kSection, key, stored, kReadBufferSize, entry.text);
-  return SaveTextToValue(cx, stored, args.rval());
+  if (!entry) {
+    args.rval().setString(fallback);
+    return true;
+  }
+  return SaveTextToValue(cx, entry->value, entry->wide_value, args.rval());
 }
 
 const JSFunctionSpec kFileMethods[] = {

@@ -5,8 +5,8 @@
 // its bytes one to one (Latin-1), and a character above 255 becomes its byte
 // in Windows-1252 (U+20AC, the euro sign, is 0x80: the glyph fonts draw for
 // it), else '?'. Text drawn in a font keeps its code points, so a font of
-// more than 256 glyphs draws them all. Save files keep 8-bit text as its
-// bytes and text with other characters as UTF-8.
+// more than 256 glyphs draws them all. Save files keep every string exactly:
+// 8-bit text as its bytes, text with other characters as wide text.
 //
 // Every conversion that can run script code (valueOf, toString, getters)
 // returns false when that code threw or the script was stopped; the native
@@ -20,6 +20,7 @@
 #include <js/Conversions.h>
 
 #include "platform/VideoDriverInterface.h"
+#include "resources/ConfigFile.h"
 
 namespace talvon {
 
@@ -37,11 +38,11 @@ bool StringToText(JSContext* cx, JSString* string, std::string& out);
 bool ValueToCodePoints(JSContext* cx, JS::HandleValue value, std::u32string& out);
 
 // Text of a save file: the value's string form as its bytes when every
-// character is at most 255, else as UTF-8; and back, UTF-8 being taken as
-// such only when it holds a character above 255, which 8-bit text never
-// reads as.
-bool ValueToSaveText(JSContext* cx, JS::HandleValue value, std::string& out);
-bool SaveTextToValue(JSContext* cx, const std::string& text, JS::MutableHandleValue out);
+// character is at most 255, else as wide text (ConfigText), lone surrogates
+// included; and back, so every string reads back as it was. Bytes of wide
+// text that are not UTF-8 (a hostile file) read as U+FFFD each.
+bool ValueToSaveText(JSContext* cx, JS::HandleValue value, ConfigText& out);
+bool SaveTextToValue(JSContext* cx, const std::string& bytes, bool wide, JS::MutableHandleValue out);
 
 // Whether a script file is UTF-8: it starts with the UTF-8 byte-order mark,
 // or is valid UTF-8 holding at least one character beyond ASCII. Any other

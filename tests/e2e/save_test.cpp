@@ -2,6 +2,7 @@
 // objects a game opens on it, and on the disk soon after every change.
 #include <gtest/gtest.h>
 
+#include "support/PreviousSave.h"
 #include "support/RuntimeTree.h"
 #include "support/TempDir.h"
 
@@ -85,6 +86,55 @@ function game() {
     EXPECT_NE(line.rfind("forged", 0), 0u) << line;
   }
   EXPECT_EQ(lines, 9u) << text;  // a line an entry, and the empty one after them
+}
+
+std::string EveryByte() {
+  std::string bytes;
+  for (int b = 0; b < 256; ++b) bytes += static_cast<char>(b);
+  return bytes;
+}
+
+// What a game stores comes back exactly in its next run, whatever it holds:
+// JSON states of 2 KB and 1 MB, 8-bit text whose bytes look like UTF-8,
+// every character up to 255, wide text; and a save of the previous release,
+// 8-bit text with its escapes, reads as it did and is left as it was.
+TEST(Saves, EveryTextAndAPreviousSaveReadBackExactly) {
+  RuntimeTree tree;
+  const std::string previous = test::PreviousReleaseSave({{"name", "caf\xe9"}, {"look", "\xe2\x82\xac"},
+                                                          {"lines", std::string("a\nb\r\0c", 6)},
+                                                          {"every", EveryByte()}, {"[k=", "v"}, {"level", "3"}});
+  tree.Write("games/g/save/old", previous);
+  tree.WriteGame("g", R"(
+function state(bytes) {
+  var s = {hero: 'Aino', gold: 120, log: []};
+  var entry = {day: 0, said: 'caf\xe9 \u20ac\n[other]\nx=1'};
+  for (var n = bytes / JSON.stringify(entry).length; n > 0; --n) s.log.push(entry);
+  return JSON.stringify(s);
+}
+var every = Array.from({length: 256}, (_, i) => String.fromCharCode(i)).join('');
+var texts = [state(2048), state(1 << 20), '\u00e2\u0082\u00ac', '\u20ac', '\u65e5\u672c \ud83d\ude00', every];
+var previous = [['name', 'caf\xe9'], ['look', '\u00e2\u0082\u00ac'], ['lines', 'a\nb\r\0c'], ['every', every],
+                ['[k=', 'v']];
+function game() {
+  var f = OpenFile('s');
+  if (!f.read('written', false)) {
+    texts.forEach(function (t, i) { f.write('k' + i, t); });
+    f.write('written', true);
+    Exit();
+  }
+  var wrong = texts.map(function (t, i) { return f.read('k' + i, '?') === t ? '' : 'k' + i; });
+  var old = OpenFile('old');
+  wrong = wrong.concat(previous.map(function (e) { return old.read(e[0], '?') === e[1] ? '' : e[0]; }));
+  wrong = wrong.filter(function (w) { return w; });
+  ExitMessage(wrong.length ? 'wrong: ' + wrong : 'all read back, level ' + old.read('level', 0));
+}
+)");
+  RunOptions options = GameOptions();
+  options.args.push_back("--headless");
+  ASSERT_EQ(tree.Run(options).exit_code, 0);
+  const test::RunResult second = tree.Run(options);
+  EXPECT_NE(second.output.find("all read back, level 3"), std::string::npos) << second.output.substr(0, 2000);
+  EXPECT_EQ(test::ReadFile(tree / "games/g/save/old"), previous);
 }
 
 }  // namespace

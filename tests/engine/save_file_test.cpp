@@ -81,6 +81,16 @@ TEST_F(SaveFileTest, LinksAreNeitherReadNorReplaced) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_ / "home"), {}), 1);
 }
 
+// A save too large to read is not taken for an empty one, which the next
+// write would put in its place: the game can't open it, and it stays.
+TEST_F(SaveFileTest, ASaveTooLargeToReadIsNotOpenedNorReplaced) {
+  const std::string path = dir_.Write("save/big", "level=3\n");
+  const off_t size = (off_t{2} << 30) + 1;
+  ASSERT_EQ(truncate(path.c_str(), size), 0);  // sparse: no disk taken
+  EXPECT_FALSE(SaveFile::Open("big"));
+  EXPECT_EQ(std::filesystem::file_size(path), static_cast<uintmax_t>(size));
+}
+
 // The names in the save directory, sorted.
 std::vector<std::string> SaveDirectory() {
   std::vector<std::string> names;

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/host/GameFiles.h"
 #include "support/TempDir.h"
 
 namespace talvon {
@@ -159,18 +160,20 @@ class ConfigRoundTrip : public testing::TestWithParam<RoundTripCase> {};
 // or move the one written after it.
 TEST_P(ConfigRoundTrip, ReadsBackWholeAndAlone) {
   const RoundTripCase& c = GetParam();
-  TempDir dir;
-  ConfigFile file;
-  file.WriteString(c.section, c.key, c.value);
-  file.WriteString(c.section, "after", "1");
-  ASSERT_TRUE(file.Save(dir / "f.ini"));
-  ConfigFile again;
-  again.Load(dir / "f.ini");
-  ASSERT_EQ(again.Sections().size(), 1u);
-  EXPECT_EQ(again.Sections()[0].name, c.section);
-  Entries entries;
-  for (const ConfigEntry& entry : again.Sections()[0].entries) entries.emplace_back(entry.key, entry.value);
-  EXPECT_EQ(entries, (Entries{{c.key, c.value}, {"after", "1"}}));
+  for (const ConfigKind kind : {ConfigKind::kSettings, ConfigKind::kSave}) {
+    TempDir dir;
+    ConfigFile file(kind);
+    file.WriteString(c.section, c.key, c.value);
+    file.WriteString(c.section, "after", "1");
+    ASSERT_TRUE(file.Save(dir / "f.ini"));
+    ConfigFile again(kind);
+    again.Load(dir / "f.ini");
+    ASSERT_EQ(again.Sections().size(), 1u);
+    EXPECT_EQ(again.Sections()[0].name, c.section);
+    Entries entries;
+    for (const ConfigEntry& entry : again.Sections()[0].entries) entries.emplace_back(entry.key, entry.value);
+    EXPECT_EQ(entries, (Entries{{c.key, c.value}, {"after", "1"}}));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -192,23 +195,94 @@ INSTANTIATE_TEST_SUITE_P(
                     RoundTripCase{"every_byte_in_section_name", AllBytes(), AllBytes(), "v"}),
     [](const testing::TestParamInfo<RoundTripCase>& info) { return std::string(info.param.name); });
 
-// The reader takes a line of more than 511 characters as several, keeping the
-// first: the rest is never written, so a long value can't forge a section or
-// a key with its tail.
+Entries EntriesOf(const ConfigFile& file) {
+  Entries entries;
+  for (const ConfigEntry& entry : file.Sections().at(0).entries) entries.emplace_back(entry.key, entry.value);
+  return entries;
+}
+
+// The settings reader takes a line of more than 511 characters as several,
+// keeping the first: the rest is never written, so a long value can't forge
+// a section or a key with its tail. A save keeps the value whole.
 TEST(ConfigFile, ALongValueForgesNothingWithItsTail) {
-  for (const std::string tail : {"[other]", "evil=1", "\n[other]"}) {
-    TempDir dir;
-    ConfigFile file;
-    file.WriteString("", "k", std::string(509, 'x') + tail);
-    file.WriteString("", "after", "1");
-    ASSERT_TRUE(file.Save(dir / "f.ini"));
-    ConfigFile again;
-    again.Load(dir / "f.ini");
-    ASSERT_EQ(again.Sections().size(), 1u) << tail;
-    Entries entries;
-    for (const ConfigEntry& entry : again.Sections()[0].entries) entries.emplace_back(entry.key, entry.value);
-    EXPECT_EQ(entries, (Entries{{"k", std::string(509, 'x')}, {"after", "1"}})) << tail;
+  for (const std::string& tail : {"[other]"s, "evil=1"s, "\n[other]"s, std::string(100000, 'y') + "\nevil=1"}) {
+    for (const ConfigKind kind : {ConfigKind::kSettings, ConfigKind::kSave}) {
+      TempDir dir;
+      ConfigFile file(kind);
+      file.WriteString("", "k", std::string(509, 'x') + tail);
+      file.WriteString("", "after", "1");
+      ASSERT_TRUE(file.Save(dir / "f.ini"));
+      ConfigFile again(kind);
+      again.Load(dir / "f.ini");
+      ASSERT_EQ(again.Sections().size(), 1u) << tail.substr(0, 10);
+      const std::string kept = kind == ConfigKind::kSave ? std::string(509, 'x') + tail : std::string(509, 'x');
+      EXPECT_EQ(EntriesOf(again), (Entries{{"k", kept}, {"after", "1"}})) << tail.substr(0, 10);
+    }
   }
+}
+
+// A save written by hand or by an older writer reads its long lines whole;
+// settings go on reading them in pieces, the tail of one forging a key.
+TEST(ConfigFile, ASaveReadsALongLineWhole) {
+  TempDir dir;
+  const std::string path = dir.Write("f.ini", "k=" + std::string(600, 'v') + "z=1\r\nn=2\n");
+  ConfigFile save(ConfigKind::kSave);
+  save.Load(path);
+  EXPECT_EQ(EntriesOf(save), (Entries{{"k", std::string(600, 'v') + "z=1"}, {"n", "2"}}));
+  ConfigFile settings;
+  settings.Load(path);
+  EXPECT_EQ(EntriesOf(settings),
+            (Entries{{"k", std::string(509, 'v')}, {std::string(91, 'v') + "z", "1"}, {"n", "2"}}));
+}
+
+// Wide text is marked where it starts, so 8-bit text of the same bytes is
+// another text: as a value it reads back 8-bit, as a key it is another key.
+TEST(ConfigFile, WideTextIsMarkedAndKeptApart) {
+  TempDir dir;
+  const std::string euro = "\xe2\x82\xac";
+  ConfigFile file(ConfigKind::kSave);
+  file.WriteText("", ConfigText{euro, false}, ConfigText{euro, false});
+  file.WriteText("", ConfigText{euro, true}, ConfigText{euro + "\n[x]", true});
+  file.WriteText("", ConfigText{" u", true}, ConfigText{"", true});
+  ASSERT_TRUE(file.Save(dir / "f.sav"));
+  EXPECT_EQ(test::ReadFile(dir / "f.sav"), euro + "=" + euro + "\n" + "\0u"s + euro + "=" + "\0u"s + euro +
+                                               "\0n[x]\n"s + "\0u\0 u=\0u\n\n"s);
+
+  ConfigFile again(ConfigKind::kSave);
+  again.Load(dir / "f.sav");
+  ASSERT_EQ(again.Sections().at(0).entries.size(), 3u);
+  for (const auto& [key, value] : {std::pair{ConfigText{euro, false}, ConfigText{euro, false}},
+                                   {ConfigText{euro, true}, ConfigText{euro + "\n[x]", true}},
+                                   {ConfigText{" u", true}, ConfigText{"", true}}}) {
+    const ConfigEntry* entry = again.FindText("", key);
+    ASSERT_TRUE(entry) << key.bytes;
+    EXPECT_EQ(entry->value, value.bytes);
+    EXPECT_EQ(entry->wide_value, value.wide) << key.bytes;
+  }
+  std::string narrow;
+  again.ReadString("", euro, narrow, 100, "");
+  EXPECT_EQ(narrow, euro);
+}
+
+// A save holds what a game stored, far beyond the 16 MiB of settings; one
+// too large to read is not taken for an empty file.
+TEST(ConfigFile, SavesAreReadFarBeyondSettings) {
+  TempDir dir;
+  const std::string big = dir.Write("big.sav", "k=" + std::string(17 << 20, 'v') + "\n");
+  ConfigFile save(ConfigKind::kSave);
+  EXPECT_TRUE(save.LoadWhole(host::OpenForReading(big)));
+  std::string value;
+  save.ReadString("", "k", value, SIZE_MAX, "");
+  EXPECT_EQ(value.size(), size_t{17} << 20);
+  ConfigFile settings;
+  EXPECT_FALSE(settings.LoadWhole(host::OpenForReading(big)));
+
+  const std::string huge = dir.Write("huge.sav", "k=1\n");
+  ASSERT_EQ(truncate(huge.c_str(), (off_t{2} << 30) + 1), 0);  // sparse: no disk taken
+  ConfigFile too_big(ConfigKind::kSave);
+  EXPECT_FALSE(too_big.LoadWhole(host::OpenForReading(huge)));
+  EXPECT_TRUE(too_big.LoadWhole(host::FileDescriptor()));  // no file: empty
+  EXPECT_TRUE(too_big.Sections().empty());
 }
 
 // Escapes are part of the file format, and text without them is written as

@@ -103,11 +103,12 @@ class ScriptObjectsTest : public ScriptTest {
     return script;
   }
 
-  // The stored text of a key of the one open save file.
+  // The stored text of a key of the one open save file, "wide:" before
+  // wide text.
   std::string Stored(const std::string& key) {
-    std::string text;
-    files_.files.at(0)->GetConfig().ReadString("", key, text, 100000, "<absent>");
-    return text;
+    const ConfigEntry* entry = files_.files.at(0)->GetConfig().FindText("", ConfigText{key, false});
+    if (!entry) return "<absent>";
+    return (entry->wide_value ? "wide:" : "") + entry->value;
   }
 
   RecordingVideo video_;
@@ -339,8 +340,8 @@ TEST_F(ScriptObjectsTest, FileValuesAreTypedByTheScriptValue) {
   ScriptContextPtr script = LoadWithNatives();
   EvalText(*script, "var f = NewFile('typed')");
   const struct {
-    const char* value;
-    const char* stored;
+    std::string value;
+    std::string stored;
   } writes[] = {
       {"12", "12"},
       {"-1073741824", "-1073741824"},
@@ -352,13 +353,15 @@ TEST_F(ScriptObjectsTest, FileValuesAreTypedByTheScriptValue) {
       {"undefined", "undefined"},
       {"null", "null"},
       {"'text'", "text"},
-      {"'caf\\xe9'", "caf\xe9"},                    // 8-bit text keeps its bytes
-      {"'5 \\u20ac'", "5 \xe2\x82\xac"},               // wider text is UTF-8
+      {"'caf\\xe9'", "caf\xe9"},                         // 8-bit text keeps its bytes
+      {"'\\u00e2\\u0082\\u00ac'", "\xe2\x82\xac"},        // even when they look like UTF-8
+      {"'5 \\u20ac'", "wide:5 \xe2\x82\xac"},               // wider text is UTF-8, marked wide
+      {"'x'.repeat(2048)", std::string(2048, 'x')},          // whole
       {"({toString: function () { return 'object' }})", "object"},
   };
   for (const auto& w : writes) {
     SCOPED_TRACE(w.value);
-    EXPECT_EQ(EvalText(*script, std::string("f.write('key', ") + w.value + ")"), "undefined");
+    EXPECT_EQ(EvalText(*script, "f.write('key', " + w.value + ")"), "undefined");
     EXPECT_EQ(Stored("key"), w.stored);
   }
   EXPECT_FALSE(script->HasError());
@@ -390,11 +393,40 @@ TEST_F(ScriptObjectsTest, FileReadIsTypedByTheDefault) {
       {"r('absent', true)", "boolean:true"},
       {"r('absent', 0.25)", "number:0.25"},
       {"r('absent', null)", "string:null"},
-      {"f.read('long', '').length", "7999"},
+      {"f.read('long', '').length", "9000"},
       {"f.read('wide', '') === '\\u263a\\xe9'", "true"},
   };
   for (const auto& r : reads) EXPECT_EQ(EvalText(*script, r.read), r.result) << r.read;
   EXPECT_FALSE(script->HasError());
+}
+
+// Texts of every shape come back exactly from the disk, in a script that
+// did not write them: games' JSON states, 8-bit text that looks like UTF-8,
+// every character up to 255, wide text with lone surrogates, and keys that
+// differ only in being wide.
+TEST_F(ScriptObjectsTest, FileTextsReadBackExactlyFromTheDisk) {
+  const std::string texts = R"(
+function state(bytes) {
+  var s = {hero: 'Aino', gold: 120, log: []};
+  var entry = {day: 0, said: 'caf\xe9 \n[other]\nx=1'};
+  for (var n = bytes / JSON.stringify(entry).length; n > 0; --n) s.log.push(entry);
+  return JSON.stringify(s);
+}
+var texts = [state(2048), state(1 << 20), '\u00e2\u0082\u00ac', '\u20ac', 'a\ud800b\udc00',
+             Array.from({length: 256}, (_, i) => String.fromCharCode(i)).join(''), ''];
+)";
+  ScriptContextPtr writer = LoadWithNatives();
+  EvalText(*writer, texts + R"(var f = NewFile('exact'); texts.forEach((t, i) => f.write('k' + i, t));
+                               f.write('\u00e2\u0082\u00ac', 1); f.write('\u20ac', 2);)");
+  ASSERT_FALSE(writer->HasError()) << writer->BuildErrorText();
+  writer.reset();  // written
+
+  ScriptContextPtr reader = LoadWithNatives();
+  EXPECT_EQ(EvalText(*reader, texts + R"(var g = NewFile('exact');
+                                         texts.map((t, i) => g.read('k' + i, '?') === t).join() + ' ' +
+                                         g.read('\u00e2\u0082\u00ac', 0) + g.read('\u20ac', 0))"),
+            "true,true,true,true,true,true,true 12");
+  EXPECT_FALSE(reader->HasError()) << reader->BuildErrorText();
 }
 
 TEST_F(ScriptObjectsTest, AFileReachesTheDiskOnlyWhenItsObjectIsFinalised) {

@@ -114,49 +114,75 @@ TEST_F(ScriptValuesTest, CodePoints) {
   }
 }
 
-// Save files keep 8-bit text as its bytes, as they always did, and hold text
-// with other characters as UTF-8; each reads back as it was written.
+std::string EveryByte() {
+  std::string bytes;
+  for (int b = 0; b < 256; ++b) bytes += static_cast<char>(b);
+  return bytes;
+}
+
+// Save files keep 8-bit text as its bytes, as they always did, and text
+// with other characters as wide text; each reads back exactly as it was
+// written, even 8-bit text whose bytes look like UTF-8.
 TEST_F(ScriptValuesTest, SaveTextsRoundTrip) {
-  const std::pair<const char*, const char*> cases[] = {
-      {"'caf\\xe9'", "caf\xe9"},
-      {"'\\xc3\\xa9'", "\xc3\xa9"},  // 8-bit text that looks like UTF-8 stays bytes
-      {"'\\x80\\xff'", "\x80\xff"},
-      {"'\\u20ac'", "\xe2\x82\xac"},
-      {"'caf\\xe9 \\u20ac5'", "caf\xc3\xa9 \xe2\x82\xac" "5"},
-      {"'\\ud83d\\ude00'", "\xf0\x9f\x98\x80"},
-      {"12.5", "12.5"},
+  const char* kEveryCharacter = "Array.from({length: 256}, (_, i) => String.fromCharCode(i)).join('')";
+  const struct {
+    std::string expression;
+    std::string stored;
+    bool wide;
+  } cases[] = {
+      {"'caf\\xe9'", "caf\xe9", false},
+      {"'\\xc3\\xa9'", "\xc3\xa9", false},
+      {"'\\u00e2\\u0082\\u00ac'", "\xe2\x82\xac", false},
+      {"'\\u20ac'", "\xe2\x82\xac", true},
+      {"'caf\\xe9 \\u20ac5'", "caf\xc3\xa9 \xe2\x82\xac" "5", true},
+      {"'\\ud83d\\ude00'", "\xf0\x9f\x98\x80", true},
+      {"'a\\ud800b'", "a\xed\xa0\x80" "b", true},                     // a lone surrogate
+      {"'\\udc00\\ud800'", "\xed\xb0\x80\xed\xa0\x80", true},          // a pair the wrong way round
+      {"12.5", "12.5", false},
+      {kEveryCharacter, EveryByte(), false},
+      // Two-byte characters in the engine, all of them up to 255.
+      {std::string("('\\u20ac' + ") + kEveryCharacter + ").slice(1)", EveryByte(), false},
   };
   JS::RootedObject global(cx_, script_->Global());
-  for (const auto& [expression, stored] : cases) {
-    SCOPED_TRACE(expression);
-    JS::RootedValue value(cx_, Eval(expression));
-    std::string text;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.expression);
+    JS::RootedValue value(cx_, Eval(c.expression));
+    ConfigText text;
     ASSERT_TRUE(ValueToSaveText(cx_, value, text));
-    EXPECT_EQ(text, stored);
+    EXPECT_EQ(text.bytes, c.stored);
+    EXPECT_EQ(text.wide, c.wide);
     JS::RootedValue back(cx_);
-    ASSERT_TRUE(SaveTextToValue(cx_, text, &back));
+    ASSERT_TRUE(SaveTextToValue(cx_, text.bytes, text.wide, &back));
     ASSERT_TRUE(JS_SetProperty(cx_, global, "back", back));
-    EXPECT_EQ(EvalText(*script_, std::string("back === String(") + expression + ")"), "true");
+    EXPECT_EQ(EvalText(*script_, "back === String(" + c.expression + ")"), "true");
   }
 }
 
-// What old saves hold reads as it always did: bytes one by one, unless they
-// are UTF-8 of a character beyond 255, which 8-bit text never wrote.
+// 8-bit text reads byte by byte, UTF-8 look-alikes too; wide text that is
+// not UTF-8 (a hostile file) reads as U+FFFD where it breaks.
 TEST_F(ScriptValuesTest, SavedBytesRead) {
-  const std::pair<std::string, const char*> cases[] = {
-      {"caf\xe9", "4,233"},
-      {"\xc3\xa9", "2,169"},        // valid UTF-8, but of a character up to 255
-      {"\xe2\x82\xac", "1,8364"},
-      {"\xe2\x82\xac\xe9", "4,233"},  // not UTF-8
-      {"\xed\xa0\x80", "3,128"},      // a surrogate: not UTF-8
-      {"\xe0\x82\xac", "3,172"},      // overlong: not UTF-8
+  const struct {
+    std::string stored;
+    bool wide;
+    const char* expected;  // of "back.length + ',' + back.charCodeAt(back.length - 1)"
+  } cases[] = {
+      {"caf\xe9", false, "4,233"},
+      {"\xc3\xa9", false, "2,169"},
+      {"\xe2\x82\xac", false, "3,172"},
+      {"\xe2\x82\xac", true, "1,8364"},
+      {"\xf0\x9f\x98\x80", true, "2,56832"},
+      {"\xe2\x82\xac\xe9", true, "2,65533"},  // a cut sequence
+      {"\xe2\x82", true, "2,65533"},
+      {"\xe0\x82\xac", true, "3,65533"},      // overlong
+      {"\xf4\x90\x80\x80", true, "4,65533"},  // past U+10FFFF
+      {"", true, "0,NaN"},
   };
   JS::RootedObject global(cx_, script_->Global());
-  for (const auto& [stored, expected] : cases) {
+  for (const auto& c : cases) {
     JS::RootedValue back(cx_);
-    ASSERT_TRUE(SaveTextToValue(cx_, stored, &back));
+    ASSERT_TRUE(SaveTextToValue(cx_, c.stored, c.wide, &back));
     ASSERT_TRUE(JS_SetProperty(cx_, global, "back", back));
-    EXPECT_EQ(EvalText(*script_, "back.length + ',' + back.charCodeAt(back.length - 1)"), expected) << stored;
+    EXPECT_EQ(EvalText(*script_, "back.length + ',' + back.charCodeAt(back.length - 1)"), c.expected) << c.stored;
   }
 }
 
