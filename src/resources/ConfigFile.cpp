@@ -16,7 +16,6 @@ namespace {
 // Lines are read in pieces of at most this many characters; a longer line is
 // handled as several lines.
 constexpr size_t kLinePiece = 511;
-constexpr size_t kMaxFileBytes = 16u << 20;  // settings and saves are small; this bounds a hostile one
 
 // atoi's reading (white space, sign, digits), but a number beyond the range of
 // int is clamped instead of being undefined.

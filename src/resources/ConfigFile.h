@@ -26,6 +26,9 @@ struct ConfigSection {
 
 class ConfigFile {
  public:
+  // Settings and saves are small; this bounds a hostile one.
+  static constexpr size_t kMaxFileBytes = 16u << 20;
+
   // A missing file reads as empty, and so does one that is not a regular file
   // or is larger than 16 MiB (a pipe or device would never end).
   bool Load(const std::string& path);

@@ -1,5 +1,6 @@
 #include "platform/host/GameArchive.h"
 
+#include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -7,9 +8,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <optional>
 #include <vector>
 
 #include "platform/host/FileSystem.h"
+#include "platform/host/ZipDirectory.h"
 
 namespace talvon::host {
 namespace {
@@ -19,24 +22,86 @@ namespace {
 constexpr uint64_t kMinInflateLimit = 64u << 20;
 constexpr uint64_t kInflateRatio = 100;
 
+bool IsLink(uint8_t system, uint32_t attributes) { return system == ZIP_OPSYS_UNIX && S_ISLNK(attributes >> 16); }
+
 bool IsLink(zip_t* archive, zip_uint64_t index) {
   zip_uint8_t system = 0;
   zip_uint32_t attributes = 0;
-  return zip_file_get_external_attributes(archive, index, 0, &system, &attributes) == 0 &&
-         system == ZIP_OPSYS_UNIX && S_ISLNK(attributes >> 16);
+  return zip_file_get_external_attributes(archive, index, 0, &system, &attributes) == 0 && IsLink(system, attributes);
 }
 
-// The top-level directory all names share, with its slash; empty when the
-// files lie at the root (game.inf is there) or in several places.
-std::string GameDirectoryOf(const std::map<std::string, uint64_t>& files) {
-  if (files.empty() || files.count("game.inf")) return "";
-  const std::string& first = files.begin()->first;
-  const size_t slash = first.find('/');
-  if (slash == std::string::npos) return "";
-  const std::string prefix = first.substr(0, slash + 1);
-  const bool shared = std::all_of(files.begin(), files.end(),
-                                  [&](const auto& file) { return file.first.compare(0, prefix.size(), prefix) == 0; });
-  return shared ? prefix : "";
+// The path of an archive's entry ('/'-separated, without "." or ".."), or
+// empty for a directory; false with the reason for a name that leads out of
+// the archive and for a symbolic link.
+bool PathOfEntry(const std::string& raw, bool link, std::string& path, std::string& error) {
+  std::string name = raw;
+  std::replace(name.begin(), name.end(), '\\', '/');
+  std::vector<std::string> parts;
+  if (name.empty() || name[0] == '/' || !AppendPathParts(name, parts)) {
+    error = "it holds a file outside it, '" + raw + "'";
+    return false;
+  }
+  if (link) {
+    error = "it holds a symbolic link, '" + raw + "'";
+    return false;
+  }
+  path.clear();
+  if (name.back() == '/') return true;
+  for (const std::string& part : parts) path += (path.empty() ? "" : "/") + part;
+  return true;
+}
+
+// Where the game lies, from the paths of the archive's files one by one: at
+// the root when game.inf is there, else in the top-level directory all the
+// files share (with its slash), else at the root again.
+class GameDirectoryFinder {
+ public:
+  void Add(const std::string& path) {
+    if (path == "game.inf") game_inf_at_root_ = true;
+    const size_t slash = path.find('/');
+    if (files_++ == 0 && slash != std::string::npos) top_ = path.substr(0, slash + 1);
+    if (slash == std::string::npos || path.compare(0, top_.size(), top_) != 0) shared_ = false;
+  }
+  std::string Directory() const { return game_inf_at_root_ || !shared_ ? "" : top_; }
+
+ private:
+  uint64_t files_ = 0;
+  std::string top_;
+  bool shared_ = true;
+  bool game_inf_at_root_ = false;
+};
+
+// The entry a game's lookup of game.inf finds among the entries of one place
+// (the archive's root, or its top-level directory): the one of that very
+// name, else the first by name of those that differ from it in case only.
+class GameInfCandidates {
+ public:
+  void Add(const std::string& path, const std::string& inside, const ZipDirectoryEntry& entry) {
+    if (inside == "game.inf" && !exact_) exact_ = entry;
+    if (LowerCase(inside) == "game.inf" && (!by_case_ || path < by_case_path_)) {
+      by_case_ = entry;
+      by_case_path_ = path;
+    }
+  }
+  const std::optional<ZipDirectoryEntry>& Found() const { return exact_ ? exact_ : by_case_; }
+
+ private:
+  std::optional<ZipDirectoryEntry> exact_;
+  std::optional<ZipDirectoryEntry> by_case_;
+  std::string by_case_path_;
+};
+
+FileDescriptor Failed(int code) {
+  errno = code;
+  return FileDescriptor();
+}
+
+FileDescriptor MemoryFileOf(const std::string& bytes) {
+  FileDescriptor file(memfd_create("talvon-game-file", MFD_CLOEXEC));
+  if (!file || write(file.Get(), bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()) ||
+      lseek(file.Get(), 0, SEEK_SET) != 0)
+    return Failed(EIO);
+  return file;
 }
 
 uint64_t FileSize(const std::string& path) {
@@ -66,12 +131,48 @@ std::unique_ptr<GameArchive> GameArchive::Open(const std::string& path, std::str
   return game;
 }
 
+// One walk over the directory, checking every name as Open does, keeping the
+// few entries that could be the game's game.inf.
+FileDescriptor GameArchive::OpenGameInf(const std::string& path, size_t max_bytes) {
+  const FileDescriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  ZipDirectory directory;
+  if (!file || !directory.Open(file.Get())) return Failed(EIO);
+  GameDirectoryFinder finder;
+  GameInfCandidates at_root, in_top;
+  std::string top;  // the first file's top-level directory, with its slash
+  ZipDirectoryEntry entry;
+  std::string inside, error;
+  while (directory.Next(entry)) {
+    if (!PathOfEntry(entry.name, IsLink(entry.system, entry.external_attributes), inside, error)) return Failed(EIO);
+    if (inside.empty()) continue;  // a directory
+    finder.Add(inside);
+    const size_t slash = inside.find('/');
+    if (top.empty() && slash != std::string::npos) top = inside.substr(0, slash + 1);
+    if (slash == std::string::npos) {
+      at_root.Add(inside, inside, entry);
+    } else if (inside.compare(0, top.size(), top) == 0) {
+      in_top.Add(inside, inside.substr(top.size()), entry);
+    }
+  }
+  if (directory.Damaged()) return Failed(EIO);
+  const std::optional<ZipDirectoryEntry>& found = (finder.Directory().empty() ? at_root : in_top).Found();
+  if (!found) return Failed(ENOENT);
+  if (!ZipDirectory::CanRead(*found)) {  // a method only libzip knows: the whole archive, as to play it
+    const std::unique_ptr<GameArchive> game = Open(path, error);
+    return game ? game->OpenFile("game.inf", max_bytes) : Failed(EIO);
+  }
+  std::string bytes;
+  if (found->size > max_bytes) return Failed(EFBIG);
+  return directory.Read(*found, max_bytes, bytes) ? MemoryFileOf(bytes) : Failed(EIO);
+}
+
 GameArchive::~GameArchive() { zip_discard(archive_); }
 
 // Every name is checked once, up front: an archive that holds one bad name
 // is refused whole rather than played with holes.
 bool GameArchive::Index(std::string& error) {
   std::map<std::string, uint64_t> files;
+  GameDirectoryFinder finder;
   const zip_int64_t count = zip_get_num_entries(archive_, 0);
   for (zip_int64_t i = 0; i < count; ++i) {
     const char* raw = zip_get_name(archive_, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_RAW);
@@ -79,23 +180,13 @@ bool GameArchive::Index(std::string& error) {
       error = "it is damaged";
       return false;
     }
-    std::string name = raw;
-    std::replace(name.begin(), name.end(), '\\', '/');
-    std::vector<std::string> parts;
-    if (name.empty() || name[0] == '/' || !AppendPathParts(name, parts)) {
-      error = "it holds a file outside it, '" + std::string(raw) + "'";
-      return false;
-    }
-    if (IsLink(archive_, static_cast<zip_uint64_t>(i))) {
-      error = "it holds a symbolic link, '" + std::string(raw) + "'";
-      return false;
-    }
-    if (name.back() == '/' || parts.empty()) continue;  // a directory
-    std::string joined;
-    for (const std::string& part : parts) joined += (joined.empty() ? "" : "/") + part;
-    files.emplace(joined, static_cast<uint64_t>(i));
+    std::string path;
+    if (!PathOfEntry(raw, IsLink(archive_, static_cast<zip_uint64_t>(i)), path, error)) return false;
+    if (path.empty()) continue;  // a directory
+    finder.Add(path);
+    files.emplace(path, static_cast<uint64_t>(i));
   }
-  const std::string prefix = GameDirectoryOf(files);
+  const std::string prefix = finder.Directory();
   for (const auto& [name, index] : files) {
     const std::string inside = name.substr(prefix.size());
     files_.emplace(inside, index);
