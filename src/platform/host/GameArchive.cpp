@@ -78,7 +78,7 @@ class GameInfCandidates {
  public:
   void Add(const std::string& path, const std::string& inside, const ZipDirectoryEntry& entry) {
     if (inside == "game.inf" && !exact_) exact_ = entry;
-    if (LowerCase(inside) == "game.inf" && (!by_case_ || path < by_case_path_)) {
+    if (inside.size() == 8 && LowerCase(inside) == "game.inf" && (!by_case_ || path < by_case_path_)) {
       by_case_ = entry;
       by_case_path_ = path;
     }
@@ -104,9 +104,11 @@ FileDescriptor MemoryFileOf(const std::string& bytes) {
   return file;
 }
 
-uint64_t FileSize(const std::string& path) {
+// What any one file of the archive at path may inflate to.
+uint64_t InflateLimit(const std::string& path) {
   struct stat info {};
-  return stat(path.c_str(), &info) == 0 && info.st_size > 0 ? static_cast<uint64_t>(info.st_size) : 0;
+  const uint64_t size = stat(path.c_str(), &info) == 0 && info.st_size > 0 ? static_cast<uint64_t>(info.st_size) : 0;
+  return std::max(kMinInflateLimit, kInflateRatio * size);
 }
 
 }  // namespace
@@ -126,7 +128,7 @@ std::unique_ptr<GameArchive> GameArchive::Open(const std::string& path, std::str
     return nullptr;
   }
   std::unique_ptr<GameArchive> game(new GameArchive(archive));
-  game->inflate_limit_ = std::max(kMinInflateLimit, kInflateRatio * FileSize(path));
+  game->inflate_limit_ = InflateLimit(path);
   if (!game->Index(error)) return nullptr;
   return game;
 }
@@ -162,7 +164,7 @@ FileDescriptor GameArchive::OpenGameInf(const std::string& path, size_t max_byte
     return game ? game->OpenFile("game.inf", max_bytes) : Failed(EIO);
   }
   std::string bytes;
-  if (found->size > max_bytes) return Failed(EFBIG);
+  if (found->size > max_bytes || found->size > InflateLimit(path)) return Failed(EFBIG);
   return directory.Read(*found, max_bytes, bytes) ? MemoryFileOf(bytes) : Failed(EIO);
 }
 
