@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "platform/host/FileSystem.h"
+#include "platform/host/GameArchive.h"
 #include "shell/Directories.h"
 #include "support/PeakMemory.h"
 #include "support/TempDir.h"
@@ -77,8 +78,9 @@ TEST(ListGames, NamedGamesSortedIgnoringCaseWithoutDotDirectories) {
                                                    games / "g", players / "z.zip"}));
 }
 
-// A zipped game of 200,000 files (its directory alone is 12 MB, and libzip
-// kept over 100 MB to index it) is listed reading its game.inf alone.
+// A zipped game of 200,000 files (its directory alone is 12 MB; opened to
+// play, libzip and the game's index keep over 100 MB) is listed reading
+// its game.inf alone, at a small part of that.
 TEST(ListGames, AZippedGameOfVeryManyFilesIsListedWithoutIndexingThem) {
   test::TempDir games;
   // Written by a child of its own: the memory that takes would stay with
@@ -93,13 +95,19 @@ TEST(ListGames, AZippedGameOfVeryManyFilesIsListedWithoutIndexingThem) {
   int status = -1;
   ASSERT_EQ(waitpid(writer, &status, 0), writer);
   ASSERT_EQ(status, 0);
-  const long kilobytes = test::PeakGrowthKilobytes([&] {
+  const long listing = test::PeakGrowthKilobytes([&] {
     std::vector<std::string> names;
     for (const GameEntry& game : Shell::ListGames({games.Path()})) names.push_back(game.name);
     if (names != std::vector<std::string>{"Big"}) _exit(1);
   });
-  ASSERT_GE(kilobytes, 0) << "the game was not listed";
-  EXPECT_LT(kilobytes, 16 * 1024);
+  ASSERT_GE(listing, 0) << "the game was not listed";
+  const long opening = test::PeakGrowthKilobytes([&] {
+    std::string error;
+    if (!host::GameArchive::Open(games / "big.zip", error)) _exit(1);
+  });
+  // Against the archive opened to play it, so that the sanitizers' keeping
+  // of freed memory weighs on both sides.
+  EXPECT_LT(listing * 8, opening);
 }
 
 TEST(CompareNoCase, ComparesUpperCasedBytes) {

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "platform/host/FileSystem.h"
@@ -30,26 +31,38 @@ bool IsLink(zip_t* archive, zip_uint64_t index) {
   return zip_file_get_external_attributes(archive, index, 0, &system, &attributes) == 0 && IsLink(system, attributes);
 }
 
-// The path of an archive's entry ('/'-separated, without "." or ".."), or
-// empty for a directory; false with the reason for a name that leads out of
-// the archive and for a symbolic link.
-bool PathOfEntry(const std::string& raw, bool link, std::string& path, std::string& error) {
-  std::string name = raw;
-  std::replace(name.begin(), name.end(), '\\', '/');
-  std::vector<std::string> parts;
-  if (name.empty() || name[0] == '/' || !AppendPathParts(name, parts)) {
-    error = "it holds a file outside it, '" + raw + "'";
-    return false;
+// The paths of an archive's entries ('/'-separated, without "." or ".."),
+// one after the other in the same buffers, so that a walk over a million
+// entries allocates next to nothing.
+class EntryPaths {
+ public:
+  // The path, or empty for a directory; false with the reason for a name
+  // that leads out of the archive and for a symbolic link.
+  bool Read(const std::string& raw, bool link, std::string& path, std::string& error) {
+    name_ = raw;
+    std::replace(name_.begin(), name_.end(), '\\', '/');
+    parts_.clear();
+    if (name_.empty() || name_[0] == '/' || !AppendPathParts(name_, parts_)) {
+      error = "it holds a file outside it, '" + raw + "'";
+      return false;
+    }
+    if (link) {
+      error = "it holds a symbolic link, '" + raw + "'";
+      return false;
+    }
+    path.clear();
+    if (name_.back() == '/') return true;
+    for (const std::string& part : parts_) {
+      if (!path.empty()) path += '/';
+      path += part;
+    }
+    return true;
   }
-  if (link) {
-    error = "it holds a symbolic link, '" + raw + "'";
-    return false;
-  }
-  path.clear();
-  if (name.back() == '/') return true;
-  for (const std::string& part : parts) path += (path.empty() ? "" : "/") + part;
-  return true;
-}
+
+ private:
+  std::string name_;
+  std::vector<std::string> parts_;
+};
 
 // Where the game lies, from the paths of the archive's files one by one: at
 // the root when game.inf is there, else in the top-level directory all the
@@ -76,9 +89,9 @@ class GameDirectoryFinder {
 // name, else the first by name of those that differ from it in case only.
 class GameInfCandidates {
  public:
-  void Add(const std::string& path, const std::string& inside, const ZipDirectoryEntry& entry) {
+  void Add(const std::string& path, std::string_view inside, const ZipDirectoryEntry& entry) {
     if (inside == "game.inf" && !exact_) exact_ = entry;
-    if (inside.size() == 8 && LowerCase(inside) == "game.inf" && (!by_case_ || path < by_case_path_)) {
+    if (inside.size() == 8 && LowerCase(std::string(inside)) == "game.inf" && (!by_case_ || path < by_case_path_)) {
       by_case_ = entry;
       by_case_path_ = path;
     }
@@ -143,9 +156,10 @@ FileDescriptor GameArchive::OpenGameInf(const std::string& path, size_t max_byte
   GameInfCandidates at_root, in_top;
   std::string top;  // the first file's top-level directory, with its slash
   ZipDirectoryEntry entry;
+  EntryPaths paths;
   std::string inside, error;
   while (directory.Next(entry)) {
-    if (!PathOfEntry(entry.name, IsLink(entry.system, entry.external_attributes), inside, error)) return Failed(EIO);
+    if (!paths.Read(entry.name, IsLink(entry.system, entry.external_attributes), inside, error)) return Failed(EIO);
     if (inside.empty()) continue;  // a directory
     finder.Add(inside);
     const size_t slash = inside.find('/');
@@ -153,7 +167,7 @@ FileDescriptor GameArchive::OpenGameInf(const std::string& path, size_t max_byte
     if (slash == std::string::npos) {
       at_root.Add(inside, inside, entry);
     } else if (inside.compare(0, top.size(), top) == 0) {
-      in_top.Add(inside, inside.substr(top.size()), entry);
+      in_top.Add(inside, std::string_view(inside).substr(top.size()), entry);
     }
   }
   if (directory.Damaged()) return Failed(EIO);
@@ -175,6 +189,7 @@ GameArchive::~GameArchive() { zip_discard(archive_); }
 bool GameArchive::Index(std::string& error) {
   std::map<std::string, uint64_t> files;
   GameDirectoryFinder finder;
+  EntryPaths paths;
   const zip_int64_t count = zip_get_num_entries(archive_, 0);
   for (zip_int64_t i = 0; i < count; ++i) {
     const char* raw = zip_get_name(archive_, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_RAW);
@@ -183,7 +198,7 @@ bool GameArchive::Index(std::string& error) {
       return false;
     }
     std::string path;
-    if (!PathOfEntry(raw, IsLink(archive_, static_cast<zip_uint64_t>(i)), path, error)) return false;
+    if (!paths.Read(raw, IsLink(archive_, static_cast<zip_uint64_t>(i)), path, error)) return false;
     if (path.empty()) continue;  // a directory
     finder.Add(path);
     files.emplace(path, static_cast<uint64_t>(i));

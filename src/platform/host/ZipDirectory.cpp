@@ -109,7 +109,7 @@ bool ZipDirectory::Next(ZipDirectoryEntry& entry) {
   entry.external_attributes = Get32(p + 38);
   entry.local_header = Get32(p + 42);
   entry.name.assign(reinterpret_cast<const char*>(p + kEntrySize), name_size);
-  ApplyZip64Extra(std::string(reinterpret_cast<const char*>(p + kEntrySize + name_size), extra_size), entry);
+  ApplyZip64Extra(p + kEntrySize + name_size, extra_size, entry);
   next_ += whole;
   --entries_left_;
   damaged_ = false;
@@ -118,11 +118,10 @@ bool ZipDirectory::Next(ZipDirectoryEntry& entry) {
 
 // Fields too large for 32 bits say 0xffffffff and come in the extra field,
 // in this order, only those that do.
-void ZipDirectory::ApplyZip64Extra(const std::string& extra, ZipDirectoryEntry& entry) const {
-  const uint8_t* p = reinterpret_cast<const uint8_t*>(extra.data());
-  for (size_t at = 0; at + 4 <= extra.size();) {
+void ZipDirectory::ApplyZip64Extra(const uint8_t* p, size_t extra_size, ZipDirectoryEntry& entry) {
+  for (size_t at = 0; at + 4 <= extra_size;) {
     const uint16_t id = Get16(p + at), size = Get16(p + at + 2);
-    if (at + 4 + size > extra.size()) return;
+    if (at + 4 + size > extra_size) return;
     if (id == kZip64Extra) {
       size_t field = at + 4;
       for (uint64_t* value : {&entry.size, &entry.compressed_size, &entry.local_header}) {

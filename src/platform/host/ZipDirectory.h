@@ -46,7 +46,7 @@ class ZipDirectory {
   bool ReadAt(uint64_t offset, void* out, size_t size) const;
   bool FindEnd();
   bool ReadZip64End(uint64_t locator);
-  void ApplyZip64Extra(const std::string& extra, ZipDirectoryEntry& entry) const;
+  static void ApplyZip64Extra(const uint8_t* extra, size_t extra_size, ZipDirectoryEntry& entry);
   bool Fill(size_t size);
   bool Inflate(uint64_t at, uint64_t compressed_size, std::string& bytes) const;
 
