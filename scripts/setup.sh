@@ -6,7 +6,7 @@ packages=(
   libmozjs-102-dev libpng-dev libsdl2-dev libsdl2-mixer-dev timgm6mb-soundfont
   libfreetype-dev fonts-dejavu-core libpugixml-dev nlohmann-json3-dev zlib1g-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  libzip-dev dpkg-dev desktop-file-utils appstream lintian
+  libzip-dev libx11-dev dpkg-dev desktop-file-utils appstream lintian
   # The package test opens a packed game as a desktop does.
   libglib2.0-bin shared-mime-info
   # The tests that run the runtime in a real X window (a virtual one) and

@@ -19,13 +19,11 @@ namespace {
 // line is handled as several lines.
 constexpr size_t kLinePiece = 511;
 constexpr size_t kWholeLines = SIZE_MAX;
-// Settings are small, and this bounds a hostile one; a save holds what a
-// game stored, which the script heap bounds.
-constexpr size_t kMaxSettingsBytes = 16u << 20;
+// A save holds what a game stored, which the script heap bounds.
 constexpr size_t kMaxSaveBytes = size_t{2} << 30;
 
 size_t LineLimit(ConfigKind kind) { return kind == ConfigKind::kSave ? kWholeLines : kLinePiece; }
-size_t MaxBytes(ConfigKind kind) { return kind == ConfigKind::kSave ? kMaxSaveBytes : kMaxSettingsBytes; }
+size_t MaxBytes(ConfigKind kind) { return kind == ConfigKind::kSave ? kMaxSaveBytes : ConfigFile::kMaxSettingsBytes; }
 
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 

@@ -44,6 +44,8 @@ struct ConfigSection {
 class ConfigFile {
  public:
   explicit ConfigFile(ConfigKind kind = ConfigKind::kSettings) : kind_(kind) {}
+  // Settings are small; this bounds a hostile one.
+  static constexpr size_t kMaxSettingsBytes = 16u << 20;
 
   // A missing file reads as empty, and so does one that is not a regular file
   // or is larger than the kind's bound (a pipe or device would never end).

@@ -11,6 +11,7 @@
 #include "platform/VideoDriver.h"
 #include "platform/host/Clock.h"
 #include "platform/host/FileSystem.h"
+#include "platform/host/GameArchive.h"
 #include "platform/host/GameFiles.h"
 #include "platform/host/Places.h"
 #include "resources/ConfigFile.h"
@@ -134,14 +135,30 @@ void Shell::FreeSystemObjects() {
   system_font_.reset();
 }
 
+namespace {
+
+// A zipped game's game.inf is read by itself: opening the game to play
+// it would index every file of the archive first.
+void ReadGameName(const std::string& directory, std::string& name) {
+  if (host::GameArchive::IsArchiveName(directory) && !host::IsDirectory(directory)) {
+    ConfigFile inf;
+    inf.Load(host::GameArchive::OpenGameInf(directory, ConfigFile::kMaxSettingsBytes));
+    inf.ReadString("", "name", name, kGameNameSize, "");
+    return;
+  }
+  const host::GameConfinement confinement(directory);
+  ReadConfigString("game.inf", "", "name", name, kGameNameSize, "");
+}
+
+}  // namespace
+
 std::vector<GameEntry> Shell::ListGames(const std::vector<std::string>& game_directories) {
   std::vector<GameEntry> games;
   for (const std::string& games_directory : game_directories) {
     for (DirectoryList directories(games_directory, true); !directories.AtEnd();) {
       const std::string directory = games_directory + "/" + directories.Next();
       std::string name;
-      const host::GameConfinement confinement(directory);
-      ReadConfigString("game.inf", "", "name", name, kGameNameSize, "");
+      ReadGameName(directory, name);
       if (!name.empty()) games.push_back(GameEntry{directory, name});
     }
   }

@@ -84,6 +84,12 @@ void PumpMessages() {
   }
 }
 
+void EndOnLostDisplay() {
+  if (exit_hook) exit_hook();
+  host::WriteMessage("Error: The window's display was lost (its X server ended or dropped the window)");
+  EndProcess(1);
+}
+
 void EndRunWithError(const std::string& message) {
   host::PrintForTerminal(stderr, message + "\n");
   CloseAndEnd(1);

@@ -28,6 +28,12 @@ void ShowEndingMessage(const std::string& message, const std::string& caption = 
 // failure: the message goes to standard error, and the exit code is 1.
 [[noreturn]] void EndRunWithError(const std::string& message);
 
+// Ends the run whose window's display went away (host/LostDisplay.h) as
+// closing the window does, but with exit code 1 and a message on standard
+// error, and closing nothing: input, audio, video and the window would each
+// talk to the dead connection, and the process ends with them all open.
+[[noreturn]] void EndOnLostDisplay();
+
 // Work to do before the Alt+F4 exit closes everything (a running game writes
 // its open save files); null for none.
 using ExitHook = void (*)();

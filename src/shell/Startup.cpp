@@ -13,6 +13,7 @@
 #include "platform/host/Clock.h"
 #include "platform/host/FileSystem.h"
 #include "platform/host/GameArchive.h"
+#include "platform/host/LostDisplay.h"
 #include "platform/host/MessageBox.h"
 #include "platform/host/Places.h"
 #include "platform/host/Process.h"
@@ -112,6 +113,7 @@ bool StartPlatform(const EngineSettings& settings) {
     ShowEndingMessage("Error: Could not create the window");
     return false;
   }
+  host::EndRunOnLostDisplay(&EndOnLostDisplay);
   // A name with a directory part would load a library from anywhere.
   if (!host::IsPlainFileName(settings.driver)) {
     host::DestroyMainWindow();

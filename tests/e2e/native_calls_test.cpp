@@ -3,8 +3,6 @@
 // between native calls) ends such a game quickly; and SIGTERM ends the
 // runtime while a box it ends with (a fatal or a start-up error) waits for a
 // click.
-#include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -20,6 +18,7 @@
 
 #include "support/RuntimeTree.h"
 #include "support/TempDir.h"
+#include "support/VirtualDisplay.h"
 
 namespace talvon {
 namespace {
@@ -79,47 +78,6 @@ TEST(NativeCalls, ExtremeDrawingReturnsAtOnceAndSigtermEndsTheGame) {
   EXPECT_LT(MsSince(terminated), 5000);
   EXPECT_EQ(test::ReadFile(tree / "games/g/save/drawn"), "once=1\n\n");
 }
-
-// An X server of its own on a display it chooses (-displayfd), for a real
-// message box; no name when Xvfb is not installed or does not start.
-class VirtualDisplay {
- public:
-  VirtualDisplay() {
-    int fds[2];
-    if (pipe(fds) != 0) return;
-    const std::string fd = std::to_string(fds[1]);
-    pid_ = fork();
-    if (pid_ == 0) {
-      close(fds[0]);
-      const int null_fd = open("/dev/null", O_WRONLY);
-      dup2(null_fd, STDOUT_FILENO);
-      dup2(null_fd, STDERR_FILENO);
-      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "640x480x24", "-nolisten", "tcp", nullptr);
-      _exit(127);
-    }
-    close(fds[1]);
-    // The display's number comes once the server takes connections.
-    std::string number;
-    char c = 0;
-    pollfd ready{fds[0], POLLIN, 0};
-    while (poll(&ready, 1, 10000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-    close(fds[0]);
-    if (!number.empty() && c == '\n') name_ = ":" + number;
-  }
-  ~VirtualDisplay() {
-    if (pid_ <= 0) return;
-    kill(pid_, SIGTERM);
-    waitpid(pid_, nullptr, 0);
-  }
-  VirtualDisplay(const VirtualDisplay&) = delete;
-  VirtualDisplay& operator=(const VirtualDisplay&) = delete;
-
-  const std::string& Name() const { return name_; }
-
- private:
-  pid_t pid_ = -1;
-  std::string name_;
-};
 
 // Kills what is left of a tree's runtime once `seconds` have passed: a
 // message box it forked and left on the screen would otherwise hold the
@@ -202,7 +160,7 @@ TEST(NativeCalls, SigtermEndsTheFatalErrorWithoutADisplay) {
 }
 
 TEST(NativeCalls, SigtermEndsTheBoxesTheRuntimeEndsWithOnADisplay) {
-  const VirtualDisplay display;
+  const test::VirtualDisplay display;
   if (display.Name().empty()) GTEST_SKIP() << "no Xvfb: the box needs an X display";
   test::RunOptions options;
   options.env = {{"DISPLAY", display.Name()}, {"SDL_VIDEODRIVER", "x11"}};

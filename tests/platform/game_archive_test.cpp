@@ -82,5 +82,55 @@ TEST_F(GameArchiveTest, BombsAreRefused) {
   EXPECT_TRUE(!lying || Read(*lying, "game.inf") != std::string(4096, 'x'));
 }
 
+// The list of games reads game.inf alone, and finds the one that playing
+// the archive finds, or none where playing finds none or refuses the archive.
+TEST_F(GameArchiveTest, GameInfAloneIsTheOnePlayingFinds) {
+  using test::Compression;
+  const std::vector<std::vector<ZipEntry>> archives = {
+      {{"Quest/", ""}, {"Quest/game.inf", "name=Quest\n"}, {"Quest/Images/Hero.png", "hero"}},
+      {{"game.inf", "name=Flat\n"}, {"scripts\\main.js", "function game() {}"}},
+      {{"scripts/main.js", ""}, {"GAME.INF", "name=Capitals at the root\n"}},
+      {{"Q/Game.inf", "name=second by name\n"}, {"Q/GAME.INF", "name=first by name\n"}},
+      {{"Q/GAME.INF", "name=differs in case\n"}, {"Q/game.inf", "name=the very name\n"}},
+      {{"a/game.inf", "name=A\n"}, {"b/main.js", ""}},  // two top-level directories: no game at the root
+      {{"a/game.inf", "name=A\n"}, {"game.inf", "name=Root\n"}},
+      {{"Quest/game.inf", "name=Stored\n", false, Compression::kStore}},
+      {{"Quest/game.inf", "name=Bzip2\n" + std::string(300, 'x'), false, Compression::kBzip2}},
+      {{"game.inf", "name=x\n"}, {"../../.bashrc", "echo owned"}},
+      {{"game.inf", "name=x\n"}, {"images/home", "/home", true}},
+      {{"readme.txt", "no game here"}},
+  };
+  for (const auto& entries : archives) {
+    SCOPED_TRACE(entries.front().name + " " + entries.back().name);
+    const auto game = Open(entries);
+    const std::string played = game ? Read(*game, "game.inf") : "refused";
+    const host::FileDescriptor alone = host::GameArchive::OpenGameInf(path_, 1 << 20);
+    std::vector<uint8_t> data;
+    if (!alone) {
+      EXPECT_TRUE(played == "refused" || played == "errno " + std::to_string(ENOENT)) << played;
+    } else {
+      ASSERT_TRUE(host::ReadRegularFile(alone, data, 1 << 20));
+      EXPECT_EQ(std::string(data.begin(), data.end()), played);
+    }
+  }
+}
+
+// Damage the index does not show: the data's checksum, a size stated
+// smaller than the data inflates to, a directory cut short.
+TEST_F(GameArchiveTest, GameInfAloneIsCheckedAsItIsRead) {
+  ASSERT_TRUE(test::WriteZip(path_, {{"game.inf", std::string(4096, 'x')}}));
+  test::UnderstateSizes(path_, 16);
+  EXPECT_FALSE(host::GameArchive::OpenGameInf(path_, 1 << 20));
+  EXPECT_FALSE(host::GameArchive::OpenGameInf(path_, 3));  // larger than the caller takes
+
+  ASSERT_TRUE(test::WriteZip(path_, {{"game.inf", "name=Quest\n", false, test::Compression::kStore}}));
+  std::string bytes = test::ReadFile(path_);
+  bytes[bytes.find("Quest")] = 'G';
+  dir_.Write("quest.zip", bytes);
+  EXPECT_FALSE(host::GameArchive::OpenGameInf(path_, 1 << 20));
+  dir_.Write("quest.zip", bytes.substr(0, bytes.size() - 30));
+  EXPECT_FALSE(host::GameArchive::OpenGameInf(path_, 1 << 20));
+}
+
 }  // namespace
 }  // namespace talvon

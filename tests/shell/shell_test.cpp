@@ -1,9 +1,13 @@
 #include "shell/Shell.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "platform/host/FileSystem.h"
+#include "platform/host/GameArchive.h"
 #include "shell/Directories.h"
+#include "support/PeakMemory.h"
 #include "support/TempDir.h"
 #include "support/ZipWriter.h"
 
@@ -72,6 +76,38 @@ TEST(ListGames, NamedGamesSortedIgnoringCaseWithoutDotDirectories) {
   EXPECT_EQ(names, (std::vector<std::string>{"Alpha", "beta", "beta", "Caps", "gamma", "Zeta"}));
   EXPECT_EQ(directories, (std::vector<std::string>{games / "a", players / "mine", games / "b", games / "c",
                                                    games / "g", players / "z.zip"}));
+}
+
+// A zipped game of 200,000 files (its directory alone is 12 MB; opened to
+// play, libzip and the game's index keep over 100 MB) is listed reading
+// its game.inf alone, at a small part of that.
+TEST(ListGames, AZippedGameOfVeryManyFilesIsListedWithoutIndexingThem) {
+  test::TempDir games;
+  // Written by a child of its own: the memory that takes would stay with
+  // this process, and the forked listing would reuse it unseen.
+  const pid_t writer = fork();
+  if (writer == 0) {
+    std::vector<test::ZipEntry> entries = {{"big/game.inf", "name=Big\n"}};
+    for (int i = 0; i < 200000; ++i)
+      entries.push_back({"big/maps/m" + std::to_string(i), "", false, test::Compression::kStore});
+    _exit(test::WriteZip(games / "big.zip", entries) ? 0 : 1);
+  }
+  int status = -1;
+  ASSERT_EQ(waitpid(writer, &status, 0), writer);
+  ASSERT_EQ(status, 0);
+  const long listing = test::PeakGrowthKilobytes([&] {
+    std::vector<std::string> names;
+    for (const GameEntry& game : Shell::ListGames({games.Path()})) names.push_back(game.name);
+    if (names != std::vector<std::string>{"Big"}) _exit(1);
+  });
+  ASSERT_GE(listing, 0) << "the game was not listed";
+  const long opening = test::PeakGrowthKilobytes([&] {
+    std::string error;
+    if (!host::GameArchive::Open(games / "big.zip", error)) _exit(1);
+  });
+  // Against the archive opened to play it, so that the sanitizers' keeping
+  // of freed memory weighs on both sides.
+  EXPECT_LT(listing * 8, opening);
 }
 
 TEST(CompareNoCase, ComparesUpperCasedBytes) {

@@ -29,6 +29,10 @@ bool WriteZip(const std::string& path, const std::vector<ZipEntry>& entries) {
       written = false;
       continue;
     }
+    const zip_int32_t method = entry.compression == Compression::kStore   ? ZIP_CM_STORE
+                               : entry.compression == Compression::kBzip2 ? ZIP_CM_BZIP2
+                                                                          : ZIP_CM_DEFLATE;
+    if (zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), method, 0) != 0) written = false;
     if (entry.link) {
       zip_file_set_external_attributes(archive, static_cast<zip_uint64_t>(index), 0, ZIP_OPSYS_UNIX,
                                        static_cast<zip_uint32_t>(S_IFLNK | 0777) << 16);

@@ -9,13 +9,16 @@
 
 namespace talvon::test {
 
+enum class Compression { kDeflate, kStore, kBzip2 };
+
 struct ZipEntry {
   std::string name;
   std::string contents;
   bool link = false;  // a symbolic link (to contents), as Unix zip tools store one
+  Compression compression = Compression::kDeflate;
 };
 
-// Writes the entries, deflated, to path; false if libzip failed.
+// Writes the entries to path; false if libzip failed.
 bool WriteZip(const std::string& path, const std::vector<ZipEntry>& entries);
 
 // Makes the stated size of every entry smaller than it is, in the local and

@@ -1,5 +1,6 @@
 #include "platform/host/GameArchive.h"
 
+#include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -7,9 +8,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 #include "platform/host/FileSystem.h"
+#include "platform/host/ZipDirectory.h"
 
 namespace talvon::host {
 namespace {
@@ -19,29 +23,105 @@ namespace {
 constexpr uint64_t kMinInflateLimit = 64u << 20;
 constexpr uint64_t kInflateRatio = 100;
 
+bool IsLink(uint8_t system, uint32_t attributes) { return system == ZIP_OPSYS_UNIX && S_ISLNK(attributes >> 16); }
+
 bool IsLink(zip_t* archive, zip_uint64_t index) {
   zip_uint8_t system = 0;
   zip_uint32_t attributes = 0;
-  return zip_file_get_external_attributes(archive, index, 0, &system, &attributes) == 0 &&
-         system == ZIP_OPSYS_UNIX && S_ISLNK(attributes >> 16);
+  return zip_file_get_external_attributes(archive, index, 0, &system, &attributes) == 0 && IsLink(system, attributes);
 }
 
-// The top-level directory all names share, with its slash; empty when the
-// files lie at the root (game.inf is there) or in several places.
-std::string GameDirectoryOf(const std::map<std::string, uint64_t>& files) {
-  if (files.empty() || files.count("game.inf")) return "";
-  const std::string& first = files.begin()->first;
-  const size_t slash = first.find('/');
-  if (slash == std::string::npos) return "";
-  const std::string prefix = first.substr(0, slash + 1);
-  const bool shared = std::all_of(files.begin(), files.end(),
-                                  [&](const auto& file) { return file.first.compare(0, prefix.size(), prefix) == 0; });
-  return shared ? prefix : "";
+// The paths of an archive's entries ('/'-separated, without "." or ".."),
+// one after the other in the same buffers, so that a walk over a million
+// entries allocates next to nothing.
+class EntryPaths {
+ public:
+  // The path, or empty for a directory; false with the reason for a name
+  // that leads out of the archive and for a symbolic link.
+  bool Read(const std::string& raw, bool link, std::string& path, std::string& error) {
+    name_ = raw;
+    std::replace(name_.begin(), name_.end(), '\\', '/');
+    parts_.clear();
+    if (name_.empty() || name_[0] == '/' || !AppendPathParts(name_, parts_)) {
+      error = "it holds a file outside it, '" + raw + "'";
+      return false;
+    }
+    if (link) {
+      error = "it holds a symbolic link, '" + raw + "'";
+      return false;
+    }
+    path.clear();
+    if (name_.back() == '/') return true;
+    for (const std::string& part : parts_) {
+      if (!path.empty()) path += '/';
+      path += part;
+    }
+    return true;
+  }
+
+ private:
+  std::string name_;
+  std::vector<std::string> parts_;
+};
+
+// Where the game lies, from the paths of the archive's files one by one: at
+// the root when game.inf is there, else in the top-level directory all the
+// files share (with its slash), else at the root again.
+class GameDirectoryFinder {
+ public:
+  void Add(const std::string& path) {
+    if (path == "game.inf") game_inf_at_root_ = true;
+    const size_t slash = path.find('/');
+    if (files_++ == 0 && slash != std::string::npos) top_ = path.substr(0, slash + 1);
+    if (slash == std::string::npos || path.compare(0, top_.size(), top_) != 0) shared_ = false;
+  }
+  std::string Directory() const { return game_inf_at_root_ || !shared_ ? "" : top_; }
+
+ private:
+  uint64_t files_ = 0;
+  std::string top_;
+  bool shared_ = true;
+  bool game_inf_at_root_ = false;
+};
+
+// The entry a game's lookup of game.inf finds among the entries of one place
+// (the archive's root, or its top-level directory): the one of that very
+// name, else the first by name of those that differ from it in case only.
+class GameInfCandidates {
+ public:
+  void Add(const std::string& path, std::string_view inside, const ZipDirectoryEntry& entry) {
+    if (inside == "game.inf" && !exact_) exact_ = entry;
+    if (inside.size() == 8 && LowerCase(std::string(inside)) == "game.inf" && (!by_case_ || path < by_case_path_)) {
+      by_case_ = entry;
+      by_case_path_ = path;
+    }
+  }
+  const std::optional<ZipDirectoryEntry>& Found() const { return exact_ ? exact_ : by_case_; }
+
+ private:
+  std::optional<ZipDirectoryEntry> exact_;
+  std::optional<ZipDirectoryEntry> by_case_;
+  std::string by_case_path_;
+};
+
+FileDescriptor Failed(int code) {
+  errno = code;
+  return FileDescriptor();
 }
 
-uint64_t FileSize(const std::string& path) {
+FileDescriptor MemoryFileOf(const std::string& bytes) {
+  FileDescriptor file(memfd_create("talvon-game-file", MFD_CLOEXEC));
+  if (!file || write(file.Get(), bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()) ||
+      lseek(file.Get(), 0, SEEK_SET) != 0)
+    return Failed(EIO);
+  return file;
+}
+
+// What any one file of the archive at path may inflate to.
+uint64_t InflateLimit(const std::string& path) {
   struct stat info {};
-  return stat(path.c_str(), &info) == 0 && info.st_size > 0 ? static_cast<uint64_t>(info.st_size) : 0;
+  const uint64_t size = stat(path.c_str(), &info) == 0 && info.st_size > 0 ? static_cast<uint64_t>(info.st_size) : 0;
+  return std::max(kMinInflateLimit, kInflateRatio * size);
 }
 
 }  // namespace
@@ -61,9 +141,45 @@ std::unique_ptr<GameArchive> GameArchive::Open(const std::string& path, std::str
     return nullptr;
   }
   std::unique_ptr<GameArchive> game(new GameArchive(archive));
-  game->inflate_limit_ = std::max(kMinInflateLimit, kInflateRatio * FileSize(path));
+  game->inflate_limit_ = InflateLimit(path);
   if (!game->Index(error)) return nullptr;
   return game;
+}
+
+// One walk over the directory, checking every name as Open does, keeping the
+// few entries that could be the game's game.inf.
+FileDescriptor GameArchive::OpenGameInf(const std::string& path, size_t max_bytes) {
+  const FileDescriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  ZipDirectory directory;
+  if (!file || !directory.Open(file.Get())) return Failed(EIO);
+  GameDirectoryFinder finder;
+  GameInfCandidates at_root, in_top;
+  std::string top;  // the first file's top-level directory, with its slash
+  ZipDirectoryEntry entry;
+  EntryPaths paths;
+  std::string inside, error;
+  while (directory.Next(entry)) {
+    if (!paths.Read(entry.name, IsLink(entry.system, entry.external_attributes), inside, error)) return Failed(EIO);
+    if (inside.empty()) continue;  // a directory
+    finder.Add(inside);
+    const size_t slash = inside.find('/');
+    if (top.empty() && slash != std::string::npos) top = inside.substr(0, slash + 1);
+    if (slash == std::string::npos) {
+      at_root.Add(inside, inside, entry);
+    } else if (inside.compare(0, top.size(), top) == 0) {
+      in_top.Add(inside, std::string_view(inside).substr(top.size()), entry);
+    }
+  }
+  if (directory.Damaged()) return Failed(EIO);
+  const std::optional<ZipDirectoryEntry>& found = (finder.Directory().empty() ? at_root : in_top).Found();
+  if (!found) return Failed(ENOENT);
+  if (!ZipDirectory::CanRead(*found)) {  // a method only libzip knows: the whole archive, as to play it
+    const std::unique_ptr<GameArchive> game = Open(path, error);
+    return game ? game->OpenFile("game.inf", max_bytes) : Failed(EIO);
+  }
+  std::string bytes;
+  if (found->size > max_bytes || found->size > InflateLimit(path)) return Failed(EFBIG);
+  return directory.Read(*found, max_bytes, bytes) ? MemoryFileOf(bytes) : Failed(EIO);
 }
 
 GameArchive::~GameArchive() { zip_discard(archive_); }
@@ -72,6 +188,8 @@ GameArchive::~GameArchive() { zip_discard(archive_); }
 // is refused whole rather than played with holes.
 bool GameArchive::Index(std::string& error) {
   std::map<std::string, uint64_t> files;
+  GameDirectoryFinder finder;
+  EntryPaths paths;
   const zip_int64_t count = zip_get_num_entries(archive_, 0);
   for (zip_int64_t i = 0; i < count; ++i) {
     const char* raw = zip_get_name(archive_, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_RAW);
@@ -79,23 +197,13 @@ bool GameArchive::Index(std::string& error) {
       error = "it is damaged";
       return false;
     }
-    std::string name = raw;
-    std::replace(name.begin(), name.end(), '\\', '/');
-    std::vector<std::string> parts;
-    if (name.empty() || name[0] == '/' || !AppendPathParts(name, parts)) {
-      error = "it holds a file outside it, '" + std::string(raw) + "'";
-      return false;
-    }
-    if (IsLink(archive_, static_cast<zip_uint64_t>(i))) {
-      error = "it holds a symbolic link, '" + std::string(raw) + "'";
-      return false;
-    }
-    if (name.back() == '/' || parts.empty()) continue;  // a directory
-    std::string joined;
-    for (const std::string& part : parts) joined += (joined.empty() ? "" : "/") + part;
-    files.emplace(joined, static_cast<uint64_t>(i));
+    std::string path;
+    if (!paths.Read(raw, IsLink(archive_, static_cast<zip_uint64_t>(i)), path, error)) return false;
+    if (path.empty()) continue;  // a directory
+    finder.Add(path);
+    files.emplace(path, static_cast<uint64_t>(i));
   }
-  const std::string prefix = GameDirectoryOf(files);
+  const std::string prefix = finder.Directory();
   for (const auto& [name, index] : files) {
     const std::string inside = name.substr(prefix.size());
     files_.emplace(inside, index);

@@ -24,6 +24,13 @@ class GameArchive {
   // or is damaged, or holds a name that climbs out of it, an absolute name
   // or a symbolic link.
   static std::unique_ptr<GameArchive> Open(const std::string& path, std::string& error);
+  // The game.inf that Open and OpenFile would find in the archive at path,
+  // as OpenFile's result, read from the archive's directory and that file
+  // alone: a list of games must not pay for an archive of a million files
+  // to read one name. Fails for an archive Open would refuse for its names
+  // (ENOENT where it holds no game.inf); libzip's own consistency checks
+  // of the whole archive are left to Open.
+  static FileDescriptor OpenGameInf(const std::string& path, size_t max_bytes);
   ~GameArchive();
   GameArchive(const GameArchive&) = delete;
   GameArchive& operator=(const GameArchive&) = delete;
