@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <string>
+#include <vector>
 
 #include "support/TempDir.h"
 #include "support/ZipWriter.h"
@@ -110,6 +112,15 @@ void ExpectFilesWhereDesktopsLookForThem(const InstalledRoot& root) {
   }
 }
 
+// The directory of the player's saves that keeps the game's: named after
+// it, then '-' and a hash of where it is. Empty when there is not one alone.
+std::string SavesOf(const test::TempDir& home, const std::string& game) {
+  std::vector<std::string> found;
+  for (const auto& entry : fs::directory_iterator(home / ".local/share/talvon/saves"))
+    if (entry.path().filename().string().rfind(game + "-", 0) == 0) found.push_back(entry.path());
+  return found.size() == 1 ? found[0] : "";
+}
+
 // One package for every check: building it takes a while.
 TEST(Package, InstallsAndPlaysAsAPlayerGetsIt) {
   if (!Have("dpkg-deb") || !Have("cpack")) GTEST_SKIP() << "dpkg-deb or cpack is not installed";
@@ -123,7 +134,7 @@ TEST(Package, InstallsAndPlaysAsAPlayerGetsIt) {
   test::TempDir home;
   const Ran demo = root.Play(home.Path(), "-game demo --replay " + std::string(TALVON_RECORDINGS) + "/demo-walk.txt");
   EXPECT_EQ(demo.status, 0) << demo.output;
-  EXPECT_EQ(test::ReadFile(home / ".local/share/talvon/saves/demo/world.dat"),
+  EXPECT_EQ(test::ReadFile(SavesOf(home, "demo") + "/world.dat"),
             "crystal=0\ncave_seen=1\nmap=cave.rmp\n\n")
       << demo.output;
 
@@ -135,7 +146,7 @@ TEST(Package, InstallsAndPlaysAsAPlayerGetsIt) {
                                "function game() { var f = OpenFile('s'); f.write('level', 3); ExitMessage('saved'); }"}}));
   const Ran quest = root.Play(home.Path(), "-game quest.zip");
   EXPECT_NE(quest.output.find("saved"), std::string::npos) << quest.output;
-  EXPECT_EQ(test::ReadFile(home / ".local/share/talvon/saves/quest/s"), "level=3\n\n");
+  EXPECT_EQ(test::ReadFile(SavesOf(home, "quest") + "/s"), "level=3\n\n");
 
   EXPECT_EQ(Snapshot(root.Path()), installed);  // nothing under the root changed
 }

@@ -23,6 +23,7 @@ struct RunOptions {
   std::string kill_on_file;  // SIGKILL (a crash: nothing more is written) once this file of the tree exists
   int kill_after_ms = -1;    // SIGKILL once this long has passed (to the millisecond), if not negative
   std::function<void(int pid)> while_running;  // called about every 20 ms with the runtime's process id
+  std::string executable = "talvon";  // the runtime run, in the tree (MakeInstalled's is usr/bin/talvon)
 
   // Close the window once the runtime has shown a frame: the recording
   // driver then reports every flip on standard error.
@@ -52,6 +53,11 @@ class RuntimeTree {
   std::string WriteGame(const std::string& name, const std::string& script, const std::string& extra_inf = "") const;
 
   RunResult Run(const RunOptions& options = {}) const;
+
+  // Lays the tree out as installed under usr/ of the tree (the runtime as
+  // usr/bin/talvon, the rest under usr/share/talvon, engine.ini copied and
+  // system/ linked), all of it writable as root's is.
+  void MakeInstalled() const;
 
  private:
   std::string path_;
