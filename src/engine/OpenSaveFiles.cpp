@@ -3,15 +3,17 @@
 #include <algorithm>
 
 #include "platform/host/FileSystem.h"
+#include "platform/host/GameFiles.h"
 
 namespace talvon {
 
 SaveFile* OpenSaveFiles::Open(const std::string& name) {
-  if (!SaveFile::IsSafeName(name)) return nullptr;
-  const std::string key = host::LowerCase(name);
+  const std::string path = host::SavePath(name);
+  if (path.empty()) return nullptr;
+  const std::string key = host::LowerCase(path);
   auto open = std::find_if(files_.begin(), files_.end(), [&](const Entry& entry) { return entry.key == key; });
   if (open == files_.end()) {
-    std::unique_ptr<SaveFile> file = SaveFile::Open(name);
+    std::unique_ptr<SaveFile> file = SaveFile::Open(path);
     if (!file) return nullptr;
     open = files_.insert(files_.end(), Entry{key, std::move(file), 0});
   }

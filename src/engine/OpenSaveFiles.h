@@ -20,9 +20,10 @@ class OpenSaveFiles {
  public:
   static constexpr uint32_t kWriteDelayMs = 1000;
 
-  // The file of that name, loaded on its first opening, with one more holder;
-  // null for a name that would leave the save directory, and when the file
-  // or the directory is a symbolic link.
+  // The file of that name (names that host::SavePath makes one are one
+  // file), loaded on its first opening, with one more holder; null for a
+  // name that would leave the save directory, and when the file, a folder on
+  // its way or the directory is a symbolic link.
   SaveFile* Open(const std::string& name);
 
   // One holder less; the last one writes the file if it changed, and frees it.
@@ -33,7 +34,7 @@ class OpenSaveFiles {
 
  private:
   struct Entry {
-    std::string key;  // the name, lower case: names differing in case are one file
+    std::string key;  // the host::SavePath(), lower case: names differing in case are one file
     std::unique_ptr<SaveFile> file;
     int holders = 0;
   };

@@ -5,22 +5,23 @@
 #include <cstring>
 
 #include "platform/host/Clock.h"
-#include "platform/host/FileSystem.h"
 #include "platform/host/Terminal.h"
 
 namespace talvon {
 
-bool SaveFile::IsSafeName(const std::string& name) { return host::IsPlainFileName(name); }
+bool SaveFile::IsSafeName(const std::string& name) { return !host::SavePath(name).empty(); }
 
 // A save written under another case of the same name (or in a directory
 // Save) is the same file to a game made where case is ignored.
 std::unique_ptr<SaveFile> SaveFile::Open(const std::string& name) {
+  const std::string path = host::SavePath(name);
+  if (path.empty()) return nullptr;
   host::SaveDirectory directory = host::SaveDirectory::Open();
   if (!directory.IsOpen()) return nullptr;
-  const std::string found = directory.Match(name);
-  const host::FileDescriptor file = directory.OpenFile(found);
-  if (!file && errno != ENOENT) return nullptr;  // a link, or what can't be read
-  std::unique_ptr<SaveFile> save(new SaveFile(std::move(directory), found));
+  const host::FileDescriptor file = directory.OpenFile(path);
+  // Missing, or below what is no directory: new (and, if so, unwritable).
+  if (!file && errno != ENOENT && errno != ENOTDIR) return nullptr;  // a link, or what can't be read
+  std::unique_ptr<SaveFile> save(new SaveFile(std::move(directory), path));
   if (!save->config_.LoadWhole(file)) return nullptr;
   return save;
 }

@@ -15,17 +15,18 @@ namespace talvon {
 
 class SaveFile {
  public:
-  // Whether a script's file name names a file directly inside the save
-  // directory, as the file system can hold it: a plain name of at most 255
-  // bytes, with no directory part, not "." or "..".
+  // Whether a script's file name names a file inside the save directory
+  // (host::SavePath): "slots/1.sav", "a\b.sav" and "slots/../1.sav" do,
+  // "../x" and "/x" don't.
   static bool IsSafeName(const std::string& name);
 
   // The save file of that (safe) name, loaded, found in the save directory
   // ignoring case, the directory made if needed; a file that does not exist
-  // yet gives an empty one. Null when the directory or the file is a
-  // symbolic link (a link is neither read nor replaced), the directory
-  // can't be made, or the file can't be read whole (it is then kept, not
-  // taken for empty and replaced).
+  // yet gives an empty one, and the directories on its way are made when it
+  // is written. Null for an unsafe name, when the directory, the file or a
+  // directory on the way is a symbolic link (a link is neither read nor
+  // replaced), the directory can't be made, or the file can't be read whole
+  // (it is then kept, not taken for empty and replaced).
   static std::unique_ptr<SaveFile> Open(const std::string& name);
 
   // Writes the whole file to a new temporary file in the save directory and
@@ -48,7 +49,7 @@ class SaveFile {
   SaveFile(host::SaveDirectory directory, std::string name);
 
   host::SaveDirectory directory_;
-  std::string name_;  // as the directory holds it
+  std::string name_;  // its host::SavePath()
   ConfigFile config_{ConfigKind::kSave};
   bool changed_ = false;
   uint32_t changed_since_ = 0;  // host::GetTime() of the oldest unwritten change, or of the last failed write

@@ -50,8 +50,9 @@ std::string FindGameDirectory(const std::string& game, const std::string& start_
   const auto is_game = [](const std::string& path) {
     return host::IsDirectory(path) || (host::GameArchive::IsArchiveName(path) && host::FileExists(path));
   };
-  for (const std::string& games : host::GameDirectories()) {
-    for (const char* ending : {"", ".zip", ".talvon"}) {
+  // The name as given, in either directory, before a name it is the start of.
+  for (const char* ending : {"", ".zip", ".talvon"}) {
+    for (const std::string& games : host::GameDirectories()) {
       const std::string path = host::ResolvePath(games + "/" + game + ending);
       if (is_game(path)) return path;
     }

@@ -255,14 +255,20 @@ TEST(Game, SaveFilesHoldTypedValues) {
 }
 
 TEST(Game, SaveNamesCannotLeaveTheSaveDirectory) {
-  for (const char* name : {"../../x", "sub/x", "..\\\\x", "/tmp/talvon-escape"}) {
+  for (const std::string name : {"../../x", "slots/../../x", "..\\x", "/tmp/talvon-escape", "out/x"}) {
     RuntimeTree tree;
-    tree.WriteGame("g", std::string("function game() { OpenFile('") + name + "').write('k', 1); }\n");
-    const std::string message = std::string("Error: Could not open file '") + name + "'";
+    std::string literal;  // as the script writes it
+    for (const char c : name) literal += c == '\\' ? std::string("\\\\") : std::string(1, c);
+    tree.WriteGame("g", "function game() { OpenFile('" + literal + "').write('k', 1); }\n");
+    std::filesystem::create_directories(tree / "games/g/save");
+    std::filesystem::create_directories(tree / "outside");
+    std::filesystem::create_symlink(tree / "outside", tree / "games/g/save/out");
     const test::RunResult result = RunGame(tree, "g", "Error: Could not open file");
-    EXPECT_NE(result.output.find("Error: Could not open file '"), std::string::npos) << name << result.output;
+    EXPECT_NE(result.output.find("Error: Could not open file '" + name + "'"), std::string::npos)
+        << name << result.output;
     EXPECT_FALSE(std::filesystem::exists(tree / "x"));
     EXPECT_FALSE(std::filesystem::exists(tree / "games/x"));
+    EXPECT_FALSE(std::filesystem::exists(tree / "outside/x"));
     EXPECT_FALSE(std::filesystem::exists("/tmp/talvon-escape"));
   }
 }

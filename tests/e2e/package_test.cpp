@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <map>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "support/TempDir.h"
 #include "support/ZipWriter.h"
@@ -139,6 +141,16 @@ void ExpectAPackageAsADistributionWantsIt(const InstalledRoot& root) {
   EXPECT_EQ(file.output.find("not stripped"), std::string::npos) << file.output;
 }
 
+// The directory of the player's saves that keeps the game's: named after
+// it, then '-' and a hash of where it is. Empty when there is not one alone.
+std::string SavesOf(const test::TempDir& home, const std::string& game) {
+  std::vector<std::string> found;
+  std::error_code none_yet;
+  for (const auto& entry : fs::directory_iterator(home / ".local/share/talvon/saves", none_yet))
+    if (entry.path().filename().string().rfind(game + "-", 0) == 0) found.push_back(entry.path());
+  return found.size() == 1 ? found[0] : "";
+}
+
 // A .talvon file opened as a desktop opens a document (gio open, what a
 // file manager's double click does), with the package's game type and
 // desktop entry registered in the player's data directory.
@@ -162,9 +174,10 @@ void ExpectAPackedGameOpensWithADoubleClick(const InstalledRoot& root, const tes
   EXPECT_NE(handler.output.find("Default application for"), std::string::npos) << handler.output;
   const Ran opened = Shell(env + "gio open " + (home / "Opened.talvon"));
   EXPECT_EQ(opened.status, 0) << opened.output;
-  const std::string save = share + "/talvon/saves/Opened/s";
-  for (int i = 0; i < 200 && test::ReadFile(save).empty(); ++i) usleep(100 * 1000);
-  EXPECT_EQ(test::ReadFile(save), "opened=1\n\n");
+  // The game runs apart from gio, which returns once it has started it.
+  std::string saved;
+  for (int i = 0; i < 200 && (saved = test::ReadFile(SavesOf(home, "Opened") + "/s")).empty(); ++i) usleep(100 * 1000);
+  EXPECT_EQ(saved, "opened=1\n\n");
 }
 
 // One package for every check: building it takes a while.
@@ -181,7 +194,7 @@ TEST(Package, InstallsAndPlaysAsAPlayerGetsIt) {
   test::TempDir home;
   const Ran demo = root.Play(home.Path(), "-game demo --replay " + std::string(TALVON_RECORDINGS) + "/demo-walk.txt");
   EXPECT_EQ(demo.status, 0) << demo.output;
-  EXPECT_EQ(test::ReadFile(home / ".local/share/talvon/saves/demo/world.dat"),
+  EXPECT_EQ(test::ReadFile(SavesOf(home, "demo") + "/world.dat"),
             "crystal=0\ncave_seen=1\nmap=cave.rmp\n\n")
       << demo.output;
 
@@ -193,7 +206,7 @@ TEST(Package, InstallsAndPlaysAsAPlayerGetsIt) {
                                "function game() { var f = OpenFile('s'); f.write('level', 3); ExitMessage('saved'); }"}}));
   const Ran quest = root.Play(home.Path(), "-game quest.zip");
   EXPECT_NE(quest.output.find("saved"), std::string::npos) << quest.output;
-  EXPECT_EQ(test::ReadFile(home / ".local/share/talvon/saves/quest/s"), "level=3\n\n");
+  EXPECT_EQ(test::ReadFile(SavesOf(home, "quest") + "/s"), "level=3\n\n");
   ExpectAPackedGameOpensWithADoubleClick(root, home);
 
   EXPECT_EQ(Snapshot(root.Path()), installed);  // nothing under the root changed

@@ -2,9 +2,14 @@
 // objects a game opens on it, and on the disk soon after every change.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <map>
+#include <string>
+
 #include "support/PreviousSave.h"
 #include "support/RuntimeTree.h"
 #include "support/TempDir.h"
+#include "support/ZipWriter.h"
 
 namespace talvon {
 namespace {
@@ -135,6 +140,79 @@ function game() {
   const test::RunResult second = tree.Run(options);
   EXPECT_NE(second.output.find("all read back, level 3"), std::string::npos) << second.output.substr(0, 2000);
   EXPECT_EQ(test::ReadFile(tree / "games/g/save/old"), previous);
+}
+
+// Names with folders, written with '\\' or '..' or in another case, as
+// games made where case was ignored write them: one file each, in folders
+// inside save/.
+TEST(Saves, NamesWithFoldersSaveInFoldersInsideSave) {
+  RuntimeTree tree;
+  tree.WriteGame("g",
+                 "function game() {\n"
+                 "  var f = OpenFile('slots/1.sav');\n"
+                 "  f.write('n', f.read('n', 0) + 1);\n"
+                 "  OpenFile('a\\\\b.sav').write('k', 1);\n"
+                 "  OpenFile('slots/../top.sav').write('k', 2);\n"
+                 "  ExitMessage('n ' + OpenFile('SLOTS\\\\1.SAV').read('n', 0));\n"
+                 "}\n");
+  RunOptions options = GameOptions();
+  options.args.push_back("--headless");
+  EXPECT_NE(tree.Run(options).output.find("n 1"), std::string::npos);
+  const test::RunResult second = tree.Run(options);
+  EXPECT_NE(second.output.find("n 2"), std::string::npos) << second.output;
+  EXPECT_EQ(test::ReadFile(tree / "games/g/save/slots/1.sav"), "n=2\n\n");
+  EXPECT_EQ(test::ReadFile(tree / "games/g/save/a/b.sav"), "k=1\n\n");
+  EXPECT_EQ(test::ReadFile(tree / "games/g/save/top.sav"), "k=2\n\n");
+}
+
+// Every file of a tree with what it holds (a link: where it leads).
+std::map<std::string, std::string> Snapshot(const std::string& root) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+    const std::string path = entry.path();
+    files[path] = entry.is_symlink()          ? "-> " + std::filesystem::read_symlink(path).string()
+                  : entry.is_regular_file() ? test::ReadFile(path)
+                                            : "directory";
+  }
+  return files;
+}
+
+const char kCountingGame[] =
+    "function game() {\n"
+    "  var f = OpenFile('progress');\n"
+    "  f.write('runs', f.read('runs', 0) + 1);\n"
+    "  ExitMessage('played ' + f.read('runs', 0));\n"
+    "}\n";
+
+// An installed runtime writes nothing into its tree, even where it could
+// (run as root, as here): its games keep their saves with the player, apart
+// from those of a zip named like one of them. What an earlier release saved
+// into the game's own save directory, as root could, is found there.
+TEST(Saves, InstalledGamesSaveWithThePlayerEvenWhereTheTreeIsWritable) {
+  RuntimeTree tree;
+  tree.MakeInstalled();
+  tree.Write("usr/share/talvon/games/demo/game.inf", "name=Demo\nscript=main.js\n");
+  tree.Write("usr/share/talvon/games/demo/scripts/main.js", kCountingGame);
+  tree.Write("usr/share/talvon/games/demo/save/progress", "runs=5\n");
+  std::filesystem::create_directories(tree / ".player/data/talvon/games");
+  ASSERT_TRUE(test::WriteZip(tree / ".player/data/talvon/games/demo.zip",
+                             {{"game.inf", "name=Not the demo\nscript=main.js\n"}, {"scripts/main.js", kCountingGame}}));
+  const auto installed = Snapshot(tree / "usr/share/talvon");
+  RunOptions options;
+  options.program = "usr/bin/talvon";
+  options.args = {"--headless", "-game", "demo"};
+  EXPECT_NE(tree.Run(options).output.find("played 6"), std::string::npos);
+  const test::RunResult again = tree.Run(options);
+  EXPECT_NE(again.output.find("played 7"), std::string::npos) << again.output;
+  options.args = {"--headless", "-game", "demo.zip"};
+  EXPECT_NE(tree.Run(options).output.find("played 1"), std::string::npos);
+  EXPECT_EQ(Snapshot(tree / "usr/share/talvon"), installed);
+  size_t saves = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(tree / ".player/data/talvon/saves")) {
+    EXPECT_EQ(entry.path().filename().string().rfind("demo-", 0), 0u) << entry.path();
+    ++saves;
+  }
+  EXPECT_EQ(saves, 2u);
 }
 
 }  // namespace

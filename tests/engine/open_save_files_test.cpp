@@ -48,6 +48,8 @@ TEST_F(OpenSaveFilesTest, ObjectsOfOneNameShareOneFile) {
   Set(first, 1);
   SaveFile* second = files_.Open("S");  // one file where case is ignored
   EXPECT_EQ(second, first);
+  EXPECT_EQ(files_.Open("slots\\..\\s"), first);  // and where '..' is applied
+  files_.Close(first);
   Set(second, 2);
   SaveFile* reader = files_.Open("s");
   EXPECT_EQ(Get(reader), 2);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/host/FileSystem.h"
+#include "platform/host/GameFiles.h"
 #include "support/TempDir.h"
 
 namespace talvon {
@@ -30,13 +31,39 @@ class SaveFileTest : public testing::Test {
   std::string old_cwd_;
 };
 
-TEST(SaveFileNames, OnlyPlainNamesTheFileSystemCanHoldAreSafe) {
-  const std::vector<std::string> safe = {"save.dat", "slot 1", "..hidden", "a.b.c", std::string(255, 'x')};
-  for (const std::string& name : safe) EXPECT_TRUE(SaveFile::IsSafeName(name)) << name;
-  const std::vector<std::string> unsafe = {"", ".", "..",          "../x", "../../x", "a/b", "a\\b", "/etc/passwd",
-                                           "\\x", std::string(256, 'x')};
-  for (const std::string& name : unsafe) EXPECT_FALSE(SaveFile::IsSafeName(name)) << name;
-  EXPECT_FALSE(SaveFile::IsSafeName(std::string("a\0/../b", 7)));
+// Any name an old game could give that stays inside save/, with '\' read
+// as '/' and "." and ".." applied; nothing that leads out.
+TEST(SaveFileNames, NamesInsideTheSaveDirectoryAreSafe) {
+  const struct {
+    std::string name;
+    std::string path;  // empty: not safe
+  } cases[] = {
+      {"save.dat", "save.dat"},
+      {"slot 1", "slot 1"},
+      {"..hidden", "..hidden"},
+      {std::string(255, 'x'), std::string(255, 'x')},
+      {"slots/1.sav", "slots/1.sav"},
+      {"a\\b.sav", "a/b.sav"},
+      {"slots/../1.sav", "1.sav"},
+      {"./slots//2.sav/", "slots/2.sav"},
+      {"", ""},
+      {".", ""},
+      {"..", ""},
+      {"slots/..", ""},
+      {"../x", ""},
+      {"slots/../../x", ""},
+      {"..\\x", ""},
+      {"/etc/passwd", ""},
+      {"\\x", ""},
+      {std::string(256, 'x'), ""},
+      {"slots/" + std::string(256, 'x'), ""},
+      {std::string(2048, 'a') + "/" + std::string(2047, 'b'), ""},  // 4096 bytes
+      {std::string("a\0/../b", 7), ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(host::SavePath(c.name), c.path) << c.name;
+    EXPECT_EQ(SaveFile::IsSafeName(c.name), !c.path.empty()) << c.name;
+  }
 }
 
 TEST_F(SaveFileTest, OpeningMakesTheDirectoryAndReadsWhatIsThere) {
@@ -65,6 +92,25 @@ TEST_F(SaveFileTest, NamesAndTheDirectoryAreFoundIgnoringCase) {
   EXPECT_FALSE(std::filesystem::exists("save"));  // no second directory beside Save
 }
 
+// A name with folders is read where they are, in any case, and the folders
+// are made only when it is written; a regular file on the way leaves the
+// save new and unwritable, as it always was.
+TEST_F(SaveFileTest, NamesWithFoldersAreFilesInFolders) {
+  const std::unique_ptr<SaveFile> fresh = SaveFile::Open("Slots\\1.sav");
+  ASSERT_TRUE(fresh);
+  EXPECT_TRUE(std::filesystem::is_empty("save"));
+  fresh->GetConfig().WriteInt("", "level", 2);
+  ASSERT_TRUE(fresh->Write());
+  EXPECT_EQ(test::ReadFile("save/Slots/1.sav"), "level=2\n\n");
+  int level = 0;
+  SaveFile::Open("slots/new/../1.SAV")->GetConfig().ReadInt("", "level", level, 0);
+  EXPECT_EQ(level, 2);
+  const std::unique_ptr<SaveFile> blocked = SaveFile::Open("slots/1.sav/2.sav");
+  ASSERT_TRUE(blocked);
+  EXPECT_TRUE(blocked->GetConfig().Sections().empty());
+  EXPECT_FALSE(blocked->Write());
+}
+
 // A link in the save directory is neither read nor replaced, and a linked
 // save directory is not used at all: the game can't open the file.
 TEST_F(SaveFileTest, LinksAreNeitherReadNorReplaced) {
@@ -77,6 +123,11 @@ TEST_F(SaveFileTest, LinksAreNeitherReadNorReplaced) {
   std::filesystem::create_symlink(dir_ / "home", "save");
   EXPECT_FALSE(SaveFile::Open(".bashrc"));
   EXPECT_FALSE(SaveFile::Open("new"));
+  std::filesystem::remove("save");
+  std::filesystem::create_directories("save");
+  std::filesystem::create_symlink(dir_ / "home", "save/home");
+  EXPECT_FALSE(SaveFile::Open("home/.bashrc"));
+  EXPECT_FALSE(SaveFile::Open("HOME/new"));
   EXPECT_EQ(test::ReadFile(dir_ / "home/.bashrc"), "level=3\n");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_ / "home"), {}), 1);
 }

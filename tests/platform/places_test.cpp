@@ -3,34 +3,17 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
+#include "support/Environment.h"
 #include "support/TempDir.h"
 
 namespace talvon {
 namespace {
 
-// Sets environment variables for one test and puts them back after.
-class Environment {
- public:
-  void Set(const char* name, const char* value) {
-    const char* old = std::getenv(name);
-    saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
-    value ? setenv(name, value, 1) : unsetenv(name);
-  }
-  ~Environment() {
-    for (auto it = saved_.rbegin(); it != saved_.rend(); ++it)
-      it->second ? setenv(it->first.c_str(), it->second->c_str(), 1) : unsetenv(it->first.c_str());
-  }
-
- private:
-  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
-};
+using test::Environment;
 
 TEST(Places, ThePlayersDirectoriesFollowXdg) {
   Environment env;
@@ -60,6 +43,38 @@ TEST(Places, SettingsAreReadFromThePlayersCopyAndAlwaysWrittenThere) {
   // Once there, the player's copy is read, wherever the runtime is.
   dir.Write("config/talvon/engine.ini", "[Video]\nDriver=mine.so\n");
   EXPECT_EQ(host::SettingsToRead(runtime), dir / "config/talvon/engine.ini");
+}
+
+// The directory a game's saves go to when it can't keep them: a safe name
+// of its own, the same for the same place however often the game there is
+// replaced, and one for each place.
+TEST(Places, EveryGameHasASafeSaveDirectoryOfItsOwn) {
+  // Fixed for good: a new hash would leave every player's saves behind.
+  EXPECT_EQ(host::PlayerSavesName("/usr/share/talvon/games/demo"), "demo-f0856ebf3589ef19");
+  EXPECT_EQ(host::PlayerSavesName("/usr/share/talvon/games/demo.zip"), "demo-0b4cb73fa9907fe4");
+  const struct {
+    const char* path;
+    const char* name;  // before the hash
+  } cases[] = {
+      {"/games/Quest.ZIP", "Quest"},
+      {"/games/...zip", "%2E."},
+      {"/games/..zip", "%2E"},
+      {"/games/.zip", "game"},
+      {"/", "game"},
+      {"/games/.hidden", "%2Ehidden"},
+      {"/games/M\xc3\xb6kki 100%", "M%C3%B6kki%20100%25"},
+      {"/games/a\\b:c", "a%5Cb%3Ac"},
+  };
+  for (const auto& c : cases) {
+    const std::string name = host::PlayerSavesName(c.path);
+    EXPECT_EQ(name.substr(0, name.size() - 17), c.name) << c.path;
+    EXPECT_TRUE(host::IsPlayerSavesName(name)) << name;
+  }
+  const std::string long_name = host::PlayerSavesName("/games/" + std::string(300, '\xff'));
+  EXPECT_EQ(long_name.size(), 63u + 17u);  // 21 whole escapes
+  EXPECT_NE(host::PlayerSavesName("/a/demo"), host::PlayerSavesName("/b/demo"));
+  for (const char* name : {"demo", "demo-f0856ebf3589ef1", "demo-F0856EBF3589EF19", "demof0856ebf3589ef19"})
+    EXPECT_FALSE(host::IsPlayerSavesName(name)) << name;
 }
 
 }  // namespace

@@ -37,7 +37,7 @@ void LinkTree(const fs::path& from, const fs::path& to) {
   }
 }
 
-[[noreturn]] void ExecRuntime(const std::string& exe, const RunOptions& options, int out_fd) {
+[[noreturn]] void ExecRuntime(const std::string& tree, const RunOptions& options, int out_fd) {
   dup2(out_fd, STDOUT_FILENO);
   dup2(out_fd, STDERR_FILENO);
   const int null_fd = open("/dev/null", O_RDONLY);
@@ -46,7 +46,7 @@ void LinkTree(const fs::path& from, const fs::path& to) {
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   // The player's data and settings stay inside the tree, apart from the
   // machine's own player.
-  const std::string tree = fs::path(exe).parent_path().string();
+  const std::string exe = tree + "/" + options.program;
   setenv("XDG_DATA_HOME", (tree + "/.player/data").c_str(), 1);
   setenv("XDG_CONFIG_HOME", (tree + "/.player/config").c_str(), 1);
   for (const auto& [name, value] : options.env) setenv(name.c_str(), value.c_str(), 1);
@@ -84,6 +84,14 @@ std::string RuntimeTree::Write(const std::string& name, const std::string& conte
   return full;
 }
 
+void RuntimeTree::MakeInstalled() const {
+  fs::create_directories(*this / "usr/bin");
+  fs::create_directories(*this / "usr/share/talvon/games");
+  fs::create_hard_link(fs::path(TALVON_DIST) / "talvon", *this / "usr/bin/talvon");
+  fs::create_directory_symlink(*this / "system", *this / "usr/share/talvon/system");
+  fs::copy_file(*this / "engine.ini", *this / "usr/share/talvon/engine.ini");
+}
+
 std::string RuntimeTree::WriteGame(const std::string& name, const std::string& script,
                                    const std::string& extra_inf) const {
   const std::string directory = "games/" + name;
@@ -99,7 +107,7 @@ RunResult RuntimeTree::Run(const RunOptions& options) const {
   const pid_t child = fork();
   if (child == 0) {
     close(pipe_fds[0]);
-    ExecRuntime(*this / options.program, options, pipe_fds[1]);
+    ExecRuntime(path_, options, pipe_fds[1]);
   }
   close(pipe_fds[1]);
   const long long start = NowMs();

@@ -16,7 +16,9 @@ struct RunResult {
 };
 
 struct RunOptions {
-  std::string program = "talvon";  // of the tree: the runtime, or a tool linked beside it
+  // What is run, by its path in the tree: the runtime, a tool linked beside
+  // it, or MakeInstalled's usr/bin/talvon.
+  std::string program = "talvon";
   std::vector<std::string> args;
   std::vector<std::pair<std::string, std::string>> env;  // added to the test's environment
   int timeout_ms = 60000;  // then killed; generous, for the sanitizer build
@@ -53,6 +55,11 @@ class RuntimeTree {
   std::string WriteGame(const std::string& name, const std::string& script, const std::string& extra_inf = "") const;
 
   RunResult Run(const RunOptions& options = {}) const;
+
+  // Lays the tree out as installed under usr/ of the tree (the runtime as
+  // usr/bin/talvon, the rest under usr/share/talvon, engine.ini copied and
+  // system/ linked), all of it writable as root's is.
+  void MakeInstalled() const;
 
  private:
   std::string path_;

@@ -148,7 +148,7 @@ TEST(CheckTool, NamesEachFaultOfABrokenGame) {
       "/scripts/main.js:3: error: LoadImage(\"nothere.png\"): no image 'nothere.png' in images/",
       "/scripts/main.js:4: warning: SetFont(\"MAIN.RFN\"): the file is 'fonts/main.rfn'",
       "/sounds/noise.wav: error: the runtime does not load this sound",
-      "/scripts/main.js:6: error: OpenFile(\"../escape\"): a save file's name is a plain file name",
+      "/scripts/main.js:6: error: OpenFile(\"../escape\"): a save file's name names a file inside save/",
       "/scripts/main.js:7: error: ChangeMap(\"lost.rmp\"): no map 'lost.rmp' in maps/",
       "/scripts/lib.js:2: error: SyntaxError",
       "/images/bad.png: error: the runtime does not load this image",

@@ -48,7 +48,7 @@ const char kUsage[] =
     "               game(); a file name given as it is to LoadImage, SetFont,\n"
     "               SetWindowStyle, AddPartyCharacter, ChangeMap, ChangeMusic,\n"
     "               PlaySound, PlayAnimation, RequireScript or EvaluateScript names\n"
-    "               a file the game may read, and OpenFile a plain file name\n"
+    "               a file the game may read, and OpenFile a file inside save/\n"
     "  maps         each loads; its music, script and spritesets are there; warps\n"
     "               lead to maps that load; triggers and doodads call functions\n"
     "               their map's script defines; entities stand on the map's layers\n"
@@ -323,8 +323,8 @@ void GameChecker::CheckNames(const std::string& file, const ScriptScan& scan) {
     const std::string what = call.function + "(\"" + Excerpt(call.name) + "\")";
     if (call.function == kOpenFile) {
       if (!SaveFile::IsSafeName(call.name)) {
-        findings_.Error(file, call.line, what + ": a save file's name is a plain file name, without '/', '\\' "
-                                                "or '..'");
+        findings_.Error(file, call.line, what + ": a save file's name names a file inside save/, not one outside "
+                                                "(by '..' or an absolute name)");
       }
       continue;
     }

@@ -92,15 +92,24 @@ std::string MatchEntry(int directory, const std::string& name) {
   struct stat info {};
   if (name.empty() || name == "." || name == ".." || fstatat(directory, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0)
     return name;
+  for (const std::string& entry : ListEntries(directory))
+    if (EqualsIgnoringCase(entry, name)) return entry;
+  return name;
+}
+
+std::vector<std::string> ListEntries(int directory) {
+  std::vector<std::string> names;
   const int listing = openat(directory, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   std::unique_ptr<DIR, int (*)(DIR*)> dir(listing >= 0 ? fdopendir(listing) : nullptr, closedir);
   if (!dir) {
     if (listing >= 0) close(listing);
-    return name;
+    return names;
   }
-  while (const dirent* entry = readdir(dir.get()))
-    if (EqualsIgnoringCase(entry->d_name, name)) return entry->d_name;
-  return name;
+  while (const dirent* entry = readdir(dir.get())) {
+    const std::string name = entry->d_name;
+    if (name != "." && name != "..") names.push_back(name);
+  }
+  return names;
 }
 
 std::string ResolvePath(const std::string& path) {
@@ -122,14 +131,14 @@ std::string ResolvePath(const std::string& path) {
 }
 
 std::vector<std::string> ListDirectory(const std::string& path, bool directories_only) {
-  std::vector<std::string> names;
-  std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(path.c_str()), closedir);
-  if (!dir) return names;
-  while (const dirent* entry = readdir(dir.get())) {
-    const std::string name = entry->d_name;
-    if (name == "." || name == "..") continue;
-    if (directories_only && !IsDirectory(path + "/" + name)) continue;
-    names.push_back(name);
+  const int directory = open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (directory < 0) return {};
+  std::vector<std::string> names = ListEntries(directory);
+  close(directory);
+  if (directories_only) {
+    names.erase(std::remove_if(names.begin(), names.end(),
+                               [&](const std::string& name) { return !IsDirectory(path + "/" + name); }),
+                names.end());
   }
   std::sort(names.begin(), names.end());
   return names;

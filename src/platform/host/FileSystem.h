@@ -39,6 +39,10 @@ bool EndsWithIgnoringCase(const std::string& name, const std::string& ending);
 // itself when it exists as written (a symbolic link counts) or nothing matches.
 std::string MatchEntry(int directory, const std::string& name);
 
+// Names of the entries of an open directory (no "." or ".."), in the
+// directory's order; empty if it can't be read.
+std::vector<std::string> ListEntries(int directory);
+
 // Names of the entries of a directory (no "." or ".."), sorted; empty if it
 // can't be read.
 std::vector<std::string> ListDirectory(const std::string& path, bool directories_only = false);

@@ -15,6 +15,8 @@
 
 #include "platform/host/FileSystem.h"
 #include "platform/host/GameArchive.h"
+#include "platform/host/OldSaves.h"
+#include "platform/host/PathWalk.h"
 #include "platform/host/Places.h"
 
 namespace talvon::host {
@@ -42,15 +44,23 @@ namespace {
 using Parts = std::vector<std::string>;
 
 // A directory names may lead into: its absolute path as the runtime reached
-// it, split into parts, and its real path for the fallback's prefix check.
-// The links of the runtime's own system directory are the installer's and
-// lead wherever they lead; a game's own links must stay inside the game.
+// it, split into parts. The links of the runtime's own system directory are
+// the installer's and lead wherever they lead; a game's own links must stay
+// inside the game.
 struct Root {
   Parts parts;
-  std::string real;
   FileDescriptor fd;  // O_PATH: the directory every open starts from
   bool links_confined = true;
   std::shared_ptr<GameArchive> archive;  // instead of a directory, for a zipped game
+};
+
+// The confined game, and where it keeps its saves when it can't keep them
+// itself.
+struct Game {
+  Root root;
+  bool installed = false;  // inside the installed runtime's tree, which is never written
+  std::string saves_name;  // of PlayerDataDirectory()/saves: PlayerSavesName()
+  std::string old_saves_name;  // of saves/, where earlier releases kept them; empty if unsafe to take
 };
 
 // What one file of a zipped game may take in memory: the most any reader
@@ -58,9 +68,8 @@ struct Root {
 constexpr size_t kMaxArchiveFileBytes = 256u << 20;
 
 Root system_root;
-std::optional<Root> game_root;  // while a game is confined
-std::string player_saves;       // where its saves go when it can't keep them itself
-bool realpath_fallback = false;
+std::optional<Game> game;  // while one is confined
+bool component_walk = false;  // openat2 is missing
 
 std::string Join(const Parts& parts, size_t from = 0) {
   std::string path;
@@ -79,10 +88,13 @@ Root MakeRoot(const std::string& directory, std::string* error = nullptr) {
     if (!root.archive && error) *error = reason;
     return root;
   }
-  char real[PATH_MAX];
-  root.real = realpath(absolute.c_str(), real) ? real : absolute;
   root.fd = FileDescriptor(open(absolute.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
   return root;
+}
+
+std::string RealPath(const std::string& path) {
+  char real[PATH_MAX];
+  return realpath(path.c_str(), real) ? real : path;
 }
 
 // The path below root of a path given by its parts, if it is below it.
@@ -98,41 +110,33 @@ bool IsWithin(const std::string& path, const std::string& directory) {
          (path.size() == directory.size() || path[directory.size()] == '/');
 }
 
-// Opens path, relative to root. Below a game it never leaves the game: every
-// link on the way is followed only while it stays inside. The kernel checks
-// that as it resolves (openat2), so nothing can be swapped between a check
-// and the open; without openat2, the real path is checked and the last part
-// opened without following a link.
-int OpenBeneath(const Root& root, const std::string& path, int flags) {
+// The kernel's resolution of a whole name as written. Below a game every
+// link on the way is followed only while it stays inside, which the kernel
+// checks as it resolves (openat2), so nothing can be swapped between a
+// check and the open.
+int OpenWhole(const Root& root, const std::string& path, int flags) {
   const char* name = path.empty() ? "." : path.c_str();
   if (!root.links_confined) return openat(root.fd.Get(), name, flags | O_CLOEXEC);
-  if (!realpath_fallback) {
-    open_how how{};
-    how.flags = static_cast<uint64_t>(flags | O_CLOEXEC);
-    how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
-    const long fd = syscall(SYS_openat2, root.fd.Get(), name, &how, sizeof how);
-    if (fd >= 0 || errno != ENOSYS) return static_cast<int>(fd);
-    realpath_fallback = true;
-  }
-  char real[PATH_MAX];
-  if (!realpath((root.real + "/" + path).c_str(), real)) return -1;
-  if (!IsWithin(real, root.real)) {
-    errno = EXDEV;
+  if (component_walk) {
+    errno = ENOSYS;
     return -1;
   }
-  return open(real, flags | O_NOFOLLOW | O_CLOEXEC);
+  open_how how{};
+  how.flags = static_cast<uint64_t>(flags | O_CLOEXEC);
+  how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
+  const long fd = syscall(SYS_openat2, root.fd.Get(), name, &how, sizeof how);
+  if (fd < 0 && errno == ENOSYS) component_walk = true;
+  return static_cast<int>(fd);
 }
 
-// The path below root with each part that does not exist as written replaced
-// by the entry that matches it ignoring case.
-std::string MatchCase(const Root& root, const Parts& parts) {
-  std::string matched;
-  for (const std::string& part : parts) {
-    const FileDescriptor directory(OpenBeneath(root, matched, O_PATH | O_DIRECTORY));
-    const std::string entry = directory ? MatchEntry(directory.Get(), part) : part;
-    matched += (matched.empty() ? "" : "/") + entry;
-  }
-  return matched;
+// Opens path, relative to root: as written, or, for a name that exists only
+// in another case and where openat2 is missing, a part at a time with the
+// same confinement.
+int OpenBeneath(const Root& root, const std::string& path, int flags) {
+  const int fd = OpenWhole(root, path, flags);
+  if (fd >= 0 || (errno != ENOENT && errno != ENOSYS)) return fd;
+  const WalkRules rules{root.links_confined ? Links::kFollowInside : Links::kFollow, false};
+  return WalkBeneath(root.fd.Get(), path, flags, rules);
 }
 
 FileDescriptor Refused() {
@@ -142,16 +146,20 @@ FileDescriptor Refused() {
 
 FileDescriptor OpenBelow(const Root& root, const std::string& path) {
   if (root.archive) return root.archive->OpenFile(path, kMaxArchiveFileBytes);
-  constexpr int kFlags = O_RDONLY | O_NONBLOCK;
-  int fd = OpenBeneath(root, path, kFlags);
-  if (fd < 0 && errno == ENOENT) {
-    Parts parts;
-    AppendPathParts(path, parts);
-    fd = OpenBeneath(root, MatchCase(root, parts), kFlags);
-  }
+  const int fd = OpenBeneath(root, path, O_RDONLY | O_NONBLOCK);
   // A name that leads out (EXDEV) or through a magic link (ELOOP) is missing.
   if (fd < 0 && (errno == EXDEV || errno == ELOOP)) errno = ENOENT;
   return FileDescriptor(fd);
+}
+
+// The name saves/ held the game's saves under in earlier releases: the
+// game's file name, an archive's without ".zip". Empty when that is no
+// plain name (it led elsewhere), or when it has the form of a
+// PlayerSavesName (taking it would take another game's saves).
+std::string OldSavesName(const Root& root) {
+  std::string name = root.parts.empty() ? "game" : root.parts.back();
+  if (root.archive) name.erase(name.size() - 4);
+  return IsPlainFileName(name) && !IsPlayerSavesName(name) ? name : "";
 }
 
 }  // namespace
@@ -162,25 +170,25 @@ void SetSystemDirectory(const std::string& path) {
 }
 
 GameConfinement::GameConfinement(const std::string& directory) {
-  game_root = MakeRoot(directory, &error_);
-  std::string name = game_root->parts.empty() ? "game" : game_root->parts.back();
-  if (game_root->archive) name.erase(name.rfind('.'));  // quest.zip keeps its saves in quest/
-  player_saves = PlayerDataDirectory() + "/saves/" + name;
+  game.emplace();
+  game->root = MakeRoot(directory, &error_);
+  const std::string real = RealPath("/" + Join(game->root.parts));
+  const std::string installed = InstalledTree();
+  game->installed = !installed.empty() && IsWithin(real, RealPath(installed));
+  game->saves_name = PlayerSavesName(real);
+  game->old_saves_name = OldSavesName(game->root);
 }
 
-GameConfinement::~GameConfinement() {
-  game_root.reset();
-  player_saves.clear();
-}
+GameConfinement::~GameConfinement() { game.reset(); }
 
 FileDescriptor OpenForReading(const std::string& path, Reach reach) {
   if (path.find('\0') != std::string::npos) return Refused();
   std::string written = path;
   std::replace(written.begin(), written.end(), '\\', '/');
-  if (!game_root) return FileDescriptor(open(ResolvePath(written).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-  Parts parts = written.empty() || written[0] != '/' ? game_root->parts : Parts();
+  if (!game) return FileDescriptor(open(ResolvePath(written).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  Parts parts = written.empty() || written[0] != '/' ? game->root.parts : Parts();
   if (!AppendPathParts(written, parts)) return Refused();
-  if (const auto below = Below(parts, *game_root)) return OpenBelow(*game_root, *below);
+  if (const auto below = Below(parts, game->root)) return OpenBelow(game->root, *below);
   if (reach == Reach::kGameAndSystem) {
     if (const auto below = Below(parts, system_root)) return OpenBelow(system_root, *below);
   }
@@ -205,9 +213,48 @@ bool ReadRegularFile(const FileDescriptor& file, std::vector<uint8_t>& data, siz
   return true;
 }
 
-void UseRealpathFallback(bool on) { realpath_fallback = on; }
+void UseComponentWalk(bool on) { component_walk = on; }
 
 namespace {
+
+// Whether a game keeps its saves in its own directory: its save directory
+// (or, while there is none, the game's) can be written. A linked save
+// directory counts as its own, so that it is refused rather than passed over.
+bool KeepsOwnSaves(int directory, const std::string& name) {
+  struct stat info {};
+  if (fstatat(directory, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) return faccessat(directory, ".", W_OK, 0) == 0;
+  return S_ISLNK(info.st_mode) || faccessat(directory, name.c_str(), W_OK, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+// The save directory name of directory, made when missing; never a link.
+FileDescriptor OpenSaveDirectoryIn(int directory, const std::string& name) {
+  mkdirat(directory, name.c_str(), 0755);
+  return FileDescriptor(openat(directory, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+}
+
+// Saves where earlier releases kept them stay the game's: saves/ under its
+// bare name moves to its own name (the first game of that name to open its
+// saves takes it), and what an installed game wrote into its own save
+// directory (where it could: run as root) is copied.
+void TakeOverOldSaves(int saves) {
+  if (!game->old_saves_name.empty() && MoveOldSaves(saves, game->old_saves_name, game->saves_name)) return;
+  if (!game->installed || !game->root.fd) return;
+  const std::string own = MatchEntry(game->root.fd.Get(), "save");
+  if (!KeepsOwnSaves(game->root.fd.Get(), own)) return;
+  const FileDescriptor from(openat(game->root.fd.Get(), own.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  if (from) CopyOldSaves(from.Get(), saves, game->saves_name);
+}
+
+// The game's directory in the player's saves, made when missing.
+FileDescriptor OpenPlayerSaves() {
+  const std::string path = PlayerDataDirectory() + "/saves";
+  if (!MakeDirectories(path)) return FileDescriptor();
+  const FileDescriptor saves(open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+  struct stat info {};
+  if (saves && fstatat(saves.Get(), game->saves_name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+    TakeOverOldSaves(saves.Get());
+  return saves ? OpenSaveDirectoryIn(saves.Get(), game->saves_name) : FileDescriptor();
+}
 
 constexpr const char* kTemporaryPrefix = ".talvon-save-";
 
@@ -223,63 +270,77 @@ int CreateTemporary(int directory, std::string& name) {
   return -1;
 }
 
-}  // namespace
-
-// A game keeps its saves in its own save directory when that can be written
-// (or made); an installed game, which can't, keeps them with the player.
-SaveDirectory SaveDirectory::Open() {
-  const bool archived = game_root && game_root->archive;
-  int game = game_root && !archived ? game_root->fd.Get() : AT_FDCWD;
-  std::string name = MatchEntry(game, "save");
+// Writes name of directory whole, through a temporary file renamed over it.
+int WriteWholeIn(int directory, const std::string& name, const std::function<bool(std::FILE*)>& write) {
   struct stat info {};
-  const bool own = !archived && (fstatat(game, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0
-                                     ? faccessat(game, name.c_str(), W_OK, AT_SYMLINK_NOFOLLOW) == 0 ||
-                                           S_ISLNK(info.st_mode)
-                                     : faccessat(game, ".", W_OK, 0) == 0);
-  FileDescriptor player;
-  if (!own && !player_saves.empty() && MakeDirectories(player_saves)) {
-    player = FileDescriptor(open(player_saves.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-    game = player.Get();
-    name = ".";
-  }
-  mkdirat(game, name.c_str(), 0755);
-  SaveDirectory save;
-  save.directory_ = FileDescriptor(openat(game, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-  return save;
-}
-
-std::string SaveDirectory::Match(const std::string& name) const { return MatchEntry(directory_.Get(), name); }
-
-FileDescriptor SaveDirectory::OpenFile(const std::string& name) const {
-  return FileDescriptor(openat(directory_.Get(), Match(name).c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
-}
-
-int SaveDirectory::WriteWhole(const std::string& name, const std::function<bool(std::FILE*)>& write) const {
-  const std::string target = Match(name);
-  struct stat info {};
-  if (fstatat(directory_.Get(), target.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(info.st_mode))
-    return ELOOP;
+  if (fstatat(directory, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(info.st_mode)) return ELOOP;
   std::string temporary;
-  const int fd = CreateTemporary(directory_.Get(), temporary);
+  const int fd = CreateTemporary(directory, temporary);
   if (fd < 0) return errno;
   std::FILE* out = fdopen(fd, "w");
   if (!out) {
     const int error = errno;
     close(fd);
-    unlinkat(directory_.Get(), temporary.c_str(), 0);
+    unlinkat(directory, temporary.c_str(), 0);
     return error;
   }
   errno = 0;
   const bool written = write(out);
   int error = errno;
   const bool closed = std::fclose(out) == 0;
-  if (written && closed && renameat(directory_.Get(), temporary.c_str(), directory_.Get(), target.c_str()) == 0) {
-    fsync(directory_.Get());  // the rename itself reaches the disk
+  if (written && closed && renameat(directory, temporary.c_str(), directory, name.c_str()) == 0) {
+    fsync(directory);  // the rename itself reaches the disk
     return 0;
   }
   if (written) error = errno;
-  unlinkat(directory_.Get(), temporary.c_str(), 0);
+  unlinkat(directory, temporary.c_str(), 0);
   return error != 0 ? error : EIO;
+}
+
+// Save files are reached without a link on the way, found ignoring case.
+constexpr WalkRules kReadSaves{Links::kRefuse, false};
+constexpr WalkRules kWriteSaves{Links::kRefuse, true};
+
+}  // namespace
+
+std::string SavePath(const std::string& name) {
+  constexpr size_t kMaxPathBytes = PATH_MAX - 1;
+  if (name.empty() || name.size() > kMaxPathBytes || name.find('\0') != std::string::npos) return "";
+  std::string written = name;
+  std::replace(written.begin(), written.end(), '\\', '/');
+  Parts parts;
+  if (written[0] == '/' || !AppendPathParts(written, parts) || parts.empty()) return "";
+  for (const std::string& part : parts)
+    if (!IsPlainFileName(part)) return "";
+  return Join(parts);
+}
+
+// A game keeps its saves in its own save directory when that can be written
+// (or made); an installed or zipped game, which can't, keeps them with the
+// player.
+SaveDirectory SaveDirectory::Open() {
+  SaveDirectory save;
+  const int own = game && !game->root.archive ? game->root.fd.Get() : AT_FDCWD;
+  const std::string name = MatchEntry(own, "save");
+  if (!game || (!game->root.archive && !game->installed && KeepsOwnSaves(own, name))) {
+    save.directory_ = OpenSaveDirectoryIn(own, name);
+  } else {
+    save.directory_ = OpenPlayerSaves();
+  }
+  return save;
+}
+
+FileDescriptor SaveDirectory::OpenFile(const std::string& path) const {
+  return FileDescriptor(WalkBeneath(directory_.Get(), path, O_RDONLY | O_NONBLOCK, kReadSaves));
+}
+
+int SaveDirectory::WriteWhole(const std::string& path, const std::function<bool(std::FILE*)>& write) const {
+  const size_t slash = path.rfind('/');
+  const std::string parent = slash == std::string::npos ? "" : path.substr(0, slash);
+  const FileDescriptor directory(WalkBeneath(directory_.Get(), parent, O_RDONLY | O_DIRECTORY, kWriteSaves));
+  if (!directory) return errno;
+  const std::string name = path.substr(slash + 1);
+  return WriteWholeIn(directory.Get(), MatchEntry(directory.Get(), name), write);
 }
 
 }  // namespace talvon::host

@@ -2,8 +2,8 @@
 // there. While a game is confined, every file the runtime reads for it is
 // opened beneath the game's directory or the runtime's system directory,
 // never through "..", an absolute name or a symbolic link leading elsewhere;
-// and it writes only files directly inside the game's save directory, never
-// through a link. A refused name fails as a missing file does (ENOENT), so
+// and it writes only files inside the game's save directory, never through
+// a link. A refused name fails as a missing file does (ENOENT), so
 // games see the messages they always saw.
 #pragma once
 
@@ -68,28 +68,40 @@ FileDescriptor OpenForReading(const std::string& path, Reach reach = Reach::kGam
 // closed descriptor, anything but a regular file, or a larger one.
 bool ReadRegularFile(const FileDescriptor& file, std::vector<uint8_t>& data, size_t max_bytes);
 
-// Kernels before 5.6 have no openat2; tests take the fallback on purpose.
-void UseRealpathFallback(bool on);
+// Kernels before 5.6 have no openat2, and the resolver then walks every
+// name a part at a time (found out at the first open); tests take that walk
+// on purpose.
+void UseComponentWalk(bool on);
+
+// A save file's name as the path below the save directory it names: '\' is
+// '/', and "." and ".." are applied. Empty when it names no file there: it
+// is empty, absolute, climbs out, holds a NUL or a part of over 255 bytes,
+// or is longer than 4095 bytes.
+std::string SavePath(const std::string& name);
 
 // The game's save directory: a directory named "save" (in any case) directly
 // inside the game's (the working directory when no game is confined), or,
-// for a game whose directory can't be written (installed, or zipped),
-// PlayerDataDirectory()/saves/<the game directory's name>.
+// for a game that can't keep its saves (zipped, installed, or in a directory
+// that can't be written), PlayerDataDirectory()/saves/PlayerSavesName().
+// That one, when it is new, takes over the game's saves from where earlier
+// releases kept them: PlayerDataDirectory()/saves/<the game's file name, an
+// archive's without .zip> moves to it, or, for an installed game, what its
+// own save directory holds is copied if this user could write there.
 class SaveDirectory {
  public:
   // Made when missing. Not open when it is a symbolic link or can't be made.
   static SaveDirectory Open();
   bool IsOpen() const { return static_cast<bool>(directory_); }
 
-  // The entry named like name ignoring case, or name itself when none is.
-  std::string Match(const std::string& name) const;
-  // A file of the directory for reading; fails (ELOOP) for a symbolic link.
-  FileDescriptor OpenFile(const std::string& name) const;
-  // Writes name whole: write fills a new temporary file of this directory,
-  // which is then renamed over name, so the old file stays whole until the
-  // new one is. A name that is a symbolic link is never replaced. 0, or the
-  // errno of what failed.
-  int WriteWhole(const std::string& name, const std::function<bool(std::FILE*)>& write) const;
+  // Paths are SavePath()s, each part found ignoring case; none may lead
+  // through a symbolic link (ELOOP).
+  // A file of the directory for reading.
+  FileDescriptor OpenFile(const std::string& path) const;
+  // Writes path whole, the directories on the way made as needed: write
+  // fills a new temporary file beside it, which is then renamed over it, so
+  // the old file stays whole until the new one is. 0, or the errno of what
+  // failed.
+  int WriteWhole(const std::string& path, const std::function<bool(std::FILE*)>& write) const;
 
  private:
   FileDescriptor directory_;

@@ -12,6 +12,10 @@ namespace talvon::host {
 
 // The directory holding system/, games/ and engine.ini.
 std::string RuntimeDirectory();
+// The runtime's tree when it is installed (../share/talvon beside the
+// executable), empty otherwise. Nothing is written into an installed tree,
+// whatever its permissions would allow (root may write anywhere).
+std::string InstalledTree();
 // $XDG_DATA_HOME/talvon, by default ~/.local/share/talvon: the player's
 // games (games/) and the saves of games that can't keep their own (saves/).
 std::string PlayerDataDirectory();
@@ -23,6 +27,16 @@ std::string PlayerConfigDirectory();
 std::string ConfigurationProgram();
 // Its file name, as messages name it to the player.
 std::string ConfigurationProgramName();
+// The directory of PlayerDataDirectory()/saves that keeps the saves of the
+// game at real_path (its directory or .zip, as realpath names it) when the
+// game can't keep its own: the game's file name (an archive's without
+// ".zip") as a safe directory name of at most 64 bytes (letters, digits,
+// '-', '_' and '.' but not first; any other byte %XX), then '-' and 16 hex
+// digits of a hash of the whole path. Games of one name in two places keep
+// apart; a game replaced by a newer one in its place keeps its saves.
+std::string PlayerSavesName(const std::string& real_path);
+// Whether a name has the form PlayerSavesName gives.
+bool IsPlayerSavesName(const std::string& name);
 
 // Where games are found, in order: the player's own (PlayerDataDirectory()/
 // games), then the runtime's (RuntimeDirectory()/games).
