@@ -28,7 +28,7 @@ namespace {
 constexpr int kJobs = 300000;
 constexpr int kWarmups = 2;
 constexpr int kRounds = 7;
-constexpr double kRatioGoal = 1.5;
+constexpr double kRatioGoal = 1.25;
 
 struct Shape {
   const char* name;

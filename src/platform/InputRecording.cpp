@@ -224,7 +224,8 @@ bool ShowsTheFrameBefore() {
     recording.shown.clear();
     return false;
   }
-  const bool same = composed == recording.shown;
+  const bool same = composed.size() == recording.shown.size() &&
+                    std::memcmp(composed.data(), recording.shown.data(), composed.size() * sizeof(RGBA)) == 0;
   recording.shown.swap(composed);
   return same;
 }

@@ -9,6 +9,8 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 
 #include "support/PeakMemory.h"
 #include "support/RuntimeTree.h"
@@ -60,6 +62,13 @@ TEST(RunningScript, RunawayAllocationEndsTheGameAsOutOfMemory) {
   EXPECT_NE(result.output.find(message), std::string::npos) << result.output;
 }
 
+// AddressSanitizer holds freed memory back from reuse (256 MB of it): held
+// to a little, the peak of a runtime built with it is the runtime's own.
+std::string WithSmallQuarantine() {
+  const char* set = std::getenv("ASAN_OPTIONS");
+  return (set && *set ? std::string(set) + ":" : std::string()) + "quarantine_size_mb=16";
+}
+
 // Jobs that each queue the next and keep nothing: the queue holds only the
 // pending one, and the collector keeps up while they run, so the runtime
 // stays small until the window's close ends it (at a leak of the jobs run,
@@ -79,6 +88,7 @@ TEST(RunningScript, EndlessPromiseJobsThatKeepNothingStayFlatUntilClosed) {
     tree.WriteGame("g", std::string(loop) + "\nfunction game() { }\n");
     RunOptions options;
     options.args = {"-game", "g", "--headless"};
+    options.env = {{"ASAN_OPTIONS", WithSmallQuarantine()}};
     const auto start = std::chrono::steady_clock::now();
     bool closed = false;
     options.while_running = [&](int pid) {
