@@ -7,6 +7,10 @@
 #include <sstream>
 #include <vector>
 
+#include "platform/Screen.h"
+#include "platform/StillPolling.h"
+#include "platform/VideoDriver.h"
+#include "platform/host/Clock.h"
 #include "platform/host/KeyMap.h"
 #include "shell/MessagePump.h"
 
@@ -63,6 +67,9 @@ struct Recording {
   std::vector<std::string> unread;  // recorded events no read has seen yet
   int stick_x = 0;
   int stick_y = 0;
+  StillPolling still;  // headless without a replay
+  std::vector<RGBA> shown;  // the last frame shown after a poll, while it may go on a span
+  std::vector<RGBA> composed;
 };
 
 Recording recording;
@@ -209,6 +216,23 @@ void DeliverThrough(unsigned long read) {
   EndRunWithError("Error: The game waits for a key, and a headless run has no keys (give it some with --replay FILE)");
 }
 
+// Whether the frame about to be shown is the one shown before it; a driver
+// that cannot read its frame shows a new one every time.
+bool ShowsTheFrameBefore() {
+  const int width = GetScreenWidth();
+  const int height = GetScreenHeight();
+  std::vector<RGBA>& composed = recording.composed;
+  composed.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
+  if (composed.empty() || !Video.DirectGrab || !Video.DirectGrab(0, 0, width, height, composed.data())) {
+    recording.shown.clear();
+    return false;
+  }
+  const bool same = composed.size() == recording.shown.size() &&
+                    std::memcmp(composed.data(), recording.shown.data(), composed.size() * sizeof(RGBA)) == 0;
+  recording.shown.swap(composed);
+  return same;
+}
+
 }  // namespace
 
 bool StartRecordingInput(const std::string& path, std::string& error) {
@@ -245,7 +269,10 @@ bool StartReplayingInput(const std::string& path, bool headless, std::string& er
 
 bool IsInputRecordedOrReplayed() { return recording.file || recording.replayed; }
 
-void StartWithoutInput() { recording.no_input = true; }
+void StartWithoutInput() {
+  recording.no_input = true;
+  recording.still = StillPolling(!host::WaitsInRealTime());
+}
 
 void FinishInputRecording() {
   if (!recording.file) return;
@@ -299,6 +326,19 @@ void OnInputWait() {
 
 void OnKeyAwaited() {
   if (recording.no_input) EndWithoutKeys();
+}
+
+void OnInputPolled() {
+  if (recording.no_input && recording.still.Polled(host::GetTime())) EndWithoutKeys();
+}
+
+void OnClockRead() { recording.still.Worked(); }
+
+void OnFrameComposed() {
+  if (!recording.no_input) return;
+  const bool polled = recording.still.PolledSinceFrame();
+  if (!polled) recording.shown.clear();  // not kept: the next frame is not compared with it
+  recording.still.Shown(polled && ShowsTheFrameBefore());
 }
 
 void ThroughRecordedSticks(int& x, int& y) {

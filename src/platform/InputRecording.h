@@ -31,7 +31,8 @@ bool IsInputRecordedOrReplayed();
 
 // A headless run without a replay: no input can ever come, so a wait for a
 // key (OnInputWait, OnKeyAwaited) ends the run at once, saying so, with exit
-// code 1.
+// code 1; a loop that only polls for input (OnInputPolled) ends it the
+// same way after a while.
 void StartWithoutInput();
 
 // Writes the end line and closes the recording; for every way the run ends.
@@ -51,6 +52,16 @@ void EndInputRead();
 void OnInputWait();
 // A loop that polls for a key (a menu, an animation) found none yet.
 void OnKeyAwaited();
+
+// A game's script polled its input (KeysLeft, KeyPressed, AnyKeyPressed, the
+// mouse). Headless without a replay, a game that has done nothing but poll
+// and show the same frame for a while (StillPolling.h) is waiting for input
+// that cannot come: the run ends as at a wait for a key.
+void OnInputPolled();
+// The script read the clock: a loop that does may wait for a time, not a key.
+void OnClockRead();
+// A frame is about to be shown (before the driver presents it).
+void OnFrameComposed();
 
 // The joystick and gamepad directions of this read: recorded when they
 // change, or, while a replay runs, replaced by the recorded ones.

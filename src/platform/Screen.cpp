@@ -140,6 +140,7 @@ void Flip() {
   if (screen.flips % 8 == 0) PumpMessages();
   ++screen.flips;
   OnFrameComplete();
+  OnFrameComposed();
   if (Video.FlipScreen) Video.FlipScreen();
   OnFrameShown();
   OnRecordedFrame();

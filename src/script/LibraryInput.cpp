@@ -1,6 +1,7 @@
 // The clock, waiting, and the keyboard and mouse as scripts poll them.
 #include "platform/DueWork.h"
 #include "platform/Input.h"
+#include "platform/InputRecording.h"
 #include "platform/host/Clock.h"
 #include "script/Library.h"
 #include "script/ScriptValues.h"
@@ -26,6 +27,14 @@ void Wait(uint32_t d) {
   }
 }
 
+// Every answer of a poll of the input passes here: a headless run without
+// input ends at a poll once the game does nothing else (InputRecording.h).
+template <typename T>
+T Polled(T answer) {
+  OnInputPolled();
+  return answer;
+}
+
 // A function of one int argument whose result is a query of the polled input.
 bool QueryWith(JSContext* cx, unsigned argc, JS::Value* vp, const char* name, bool (*query)(int)) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
@@ -34,25 +43,28 @@ bool QueryWith(JSContext* cx, unsigned argc, JS::Value* vp, const char* name, bo
   int32_t value = 0;
   if (!ValueToInt(cx, args[0], value)) return false;
   UpdateInput();
-  args.rval().setBoolean(query(value));
+  args.rval().setBoolean(Polled(query(value)));
   return ContinueUnlessError(script);
 }
 
-int32_t ClockTime() { return static_cast<int32_t>(host::GetGameTime()); }
-int32_t KeysLeftAsInt() { return AreKeysLeft() ? 1 : 0; }
+int32_t ClockTime() {
+  OnClockRead();
+  return static_cast<int32_t>(host::GetGameTime());
+}
+int32_t KeysLeftAsInt() { return Polled(AreKeysLeft() ? 1 : 0); }
 
 // The polled key and mouse state is brought up to date before it is read.
 bool UpdatedAnyKeyPressed() {
   UpdateInput();
-  return IsAnyKeyPressed();
+  return Polled(IsAnyKeyPressed());
 }
 int32_t UpdatedMouseX() {
   UpdateInput();
-  return GetMouseX();
+  return Polled(GetMouseX());
 }
 int32_t UpdatedMouseY() {
   UpdateInput();
-  return GetMouseY();
+  return Polled(GetMouseY());
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "script/ScriptJobs.h"
 
+#include <cstddef>
 #include <utility>
 #include <vector>
 
@@ -17,13 +18,17 @@ namespace talvon {
 
 namespace {
 
+// Calls that have run leave a list being drained in runs of at least this
+// many.
+constexpr size_t kMinRunToDrop = 256;
+
 ScriptContext* OwnerOf(JSObject* object) {
   return static_cast<ScriptContext*>(JS::GetRealmPrivate(JS::GetObjectRealmOrNull(object)));
 }
 
-// Calls waiting to run, each with the context it belongs to. A dropped call
-// stays in place as null until the list is emptied, so that dropping never
-// moves the call a drain is running.
+// Calls waiting to run, each with the context it belongs to. A discarded
+// call stays in place as null until the drain has passed it, so that
+// discarding never moves the calls a drain is running through.
 class CallList {
  public:
   explicit CallList(JSContext* cx) : calls_(cx) {}
@@ -36,15 +41,26 @@ class CallList {
 
   // Runs the calls, and those appended meanwhile, until none is left, with
   // after_each after each. A drain started while one runs returns at once.
+  // The calls already run leave the list as it goes, so that a loop of jobs
+  // that each queue the next (an await in a for (;;)) holds only the
+  // pending ones, not every job it ever ran.
   void Drain(JSContext* cx, void (*after_each)()) {
     if (draining_ || calls_.empty()) return;
     draining_ = true;
     JS::RootedObject call(cx);
-    for (size_t next = 0; next < calls_.length(); ++next) {
+    size_t next = 0;
+    while (next < calls_.length()) {
       call = calls_[next];
-      if (!call) continue;
-      owners_[next]->RunJob(cx, call, JS::HandleValueArray::empty());
-      if (after_each) after_each();
+      ScriptContext* owner = owners_[next];
+      ++next;
+      if (call) {
+        owner->RunJob(cx, call, JS::HandleValueArray::empty());
+        if (after_each) after_each();
+      }
+      if (next >= kMinRunToDrop && 2 * next >= calls_.length()) {
+        DropFirst(next);
+        next = 0;
+      }
     }
     calls_.clear();
     owners_.clear();
@@ -66,6 +82,12 @@ class CallList {
   }
 
  private:
+  // As many have run as are left, so the calls moved up are paid for.
+  void DropFirst(size_t n) {
+    calls_.erase(calls_.begin(), calls_.begin() + n);
+    owners_.erase(owners_.begin(), owners_.begin() + static_cast<std::ptrdiff_t>(n));
+  }
+
   JS::PersistentRootedObjectVector calls_;
   std::vector<ScriptContext*> owners_;
   bool draining_ = false;

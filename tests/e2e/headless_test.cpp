@@ -77,29 +77,97 @@ std::string BlackAnimation() {
   return std::string(bytes.begin(), bytes.end());
 }
 
+const char kNoKeys[] = "Error: The game waits for a key, and a headless run has no keys";
+
+// Runs the wait in a game that has written an open file before it: the run
+// must end at the wait, failed, with the file written and nothing of the
+// game after the wait.
+void ExpectTheWaitEndsTheRun(const std::string& wait, const std::vector<std::string>& args) {
+  SCOPED_TRACE(wait);
+  RuntimeTree tree;
+  tree.Write("games/g/anim/black.flc", BlackAnimation());
+  const test::RunResult result = RunGame(
+      tree, "function game() {\n  var f = OpenFile('s'); f.write('k', 7);\n  " + wait + ";\n  ExitMessage('went on');\n}\n",
+      args);
+  EXPECT_FALSE(result.timed_out);
+  EXPECT_EQ(result.exit_code, 1) << result.output;
+  EXPECT_NE(result.output.find(kNoKeys), std::string::npos) << result.output;
+  EXPECT_EQ(result.output.find("went on"), std::string::npos) << result.output;
+  EXPECT_EQ(test::ReadFile(tree / "games/g/save/s"), "k=7\n\n");
+}
+
 // Without a replay no key can come: a wait for one ends the run at once,
 // failed, with the game's open file written and nothing of the game after it.
 TEST(Headless, AWaitForAKeyWithoutAReplayEndsTheRun) {
   const char* const waits[] = {
       "GetKey()",
-      "var m = Menu(); m.addItem('a'); m.executeVertical(0, 0, 100, 100, 16)",
+      "var m = Menu(); m.addItem('a'); m.addItem('b'); m.executeVertical(0, 0, 100, 100, 16)",
       "PlayAnimation('black.flc')",
   };
-  for (const char* wait : waits) {
-    RuntimeTree tree;
-    tree.Write("games/g/anim/black.flc", BlackAnimation());
-    const test::RunResult result =
-        RunGame(tree,
-                std::string("function game() {\n  var f = OpenFile('s'); f.write('k', 7);\n  ") + wait +
-                    ";\n  ExitMessage('went on');\n}\n",
-                {"--headless"});
-    EXPECT_FALSE(result.timed_out) << wait;
-    EXPECT_EQ(result.exit_code, 1) << wait << result.output;
-    EXPECT_NE(result.output.find("Error: The game waits for a key, and a headless run has no keys"), std::string::npos)
-        << wait << result.output;
-    EXPECT_EQ(result.output.find("went on"), std::string::npos) << wait << result.output;
-    EXPECT_EQ(test::ReadFile(tree / "games/g/save/s"), "k=7\n\n") << wait;
+  for (const char* wait : waits) ExpectTheWaitEndsTheRun(wait, {"--headless"});
+}
+
+// A loop that polls for input and shows the same frame over and over (or
+// none) ends the run in the same way, after 5 s of the game's clock: on the
+// frames' clock of --fast in a moment, in real time after 5 s.
+TEST(Headless, APollingLoopWithoutAReplayEndsTheRun) {
+  const struct {
+    const char* loop;
+    bool fast;
+  } cases[] = {
+      {"while (!KeysLeft()) FlipScreen()", true},
+      {"while (!KeysLeft()) FlipScreen()", false},
+      {"while (!AnyKeyPressed()) FlipScreen()", true},
+      {"while (!KeyPressed(KEY_ENTER)) { ClearScreen(); DrawText(10, 10, 'Press Enter'); FlipScreen(); }", true},
+      {"while (!MouseButtonPressed(0)) FlipScreen()", true},
+      {"while (GetMouseX() == GetMouseY()) FlipScreen()", true},
+      {"while (!KeyPressed(KEY_ESCAPE)) Delay(10)", true},
+      {"while (!KeysLeft()) { }", true},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = {"--headless"};
+    if (c.fast) args.push_back("--fast");
+    ExpectTheWaitEndsTheRun(c.loop, args);
   }
+}
+
+// What a polling loop shows or waits for tells it from a wait for a key: a
+// moving picture, a time-out read from the clock, a pause of still frames
+// between two polls. Each runs far past 5 s of the game's clock.
+TEST(Headless, APollingLoopThatShowsSomethingNewOrTimesItselfRunsOn) {
+  const char* const loops[] = {
+      "for (var x = 0; x < 1200 && !KeyPressed(KEY_ESCAPE); ++x) {\n"
+      "    ClearScreen(); DrawText(x % 300, 10, 'demo'); FlipScreen();\n  }",
+      "var t = GetTime();\n  while (!AnyKeyPressed() && GetTime() - t < 20000) FlipScreen();",
+      "KeysLeft();\n  for (var i = 0; i < 1200; ++i) FlipScreen();\n  KeysLeft();",
+  };
+  for (const char* loop : loops) {
+    SCOPED_TRACE(loop);
+    RuntimeTree tree;
+    const test::RunResult result =
+        RunGame(tree, std::string("function game() {\n  ") + loop + "\n  ExitMessage('ran on');\n}\n",
+                {"--headless", "--fast"});
+    EXPECT_FALSE(result.timed_out);
+    EXPECT_EQ(result.exit_code, 0) << result.output;
+    EXPECT_NE(result.output.find("ran on"), std::string::npos) << result.output;
+  }
+}
+
+// A replay's keys reach a polling loop however long it has waited for them:
+// here 10 s of still frames on the frames' clock.
+TEST(Headless, AReplayedGameThatPollsGetsItsKeys) {
+  RuntimeTree tree;
+  tree.Write("keys.txt", "talvon input 1\n600 601 key-down 13\n600 601 key-up 13\n600 603 end\n");
+  const test::RunResult result = RunGame(tree,
+                                         "function game() {\n"
+                                         "  while (!KeysLeft()) FlipScreen();\n"
+                                         "  ExitMessage('key ' + GetKey());\n"
+                                         "}\n",
+                                         {"--headless", "--fast", "--replay", tree / "keys.txt"});
+  EXPECT_FALSE(result.timed_out);
+  EXPECT_EQ(result.exit_code, 0) << result.output;
+  EXPECT_NE(result.output.find("key 67"), std::string::npos) << result.output;
+  EXPECT_EQ(result.output.find("astray"), std::string::npos) << result.output;
 }
 
 // With a window the exit codes stay as they were: an error ends the runtime

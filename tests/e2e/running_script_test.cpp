@@ -1,8 +1,18 @@
 // A running script never locks the window: the runtime, headless, hears the
-// window's close inside a loop that never calls the library and inside a
-// long Delay, and stops a script that keeps everything it allocates.
+// window's close inside a loop that never calls the library, inside a long
+// Delay and inside endless promise jobs, and stops a script that keeps
+// everything it allocates.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "support/PeakMemory.h"
 #include "support/RuntimeTree.h"
 #include "support/TempDir.h"
 
@@ -50,6 +60,72 @@ TEST(RunningScript, RunawayAllocationEndsTheGameAsOutOfMemory) {
   const test::RunResult result = tree.Run(options);
   EXPECT_FALSE(result.timed_out);
   EXPECT_NE(result.output.find(message), std::string::npos) << result.output;
+}
+
+// AddressSanitizer holds freed memory back from reuse (256 MB of it): held
+// to a little, the peak of a runtime built with it is the runtime's own.
+std::string WithSmallQuarantine() {
+  const char* set = std::getenv("ASAN_OPTIONS");
+  return (set && *set ? std::string(set) + ":" : std::string()) + "quarantine_size_mb=16";
+}
+
+// Jobs that each queue the next and keep nothing: the queue holds only the
+// pending one, and the collector keeps up while they run, so the runtime
+// stays small until the window's close ends it (at a leak of the jobs run,
+// it passed 300 MB in these seconds).
+TEST(RunningScript, EndlessPromiseJobsThatKeepNothingStayFlatUntilClosed) {
+  constexpr auto kRunFor = std::chrono::seconds(3);
+  constexpr long kPeakLimitKb = 200 << 10;
+  const char* const loops[] = {
+      "(async function () { for (;;) await null; })();",
+      "function f() { Promise.resolve().then(f); }\nf();",
+      "var ring = new Array(10000), i = 0;\n"
+      "(async function () { for (;;) { await null; ring[i++ % 10000] = { n: i, s: 'x' + i }; } })();",
+  };
+  for (const char* loop : loops) {
+    SCOPED_TRACE(loop);
+    RuntimeTree tree;
+    tree.WriteGame("g", std::string(loop) + "\nfunction game() { }\n");
+    RunOptions options;
+    options.args = {"-game", "g", "--headless"};
+    options.env = {{"ASAN_OPTIONS", WithSmallQuarantine()}};
+    const auto start = std::chrono::steady_clock::now();
+    bool closed = false;
+    options.while_running = [&](int pid) {
+      if (closed || std::chrono::steady_clock::now() - start < kRunFor) return;
+      kill(pid, SIGTERM);
+      closed = true;
+    };
+    // The run is measured in a child of the test, which reports no figure
+    // (-1) unless the close ended the runtime as it ends a game.
+    const long peak_kb = test::PeakKilobytesOfProgramsRun([&] {
+      const test::RunResult result = tree.Run(options);
+      if (closed && !result.timed_out && result.exit_code == 0) return;
+      std::fprintf(stderr, "not ended by the close: exit code %d\n%s", result.exit_code, result.output.c_str());
+      _exit(1);
+    });
+    EXPECT_GT(peak_kb, 0) << "the runtime did not end at the close";
+    EXPECT_LT(peak_kb, kPeakLimitKb);
+  }
+}
+
+// A chain whose every promise is resolved with the next holds all of them
+// (each waits on the next), as in any engine: it still ends as out of
+// memory.
+TEST(RunningScript, APromiseChainThatHoldsItsLinksEndsAsOutOfMemory) {
+  RuntimeTree tree;
+  tree.SetEngineIni("[Video]\nDriver=recording.so\n[Script]\nHeapLimit=64\n");
+  tree.WriteGame("g",
+                 "function f() { return Promise.resolve().then(f); }\n"
+                 "f();\n"
+                 "function game() { }\n");
+  RunOptions options;
+  options.args = {"-game", "g", "--headless"};
+  const test::RunResult result = tree.Run(options);
+  EXPECT_FALSE(result.timed_out);
+  EXPECT_EQ(result.exit_code, 1);
+  // Where it runs out is the engine's: in f, or between jobs (no line).
+  EXPECT_NE(result.output.find("\n\nout of memory\n"), std::string::npos) << result.output;
 }
 
 }  // namespace

@@ -48,6 +48,22 @@ TEST_F(ScriptTimersTest, JobsRunFirstAndAfterEachTimerBeforeTheNext) {
   EXPECT_EQ(At(5), "waiting,first,then,micro,second");
 }
 
+// A long drain lets go of the jobs it has run as it goes: the jobs still
+// run in the order queued, those queued at once and those queued meanwhile.
+TEST_F(ScriptTimersTest, ThousandsOfJobsRunInTheOrderQueued) {
+  Eval("var log = [];"
+       "for (let i = 0; i < 3; i++) (async () => { for (let j = 0; j < 1000; j++) { await null; log.push(i); } })();"
+       "for (let k = 0; k < 1000; k++)"
+       "  Promise.resolve().then(() => { log.push(10 + k); Promise.resolve().then(() => log.push(2000 + k)); });");
+  At(0);
+  EXPECT_EQ(Eval("log.length"), "5000");
+  // The first round of the loops was queued before the fan-out; every round
+  // after it takes its turn with the jobs queued meanwhile.
+  EXPECT_EQ(Eval("log.slice(0, 3).join() + ' ' + log.slice(3, 1003).every((v, n) => v === 10 + n)"), "0,1,2 true");
+  EXPECT_EQ(Eval("log.filter(v => v < 3).every((v, n) => v === n % 3)"), "true");
+  EXPECT_EQ(Eval("log.filter(v => v >= 2000).every((v, n) => v === 2000 + n)"), "true");
+}
+
 TEST_F(ScriptTimersTest, AnIntervalRepeatsWithItsArgumentsUntilItClearsItself) {
   Eval("var log = [];"
        "var id = setInterval((a, b) => { log.push(a + b); if (log.length == 3) clearInterval(id); }, 10, 'x', 'y')");
