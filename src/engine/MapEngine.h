@@ -12,6 +12,7 @@
 #include "engine/ColorMask.h"
 #include "engine/EngineInterface.h"
 #include "engine/FrameHooks.h"
+#include "engine/GameBehaviour.h"
 #include "engine/MapObjects.h"
 #include "engine/MapView.h"
 #include "engine/Party.h"
@@ -26,8 +27,10 @@ class MapEngine {
   // `engine` receives the messages, the music and the map changes of warps
   // and is asked whether the game is ending. `resume` is asked when the loop
   // starts: it clears an end requested without a message (Exit, Escape) and
-  // answers false while the game is ending with one.
-  MapEngine(EngineInterface& engine, SpritesetCache& spritesets, Party& party, std::function<bool()> resume);
+  // answers false while the game is ending with one. `behaviour` (the
+  // game's catch_up_frames and edges_block) is read as the loop runs.
+  MapEngine(EngineInterface& engine, SpritesetCache& spritesets, Party& party, std::function<bool()> resume,
+            const GameBehaviour& behaviour);
   ~MapEngine();
   MapEngine(const MapEngine&) = delete;
   MapEngine& operator=(const MapEngine&) = delete;
@@ -86,6 +89,7 @@ class MapEngine {
   EngineInterface& engine_;
   Party& party_;
   std::function<bool()> resume_;
+  const GameBehaviour& behaviour_;
   Map map_;
   MapObjects objects_;
   MapView view_;

@@ -58,14 +58,18 @@ class MapTestEngine : public FakeEngine, public EngineAdditions {
   PartyPlace GetPartyPlace() override { return map_engine.GetPartyPlace(); }
   void SetPartyPlace(const PartyPlace& place) override { map_engine.SetPartyPlace(place); }
   void GameExitMessage(const std::string& message) override { ExitMessage(message); }
+  const GameBehaviour& GetBehaviour() const override { return behaviour; }
 
+  GameBehaviour behaviour;  // a test sets what a game.inf would
   SpritesetCache spritesets;
   Party party{spritesets};
-  talvon::MapEngine map_engine{*this, spritesets, party, [this] {
-    if (exiting && !exitMessage.empty()) return false;
-    exiting = false;
-    return true;
-  }};
+  talvon::MapEngine map_engine{*this, spritesets, party,
+                               [this] {
+                                 if (exiting && !exitMessage.empty()) return false;
+                                 exiting = false;
+                                 return true;
+                               },
+                               behaviour};
   ScriptContext* game_script = nullptr;
 };
 
