@@ -30,14 +30,14 @@ constexpr int kKeyF1 = 2;
 bool IsLate(uint32_t now, uint32_t due) { return static_cast<int32_t>(now * kFramesPerSecond - due) >= 0; }
 
 // The next frame falls due a frame after the last one, so that a late loop
-// runs the frames it missed (a hook held it in a dialog); or, once more than
-// `catch_up` frames are overdue (never for kCatchUpEveryFrame), a frame from
-// now, the schedule starting again.
+// runs the frames it missed (a hook held it in a dialog); or, when it is late
+// and more than `catch_up` frames behind the last one (never for
+// kCatchUpEveryFrame), a frame from now, the schedule starting again.
 uint32_t NextDue(uint32_t due, uint32_t now, int32_t catch_up) {
   const uint32_t now60 = now * kFramesPerSecond;
-  const int32_t behind = static_cast<int32_t>(now60 - due);
-  const int64_t overdue = behind > 0 ? behind / int64_t{kFrameUnits} : 0;
-  if (catch_up != kCatchUpEveryFrame && overdue > catch_up) due = now60;
+  const int64_t behind = static_cast<int32_t>(now60 - due);
+  const bool late = behind >= kFrameUnits;
+  if (catch_up != kCatchUpEveryFrame && late && behind > int64_t{catch_up} * kFrameUnits) due = now60;
   return due + kFrameUnits;
 }
 

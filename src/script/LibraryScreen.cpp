@@ -31,11 +31,12 @@ int32_t CatchUpFrames() {
   return additions ? additions->GetBehaviour().catch_up_frames : kCatchUpEveryFrame;
 }
 
-// Whether a late script is more frames behind than the game catches up: the
-// frames due by now, from the next one on, `behind` units past its time.
+// Whether a late script is further behind than the game catches up: more
+// than catch_up_frames behind the frame it just flipped, the next one being
+// `behind` units past its time.
 bool TooFarBehind(uint32_t behind) {
   const int32_t catch_up = CatchUpFrames();
-  return catch_up != kCatchUpEveryFrame && behind / kFrameUnits + 1 > static_cast<uint32_t>(catch_up);
+  return catch_up != kCatchUpEveryFrame && int64_t{behind} + kFrameUnits > int64_t{catch_up} * kFrameUnits;
 }
 
 // Presents the frame unless the script is late (then at most

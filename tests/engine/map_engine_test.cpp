@@ -196,9 +196,9 @@ TEST_F(MapEngineLoopTest, TheFramesAHoldMissedAreCaughtUpAsFarAsTheGameAsks) {
       {kCatchUpEveryFrame, 3000, "2 2 2 2 2 2 2 2 2 2 2 2 2 2 2 2 2 2 2 2 2 2 2", "3118", 7},
       {10, 3000, "16 17 17 16 17 17 16 17 17 16 17 17 16 17 17 16 17 17 16 17 17 16 17", "3487", 30},
       {0, 100, "16 17 17 16 17 17 16 17 17 16 17 17 16 17 17 16 17 17 16 17 17 16 17", "587", 30},
-      // The hold of 100 ms leaves 6 frames overdue.
-      {6, 100, "2 2 2 2 3 17 17 16 17 17 16 17 17 16 17 17 16 17 17 16 17 17 16", "483", 24},
-      {5, 100, "16 17 17 16 17 17 16 17 17 16 17 17 16 17 17 16 17 17 16 17 17 16 17", "587", 30},
+      // The hold of 100 ms leaves the loop just over 6 frames behind.
+      {7, 100, "2 2 2 2 3 17 17 16 17 17 16 17 17 16 17 17 16 17 17 16 17 17 16", "483", 24},
+      {6, 100, "16 17 17 16 17 17 16 17 17 16 17 17 16 17 17 16 17 17 16 17 17 16 17", "587", 30},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "catch_up_frames " << c.catch_up_frames << ", hold " << c.hold_ms);
