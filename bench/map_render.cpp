@@ -88,7 +88,8 @@ int Run() {
     FakeEngine engine;
     SpritesetCache spritesets;
     Party party(spritesets);
-    MapEngine map_engine(engine, spritesets, party, engine);
+    const GameBehaviour behaviour;
+    MapEngine map_engine(engine, spritesets, party, engine, behaviour);
     map_engine.ChangeMap("town.rmp");
     map_engine.SetColorMask(RGBA{0, 0, 60, 80}, 0);
     map_engine.RenderMap();  // applies nothing yet: the mask steps with the frames

@@ -57,11 +57,13 @@ int Run() {
     FakeEngine engine;
     SpritesetCache spritesets;
     Party party(spritesets);
-    MapEngine map_engine(engine, spritesets, party, engine);
+    const GameBehaviour behaviour;
+    MapEngine map_engine(engine, spritesets, party, engine, behaviour);
     for (int i = 0; i < 3; ++i) party.AddCharacter("hero.rss");
     map_engine.ChangeMap("meadow.rmp");
     const Party::ObstructionTest collide = [&](const Spriteset& spriteset, int x, int y, int layer) {
-      return IsObstructed(*map_engine.GetMap(), map_engine.GetObjects(), BaseBoxAt(spriteset, x, y), layer);
+      return IsObstructed(*map_engine.GetMap(), map_engine.GetObjects(), BaseBoxAt(spriteset, x, y), layer,
+                          behaviour.edges_block);
     };
     if (party.Members().size() == 3 && map_engine.GetObjects().Doodads().size() == kDoodads) {
       int step = 0;

@@ -101,12 +101,13 @@ Settings ReadSettings() {
   Settings s;
   s.scale = std::clamp(OverriddenInt("TALVON_SCALE", ReadInt("Scale", 2)), 1, kMaxScale);
   s.fullscreen = OverriddenInt("TALVON_FULLSCREEN", ReadInt("Fullscreen", 0)) != 0;
-  const int vsync = ReadInt("VSync", 1);
+  // --unpaced stands for VSync=-1: no flip waits, neither for the display
+  // nor for the limiter, so a game maker sees the game's real headroom.
+  const int vsync = OverriddenInt("TALVON_UNPACED", 0) != 0 ? -1 : ReadInt("VSync", 1);
   s.vsync = vsync > 0;
   s.linear_filter = ReadInt("Filter", 0) != 0;
-  // A headless run of the runtime's --fast has no display to pace for;
-  // VSync=-1 and --unpaced show a game maker the game's real headroom.
-  s.paced = OverriddenInt("TALVON_FAST", 0) == 0 && OverriddenInt("TALVON_UNPACED", 0) == 0 && vsync >= 0;
+  // A headless run of the runtime's --fast has no display to pace for.
+  s.paced = OverriddenInt("TALVON_FAST", 0) == 0 && vsync >= 0;
   std::string renderer;
   ReadConfigString(SettingsToRead(), "", "Renderer", renderer, 64, "auto");
   if (strcasecmp(renderer.c_str(), "gpu") == 0) s.renderer = RendererChoice::kGpu;

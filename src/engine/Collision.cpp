@@ -24,23 +24,33 @@ bool CellObstructs(const Tileset& tileset, int tile_index, int64_t column, int64
   return false;
 }
 
-// The map's edge holds the party: a box reaching beyond the layer's cells
-// (or on a layer the map lacks) is obstructed.
-bool IsObstructedByTiles(const Map& map, const PixelBox& box, int layer_index) {
+// The cells of one axis that the span [low, high] of pixels touches, cut to
+// the layer's `count` cells; empty (first > last) when it misses them all.
+struct CellSpan {
+  int64_t first, last;
+};
+
+CellSpan CellsOf(int64_t low, int64_t high, int64_t size, int64_t count) {
+  const int64_t first = low < 0 ? 0 : low / size;
+  const int64_t last = high < 0 ? -1 : std::min(high / size, count - 1);
+  return CellSpan{first, last};
+}
+
+// A box reaching beyond the layer's cells (or on a layer the map lacks) is
+// obstructed only when edges block; the cells it covers are tested either way.
+bool IsObstructedByTiles(const Map& map, const PixelBox& box, int layer_index, bool edges_block) {
   const MapLayer* layer = map.GetLayer(layer_index);
-  if (!layer) return true;
   const Tileset& tileset = map.GetTileset();
   const int64_t tw = tileset.GetTileWidth();
   const int64_t th = tileset.GetTileHeight();
-  if (tw <= 0 || th <= 0) return true;
-  if (box.left < 0 || box.top < 0 || box.right >= layer->GetWidth() * tw || box.bottom >= layer->GetHeight() * th)
-    return true;
-  const int64_t first_column = box.left / tw;
-  const int64_t last_column = box.right / tw;
-  const int64_t first_row = box.top / th;
-  const int64_t last_row = box.bottom / th;
-  for (int64_t row = first_row; row <= last_row; ++row) {
-    for (int64_t column = first_column; column <= last_column; ++column) {
+  if (!layer || tw <= 0 || th <= 0) return edges_block;
+  const bool beyond =
+      box.left < 0 || box.top < 0 || box.right >= layer->GetWidth() * tw || box.bottom >= layer->GetHeight() * th;
+  if (beyond && edges_block) return true;
+  const CellSpan columns = CellsOf(box.left, box.right, tw, layer->GetWidth());
+  const CellSpan rows = CellsOf(box.top, box.bottom, th, layer->GetHeight());
+  for (int64_t row = rows.first; row <= rows.last; ++row) {
+    for (int64_t column = columns.first; column <= columns.last; ++column) {
       const int tile = layer->GetTile(static_cast<int>(column), static_cast<int>(row));
       if (CellObstructs(tileset, tile, column, row, box)) return true;
     }
@@ -60,8 +70,8 @@ PixelBox BaseBoxAt(const SpritesetFile& spriteset, int x, int y) {
   return PixelBox{x_min - centre_x + x, y_min - centre_y + y, x_max - centre_x + x, y_max - centre_y + y};
 }
 
-bool IsObstructed(const Map& map, const MapObjects& objects, const PixelBox& box, int layer) {
-  return IsObstructedByTiles(map, box, layer) || objects.IsObstructedByDoodad(box);
+bool IsObstructed(const Map& map, const MapObjects& objects, const PixelBox& box, int layer, bool edges_block) {
+  return IsObstructedByTiles(map, box, layer, edges_block) || objects.IsObstructedByDoodad(box);
 }
 
 }  // namespace talvon

@@ -14,9 +14,11 @@ namespace talvon {
 PixelBox BaseBoxAt(const SpritesetFile& spriteset, int x, int y);
 
 // True if a pixel of the box lies on an obstructed pixel of a tile of
-// `layer` or in the box of an obstructive doodad (on any layer), or if it
-// reaches beyond the layer's cells: the map's edge holds the party. The test
-// costs at most the pixels of the box, whatever the layer's size.
-bool IsObstructed(const Map& map, const MapObjects& objects, const PixelBox& box, int layer);
+// `layer` or in the box of an obstructive doodad (on any layer). Beyond the
+// layer's cells nothing obstructs, unless `edges_block` (a game's
+// edges_block): then a box reaching past them is obstructed, and the map's
+// edge holds the party. The test costs at most the pixels of the box,
+// whatever the layer's size.
+bool IsObstructed(const Map& map, const MapObjects& objects, const PixelBox& box, int layer, bool edges_block);
 
 }  // namespace talvon

@@ -1,5 +1,6 @@
 // Operations of the running game beyond the EngineInterface's fixed slots:
-// the party's place, the map engine's render hooks and the game's own exit.
+// the party's place, the map engine's render hooks, the game's own exit and
+// what its game.inf asks beyond the defaults.
 // The game engine implements them beside that interface; scripts find them
 // on CurrentEngine.
 #pragma once
@@ -7,6 +8,7 @@
 #include <string>
 
 #include "engine/EngineInterface.h"
+#include "engine/GameBehaviour.h"
 #include "engine/Party.h"
 
 namespace talvon {
@@ -23,6 +25,8 @@ class EngineAdditions {
   // ExitMessage as the game's script calls it: the game ends as it chose,
   // which, unlike a message of the runtime (an error), fails no headless run.
   virtual void GameExitMessage(const std::string& message) = 0;
+  // Read when the game starts; the defaults before.
+  virtual const GameBehaviour& GetBehaviour() const = 0;
 
  protected:
   ~EngineAdditions() = default;

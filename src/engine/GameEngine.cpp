@@ -75,10 +75,13 @@ bool GameEngine::StartGame() {
   std::string script;
   int width = 320;
   int height = 240;
-  const std::string inf = "game.inf";
-  ReadConfigString(inf, "", "script", script, 512, "");
-  ReadConfigInt(inf, "", "screen_width", width, 320);
-  ReadConfigInt(inf, "", "screen_height", height, 240);
+  ConfigFile inf;
+  inf.Load("game.inf");
+  inf.ReadString("", "script", script, 512, "");
+  inf.ReadInt("", "screen_width", width, 320);
+  inf.ReadInt("", "screen_height", height, 240);
+  behaviour_ = ReadGameBehaviour(inf);
+  LatchTaps(behaviour_.latch_taps);
   // Refused before the switch: a size the driver can't open would end the runtime.
   if (!IsScreenSizeSupported(width, height)) {
     ExitMessage("Error: Invalid screen size " + std::to_string(width) + " x " + std::to_string(height) +
@@ -101,6 +104,7 @@ bool GameEngine::StartGame() {
 }
 
 void GameEngine::EndGame() {
+  LatchTaps(false);  // the exit message, the browser and the next game start without
   DestroyArrows();
   ClearParty();
   ChangeMap("");
@@ -262,7 +266,7 @@ SaveFile* GameEngine::OpenFile(const std::string& name) { return save_files_.Ope
 void GameEngine::CloseFile(SaveFile* file) { save_files_.Close(file); }
 
 SystemObjects& GameEngine::GetSystemObjects(SystemObjects& objects) {
-  objects = SystemObjects{&font_, &window_style_, arrow_, up_arrow_, down_arrow_};
+  objects = SystemObjects{&font_, &window_style_, arrow_, up_arrow_, down_arrow_, behaviour_.menu_wrap};
   return objects;
 }
 

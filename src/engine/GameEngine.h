@@ -10,6 +10,7 @@
 
 #include "engine/EngineAdditions.h"
 #include "engine/EngineInterface.h"
+#include "engine/GameBehaviour.h"
 #include "engine/MapEngine.h"
 #include "engine/OpenSaveFiles.h"
 #include "engine/Party.h"
@@ -67,6 +68,7 @@ class GameEngine : public EngineInterface, public EngineAdditions, private GameE
   PartyPlace GetPartyPlace() override { return map_engine_.GetPartyPlace(); }
   void SetPartyPlace(const PartyPlace& place) override { map_engine_.SetPartyPlace(place); }
   void GameExitMessage(const std::string& message) override;
+  const GameBehaviour& GetBehaviour() const override { return behaviour_; }
 
   const std::string& GetExitText() const { return exit_message_; }
 
@@ -104,9 +106,11 @@ class GameEngine : public EngineInterface, public EngineAdditions, private GameE
   // Held by the script's file objects; written first if the runtime is
   // ended while they are open.
   OpenSaveFiles save_files_;
+  // What the game's game.inf asks beyond the defaults, read as it starts.
+  GameBehaviour behaviour_;
   // The map state: the party and the map engine, which places and moves it.
   Party party_{spriteset_cache_};
-  talvon::MapEngine map_engine_{*this, spriteset_cache_, party_, *this};
+  talvon::MapEngine map_engine_{*this, spriteset_cache_, party_, *this, behaviour_};
 };
 
 }  // namespace talvon

@@ -20,9 +20,6 @@ constexpr uint32_t kFrameUnits = 1000;
 constexpr uint32_t kFramesPerSecond = 60;
 // A late loop leaves at most this many frames in a row undrawn.
 constexpr int32_t kMaxFramesSkipped = 10;
-// A loop further behind than this many frames (a hook held it in a dialog)
-// starts its schedule again instead of running the missed frames in a burst.
-constexpr int32_t kMaxFramesBehind = 10;
 constexpr uint32_t kRateUpdateMs = 1000;
 
 constexpr int kKeyEscape = 1;
@@ -32,11 +29,15 @@ constexpr int kKeyF1 = 2;
 // difference stays right when one of the two has wrapped and the other not.
 bool IsLate(uint32_t now, uint32_t due) { return static_cast<int32_t>(now * kFramesPerSecond - due) >= 0; }
 
-// The next frame falls due a frame after the last one, so that a loop a few
-// frames late catches up, or a frame from now once it is too far behind.
-uint32_t NextDue(uint32_t due, uint32_t now) {
+// The next frame falls due a frame after the last one, so that a late loop
+// runs the frames it missed (a hook held it in a dialog); or, when it is late
+// and more than `catch_up` frames behind the last one (never for
+// kCatchUpEveryFrame), a frame from now, the schedule starting again.
+uint32_t NextDue(uint32_t due, uint32_t now, int32_t catch_up) {
   const uint32_t now60 = now * kFramesPerSecond;
-  if (static_cast<int32_t>(now60 - due) > kMaxFramesBehind * static_cast<int32_t>(kFrameUnits)) due = now60;
+  const int64_t behind = static_cast<int32_t>(now60 - due);
+  const bool late = behind >= kFrameUnits;
+  if (catch_up != kCatchUpEveryFrame && late && behind > int64_t{catch_up} * kFrameUnits) due = now60;
   return due + kFrameUnits;
 }
 
@@ -54,10 +55,12 @@ int64_t CellOf(int64_t coordinate, int64_t size) {
 
 }  // namespace
 
-MapEngine::MapEngine(EngineInterface& engine, SpritesetCache& spritesets, Party& party, GameEnding& ending)
+MapEngine::MapEngine(EngineInterface& engine, SpritesetCache& spritesets, Party& party, GameEnding& ending,
+                     const GameBehaviour& behaviour)
     : engine_(engine),
       party_(party),
       ending_(ending),
+      behaviour_(behaviour),
       objects_(spritesets),
       view_(map_, party, objects_) {}
 
@@ -182,7 +185,7 @@ void MapEngine::Run(ScriptContext* game_script) {
   uint32_t due = host::GetTime() * kFramesPerSecond;
   do {
     const uint32_t now = host::GetTime();
-    due = NextDue(due, now);
+    due = NextDue(due, now, behaviour_.catch_up_frames);
     PresentFrame(due, now);
     RunDueWork();  // a skipped frame flips nothing, and scripts still run each frame
     RunFrame();
@@ -270,7 +273,7 @@ void MapEngine::StepParty() {
   // A message given before (a failure the script went on after) stays.
   if (IsKeyPressed(kKeyEscape)) ending_.RequestEnd();
   party_.Walk(dx, dy, [this](const Spriteset& spriteset, int x, int y, int layer) {
-    return IsObstructed(map_, objects_, BaseBoxAt(spriteset, x, y), layer);
+    return IsObstructed(map_, objects_, BaseBoxAt(spriteset, x, y), layer, behaviour_.edges_block);
   });
   camera_x_ = party_.Place().x;
   camera_y_ = party_.Place().y;

@@ -12,6 +12,7 @@
 #include "engine/EngineInterface.h"
 #include "engine/FrameHooks.h"
 #include "engine/GameEnding.h"
+#include "engine/GameBehaviour.h"
 #include "engine/MapObjects.h"
 #include "engine/MapView.h"
 #include "engine/Party.h"
@@ -26,8 +27,10 @@ class MapEngine {
   // `engine` receives the messages, the music and the map changes of warps
   // and is asked whether the game is ending. `ending` is asked to resume
   // when the loop starts and when a map is entered outside it, and ends the
-  // game on Escape.
-  MapEngine(EngineInterface& engine, SpritesetCache& spritesets, Party& party, GameEnding& ending);
+  // game on Escape. `behaviour` (the game's catch_up_frames and
+  // edges_block) is read as the loop runs.
+  MapEngine(EngineInterface& engine, SpritesetCache& spritesets, Party& party, GameEnding& ending,
+            const GameBehaviour& behaviour);
   ~MapEngine();
   MapEngine(const MapEngine&) = delete;
   MapEngine& operator=(const MapEngine&) = delete;
@@ -86,6 +89,7 @@ class MapEngine {
   EngineInterface& engine_;
   Party& party_;
   GameEnding& ending_;
+  const GameBehaviour& behaviour_;
   Map map_;
   MapObjects objects_;
   MapView view_;

@@ -45,9 +45,10 @@ constexpr size_t kMaxQueuedKeys = 65536;
 
 struct InputState {
   unsigned char live[256] = {};
-  // Keys that went down since the last update: a tap shorter than a frame
-  // still reads as pressed once.
+  // Keys that went down since the last update: latched, a tap shorter than
+  // a frame still reads as pressed once.
   unsigned char went_down[256] = {};
+  bool latch_taps = false;
   unsigned char snapshot[256] = {};
   std::deque<int> queue;
   int mouse_x = 0;
@@ -261,7 +262,8 @@ bool CloseInput() {
 bool UpdateInput() {
   const GameRead read;
   Poll();
-  for (int vk = 0; vk < 256; ++vk) state.snapshot[vk] = state.live[vk] | state.went_down[vk];
+  const unsigned char latched = state.latch_taps ? 1 : 0;
+  for (int vk = 0; vk < 256; ++vk) state.snapshot[vk] = state.live[vk] | (state.went_down[vk] & latched);
   std::memset(state.went_down, 0, sizeof state.went_down);
   state.x_direction = state.y_direction = 0;
   if (JoystickOn()) PollJoystick();
@@ -269,6 +271,8 @@ bool UpdateInput() {
   ThroughRecordedSticks(state.x_direction, state.y_direction);
   return true;
 }
+
+void LatchTaps(bool latch) { state.latch_taps = latch; }
 
 bool IsKeyPressed(int engine_code) {
   const GameRead read;

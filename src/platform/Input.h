@@ -37,9 +37,14 @@ void InitInput(const EngineSettings& settings);
 bool CloseInput();  // also forgets every key and button held or queued
 
 // Takes the key state that IsKeyPressed reads until the next update: the
-// keys held now, and those that went down since the last update, however
-// short the tap.
+// keys held now. A key pressed and released between two updates shows only
+// in the key queue, unless taps are latched.
 bool UpdateInput();
+// Latched (a game's latch_taps), a key that went down since the last update
+// reads as pressed at the next one however short the tap, unless a read of
+// the key queue took it first. Off until a game turns it on; the game engine
+// turns it off when the game ends, and CloseInput does.
+void LatchTaps(bool latch);
 bool IsKeyPressed(int engine_code);
 bool IsAnyKeyPressed();
 void WaitForKeyRelease();

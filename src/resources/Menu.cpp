@@ -47,7 +47,7 @@ struct Menu::Layout {
 // The selected item and the first item shown, moved as the keys come.
 class Menu::Selection {
  public:
-  Selection(int count, int visible) : count_(count), visible_(visible) {}
+  Selection(int count, int visible, bool wrap) : count_(count), visible_(visible), wrap_(wrap) {}
 
   // A key of the batch; true when it confirms or cancels. Keys after it in
   // the same batch still move the selection.
@@ -69,21 +69,23 @@ class Menu::Selection {
   bool HiddenBelow() const { return top_ + visible_ < count_; }
 
  private:
-  // Past either end the selection wraps to the other, scrolled to show it.
+  // At either end the selection stays, or wrapping goes to the other end,
+  // scrolled to show it. A selection cancelled earlier in the batch (-1)
+  // moves forward to the first item only.
   void Forward() {
-    if (count_ == 0) return;
-    if (selected_ == count_ - 1) {
-      selected_ = top_ = 0;
+    if (selected_ >= count_ - 1) {
+      if (wrap_ && count_ > 0) selected_ = top_ = 0;
       return;
     }
     ++selected_;
     if (selected_ >= top_ + visible_) ++top_;
   }
   void Back() {
-    if (count_ == 0) return;
-    if (selected_ == 0) {
-      selected_ = count_ - 1;
-      top_ = std::max(0, count_ - visible_);
+    if (selected_ <= 0) {
+      if (wrap_ && selected_ == 0 && count_ > 0) {
+        selected_ = count_ - 1;
+        top_ = std::max(0, count_ - visible_);
+      }
       return;
     }
     --selected_;
@@ -92,6 +94,7 @@ class Menu::Selection {
 
   int count_;
   int visible_;
+  bool wrap_;
   int selected_ = 0;
   int top_ = 0;
 };
@@ -143,7 +146,7 @@ int Menu::ExecuteHorizontal(const SystemObjects& objects, int x, int y, int widt
 int Menu::Execute(const SystemObjects& objects, const Layout& layout) const {
   ClearKeyQueue();  // keys pressed before the menu are not for it
   ImageHandle background = Video.GrabImage(0, 0, GetScreenWidth(), GetScreenHeight());
-  Selection selection(GetItemCount(), layout.Visible());
+  Selection selection(GetItemCount(), layout.Visible(), objects.wrap);
   for (bool done = false; !done;) {
     Blit(background, 0, 0);
     Draw(objects, layout, selection);

@@ -22,11 +22,12 @@ class Menu {
   // the width of a column. At least one item shows, also when spacing is 0
   // or less or the window is smaller than an item; items and arrows are cut
   // to the inside of the window. Each execution starts at the first item.
-  // Up and down move a vertical menu, wrapping from the first item to the
-  // last and back; the up and down arrows show when items are hidden above
-  // or below.
+  // Up and down move a vertical menu; at the first and the last item they
+  // do nothing, or with objects.wrap lead to the other end. The up and down
+  // arrows show when items are hidden above or below.
   int ExecuteVertical(const SystemObjects& objects, int x, int y, int width, int height, int spacing) const;
-  // Left and right move (and wrap) a horizontal menu; it has no up or down arrow.
+  // Left and right move a horizontal menu, as up and down a vertical one;
+  // it has no up or down arrow.
   int ExecuteHorizontal(const SystemObjects& objects, int x, int y, int width, int height, int spacing) const;
 
  private:

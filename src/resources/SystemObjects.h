@@ -1,5 +1,5 @@
 // What a menu borrows for one execution: a font, a window style and the
-// three arrow images.
+// three arrow images, and whether the game's menus wrap.
 #pragma once
 
 #include "platform/VideoDriverInterface.h"
@@ -15,6 +15,7 @@ struct SystemObjects {
   ImageHandle arrow = nullptr;
   ImageHandle up_arrow = nullptr;
   ImageHandle down_arrow = nullptr;
+  bool wrap = false;  // a game's menu_wrap; the browser's list never wraps
 };
 
 }  // namespace talvon

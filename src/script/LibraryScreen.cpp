@@ -1,6 +1,7 @@
 // Presenting frames at the script's pace, and the screen as a whole.
 #include <algorithm>
 
+#include "engine/EngineAdditions.h"
 #include "platform/Screen.h"
 #include "platform/VideoDriver.h"
 #include "platform/host/Clock.h"
@@ -24,9 +25,25 @@ void StartPacing(FramePacing& pacing, int32_t rate) {
   pacing.nextFrameDue = host::GetTime() * static_cast<uint32_t>(pacing.frameRate) + kFrameUnits;
 }
 
+// The running game's catch_up_frames.
+int32_t CatchUpFrames() {
+  const EngineAdditions* additions = CurrentAdditions();
+  return additions ? additions->GetBehaviour().catch_up_frames : kCatchUpEveryFrame;
+}
+
+// Whether a late script is further behind than the game catches up: more
+// than catch_up_frames behind the frame it just flipped, the next one being
+// `behind` units past its time.
+bool TooFarBehind(uint32_t behind) {
+  const int32_t catch_up = CatchUpFrames();
+  return catch_up != kCatchUpEveryFrame && int64_t{behind} + kFrameUnits > int64_t{catch_up} * kFrameUnits;
+}
+
 // Presents the frame unless the script is late (then at most
 // kMaxFramesSkipped frames in a row are dropped), then waits for the next
-// frame's time when it is still ahead. The wait pumps no messages.
+// frame's time when it is still ahead. The wait pumps no messages. A script
+// further behind than the game's catch_up_frames starts its schedule again:
+// the next frame is due a frame from now, and drawn.
 void PacedFlip(FramePacing& pacing) {
   if (pacing.frameRate == 0) {
     Flip();
@@ -49,6 +66,9 @@ void PacedFlip(FramePacing& pacing) {
   if (pacing.frameOnTime) {
     // The first millisecond t with t * rate >= nextFrameDue.
     host::WaitUntil(now + (ahead + rate - 1) / rate);
+  } else if (TooFarBehind(now * rate - pacing.nextFrameDue)) {
+    pacing.nextFrameDue = now * rate;
+    pacing.frameOnTime = true;
   }
   pacing.nextFrameDue += kFrameUnits;
 }

@@ -39,24 +39,36 @@ size_t Count(const std::string& text, const std::string& part) {
 bool IsWhite(RGBA p) { return p.red > 200 && p.green > 200 && p.blue > 200; }
 bool IsGold(RGBA p) { return p.red > 170 && p.green > 110 && p.blue < 130; }
 
+// The list keeps the runtime's own behaviour whatever a game it ran asked
+// for: after Alpha, whose menus wrap and whose taps latch, Up on the first
+// name stays there, Down on the last stays there, and gamma sees a tap only
+// in its key queue.
 TEST(Browser, ListsGamesByNameIgnoringCaseRunsTheChosenOneAndComesBack) {
   RuntimeTree tree;
   WriteNamedGame(tree, "b", "beta");
-  WriteNamedGame(tree, "a", "Alpha");
+  WriteNamedGame(tree, "a", "Alpha", "menu_wrap=1\nlatch_taps=1\n");
   WriteNamedGame(tree, "g", "gamma", "screen_width=640\nscreen_height=480\n");
+  tree.Write("games/g/scripts/main.js",
+             "function game() {\n"
+             "  var pressed = false;\n"
+             "  do { FlipScreen(); pressed = pressed || KeyPressed(KEY_X); } while (!KeysLeft());\n"
+             "  ExitMessage('ran gamma, the tap ' + (pressed ? 'pressed' : 'queued'));\n"
+             "}\n");
   WriteNamedGame(tree, ".h", "Hidden");  // would come last, after gamma
-  // The intro; beta, the second; its exit message; the last, by Up from the
-  // first, which wraps (gamma, at 640 x 480); its exit message; leaving the list.
-  const test::RunResult result = RunPressing(tree, "Space Down Return Space Up Return Space Escape");
+  // The intro; Alpha, the first; its exit message; Up, then Alpha again;
+  // its exit message; three down to the last (gamma, at 640 x 480); a tap;
+  // its exit message; leaving the list.
+  const test::RunResult result =
+      RunPressing(tree, "Space Return Space Up Return Space Down Down Down Return tap:X Space Escape");
   EXPECT_FALSE(result.timed_out);
   EXPECT_EQ(result.exit_code, 0) << result.output;
-  EXPECT_EQ(Count(result.output, "RecordingDriver pressed"), 8u) << result.output;
-  const size_t beta = result.output.find("ran beta");
-  EXPECT_NE(beta, std::string::npos) << result.output;
-  EXPECT_NE(result.output.find("ran gamma", beta), std::string::npos) << result.output;
+  EXPECT_EQ(Count(result.output, "RecordingDriver pressed"), 13u) << result.output;
+  EXPECT_EQ(Count(result.output, "ran Alpha"), 2u) << result.output;
+  EXPECT_NE(result.output.find("ran gamma, the tap queued"), std::string::npos) << result.output;
+  EXPECT_EQ(result.output.find("ran beta"), std::string::npos) << result.output;
   EXPECT_EQ(result.output.find("ran Hidden"), std::string::npos) << result.output;
   // The list came back at 320 x 240 after the 640 x 480 game.
-  const test::DriverFrame last = test::ReadDriverFrame(tree / "key8.ppm");
+  const test::DriverFrame last = test::ReadDriverFrame(tree / "key13.ppm");
   EXPECT_EQ(last.width, 320);
   EXPECT_EQ(last.height, 240);
 }

@@ -1,6 +1,7 @@
 // The manual's examples, run as a game maker runs them: each script of docs/
 // is the main script of one game holding the reference's and the demo's
-// files (and the tutorial's map, converted from Tiled), played headless on
+// files (and the tutorial's map, converted from Tiled; its steps with the
+// tutorial's game.inf), played headless on
 // the clock the frames drive, with the keys of its replay file when it has
 // one. What it prints must be its .txt file beside it, and the frame its
 // picture shows must be that picture, pixel for pixel.
@@ -129,6 +130,14 @@ void CheckText(const Example& example, const std::string& output) {
   }
 }
 
+// The tutorial's game.inf, as tutorial.md shows it.
+std::string TutorialInf() {
+  const std::string inf = test::ReadFile(kDocs / "tutorial/game.inf");
+  EXPECT_NE(test::ReadFile(kDocs / "tutorial.md").find("```\n" + inf + "```\n"), std::string::npos)
+      << "tutorial.md no longer shows tutorial/game.inf";
+  return inf;
+}
+
 TEST(ManualExamples, EachRunsAsTheManualShowsIt) {
   test::RuntimeTree tree;
   WriteManualGame(tree);
@@ -136,6 +145,8 @@ TEST(ManualExamples, EachRunsAsTheManualShowsIt) {
     SCOPED_TRACE(example.name);
     fs::remove_all(tree / "games/manual/save");
     tree.WriteGame("manual", test::ReadFile(kDocs / example.script));
+    // The tutorial's steps play with the game.inf it shows.
+    if (std::string(example.name).rfind("tutorial/", 0) == 0) tree.Write("games/manual/game.inf", TutorialInf());
     test::RunOptions options;
     options.args = {"--headless", "--fast", "-game", "manual"};
     const fs::path replay = kDocs / (std::string(example.name) + ".replay");

@@ -10,23 +10,17 @@
 namespace talvon {
 namespace {
 
-// Plays a map game whose party of one starts at (x, y) on a 40 x 30 field
-// and returns its save file "out". With keys, the recording driver presses
-// them as a player would; without, the game runs headless on the clock the
-// frames drive (a replay that ends long after the game), which repeats exactly.
-std::string PlayField(const std::string& script, uint16_t x, uint16_t y, const std::string& keys = "") {
+// Plays a map game whose party of one starts at (x, y) on a 40 x 30 field,
+// the recording driver pressing the keys as a player would, and returns its
+// save file "out".
+std::string PlayField(const std::string& script, uint16_t x, uint16_t y, const std::string& keys) {
   test::RuntimeTree tree;
   const std::string game = tree.WriteGame("field", script);
   tree.Write("games/field/maps/field.rmp", test::AsBytes(test::EncodeMap(test::FieldMap(40, 30, x, y))));
   tree.Write("games/field/spritesets/hero.rss", test::AsBytes(test::EncodeSpriteset(test::CharacterSpriteset())));
   test::RunOptions options;
   options.args = {"-game", "field"};
-  if (keys.empty()) {
-    tree.Write("input.txt", "talvon input 1\n100000 100000 end\n");
-    options.args.insert(options.args.end(), {"--headless", "--replay", tree / "input.txt"});
-  } else {
-    options.env = {{"RECORDING_DRIVER_KEYS", keys}};
-  }
+  options.env = {{"RECORDING_DRIVER_KEYS", keys}};
   const test::RunResult result = tree.Run(options);
   EXPECT_EQ(result.exit_code, 0) << result.output;
   return test::ReadFile(game + "/save/out");
@@ -35,32 +29,6 @@ std::string PlayField(const std::string& script, uint16_t x, uint16_t y, const s
 constexpr char kEnterField[] =
     "var frames = 0, out = OpenFile('out');\n"
     "function enter() { AddPartyCharacter('hero.rss'); ChangeMap('field.rmp'); AddFrameHook(1, 'tick'); }\n";
-
-// A frame hook holds the map in a text box for 3 seconds in frame 30; the
-// frames after it come a frame apart again, every one drawn with its HUD.
-TEST(MapGame, AfterADialogInAHookTheMapRunsOnAtSixtyEvenFramesASecond) {
-  const std::string out = PlayField(std::string(kEnterField) +
-                                        "var times = [], huds = 0;\n"
-                                        "function hud() { ++huds; }\n"
-                                        "function dialog() {\n"
-                                        "  var end = GetTime() + 3000;\n"
-                                        "  while (GetTime() < end) { DrawTextBox(20, 20, 200, 50, 0, 'Hello'); FlipScreen(); }\n"
-                                        "  huds = 0;\n"
-                                        "}\n"
-                                        "function tick() {\n"
-                                        "  times.push(GetTime());\n"
-                                        "  if (times.length == 30) dialog();\n"
-                                        "  if (times.length < 150) return;\n"
-                                        "  var after = times.slice(30), gaps = after.slice(1).map(function (t, i) { return t - after[i]; });\n"
-                                        "  out.write('second', after.filter(function (t) { return t < after[0] + 1000; }).length);\n"
-                                        "  out.write('gaps', Math.min.apply(null, gaps) + ' to ' + Math.max.apply(null, gaps));\n"
-                                        "  out.write('huds', huds);\n"
-                                        "  Exit();\n"
-                                        "}\n"
-                                        "function game() { enter(); AddRenderHook('hud'); MapEngine(); }\n",
-                                    100, 100);
-  EXPECT_EQ(out, "second=60\ngaps=16 to 17\nhuds=120\n\n");
-}
 
 // Escape ends the map; the game shows its title until Enter and starts the
 // map again, which the next Escape ends.
@@ -101,16 +69,6 @@ TEST(MapGame, AMapStartedAfterAFailedLoadRunsAndTheMessageShowsAtTheEnd) {
   EXPECT_EQ(test::ReadFile(game + "/save/out"), "frames=1\n\n") << result.output;
   EXPECT_NE(result.output.find("Error: Could not load sound effect 'missing.wav'"), std::string::npos)
       << result.output;
-}
-
-// Held left from x 30, the leader stops with its base on the map's first
-// pixel column.
-TEST(MapGame, ThePartyStaysOnTheMap) {
-  const std::string out = PlayField(std::string(kEnterField) +
-                                        "function tick() {}\n"
-                                        "function game() { enter(); MapEngine(); out.write('at', GetPartyX() + ' ' + GetPartyY()); }\n",
-                                    30, 100, "hold:2000:Left Escape");
-  EXPECT_EQ(out, "at=7 100\n\n");
 }
 
 TEST(MapGame, WalksThroughAWarpOntoATriggerBesideADoor) {

@@ -111,8 +111,9 @@ TEST(RecordedInput, AReplayDeliversEachEventAtItsRead) {
 }
 
 // A tap shorter than a frame, as tools that type send keys (down and up at
-// once), reaches a game that polls KeyPressed once a frame: pressed by the
-// recording driver, and replayed from a recording that has both at one read.
+// once), reaches a game that latches taps and polls KeyPressed once a frame:
+// pressed by the recording driver, and replayed from a recording that has
+// both at one read.
 TEST(RecordedInput, ATapShorterThanAFrameIsSeenByKeyPressed) {
   RuntimeTree tree;
   tree.WriteGame("g",
@@ -120,7 +121,8 @@ TEST(RecordedInput, ATapShorterThanAFrameIsSeenByKeyPressed) {
                  "  var frames = 0;\n"
                  "  while (!KeyPressed(KEY_SPACE)) { FlipScreen(); ++frames; }\n"
                  "  OpenFile('log').write('seen', frames > 0);\n"
-                 "}\n");
+                 "}\n",
+                 "latch_taps=1\n");
   RunOptions pressed;
   pressed.args = {"-game", "g"};
   pressed.env = {{"RECORDING_DRIVER_KEYS", "tap:Space"}};

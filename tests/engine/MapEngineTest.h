@@ -72,10 +72,12 @@ class MapTestEngine : public FakeEngine, public EngineAdditions {
     exiting = false;
     return true;
   }
+  const GameBehaviour& GetBehaviour() const override { return behaviour; }
 
+  GameBehaviour behaviour;  // a test sets what a game.inf would
   SpritesetCache spritesets;
   Party party{spritesets};
-  talvon::MapEngine map_engine{*this, spritesets, party, *this};
+  talvon::MapEngine map_engine{*this, spritesets, party, *this, behaviour};
   ScriptContext* game_script = nullptr;
   bool own_message = false;  // the script's ExitMessage gave it
 };

@@ -26,38 +26,44 @@ class CollisionTest : public MapEngineTest {
     engine().ChangeMap("a.rmp");
     ASSERT_TRUE(map_engine().IsMapLoaded()) << engine().exitMessage;
   }
-  bool Obstructed(int64_t left, int64_t top, int64_t right, int64_t bottom, int layer = 0) {
-    return IsObstructed(*map_engine().GetMap(), map_engine().GetObjects(), PixelBox{left, top, right, bottom}, layer);
+  bool Obstructed(const PixelBox& box, int layer, bool edges_block) {
+    return IsObstructed(*map_engine().GetMap(), map_engine().GetObjects(), box, layer, edges_block);
   }
 };
 
+// Beyond the layer's cells nothing obstructs, unless the game's edges block.
 TEST_F(CollisionTest, EveryPixelOfTheBoxCountsAgainstTilesAndDoodads) {
   const struct {
     const char* what;
     PixelBox box;
-    bool obstructed;
+    int layer;
+    bool obstructed;             // without edges_block
+    bool obstructed_with_edges;  // with it
   } cases[] = {
-      {"the first cell obstructs like any other", {15, 15, 15, 15}, true},
-      {"beside the wall", {16, 0, 31, 15}, false},
-      {"the kerb's top row", {47, 16, 60, 16}, true},
-      {"just below it", {32, 17, 47, 31}, false},
-      {"left of the layer: the edge holds", {-20, 16, -1, 31}, true},
-      {"reaching a pixel past the left edge", {-1, 16, 14, 31}, true},
-      {"above the layer, reaching into the wall", {0, -30, 0, 0}, true},
-      {"up to the last column and row", {112, 48, 127, 63}, false},
-      {"a pixel past the right edge", {112, 48, 128, 63}, true},
-      {"a pixel past the bottom edge", {112, 48, 127, 64}, true},
-      {"a huge box over the wall", {-100000000, -100000000, 100000000, 100000000}, true},
-      {"the obstructive doodad's box, from another layer", {95, 18, 95, 18}, true},
-      {"its corner, bounds included", {105, 22, 200, 30}, true},
-      {"just outside it", {106, 10, 110, 30}, false},
-      {"the free doodad", {100, 40, 100, 40}, false},
+      {"the first cell obstructs like any other", {15, 15, 15, 15}, 0, true, true},
+      {"beside the wall", {16, 0, 31, 15}, 0, false, false},
+      {"the kerb's top row", {47, 16, 60, 16}, 0, true, true},
+      {"just below it", {32, 17, 47, 31}, 0, false, false},
+      {"left of the layer", {-20, 16, -1, 31}, 0, false, true},
+      {"above and left of the wall, off its cell", {-3, -3, -1, -1}, 0, false, true},
+      {"reaching a pixel past the left edge", {-1, 16, 14, 31}, 0, false, true},
+      {"above the layer, reaching into the wall", {0, -30, 0, 0}, 0, true, true},
+      {"up to the last column and row", {112, 48, 127, 63}, 0, false, false},
+      {"a pixel past the right edge", {112, 48, 128, 63}, 0, false, true},
+      {"a pixel past the bottom edge", {112, 48, 127, 64}, 0, false, true},
+      {"far beyond the bottom right", {100000000, 100000000, 100000010, 100000010}, 0, false, true},
+      {"a huge box over the wall", {-100000000, -100000000, 100000000, 100000000}, 0, true, true},
+      {"the obstructive doodad's box, from another layer", {95, 18, 95, 18}, 0, true, true},
+      {"its corner, bounds included", {105, 22, 200, 30}, 0, true, true},
+      {"just outside it", {106, 10, 110, 30}, 0, false, false},
+      {"the free doodad", {100, 40, 100, 40}, 0, false, false},
+      {"layer 1 is all wall", {20, 20, 20, 20}, 1, true, true},
+      {"no such layer: no cells", {20, 20, 20, 20}, 7, false, true},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(Obstructed(c.box.left, c.box.top, c.box.right, c.box.bottom), c.obstructed) << c.what;
+    EXPECT_EQ(Obstructed(c.box, c.layer, false), c.obstructed) << c.what;
+    EXPECT_EQ(Obstructed(c.box, c.layer, true), c.obstructed_with_edges) << c.what << ", edges blocking";
   }
-  EXPECT_TRUE(Obstructed(20, 20, 20, 20, 1));    // layer 1 is all wall
-  EXPECT_TRUE(Obstructed(20, 20, 20, 20, 7));    // no such layer: no cells to stand on
 }
 
 TEST_F(CollisionTest, TheBaseRectangleIsCentredOnThePositionInAnyCornerOrder) {

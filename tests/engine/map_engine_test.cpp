@@ -174,10 +174,11 @@ TEST_F(MapEngineLoopTest, ALateLoopLeavesTenFramesUndrawnAndDrawsTheEleventh) {
   EXPECT_EQ(GameEval("huds"), "2");
 }
 
-// A hook holds the loop in frame 5 (a dialog, say). A few frames' delay is
-// caught up, keeping the schedule; a long one starts it again from the
-// frame after, which then come a frame apart.
-TEST_F(MapEngineLoopTest, AFewFramesLateAreCaughtUpAndALongHoldRestartsTheSchedule) {
+// A hook holds the loop in frame 5 (a dialog, say). The frames missed are
+// caught up, keeping the schedule, drawing every eleventh; with the game's
+// catch_up_frames, a hold longer than that many frames starts the schedule
+// again from the frame after, and the frames come a frame apart.
+TEST_F(MapEngineLoopTest, TheFramesAHoldMissedAreCaughtUpAsFarAsTheGameAsks) {
   WriteField("a.rmp", 0, 0);
   Enter("a.rmp");
   const std::string script =
@@ -185,16 +186,23 @@ TEST_F(MapEngineLoopTest, AFewFramesLateAreCaughtUpAndALongHoldRestartsTheSchedu
       "function gaps(from) { return times.slice(from).map(function (t, i, a) { return i ? t - a[i - 1] : 0; })"
       ".slice(1).join(' '); }\n";
   const struct {
+    int32_t catch_up_frames;
     int hold_ms;
     const char* gaps_after_frame_7;
     const char* span;  // from frame 1 to frame 30
     unsigned flips;
   } cases[] = {
-      {100, "2 2 2 2 3 17 17 16 17 17 16 17 17 16 17 17 16 17 17 16 17 17 16", "483", 24},
-      {3000, "16 17 17 16 17 17 16 17 17 16 17 17 16 17 17 16 17 17 16 17 17 16 17", "3487", 30},
+      {kCatchUpEveryFrame, 100, "2 2 2 2 3 17 17 16 17 17 16 17 17 16 17 17 16 17 17 16 17 17 16", "483", 24},
+      {kCatchUpEveryFrame, 3000, "2 2 2 2 2 2 2 2 2 2 2 2 2 2 2 2 2 2 2 2 2 2 2", "3118", 7},
+      {10, 3000, "16 17 17 16 17 17 16 17 17 16 17 17 16 17 17 16 17 17 16 17 17 16 17", "3487", 30},
+      {0, 100, "16 17 17 16 17 17 16 17 17 16 17 17 16 17 17 16 17 17 16 17 17 16 17", "587", 30},
+      // The hold of 100 ms leaves the loop just over 6 frames behind.
+      {7, 100, "2 2 2 2 3 17 17 16 17 17 16 17 17 16 17 17 16 17 17 16 17 17 16", "483", 24},
+      {6, 100, "16 17 17 16 17 17 16 17 17 16 17 17 16 17 17 16 17 17 16 17 17 16 17", "587", 30},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.hold_ms);
+    SCOPED_TRACE(testing::Message() << "catch_up_frames " << c.catch_up_frames << ", hold " << c.hold_ms);
+    engine().behaviour.catch_up_frames = c.catch_up_frames;
     driver_.Clear();
     LoadGameScript(30, script);
     engine().AddFrameHook(1, "stamp");

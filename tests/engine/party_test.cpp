@@ -157,25 +157,32 @@ TEST_F(PartyTest, ClearingLeavesAnEmptyPartyAtTheOrigin) {
 }
 
 // The hero's base covers x - 7 to x + 8 and y - 7 to y + 8; the field is
-// 640 x 480 pixels.
-TEST_F(PartyTest, TheMapsEdgeHoldsTheParty) {
+// 640 x 480 pixels. Held 30 frames towards an edge from 20 pixels before it,
+// the party walks off the map, or with edges_block stops at the edge.
+TEST_F(PartyTest, TheMapsEdgeHoldsThePartyOnlyWhenEdgesBlock) {
   const struct {
     int key;
     uint16_t x, y;
-    int held_x, held_y;
+    int off_x, off_y;    // without edges_block
+    int held_x, held_y;  // with it
   } cases[] = {
-      {kKeyLeft, 20, 100, 7, 100},   {kKeyUp, 100, 20, 100, 7},
-      {kKeyRight, 620, 100, 631, 100}, {kKeyDown, 100, 460, 100, 471},
+      {kKeyLeft, 20, 100, -10, 100, 7, 100},
+      {kKeyUp, 100, 20, 100, -10, 100, 7},
+      {kKeyRight, 620, 100, 650, 100, 631, 100},
+      {kKeyDown, 100, 460, 100, 490, 100, 471},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.key);
-    engine().ClearParty();
-    Release();
-    Enter(1, c.x, c.y);
-    Hold(c.key);
-    RunFrames(30);
-    EXPECT_EQ(place().x, c.held_x);
-    EXPECT_EQ(place().y, c.held_y);
+  for (const bool edges_block : {false, true}) {
+    engine().behaviour.edges_block = edges_block;
+    for (const auto& c : cases) {
+      SCOPED_TRACE(testing::Message() << "key " << c.key << (edges_block ? ", edges blocking" : ""));
+      engine().ClearParty();
+      Release();
+      Enter(1, c.x, c.y);
+      Hold(c.key);
+      RunFrames(30);
+      EXPECT_EQ(place().x, edges_block ? c.held_x : c.off_x);
+      EXPECT_EQ(place().y, edges_block ? c.held_y : c.off_y);
+    }
   }
 }
 

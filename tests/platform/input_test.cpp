@@ -104,27 +104,37 @@ TEST_F(InputTest, ClosingForgetsKeysAndEndsOnlyWhatOpeningStarted) {
   EXPECT_EQ(GetKey(), 29);
 }
 
-// A tap shorter than a frame (down and up between two updates) reads as
-// pressed at the next update only, and is queued once.
-TEST_F(InputTest, ATapBetweenTwoUpdatesIsSeenAtTheNextOne) {
+// A tap shorter than a frame (down and up between two updates) is queued
+// once; with taps latched it also reads as pressed at the next update only.
+TEST_F(InputTest, ATapBetweenTwoUpdatesIsSeenAtTheNextOneOnlyWhenLatched) {
+  for (const bool latch : {false, true}) {
+    SCOPED_TRACE(latch ? "latched" : "not latched");
+    LatchTaps(latch);
+    TapKey(SDLK_b, SDL_SCANCODE_B);
+    PumpMessages();
+    EXPECT_FALSE(IsKeyPressed(30));  // not before the update
+    UpdateInput();
+    EXPECT_EQ(IsKeyPressed(30), latch);
+    EXPECT_EQ(IsAnyKeyPressed(), latch);
+    UpdateInput();
+    EXPECT_FALSE(IsKeyPressed(30));
+    EXPECT_FALSE(IsAnyKeyPressed());
+    EXPECT_EQ(GetKey(), 30);
+    EXPECT_FALSE(AreKeysLeft());
+
+    // A tap taken from the queue first (a menu closed with Escape) is not
+    // pressed again at the next update.
+    TapKey(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
+    EXPECT_EQ(GetKey(), 1);
+    UpdateInput();
+    EXPECT_FALSE(IsKeyPressed(1));
+  }
+  // An input opened again latches nothing.
+  CloseInput();
+  InitInput(settings_);
   TapKey(SDLK_b, SDL_SCANCODE_B);
-  PumpMessages();
-  EXPECT_FALSE(IsKeyPressed(30));  // not before the update
-  UpdateInput();
-  EXPECT_TRUE(IsKeyPressed(30));
-  EXPECT_TRUE(IsAnyKeyPressed());
   UpdateInput();
   EXPECT_FALSE(IsKeyPressed(30));
-  EXPECT_FALSE(IsAnyKeyPressed());
-  EXPECT_EQ(GetKey(), 30);
-  EXPECT_FALSE(AreKeysLeft());
-
-  // A tap taken from the queue first (a menu closed with Escape) is not
-  // pressed again at the next update.
-  TapKey(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
-  EXPECT_EQ(GetKey(), 1);
-  UpdateInput();
-  EXPECT_FALSE(IsKeyPressed(1));
 }
 
 TEST_F(InputTest, AutoRepeatQueuesAgainAndClearEmpties) {
@@ -306,7 +316,7 @@ TEST_F(GamepadTest, SouthIsEnterAndEastIsEscape) {
   Button(SDL_CONTROLLER_BUTTON_X, false);
   UpdateInput();
   EXPECT_FALSE(IsKeyPressed(67));
-  EXPECT_TRUE(IsKeyPressed(1));  // the east button's tap, seen once
+  EXPECT_FALSE(IsKeyPressed(1));  // the east button's tap shows only in the queue
   UpdateInput();
   EXPECT_FALSE(IsAnyKeyPressed());
   EXPECT_EQ(GetKey(), 67);  // KEY_ENTER

@@ -133,10 +133,11 @@ TEST_F(MenuTest, TenItemsInA64HighWindowShowFourAndScrollWithBothArrows) {
                       }));
 }
 
-// Wrapping scrolls the list to show the other end: the last four items with
-// only the up arrow, then the first four again.
+// A game's wrapping menu scrolls the list to show the other end: the last
+// four items with only the up arrow, then the first four again.
 TEST_F(MenuTest, WrappingScrollsToTheOtherEnd) {
   const Menu menu = MenuOf(10);
+  objects_.wrap = true;
   EXPECT_EQ(Run(menu, true, {{kUp}, {kDown}, {kEnter}}), 0);
   EXPECT_EQ(Frames(), (std::vector<std::string>{
                           "0@36,30 1@36,46 2@36,62 3@36,78 arrow@20,30 down@114,89",
@@ -163,7 +164,8 @@ struct ChoiceCase {
   bool vertical;
   std::vector<SDL_Scancode> before;  // queued before the menu starts
   KeyBatches keys;                   // tapped after each frame
-  int chosen;
+  int chosen;                        // by a menu that keeps to its ends
+  int chosen_wrapping;               // by a game's wrapping menu
 };
 
 void PrintTo(const ChoiceCase& c, std::ostream* os) { *os << c.name; }
@@ -172,25 +174,31 @@ class MenuChoice : public MenuTest, public testing::WithParamInterface<ChoiceCas
 
 TEST_P(MenuChoice, ReturnsTheChosenIndexOrMinusOne) {
   const ChoiceCase& c = GetParam();
-  for (SDL_Scancode key : c.before) test::TapScancode(key);
-  EXPECT_EQ(Run(MenuOf(c.items), c.vertical, c.keys), c.chosen);
+  for (const bool wrap : {false, true}) {
+    SCOPED_TRACE(wrap ? "wrapping" : "keeping to its ends");
+    objects_.wrap = wrap;
+    for (SDL_Scancode key : c.before) test::TapScancode(key);
+    EXPECT_EQ(Run(MenuOf(c.items), c.vertical, c.keys), wrap ? c.chosen_wrapping : c.chosen);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, MenuChoice,
     testing::Values(
-        ChoiceCase{"up_on_the_first_item_wraps_to_the_last", 3, true, {}, {{kUp}, {kEnter}}, 2},
-        ChoiceCase{"down_on_the_last_item_wraps_to_the_first", 3, true, {}, {{kDown, kDown, kDown, kDown}, {kEnter}}, 1},
-        ChoiceCase{"one_item_wraps_onto_itself", 1, true, {}, {{kUp, kDown, kDown}, {kEnter}}, 0},
-        ChoiceCase{"escape_after_moving_cancels", 3, true, {}, {{kDown}, {kDown}, {kEscape}}, -1},
-        ChoiceCase{"keys_behind_enter_in_its_batch_still_move", 3, true, {}, {{kEnter, kDown}}, 1},
-        ChoiceCase{"keys_queued_before_the_menu_are_discarded", 3, true, {kDown, kDown, kEnter}, {{kEnter}}, 0},
-        ChoiceCase{"empty_menu_enter_gives_0", 0, true, {}, {{kDown, kEnter}}, 0},
-        ChoiceCase{"empty_menu_escape_gives_minus_1", 0, true, {}, {{kEscape}}, -1},
-        ChoiceCase{"horizontal_ignores_up_and_down", 3, false, {}, {{kDown, kDown, kEnter}}, 0},
-        ChoiceCase{"horizontal_right_then_left", 3, false, {}, {{kRight, kRight, kLeft, kEnter}}, 1},
-        ChoiceCase{"horizontal_left_on_the_first_wraps", 3, false, {}, {{kLeft, kEnter}}, 2},
-        ChoiceCase{"horizontal_right_on_the_last_wraps", 3, false, {}, {{kRight, kRight, kRight, kEnter}}, 0}),
+        ChoiceCase{"up_on_the_first_item", 3, true, {}, {{kUp}, {kEnter}}, 0, 2},
+        ChoiceCase{"down_on_the_last_item", 3, true, {}, {{kDown, kDown, kDown, kDown}, {kEnter}}, 2, 1},
+        ChoiceCase{"one_item", 1, true, {}, {{kUp, kDown, kDown}, {kEnter}}, 0, 0},
+        ChoiceCase{"down_then_up_past_the_first", 3, true, {}, {{kDown, kUp, kUp}, {kEnter}}, 0, 2},
+        ChoiceCase{"escape_after_moving_cancels", 3, true, {}, {{kDown}, {kDown}, {kEscape}}, -1, -1},
+        ChoiceCase{"keys_behind_enter_in_its_batch_still_move", 3, true, {}, {{kEnter, kDown}}, 1, 1},
+        ChoiceCase{"up_behind_escape_leaves_it_cancelled", 3, true, {}, {{kEscape, kUp}}, -1, -1},
+        ChoiceCase{"keys_queued_before_the_menu_are_discarded", 3, true, {kDown, kDown, kEnter}, {{kEnter}}, 0, 0},
+        ChoiceCase{"empty_menu_enter_gives_0", 0, true, {}, {{kDown, kUp, kEnter}}, 0, 0},
+        ChoiceCase{"empty_menu_escape_gives_minus_1", 0, true, {}, {{kEscape}}, -1, -1},
+        ChoiceCase{"horizontal_ignores_up_and_down", 3, false, {}, {{kDown, kUp, kEnter}}, 0, 0},
+        ChoiceCase{"horizontal_right_then_left", 3, false, {}, {{kRight, kRight, kLeft, kEnter}}, 1, 1},
+        ChoiceCase{"horizontal_left_on_the_first", 3, false, {}, {{kLeft, kEnter}}, 0, 2},
+        ChoiceCase{"horizontal_right_on_the_last", 3, false, {}, {{kRight, kRight, kRight, kEnter}}, 2, 0}),
     [](const testing::TestParamInfo<ChoiceCase>& info) { return std::string(info.param.name); });
 
 TEST_F(MenuTest, AnEmptyMenuShowsItsWindowAndTheArrowAtTheCorner) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ScriptTest.h"
+#include "engine/EngineAdditions.h"
 #include "resources/WindowStyle.h"
 #include "support/Events.h"
 #include "support/RecordingDriver.h"
@@ -88,6 +89,44 @@ TEST_F(LibraryPacingTest, ALateScriptDropsTenFlipsInARowAndPresentsTheEleventh) 
   const std::string later = Frames(150, "DrawText(0, 0, 'A'); FlipScreen()");
   EXPECT_EQ(later.substr(later.size() - 5), "PPPPP");
   EXPECT_GT(video_.CountNamed("BlitImage"), 5u);
+}
+
+// An engine whose game.inf asks for a catch_up_frames.
+class CatchingUpEngine : public FakeEngine, public EngineAdditions {
+ public:
+  explicit CatchingUpEngine(int32_t catch_up_frames) { behaviour_.catch_up_frames = catch_up_frames; }
+  void AddRenderHook(const std::string&) override {}
+  void RemoveRenderHook(const std::string&) override {}
+  PartyPlace GetPartyPlace() override { return {}; }
+  void SetPartyPlace(const PartyPlace&) override {}
+  void GameExitMessage(const std::string& message) override { ExitMessage(message); }
+  const GameBehaviour& GetBehaviour() const override { return behaviour_; }
+
+ private:
+  GameBehaviour behaviour_;
+};
+
+// A script held for 100 ms (just over six frames at 60) catches up, ten
+// flips in eleven dropped, unless the game catches up fewer frames: then
+// it starts its schedule again and presents every frame.
+TEST_F(LibraryPacingTest, AScriptHeldLongerThanTheGameCatchesUpStartsItsScheduleAgain) {
+  const struct {
+    int32_t catch_up_frames;
+    const char* shown;  // the flips after the hold
+  } cases[] = {
+      {kCatchUpEveryFrame, "P------PPPPP"},
+      {7, "P------PPPPP"},
+      {6, "PPPPPPPPPPPP"},
+      {0, "PPPPPPPPPPPP"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.catch_up_frames);
+    const CatchingUpEngine engine(c.catch_up_frames);
+    TestClock clock(70000, 1);
+    Eval("SetFrameRate(60); FlipScreen()");
+    TestClock::now += 100;
+    EXPECT_EQ(Frames(12), c.shown);
+  }
 }
 
 // However the script's times fall against the wrap of clock x rate, a late

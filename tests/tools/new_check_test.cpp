@@ -29,7 +29,9 @@ TEST(NewGame, PassesCheckAndPlaysHeadless) {
   TempDir dir;
   const test::ToolRun made = test::RunTalvonTool(dir, "new 'First Quest' " + (tree / "games/quest"));
   ASSERT_EQ(made.status, 0) << made.out << made.err;
-  EXPECT_NE(test::ReadFile(tree / "games/quest/game.inf").find("name=First Quest\n"), std::string::npos);
+  const std::string inf = test::ReadFile(tree / "games/quest/game.inf");
+  EXPECT_NE(inf.find("name=First Quest\n"), std::string::npos);
+  EXPECT_NE(inf.find("latch_taps=1\nmenu_wrap=1\ncatch_up_frames=10\nedges_block=1\n"), std::string::npos) << inf;
   for (const char* source : {"maps/town.tmx", "maps/town-tiles.png", "spritesets/hero.png", "windowstyles/frame.png",
                              "README.md"}) {
     EXPECT_FALSE(test::ReadFile(tree / "games/quest/" + source).empty()) << source;
@@ -88,7 +90,19 @@ TEST(CheckTool, NamesWhatIsWrongWithGameInf) {
       {"a height that is no number", "name=G\nscript=main.js\nscreen_height=tall\n", play,
        "game.inf:3: error: screen_height=tall is not a whole number"},
       {"a misspelt key", "name=G\nscript=main.js\nscreen_heigth=200\n", play,
-       "game.inf:3: warning: 'screen_heigth' means nothing to Talvon", 0},
+       "game.inf:3: warning: 'screen_heigth' means nothing to Talvon: did you mean 'screen_height'?", 0},
+      {"a misspelt key of Talvon's own", "name=G\nscript=main.js\nmenu_warp=1\n", play,
+       "game.inf:3: warning: 'menu_warp' means nothing to Talvon: did you mean 'menu_wrap'?", 0},
+      {"a key like none", "name=G\nscript=main.js\ncolour=red\n", play,
+       "game.inf:3: warning: 'colour' means nothing to Talvon (it reads name, script, screen_width, screen_height, "
+       "latch_taps, menu_wrap, catch_up_frames and edges_block)",
+       0},
+      {"a switch neither 1 nor 0", "name=G\nscript=main.js\nedges_block=yes\n", play,
+       "game.inf:3: warning: edges_block=yes is neither 1 nor 0; Talvon reads it as 0 (off)", 0},
+      {"a catch-up that is no count", "name=G\nscript=main.js\ncatch_up_frames=ten\n", play,
+       "game.inf:3: warning: catch_up_frames=ten is not a count of 0 or more frames; Talvon reads it as 0", 0},
+      {"a negative catch-up", "name=G\nscript=main.js\ncatch_up_frames=-5\n", play,
+       "Talvon reads it as no limit: every frame missed is caught up", 0},
       {"a section", "name=G\nscript=main.js\n[Screen]\nscreen_width=200\n", play,
        "game.inf:3: warning: section [Screen] means nothing to Talvon", 0},
       {"a main script without game()", "name=G\nscript=main.js\n", "function play() {}\n",

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/GameBehaviour.h"
 #include "engine/GamePaths.h"
 #include "engine/SaveFile.h"
 #include "platform/Screen.h"
@@ -43,7 +45,9 @@ const char kUsage[] =
     "by the runtime's own rules, one line per finding (FILE:LINE: error: ...):\n"
     "\n"
     "  game.inf     its keys: a name, a script that is there, a screen size the\n"
-    "               runtime opens (1 to 4096 pixels a side); keys it doesn't read\n"
+    "               runtime opens (1 to 4096 pixels a side), latch_taps, menu_wrap\n"
+    "               and edges_block of 1 or 0, catch_up_frames of 0 or more; keys\n"
+    "               it doesn't read (with the key meant, for a misspelt one)\n"
     "  scripts      every script compiles (none is run); the main script defines\n"
     "               game(); a file name given as it is to LoadImage, SetFont,\n"
     "               SetWindowStyle, AddPartyCharacter, ChangeMap, ChangeMusic,\n"
@@ -77,7 +81,50 @@ const Loader kLoaders[] = {
 
 const char kOpenFile[] = "OpenFile";
 const std::string kLink = "a symbolic link, not followed here; the runtime ";
+const char kInf[] = "game.inf";
 const char* const kGameInfKeys[] = {"name", "script", "screen_width", "screen_height"};
+
+// Every key game.inf's unnamed section may hold.
+std::vector<std::string> KnownGameInfKeys() {
+  std::vector<std::string> keys(std::begin(kGameInfKeys), std::end(kGameInfKeys));
+  for (const std::string& key : GameBehaviourKeys()) keys.push_back(key);
+  return keys;
+}
+
+// The edits (a letter inserted, removed, changed, or two side by side
+// swapped) that make one key of the other.
+size_t EditDistance(const std::string& a, const std::string& b) {
+  std::vector<std::vector<size_t>> d(a.size() + 1, std::vector<size_t>(b.size() + 1));
+  for (size_t i = 0; i <= a.size(); ++i) d[i][0] = i;
+  for (size_t j = 0; j <= b.size(); ++j) d[0][j] = j;
+  for (size_t i = 1; i <= a.size(); ++i) {
+    for (size_t j = 1; j <= b.size(); ++j) {
+      d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + (a[i - 1] != b[j - 1])});
+      if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1]) d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+    }
+  }
+  return d[a.size()][b.size()];
+}
+
+// What a key game.inf holds that Talvon does not read means, named with
+// the known key it is closest to when a slip of two letters or fewer.
+std::string UnknownKeyMessage(const std::string& key) {
+  const std::vector<std::string> known = KnownGameInfKeys();
+  std::string closest;
+  size_t distance = 3;
+  for (const std::string& candidate : known) {
+    const size_t d = EditDistance(key, candidate);
+    if (d < distance) {
+      distance = d;
+      closest = candidate;
+    }
+  }
+  std::string message = "'" + key + "' means nothing to Talvon";
+  if (!closest.empty()) return message + ": did you mean '" + closest + "'?";
+  message += " (it reads ";
+  for (size_t i = 0; i < known.size(); ++i) message += (i == 0 ? "" : i + 1 == known.size() ? " and " : ", ") + known[i];
+  return message + ")";
+}
 
 std::vector<std::string> ScannedFunctions() {
   std::vector<std::string> names{kOpenFile};
@@ -124,6 +171,7 @@ class GameChecker {
  private:
   void CheckGameInf();
   void CheckEntry(const FileKindInfo& info, const std::string& file, bool loaded);
+  void CheckBehaviourValues(const ConfigFile& inf, const std::string& text);
   void CheckDirectory(const FileKindInfo& info, const std::string& below);
   void CheckLink(const FileKindInfo& info, const std::string& file);
   void CheckSaves(int game);
@@ -149,7 +197,6 @@ class GameChecker {
 };
 
 void GameChecker::CheckGameInf() {
-  const char kInf[] = "game.inf";
   if (!LookUpGameName(directory_, kInf, host::Reach::kGameOnly).found) {
     findings_.Error(kInf, 0, "missing: without it the game has no name (the browser does not list it) and no script");
     return;
@@ -165,16 +212,14 @@ void GameChecker::CheckGameInf() {
                      "section [" + section.name + "] means nothing to Talvon: its keys are not read");
       continue;
     }
+    const std::vector<std::string> known = KnownGameInfKeys();
     for (const ConfigEntry& entry : section.entries) {
-      bool known = false;
-      for (const char* key : kGameInfKeys) known = known || entry.key == key;
-      if (!known) {
-        findings_.Warn(kInf, LineOfKey(text, entry.key),
-                       "'" + entry.key + "' means nothing to Talvon (it reads name, script, screen_width and "
-                       "screen_height)");
+      if (std::find(known.begin(), known.end(), entry.key) == known.end()) {
+        findings_.Warn(kInf, LineOfKey(text, entry.key), UnknownKeyMessage(entry.key));
       }
     }
   }
+  CheckBehaviourValues(inf, text);
   std::string name, script;
   inf.ReadString("", "name", name, 520, "");
   if (name.empty()) findings_.Error(kInf, 0, "no name: the game browser does not list a game without one");
@@ -204,6 +249,33 @@ void GameChecker::CheckGameInf() {
                         std::to_string(size[1]) + " (1 to " + std::to_string(kMaxScreenSide) + " pixels a side)");
   }
 }
+
+// The switches are 1 or 0 and catch_up_frames a count: other values still
+// read as something, which is named, since it is likely not what was meant.
+void GameChecker::CheckBehaviourValues(const ConfigFile& inf, const std::string& text) {
+  const GameBehaviour read = ReadGameBehaviour(inf);
+  for (const std::string& key : GameBehaviourKeys()) {
+    const int line = LineOfKey(text, key);
+    if (line == 0) continue;
+    std::string value;
+    inf.ReadString("", key, value, 512, "");
+    int number = 0;
+    if (key == "catch_up_frames") {
+      if (!ParseInt(value, 0, INT32_MAX, number)) {
+        const std::string as = read.catch_up_frames == kCatchUpEveryFrame ? "no limit: every frame missed is caught up"
+                                                                          : std::to_string(read.catch_up_frames);
+        findings_.Warn(kInf, line, key + "=" + value + " is not a count of 0 or more frames; Talvon reads it as " + as);
+      }
+    } else if (value != "0" && value != "1") {
+      bool on = false;
+      inf.ReadBool("", key, on, false);
+      findings_.Warn(kInf, line, key + "=" + value + " is neither 1 nor 0; Talvon reads it as " + (on ? "1 (on)" : "0 (off)"));
+    }
+  }
+}
+
+// Every file the runtime would load as the kind, below its directory (its
+// subdirectories too: names may hold them); sources beside them are left alone.
 
 // Every file the runtime would load as each kind, below the kind's directory
 // (found ignoring case, as the runtime finds it).

@@ -30,7 +30,9 @@ const char kUsage[] =
     "ready to play and to change: a title screen, a town the party walks on with a\n"
     "sign to read, and the sources of its files beside the files made from them:\n"
     "\n"
-    "  game.inf                          the name, the main script, the screen size\n"
+    "  game.inf                          the name, the main script, the screen size,\n"
+    "                                    and how the game feels (taps, menus, catch-up,\n"
+    "                                    the map's edge)\n"
     "  scripts/main.js, scripts/town.js  the main script and the town's own script\n"
     "  maps/town.tmx, maps/town-tiles.png  -> maps/town.rmp (open it in Tiled)\n"
     "  spritesets/hero.png               -> spritesets/hero.rss\n"
@@ -40,6 +42,10 @@ const char kUsage[] =
     "\n"
     "Play it with 'talvon -game DIRECTORY'; 'talvon-tool check DIRECTORY' finds what\n"
     "would break it after a change.\n";
+
+// A new game feels as players expect today; a game without these keys plays
+// as old games were written for (docs/formats.md).
+const char kFeel[] = "latch_taps=1\nmenu_wrap=1\ncatch_up_frames=10\nedges_block=1\n";
 
 constexpr int kMapWidth = 24, kMapHeight = 16;
 constexpr int kPathRow = 9, kSignColumn = 6, kSignRow = 6;
@@ -92,6 +98,7 @@ Each part, and how to change it (run the commands in this directory):
 | Part | Files | To change it |
 |---|---|---|
 | name and screen | `game.inf` | `name`, `screen_width`, `screen_height` (1 to 4096) |
+| how it feels | `game.inf` | `latch_taps=1`: a key tapped between two frames reads as pressed; `menu_wrap=1`: Up on a menu's first item goes to the last; `catch_up_frames=10`: after a long dialog the map catches up at most 10 frames instead of racing through every one it missed; `edges_block=1`: the party stops at the map's edge. Set one to 0 (or remove it) to play as old games did |
 | title and start | `scripts/main.js` | `title()` draws the title; `game()` sets the font and window style, builds the party and enters the town |
 | the sign's words | `scripts/town.js` | `ReadSign()`, called by the trigger in front of the sign |
 | the town | `maps/town.tmx`, `maps/town-tiles.png` | open the map in Tiled (trees are `obstructed`, the trigger's `function` is `ReadSign`), then `talvon-tool map maps/town.tmx maps/town.rmp` |
@@ -204,7 +211,7 @@ bool MakeGame(const std::string& name, const std::string& directory, std::string
       return false;
     }
   }
-  return WriteText(d + "game.inf", "name=" + name + "\nscript=main.js\nscreen_width=320\nscreen_height=240\n",
+  return WriteText(d + "game.inf", "name=" + name + "\nscript=main.js\nscreen_width=320\nscreen_height=240\n" + kFeel,
                    error) &&
          WriteText(d + "scripts/main.js", Replace(kMainScript, ScriptString(name)), error) &&
          WriteText(d + "scripts/town.js", kTownScript, error) && WriteText(d + "maps/town.tmx", TownMap(), error) &&

@@ -1,0 +1,31 @@
+// What a game asks of the runtime beyond the behaviour old games were written
+// for: keys of game.inf's unnamed section, each off when the game lacks it.
+// The game engine reads them when a game starts and hands each part its own.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace talvon {
+
+class ConfigFile;
+
+// catch_up_frames when a game sets none: a late loop runs every frame it
+// missed, however many.
+constexpr int32_t kCatchUpEveryFrame = -1;
+
+struct GameBehaviour {
+  bool latch_taps = false;   // a tap between two input updates reads as pressed once
+  bool menu_wrap = false;    // a menu's first and last items lead to each other
+  int32_t catch_up_frames = kCatchUpEveryFrame;  // a loop further behind starts its schedule from now
+  bool edges_block = false;  // beyond its layer's cells the party is obstructed
+};
+
+// A negative catch_up_frames counts as none set.
+GameBehaviour ReadGameBehaviour(const ConfigFile& inf);
+
+// The keys above as game.inf spells them.
+const std::vector<std::string>& GameBehaviourKeys();
+
+}  // namespace talvon
