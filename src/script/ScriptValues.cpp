@@ -1,12 +1,14 @@
 #include "script/ScriptValues.h"
 
 #include <cmath>
+#include <type_traits>
 
 #include <js/Conversions.h>
 #include <js/PropertyAndElement.h>
 #include <js/String.h>
 
 #include "resources/CodePage.h"
+#include "resources/Unicode.h"
 #include "script/ScriptContext.h"
 
 namespace talvon {
@@ -14,7 +16,6 @@ namespace talvon {
 namespace {
 
 constexpr char kUnmappable = '?';
-constexpr char32_t kReplacement = 0xFFFD;
 
 char ToByte(char32_t codePoint) {
   if (codePoint <= 0xFF) return static_cast<char>(codePoint);
@@ -22,47 +23,23 @@ char ToByte(char32_t codePoint) {
   return byte >= 0 ? static_cast<char>(byte) : kUnmappable;
 }
 
-bool IsHighSurrogate(char32_t c) { return c >= 0xD800 && c <= 0xDBFF; }
-bool IsLowSurrogate(char32_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
-
 // UTF-16 as code points: pairs of surrogates joined, a lone one U+FFFD.
-std::u32string CodePointsOf(const char16_t* chars, size_t length) {
+std::u32string CodePointsOf(std::u16string_view chars) {
   std::u32string points;
-  points.reserve(length);
-  for (size_t i = 0; i < length; ++i) {
-    char32_t c = chars[i];
-    if (IsHighSurrogate(c) && i + 1 < length && IsLowSurrogate(chars[i + 1])) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (chars[++i] - 0xDC00);
-    } else if (IsHighSurrogate(c) || IsLowSurrogate(c)) {
-      c = kReplacement;
-    }
-    points += c;
-  }
+  points.reserve(chars.size());
+  for (size_t i = 0; i < chars.size();) points += NextCodePoint(chars, i);
   return points;
 }
 
-// The string's characters, handed to latin1(chars, length) or to
-// two_byte(chars, length) as the engine stores them.
-template <typename Latin1, typename TwoByte>
-bool WithChars(JSContext* cx, JSString* string, Latin1 latin1, TwoByte two_byte) {
-  JSLinearString* linear = JS_EnsureLinearString(cx, string);
-  if (!linear) return false;
-  JS::AutoCheckCannotGC nogc;
-  size_t length = 0;
-  if (JS::StringHasLatin1Chars(string)) {
-    const JS::Latin1Char* chars = JS_GetLatin1StringCharsAndLength(cx, nogc, string, &length);
-    latin1(chars, length);
-  } else {
-    const char16_t* chars = JS_GetTwoByteStringCharsAndLength(cx, nogc, string, &length);
-    two_byte(chars, length);
-  }
-  return true;
-}
-
 bool StringToCodePoints(JSContext* cx, JSString* string, std::u32string& out) {
-  return WithChars(
-      cx, string, [&](const JS::Latin1Char* chars, size_t length) { out.assign(chars, chars + length); },
-      [&](const char16_t* chars, size_t length) { out = CodePointsOf(chars, length); });
+  return ReadStringChars(cx, string, [&](auto chars) {
+    if constexpr (std::is_same_v<decltype(chars), std::string_view>) {
+      out.resize(chars.size());
+      for (size_t i = 0; i < chars.size(); ++i) out[i] = static_cast<unsigned char>(chars[i]);
+    } else {
+      out = CodePointsOf(chars);
+    }
+  });
 }
 
 // Strict UTF-8 (no overlong forms, surrogates or code points past U+10FFFF),
@@ -87,17 +64,6 @@ bool DecodeUtf8(const std::string& bytes, std::u32string* out) {
   return true;
 }
 
-void AppendUtf8(char32_t c, std::string& out) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-    return;
-  }
-  static constexpr unsigned char kLead[4] = {0, 0xC0, 0xE0, 0xF0};
-  const int extra = c < 0x800 ? 1 : c < 0x10000 ? 2 : 3;
-  out += static_cast<char>(kLead[extra] | (c >> (6 * extra)));
-  for (int shift = 6 * (extra - 1); shift >= 0; shift -= 6) out += static_cast<char>(0x80 | ((c >> shift) & 0x3F));
-}
-
 bool AllBytes(const std::u32string& points) {
   for (const char32_t c : points)
     if (c > 0xFF) return false;
@@ -120,15 +86,18 @@ bool ValueToInt(JSContext* cx, JS::HandleValue value, int32_t& out) {
 }
 
 bool StringToText(JSContext* cx, JSString* string, std::string& out) {
-  return WithChars(
-      cx, string,
-      [&](const JS::Latin1Char* chars, size_t length) { out.assign(reinterpret_cast<const char*>(chars), length); },
-      [&](const char16_t* chars, size_t length) { out = Utf16ToText(chars, length); });
+  return ReadStringChars(cx, string, [&](auto chars) {
+    if constexpr (std::is_same_v<decltype(chars), std::string_view>) {
+      out.assign(chars);
+    } else {
+      out = Utf16ToText(chars.data(), chars.size());
+    }
+  });
 }
 
 bool ValueToCodePoints(JSContext* cx, JS::HandleValue value, std::u32string& out) {
   out.clear();
-  JS::RootedString string(cx, value.isString() ? value.toString() : JS::ToString(cx, value));
+  JS::RootedString string(cx, ValueToString(cx, value));
   return string && StringToCodePoints(cx, string, out);
 }
 
@@ -177,7 +146,7 @@ bool ValueToText(JSContext* cx, JS::HandleValue value, std::string& out) {
   out.clear();
   // Rooted: a string that ToString made is held by nothing else while
   // StringToText flattens it.
-  JS::RootedString string(cx, value.isString() ? value.toString() : JS::ToString(cx, value));
+  JS::RootedString string(cx, ValueToString(cx, value));
   return string && StringToText(cx, string, out);
 }
 
@@ -227,7 +196,7 @@ std::string Utf8ToText(const char* utf8) {
 
 std::string Utf16ToText(const char16_t* chars, size_t length) {
   std::string text;
-  for (const char32_t c : CodePointsOf(chars, length)) text += ToByte(c);
+  for (const char32_t c : CodePointsOf(std::u16string_view(chars, length))) text += ToByte(c);
   return text;
 }
 

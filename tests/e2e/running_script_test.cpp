@@ -1,6 +1,7 @@
 // A running script never locks the window: the runtime, headless, hears the
-// window's close inside a loop that never calls the library and inside a
-// long Delay, and stops a script that keeps everything it allocates.
+// window's close inside a loop that never calls the library, inside a long
+// Delay and inside a text call on a huge string, and stops a script that
+// keeps everything it allocates.
 #include <gtest/gtest.h>
 
 #include "support/RuntimeTree.h"
@@ -31,6 +32,43 @@ TEST(RunningScript, ClosingTheWindowEndsAnEndlessLoopOrALongWait) {
     EXPECT_FALSE(result.timed_out);
     EXPECT_EQ(result.exit_code, 0) << result.output;
     EXPECT_EQ(test::ReadFile(tree / "games/g/save/progress"), "level=7\n\n");
+  }
+}
+
+// Text calls read a string where it lies and stop at what can show or be
+// counted, so half a gigabyte of text costs little beyond the string itself
+// and the close is heard at once. Each case is the worst its call sees: a
+// width summed to the end, a line starting far left of the screen, words
+// laid out along a line that never wraps, a console line.
+TEST(RunningScript, TextCallsOnAHugeStringTakeLittleMoreThanItAndHearTheClose) {
+  constexpr long kStringKilobytes = 512 * 1024;
+  const struct {
+    const char* text;
+    const char* call;
+  } cases[] = {
+      {"'x'", "StringWidth(s)"},
+      {"'x'", "DrawText(-2147483648, 0, s)"},
+      {"'x '", "DrawTextBox(0, 0, 2147483647, 240, 0, s)"},
+      {"'x'", "console.log(s)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.call);
+    RuntimeTree tree;
+    tree.WriteGame("g", std::string("function game() {\n"
+                                    "  var s = ") + c.text + ".repeat(" + std::to_string(kStringKilobytes * 1024) +
+                            " / " + c.text + ".length);\n"
+                            "  s.indexOf('y');\n"  // flattened: the string's own memory is taken here
+                            "  console.log('calling');\n  " +
+                            c.call + ";\n  while (true) {}\n}\n");
+    RunOptions options;
+    options.args = {"-game", "g"};
+    options.terminate_on_output = "calling";
+    const test::RunResult result = tree.Run(options);
+    EXPECT_EQ(result.exit_code, 0) << result.output.substr(0, 1000);
+    EXPECT_GE(result.ms_after_terminate, 0);
+    EXPECT_LT(result.ms_after_terminate, 2000);
+    EXPECT_GT(result.peak_kilobytes, kStringKilobytes);
+    EXPECT_LT(result.peak_kilobytes, kStringKilobytes * 3 / 2);
   }
 }
 
