@@ -103,7 +103,10 @@ bool Font::Read(const uint8_t* data, size_t size) {
   colors_.push_back(std::move(plain));
   height_ = 0;
   for (const Image32& glyph : glyphs_) height_ = std::max(height_, glyph.GetHeight());
-  for (char32_t c = 0; c < byte_glyphs_.size(); ++c) byte_glyphs_[c] = GlyphFor(c, GetGlyphCount());
+  for (char32_t c = 0; c < bytes_.size(); ++c) {
+    const int code = GlyphFor(c, GetGlyphCount());
+    bytes_[c] = ByteGlyph{code, glyphs_[code].GetWidth()};
+  }
   current_ = 0;
   return true;
 }
@@ -174,9 +177,16 @@ bool Font::DrawLine(int x, int y, std::basic_string_view<Char> text) const {
 template <typename Char>
 void Font::DrawRun(long long x, long long y, std::basic_string_view<Char> text, const Area& area) const {
   if (y >= area.bottom || y + height_ <= area.top) return;
-  const ColorEntry& entry = colors_[current_];
   long long left = x;
-  for (size_t i = 0; i < text.size() && left < area.right;) {
+  size_t i = 0;
+  // What lies left of the area is only measured.
+  for (size_t next = 0; next < text.size(); i = next) {
+    const long long right = left + WidthOf(Next(text, next));
+    if (right > area.left) break;
+    left = right;
+  }
+  const ColorEntry& entry = colors_[current_];
+  while (i < text.size() && left < area.right) {
     const int code = GlyphCode(Next(text, i));
     const Image32& glyph = glyphs_[code];
     const long long right = left + glyph.GetWidth();
@@ -208,7 +218,7 @@ bool Font::DrawBox(int x, int y, int width, int height, int offset, std::basic_s
   for (size_t i = 0; i < text.size();) {
     const size_t start = i;
     const bool line_feed = Unit(text[i]) == U'\n';
-    long long word_width = line_feed ? GlyphOf(U'\n').GetWidth() : 0;
+    long long word_width = line_feed ? WidthOf(U'\n') : 0;
     i = line_feed ? i + 1 : WordEnd(text, i, word_width);
     const std::basic_string_view<Char> word = text.substr(start, i - start);
     while (i < text.size() && Unit(text[i]) != U'\n' && IsSpace(Unit(text[i]))) ++i;
@@ -228,16 +238,21 @@ bool Font::DrawBox(int x, int y, int width, int height, int offset, std::basic_s
 // glyph widths added to width.
 template <typename Char>
 size_t Font::WordEnd(std::basic_string_view<Char> text, size_t i, long long& width) const {
-  while (i < text.size() && !IsSpace(Unit(text[i]))) width += GlyphOf(Next(text, i)).GetWidth();
+  while (i < text.size() && !IsSpace(Unit(text[i]))) width += WidthOf(Next(text, i));
   return i;
 }
 
-// Stops once the width reaches INT_MAX, which is as far as it is counted.
+// Stops once the width reaches INT_MAX, which is as far as it is counted;
+// the text is summed in blocks, with no test at each character.
 template <typename Char>
 long long Font::Width(std::basic_string_view<Char> text) const {
   if (glyphs_.empty()) return 0;
+  constexpr size_t kBlock = 4096;
   long long width = 0;
-  for (size_t i = 0; i < text.size() && width < INT_MAX;) width += GlyphOf(Next(text, i)).GetWidth();
+  for (size_t i = 0; i < text.size() && width < INT_MAX;) {
+    const size_t end = std::min(text.size(), i + kBlock);
+    while (i < end) width += WidthOf(Next(text, i));
+  }
   return std::min<long long>(width, INT_MAX);
 }
 

@@ -118,11 +118,16 @@ class Font {
   template <typename Char>
   void DrawRun(long long x, long long y, std::basic_string_view<Char> text, const Area& area) const;
   // The glyph that draws the code point; inline, as text asks once a character.
-  int GlyphCode(char32_t c) const { return c < byte_glyphs_.size() ? byte_glyphs_[c] : GlyphFor(c, GetGlyphCount()); }
-  const Image32& GlyphOf(char32_t c) const { return glyphs_[GlyphCode(c)]; }
+  int GlyphCode(char32_t c) const { return c < bytes_.size() ? bytes_[c].code : GlyphFor(c, GetGlyphCount()); }
+  int WidthOf(char32_t c) const { return c < bytes_.size() ? bytes_[c].width : glyphs_[GlyphCode(c)].GetWidth(); }
 
   std::vector<Image32> glyphs_;
-  std::array<int, 256> byte_glyphs_{};  // GlyphFor of code points 0 to 255, looked up at every character
+  // The glyphs of code points 0 to 255 and their widths, looked up at every
+  // character: a string may be a gigabyte long.
+  struct ByteGlyph {
+    int code, width;
+  };
+  std::array<ByteGlyph, 256> bytes_{};
   std::vector<size_t> offsets_;  // where each character's block starts in an entry
   std::vector<ColorEntry> colors_;
   int current_ = -1;
