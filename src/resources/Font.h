@@ -64,7 +64,8 @@ class Font {
   // holds it already. False when no font is loaded.
   bool SetColor(RGBA color);
 
-  // Both draw through talvon::Video and are false when no font is loaded.
+  // The drawing functions draw through talvon::Video and are false when no
+  // font is loaded.
   bool DrawText(int x, int y, std::string_view text) const { return DrawLine(x, y, text); }
   bool DrawText(int x, int y, std::u16string_view text) const { return DrawLine(x, y, text); }
   bool DrawText(int x, int y, std::u32string_view text) const { return DrawLine(x, y, text); }
