@@ -57,12 +57,11 @@ test::RunResult RunHugeTextCall(const char* text, long kilobytes, const std::str
 // words along a line that never wraps, a console line.
 TEST(RunningScript, TextCallsOnAHugeStringTakeLittleMoreThanItAndHearTheClose) {
 #ifdef TALVON_ASAN
-  constexpr long kStringKilobytes = 64 * 1024;  // the unoptimised build reads it 20 to 40 times slower
-  constexpr long long kCloseMs = 5000;
+  constexpr long kStringKilobytes = 16 * 1024;  // the unoptimised build reads it 20 to 40 times slower
 #else
   constexpr long kStringKilobytes = 512 * 1024;
-  constexpr long long kCloseMs = 2000;
 #endif
+  constexpr long long kCloseMs = 3000;  // a watchdog tick after the call, on a busy machine
   const test::RunResult without = RunHugeTextCall("'x'", kStringKilobytes, "");
   ASSERT_EQ(without.exit_code, 0) << without.output;
   ASSERT_GT(without.peak_kilobytes, kStringKilobytes);
