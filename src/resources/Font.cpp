@@ -180,7 +180,7 @@ void Font::DrawRun(long long x, long long y, std::basic_string_view<Char> text, 
   long long left = x;
   size_t i = 0;
   // What lies left of the area is only measured.
-  for (size_t next = 0; next < text.size(); i = next) {
+  for (size_t next = 0; left < area.left && next < text.size(); i = next) {
     const long long right = left + WidthOf(Next(text, next));
     if (right > area.left) break;
     left = right;
@@ -215,20 +215,23 @@ bool Font::DrawBox(int x, int y, int width, int height, int offset, std::basic_s
   const long long space = Width(std::string_view(" "));
   long long line_y = static_cast<long long>(y) + offset;
   long long s = 0;
-  for (size_t i = 0; i < text.size();) {
+  const size_t size = text.size();
+  for (size_t i = 0; i < size;) {
     const size_t start = i;
     const bool line_feed = Unit(text[i]) == U'\n';
     long long word_width = line_feed ? WidthOf(U'\n') : 0;
     i = line_feed ? i + 1 : WordEnd(text, i, word_width);
-    const std::basic_string_view<Char> word = text.substr(start, i - start);
-    while (i < text.size() && Unit(text[i]) != U'\n' && IsSpace(Unit(text[i]))) ++i;
+    const size_t end = i;
+    while (i < size && Unit(text[i]) != U'\n' && IsSpace(Unit(text[i]))) ++i;
     if (line_feed || s + word_width > width) {
       line_y += kLineHeight;
       s = 0;
     }
     if (line_y >= area.bottom) break;
     // Most words of a long text are off the area: they are only laid out.
-    if (line_y + height_ > area.top && x + s < area.right) DrawRun(x + s, line_y, word, area);
+    if (line_y + height_ > area.top && x + s < area.right) {
+      DrawRun(x + s, line_y, text.substr(start, end - start), area);
+    }
     s += space + word_width;
   }
   return true;
