@@ -8,13 +8,21 @@
 //   - 100,000 DrawTextBox calls of a two-line text, and 100,000 StringWidth
 //     calls, each against the same Font calls from C++.
 // Interleaved rounds, best of each; prints the time per call and the ratio.
+//   - one call on a string of 256 MiB, each in the worst case it meets (a
+//     width summed to the end, a line starting far left of the frame, words
+//     along a line that never wraps), as time per GiB against a second: a
+//     string may hold a GiB, and the window's close must be heard by then.
 // Runs headless (SDL dummy video).
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <functional>
 
 #include "resources/Font.h"
 #include "script/ScriptContext.h"
 #include "support/ScriptLoop.h"
+#include "support/Table.h"
+#include "support/Timing.h"
 
 namespace talvon {
 namespace {
@@ -37,6 +45,13 @@ const char kScript[] =
     "function widths() {\n"
     "  for (var i = 0; i < 100000; i++) total += StringWidth('HP 42');\n"
     "}\n";
+
+const char kHugeScript[] =
+    "var huge = 'x'.repeat(256 << 20), words = 'x '.repeat(128 << 20);\n"
+    "huge.indexOf('y'); words.indexOf('y');\n"  // joined into one piece now, not at the first call
+    "function width() { StringWidth(huge); }\n"
+    "function line() { DrawText(-2147483648, 0, huge); }\n"
+    "function box() { DrawTextBox(0, 0, 2147483647, 240, 0, words); }\n";
 
 volatile int sink = 0;  // keeps the C++ StringWidth loop from being dropped
 
@@ -61,6 +76,24 @@ void Measure(Font& font) {
           [&font](int) { sink = sink + font.StringWidth(kShort); });
 }
 
+void MeasureHuge() {
+  ScriptContextPtr script = bench::LoadScript("script-text-huge", kHugeScript);
+  const struct {
+    const char* what;
+    const char* function;
+  } calls[] = {{"StringWidth", "width"}, {"DrawText", "line"}, {"DrawTextBox", "box"}};
+  for (const auto& call : calls) {
+    const double seconds = bench::SecondsPerCall({[&] {
+                                                   if (!script->CallFunction(call.function)) std::exit(1);
+                                                 }},
+                                                 bench::Rounds{0, 3})[0];
+    const double per_gib = seconds * 4;
+    std::printf("%-12s of 256 MiB  %8.1f ms   %6.0f ms per GiB\n", call.what, seconds * 1e3, per_gib * 1e3);
+    bench::TableRow(std::string(call.what) + " of a huge string", bench::Figure(per_gib * 1e3, "ms per GiB"),
+                    "1 s (the close heard)", per_gib);
+  }
+}
+
 }  // namespace
 }  // namespace talvon
 
@@ -69,5 +102,6 @@ int main() {
   bench::DrawingStage stage;
   if (!stage.Open()) return 1;
   Measure(stage.font);
+  MeasureHuge();
   return 0;
 }

@@ -1,7 +1,6 @@
 #include "resources/Font.h"
 
 #include <algorithm>
-#include <cctype>
 #include <climits>
 #include <string_view>
 
@@ -9,6 +8,7 @@
 #include "resources/ByteReader.h"
 #include "resources/CodePage.h"
 #include "resources/RfnFile.h"
+#include "resources/Unicode.h"
 
 namespace talvon {
 namespace {
@@ -33,45 +33,19 @@ void Tint(const RGBA* in, RGBA* out, size_t count, RGBA color) {
   }
 }
 
-// 8-bit text as code points, one per byte.
-std::u32string Widen(const std::string& text) {
-  std::u32string wide(text.size(), U'\0');
-  for (size_t i = 0; i < text.size(); ++i) wide[i] = static_cast<unsigned char>(text[i]);
-  return wide;
-}
+// The character at text[i], moving i past it: a byte of 8-bit text is its
+// value, UTF-16 is read by code point.
+char32_t Next(std::string_view text, size_t& i) { return static_cast<unsigned char>(text[i++]); }
+char32_t Next(std::u16string_view text, size_t& i) { return NextCodePoint(text, i); }
+char32_t Next(std::u32string_view text, size_t& i) { return text[i++]; }
 
-// A character of 8-bit text is its byte's value.
-char32_t CodePoint(char c) { return static_cast<unsigned char>(c); }
-char32_t CodePoint(char32_t c) { return c; }
+// A unit of the text as a number: white space and line feeds are single units.
+char32_t Unit(char c) { return static_cast<unsigned char>(c); }
+char32_t Unit(char32_t c) { return c; }
+char32_t Unit(char16_t c) { return c; }
 
 // White space as the C library's isspace tells in the "C" locale.
-bool IsSpace(char32_t c) { return c < 0x80 && std::isspace(static_cast<int>(c)); }
-
-// The words of a text box, one at a time: a line feed alone, or a run of
-// characters up to white space (possibly empty); other white space after a
-// word is skipped. Nothing is copied: a megabyte of text is not a vector of
-// half a million words.
-class Words {
- public:
-  explicit Words(const std::u32string& text) : text_(text) {}
-
-  bool AtEnd() const { return next_ >= text_.size(); }
-  std::u32string_view Next() {
-    const size_t start = next_;
-    if (text_[next_] == U'\n') {
-      ++next_;
-    } else {
-      while (next_ < text_.size() && !IsSpace(text_[next_])) ++next_;
-    }
-    const std::u32string_view word(text_.data() + start, next_ - start);
-    while (next_ < text_.size() && text_[next_] != U'\n' && IsSpace(text_[next_])) ++next_;
-    return word;
-  }
-
- private:
-  const std::u32string& text_;
-  size_t next_ = 0;
-};
+bool IsSpace(char32_t c) { return c == U' ' || (c >= U'\t' && c <= U'\r'); }
 
 }  // namespace
 
@@ -129,6 +103,10 @@ bool Font::Read(const uint8_t* data, size_t size) {
   colors_.push_back(std::move(plain));
   height_ = 0;
   for (const Image32& glyph : glyphs_) height_ = std::max(height_, glyph.GetHeight());
+  for (char32_t c = 0; c < bytes_.size(); ++c) {
+    const int code = GlyphFor(c, GetGlyphCount());
+    bytes_[c] = ByteGlyph{code, glyphs_[code].GetWidth()};
+  }
   current_ = 0;
   return true;
 }
@@ -173,8 +151,6 @@ size_t Font::Tinted(RGBA color) {
   return index;
 }
 
-const Image32& Font::GlyphOf(char32_t c) const { return glyphs_[GlyphFor(c, GetGlyphCount())]; }
-
 // The part of the frame that drawing reaches now (the driver's clipping
 // rectangle), in 64 bits; right and bottom are outside it.
 struct Font::Area {
@@ -187,31 +163,31 @@ Font::Area Font::DrawableArea() {
   return {x, y, static_cast<long long>(x) + width, static_cast<long long>(y) + height};
 }
 
-// 8-bit text is drawn from its bytes, not widened: a string drawn every
-// frame costs no allocation.
-bool Font::DrawText(int x, int y, const std::string& text) const {
+template <typename Char>
+bool Font::DrawLine(int x, int y, std::basic_string_view<Char> text) const {
   if (!IsLoaded()) return false;
-  DrawRun(x, y, std::string_view(text), DrawableArea());
-  return true;
-}
-
-bool Font::DrawText(int x, int y, const std::u32string& text) const {
-  if (!IsLoaded()) return false;
-  DrawRun(x, y, std::u32string_view(text), DrawableArea());
+  DrawRun(x, y, text, DrawableArea());
   return true;
 }
 
 // Positions and widths add up in 64 bits, so a long text in a wide font
 // can't overflow. Only the glyphs that reach the area are blitted, and the
-// run ends at its right side: a megabyte of text costs a blit per glyph
+// run ends at its right side: a gigabyte of text costs a blit per glyph
 // that shows, not one per character.
 template <typename Char>
 void Font::DrawRun(long long x, long long y, std::basic_string_view<Char> text, const Area& area) const {
   if (y >= area.bottom || y + height_ <= area.top) return;
-  const ColorEntry& entry = colors_[current_];
   long long left = x;
-  for (size_t i = 0; i < text.size() && left < area.right; ++i) {
-    const int code = GlyphFor(CodePoint(text[i]), GetGlyphCount());
+  size_t i = 0;
+  // What lies left of the area is only measured.
+  for (size_t next = 0; left < area.left && next < text.size(); i = next) {
+    const long long right = left + WidthOf(Next(text, next));
+    if (right > area.left) break;
+    left = right;
+  }
+  const ColorEntry& entry = colors_[current_];
+  while (i < text.size() && left < area.right) {
+    const int code = GlyphCode(Next(text, i));
     const Image32& glyph = glyphs_[code];
     const long long right = left + glyph.GetWidth();
     if (right > area.left && !glyph.IsEmpty()) {
@@ -227,43 +203,71 @@ void Font::DrawRun(long long x, long long y, std::basic_string_view<Char> text, 
   }
 }
 
-bool Font::DrawTextBox(int x, int y, int width, int height, int offset, const std::string& text) const {
-  return DrawTextBox(x, y, width, height, offset, Widen(text));
-}
-
+// The words, one at a time: a line feed alone, or a run of characters up to
+// white space (possibly empty); other white space after a word is skipped.
+// Each word is measured as it is found and drawn from the text where it lies.
 // Lines only go down: the box ends at the first line below the area.
-bool Font::DrawTextBox(int x, int y, int width, int height, int offset, const std::u32string& text) const {
+template <typename Char>
+bool Font::DrawBox(int x, int y, int width, int height, int offset, std::basic_string_view<Char> text) const {
   (void)height;
   if (!IsLoaded()) return false;
   const Area area = DrawableArea();
-  const long long space = Width(U" ");
+  const long long space = Width(std::string_view(" "));
   long long line_y = static_cast<long long>(y) + offset;
   long long s = 0;
-  for (Words words(text); !words.AtEnd();) {
-    const std::u32string_view word = words.Next();
-    const long long word_width = Width(word);
-    if (word == U"\n" || s + word_width > width) {
+  const size_t size = text.size();
+  for (size_t i = 0; i < size;) {
+    const size_t start = i;
+    const bool line_feed = Unit(text[i]) == U'\n';
+    long long word_width = line_feed ? WidthOf(U'\n') : 0;
+    i = line_feed ? i + 1 : WordEnd(text, i, word_width);
+    const size_t end = i;
+    while (i < size && Unit(text[i]) != U'\n' && IsSpace(Unit(text[i]))) ++i;
+    if (line_feed || s + word_width > width) {
       line_y += kLineHeight;
       s = 0;
     }
     if (line_y >= area.bottom) break;
-    DrawRun(x + s, line_y, word, area);
+    // Most words of a long text are off the area: they are only laid out.
+    if (line_y + height_ > area.top && x + s < area.right) {
+      DrawRun(x + s, line_y, text.substr(start, end - start), area);
+    }
     s += space + word_width;
   }
   return true;
 }
 
-long long Font::Width(std::u32string_view text) const {
+// Where the word from text[i] ends (at white space or the text's end), its
+// glyph widths added to width.
+template <typename Char>
+size_t Font::WordEnd(std::basic_string_view<Char> text, size_t i, long long& width) const {
+  while (i < text.size() && !IsSpace(Unit(text[i]))) width += WidthOf(Next(text, i));
+  return i;
+}
+
+// Stops once the width reaches INT_MAX, which is as far as it is counted;
+// the text is summed in blocks, with no test at each character.
+template <typename Char>
+long long Font::Width(std::basic_string_view<Char> text) const {
   if (glyphs_.empty()) return 0;
+  constexpr size_t kBlock = 4096;
   long long width = 0;
-  for (const char32_t c : text) width += GlyphOf(c).GetWidth();
-  return width;
+  for (size_t i = 0; i < text.size() && width < INT_MAX;) {
+    const size_t end = std::min(text.size(), i + kBlock);
+    while (i < end) width += WidthOf(Next(text, i));
+  }
+  return std::min<long long>(width, INT_MAX);
 }
 
-int Font::StringWidth(const std::string& text) const { return StringWidth(Widen(text)); }
-
-int Font::StringWidth(const std::u32string& text) const {
-  return static_cast<int>(std::min<long long>(Width(text), INT_MAX));
-}
+// The kinds of text the header's functions take.
+template bool Font::DrawLine(int, int, std::string_view) const;
+template bool Font::DrawLine(int, int, std::u16string_view) const;
+template bool Font::DrawLine(int, int, std::u32string_view) const;
+template bool Font::DrawBox(int, int, int, int, int, std::string_view) const;
+template bool Font::DrawBox(int, int, int, int, int, std::u16string_view) const;
+template bool Font::DrawBox(int, int, int, int, int, std::u32string_view) const;
+template long long Font::Width(std::string_view) const;
+template long long Font::Width(std::u16string_view) const;
+template long long Font::Width(std::u32string_view) const;
 
 }  // namespace talvon

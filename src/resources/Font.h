@@ -5,10 +5,13 @@
 // opaque and blended runs once, and drawing text is one BlitImage per
 // character that shows, copying or blending only the pixels that show.
 //
-// Text is either 8-bit (each byte one character, 0 to 255) or code points;
-// GlyphFor (CodePage.h) picks the glyph of each character.
+// Text is 8-bit (each byte one character, 0 to 255, as Latin-1 is too),
+// UTF-16 (as scripts hold it) or code points; GlyphFor (CodePage.h) picks the
+// glyph of each character. Text is read where it lies, never copied, and
+// only as far as can show or be counted: a script may pass a gigabyte.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -17,6 +20,7 @@
 #include <vector>
 
 #include "platform/VideoDriverInterface.h"
+#include "resources/CodePage.h"
 #include "resources/Image32.h"
 
 namespace talvon {
@@ -60,15 +64,26 @@ class Font {
   // holds it already. False when no font is loaded.
   bool SetColor(RGBA color);
 
-  // Both draw through talvon::Video and are false when no font is loaded.
-  bool DrawText(int x, int y, const std::string& text) const;
-  bool DrawText(int x, int y, const std::u32string& text) const;
+  // The drawing functions draw through talvon::Video and are false when no
+  // font is loaded.
+  bool DrawText(int x, int y, std::string_view text) const { return DrawLine(x, y, text); }
+  bool DrawText(int x, int y, std::u16string_view text) const { return DrawLine(x, y, text); }
+  bool DrawText(int x, int y, std::u32string_view text) const { return DrawLine(x, y, text); }
   // Words wrapped into lines 12 pixels apart; the height is not used.
-  bool DrawTextBox(int x, int y, int width, int height, int offset, const std::string& text) const;
-  bool DrawTextBox(int x, int y, int width, int height, int offset, const std::u32string& text) const;
+  bool DrawTextBox(int x, int y, int width, int height, int offset, std::string_view text) const {
+    return DrawBox(x, y, width, height, offset, text);
+  }
+  bool DrawTextBox(int x, int y, int width, int height, int offset, std::u16string_view text) const {
+    return DrawBox(x, y, width, height, offset, text);
+  }
+  bool DrawTextBox(int x, int y, int width, int height, int offset, std::u32string_view text) const {
+    return DrawBox(x, y, width, height, offset, text);
+  }
 
-  int StringWidth(const std::string& text) const;
-  int StringWidth(const std::u32string& text) const;
+  // The sum of the glyph widths, at most INT_MAX.
+  int StringWidth(std::string_view text) const { return static_cast<int>(Width(text)); }
+  int StringWidth(std::u16string_view text) const { return static_cast<int>(Width(text)); }
+  int StringWidth(std::u32string_view text) const { return static_cast<int>(Width(text)); }
   int GetHeight() const { return height_; }  // the greatest glyph height
 
   bool IsLoaded() const { return current_ >= 0; }
@@ -92,14 +107,28 @@ class Font {
   size_t Tinted(RGBA color);
   struct Area;
   static Area DrawableArea();
-  long long Width(std::u32string_view text) const;
-  // Draws the text (8-bit or code points) with its top-left corner at
-  // (x, y), within the area.
+  template <typename Char>
+  bool DrawLine(int x, int y, std::basic_string_view<Char> text) const;
+  template <typename Char>
+  bool DrawBox(int x, int y, int width, int height, int offset, std::basic_string_view<Char> text) const;
+  template <typename Char>
+  long long Width(std::basic_string_view<Char> text) const;
+  template <typename Char>
+  size_t WordEnd(std::basic_string_view<Char> text, size_t i, long long& width) const;
+  // Draws the text with its top-left corner at (x, y), within the area.
   template <typename Char>
   void DrawRun(long long x, long long y, std::basic_string_view<Char> text, const Area& area) const;
-  const Image32& GlyphOf(char32_t c) const;
+  // The glyph that draws the code point; inline, as text asks once a character.
+  int GlyphCode(char32_t c) const { return c < bytes_.size() ? bytes_[c].code : GlyphFor(c, GetGlyphCount()); }
+  int WidthOf(char32_t c) const { return c < bytes_.size() ? bytes_[c].width : glyphs_[GlyphCode(c)].GetWidth(); }
 
   std::vector<Image32> glyphs_;
+  // The glyphs of code points 0 to 255 and their widths, looked up at every
+  // character: a string may be a gigabyte long.
+  struct ByteGlyph {
+    int code, width;
+  };
+  std::array<ByteGlyph, 256> bytes_{};
   std::vector<size_t> offsets_;  // where each character's block starts in an entry
   std::vector<ColorEntry> colors_;
   int current_ = -1;

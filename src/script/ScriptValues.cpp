@@ -2,12 +2,14 @@
 
 #include <cmath>
 #include <string_view>
+#include <type_traits>
 
 #include <js/Conversions.h>
 #include <js/PropertyAndElement.h>
 #include <js/String.h>
 
 #include "resources/CodePage.h"
+#include "resources/Unicode.h"
 #include "script/ScriptContext.h"
 
 namespace talvon {
@@ -15,7 +17,6 @@ namespace talvon {
 namespace {
 
 constexpr char kUnmappable = '?';
-constexpr char32_t kReplacement = 0xFFFD;
 
 char ToByte(char32_t codePoint) {
   if (codePoint <= 0xFF) return static_cast<char>(codePoint);
@@ -23,53 +24,31 @@ char ToByte(char32_t codePoint) {
   return byte >= 0 ? static_cast<char>(byte) : kUnmappable;
 }
 
-bool IsHighSurrogate(char32_t c) { return c >= 0xD800 && c <= 0xDBFF; }
-bool IsLowSurrogate(char32_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
-bool IsSurrogate(char32_t c) { return c >= 0xD800 && c <= 0xDFFF; }
-
 // The UTF-16 character at chars[i], moving i past it: a pair of surrogates
-// joined, a lone one kept as it is.
-char32_t NextUnit(const char16_t* chars, size_t length, size_t& i) {
-  const char32_t c = chars[i++];
-  if (IsHighSurrogate(c) && i < length && IsLowSurrogate(chars[i])) {
-    return 0x10000 + ((c - 0xD800) << 10) + (chars[i++] - 0xDC00);
-  }
-  return c;
+// joined, a lone one kept as it is (wide save text keeps them so).
+char32_t NextUnit(std::u16string_view chars, size_t& i) {
+  const char16_t first = chars[i];
+  const char32_t c = NextCodePoint(chars, i);
+  return c == kReplacementCharacter && IsSurrogate(first) ? first : c;
 }
 
 // UTF-16 as code points: pairs of surrogates joined, a lone one U+FFFD.
-std::u32string CodePointsOf(const char16_t* chars, size_t length) {
+std::u32string CodePointsOf(std::u16string_view chars) {
   std::u32string points;
-  points.reserve(length);
-  for (size_t i = 0; i < length;) {
-    const char32_t c = NextUnit(chars, length, i);
-    points += IsSurrogate(c) ? kReplacement : c;
-  }
+  points.reserve(chars.size());
+  for (size_t i = 0; i < chars.size();) points += NextCodePoint(chars, i);
   return points;
 }
 
-// The string's characters, handed to latin1(chars, length) or to
-// two_byte(chars, length) as the engine stores them.
-template <typename Latin1, typename TwoByte>
-bool WithChars(JSContext* cx, JSString* string, Latin1 latin1, TwoByte two_byte) {
-  JSLinearString* linear = JS_EnsureLinearString(cx, string);
-  if (!linear) return false;
-  JS::AutoCheckCannotGC nogc;
-  size_t length = 0;
-  if (JS::StringHasLatin1Chars(string)) {
-    const JS::Latin1Char* chars = JS_GetLatin1StringCharsAndLength(cx, nogc, string, &length);
-    latin1(chars, length);
-  } else {
-    const char16_t* chars = JS_GetTwoByteStringCharsAndLength(cx, nogc, string, &length);
-    two_byte(chars, length);
-  }
-  return true;
-}
-
 bool StringToCodePoints(JSContext* cx, JSString* string, std::u32string& out) {
-  return WithChars(
-      cx, string, [&](const JS::Latin1Char* chars, size_t length) { out.assign(chars, chars + length); },
-      [&](const char16_t* chars, size_t length) { out = CodePointsOf(chars, length); });
+  return ReadStringChars(cx, string, [&](auto chars) {
+    if constexpr (std::is_same_v<decltype(chars), std::string_view>) {
+      out.resize(chars.size());
+      for (size_t i = 0; i < chars.size(); ++i) out[i] = static_cast<unsigned char>(chars[i]);
+    } else {
+      out = CodePointsOf(chars);
+    }
+  });
 }
 
 constexpr char32_t kInvalid = 0xFFFFFFFF;
@@ -109,34 +88,23 @@ bool DecodeUtf8(const std::string& bytes, std::u32string* out) {
 
 size_t Utf8Length(char32_t c) { return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4; }
 
-void AppendUtf8(char32_t c, std::string& out) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-    return;
-  }
-  static constexpr unsigned char kLead[4] = {0, 0xC0, 0xE0, 0xF0};
-  const int extra = static_cast<int>(Utf8Length(c)) - 1;
-  out += static_cast<char>(kLead[extra] | (c >> (6 * extra)));
-  for (int shift = 6 * (extra - 1); shift >= 0; shift -= 6) out += static_cast<char>(0x80 | ((c >> shift) & 0x3F));
-}
-
 // Wide text of two-byte characters: UTF-8, a lone surrogate as its own
 // three bytes; its length is counted first, so the text is made once.
-std::string WideText(const char16_t* chars, size_t length) {
+std::string WideText(std::u16string_view chars) {
   size_t bytes = 0;
-  for (size_t i = 0; i < length;) bytes += Utf8Length(NextUnit(chars, length, i));
+  for (size_t i = 0; i < chars.size();) bytes += Utf8Length(NextUnit(chars, i));
   std::string text;
   text.reserve(bytes);
-  for (size_t i = 0; i < length;) AppendUtf8(NextUnit(chars, length, i), text);
+  for (size_t i = 0; i < chars.size();) AppendUtf8(NextUnit(chars, i), text);
   return text;
 }
 
 // Two-byte characters into out as their bytes, if all are at most 255;
 // false, out untouched, otherwise.
-bool NarrowText(const char16_t* chars, size_t length, std::string& out) {
-  for (size_t i = 0; i < length; ++i)
-    if (chars[i] > 0xFF) return false;
-  out.assign(chars, chars + length);
+bool NarrowText(std::u16string_view chars, std::string& out) {
+  for (const char16_t c : chars)
+    if (c > 0xFF) return false;
+  out.assign(chars.begin(), chars.end());
   return true;
 }
 
@@ -154,7 +122,7 @@ JSString* NewWideString(JSContext* cx, std::string_view bytes) {
   for (size_t i = 0; i < bytes.size();) {
     const char32_t c = NextChar(bytes, i);
     if (c == kInvalid) {
-      chars[at++] = static_cast<char16_t>(kReplacement);
+      chars[at++] = static_cast<char16_t>(kReplacementCharacter);
     } else if (c >= 0x10000) {
       chars[at++] = static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
       chars[at++] = static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
@@ -182,30 +150,32 @@ bool ValueToInt(JSContext* cx, JS::HandleValue value, int32_t& out) {
 }
 
 bool StringToText(JSContext* cx, JSString* string, std::string& out) {
-  return WithChars(
-      cx, string,
-      [&](const JS::Latin1Char* chars, size_t length) { out.assign(reinterpret_cast<const char*>(chars), length); },
-      [&](const char16_t* chars, size_t length) { out = Utf16ToText(chars, length); });
+  return ReadStringChars(cx, string, [&](auto chars) {
+    if constexpr (std::is_same_v<decltype(chars), std::string_view>) {
+      out.assign(chars);
+    } else {
+      out = Utf16ToText(chars.data(), chars.size());
+    }
+  });
 }
 
 bool ValueToCodePoints(JSContext* cx, JS::HandleValue value, std::u32string& out) {
   out.clear();
-  JS::RootedString string(cx, value.isString() ? value.toString() : JS::ToString(cx, value));
+  JS::RootedString string(cx, ValueToString(cx, value));
   return string && StringToCodePoints(cx, string, out);
 }
 
 bool ValueToSaveText(JSContext* cx, JS::HandleValue value, ConfigText& out) {
-  JS::RootedString string(cx, value.isString() ? value.toString() : JS::ToString(cx, value));
-  return string && WithChars(
-                       cx, string,
-                       [&](const JS::Latin1Char* chars, size_t length) {
-                         out.bytes.assign(reinterpret_cast<const char*>(chars), length);
-                         out.wide = false;
-                       },
-                       [&](const char16_t* chars, size_t length) {
-                         out.wide = !NarrowText(chars, length, out.bytes);
-                         if (out.wide) out.bytes = WideText(chars, length);
-                       });
+  JS::RootedString string(cx, ValueToString(cx, value));
+  return string && ReadStringChars(cx, string, [&](auto chars) {
+           if constexpr (std::is_same_v<decltype(chars), std::string_view>) {
+             out.bytes.assign(chars);
+             out.wide = false;
+           } else {
+             out.wide = !NarrowText(chars, out.bytes);
+             if (out.wide) out.bytes = WideText(chars);
+           }
+         });
 }
 
 bool SaveTextToValue(JSContext* cx, const std::string& bytes, bool wide, JS::MutableHandleValue out) {
@@ -228,7 +198,7 @@ bool ValueToText(JSContext* cx, JS::HandleValue value, std::string& out) {
   out.clear();
   // Rooted: a string that ToString made is held by nothing else while
   // StringToText flattens it.
-  JS::RootedString string(cx, value.isString() ? value.toString() : JS::ToString(cx, value));
+  JS::RootedString string(cx, ValueToString(cx, value));
   return string && StringToText(cx, string, out);
 }
 
@@ -278,7 +248,7 @@ std::string Utf8ToText(const char* utf8) {
 
 std::string Utf16ToText(const char16_t* chars, size_t length) {
   std::string text;
-  for (const char32_t c : CodePointsOf(chars, length)) text += ToByte(c);
+  for (const char32_t c : CodePointsOf(std::u16string_view(chars, length))) text += ToByte(c);
   return text;
 }
 

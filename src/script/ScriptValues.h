@@ -15,9 +15,11 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include <jsapi.h>
 #include <js/Conversions.h>
+#include <js/String.h>
 
 #include "platform/VideoDriverInterface.h"
 #include "resources/ConfigFile.h"
@@ -36,6 +38,31 @@ bool StringToText(JSContext* cx, JSString* string, std::string& out);
 
 // The value's string form as code points (a lone surrogate is U+FFFD).
 bool ValueToCodePoints(JSContext* cx, JS::HandleValue value, std::u32string& out);
+
+// The value's string form (ECMAScript ToString), for the caller to root;
+// null when converting threw.
+inline JSString* ValueToString(JSContext* cx, JS::HandleValue value) {
+  return value.isString() ? value.toString() : JS::ToString(cx, value);
+}
+
+// Hands the string's characters to read(text) where the engine keeps them,
+// never copied: a std::string_view of Latin-1 (each byte one character, 0 to
+// 255, as 8-bit text) or a std::u16string_view of UTF-16. A string the
+// engine holds in pieces is joined first, once. The characters may move in a
+// collection, so read must not call the engine. False when out of memory.
+template <typename Read>
+bool ReadStringChars(JSContext* cx, JSString* string, Read&& read) {
+  JSLinearString* linear = JS_EnsureLinearString(cx, string);
+  if (!linear) return false;
+  JS::AutoCheckCannotGC nogc;
+  const size_t length = JS::GetLinearStringLength(linear);
+  if (JS::LinearStringHasLatin1Chars(linear)) {
+    read(std::string_view(reinterpret_cast<const char*>(JS::GetLatin1LinearStringChars(nogc, linear)), length));
+  } else {
+    read(std::u16string_view(JS::GetTwoByteLinearStringChars(nogc, linear), length));
+  }
+  return true;
+}
 
 // Text of a save file: the value's string form as its bytes when every
 // character is at most 255, else as wide text (ConfigText), lone surrogates

@@ -1,7 +1,7 @@
 // A running script never locks the window: the runtime, headless, hears the
 // window's close inside a loop that never calls the library, inside a long
-// Delay and inside endless promise jobs, and stops a script that keeps
-// everything it allocates.
+// Delay, inside endless promise jobs and inside a text call on a huge
+// string, and stops a script that keeps everything it allocates.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "script/AddressSanitizer.h"
 #include "support/PeakMemory.h"
 #include "support/RuntimeTree.h"
 #include "support/TempDir.h"
@@ -41,6 +42,54 @@ TEST(RunningScript, ClosingTheWindowEndsAnEndlessLoopOrALongWait) {
     EXPECT_FALSE(result.timed_out);
     EXPECT_EQ(result.exit_code, 0) << result.output;
     EXPECT_EQ(test::ReadFile(tree / "games/g/save/progress"), "level=7\n\n");
+  }
+}
+
+// A game that makes a string of the given size from the text, joins it into
+// one piece (the string's own memory), says "calling", makes the call and
+// then spins; the test closes the window once it has said so.
+test::RunResult RunHugeTextCall(const char* text, long kilobytes, const std::string& call) {
+  RuntimeTree tree;
+  tree.WriteGame("g", std::string("function game() {\n  var s = ") + text + ".repeat(" +
+                          std::to_string(kilobytes * 1024) + " / " + text + ".length);\n"
+                          "  s.indexOf('y');\n  console.log('calling');\n  " + call + "\n  while (true) {}\n}\n");
+  RunOptions options;
+  options.args = {"-game", "g"};
+  options.terminate_on_output = "calling";
+  return tree.Run(options);
+}
+
+// Text calls read a string where it lies and stop at what can show or be
+// counted, so half a gigabyte of text takes little memory beyond the string
+// and the close is heard within moments. Each case is the worst its call
+// meets: a width summed to the end, a line starting far left of the screen,
+// words along a line that never wraps, a console line.
+TEST(RunningScript, TextCallsOnAHugeStringTakeLittleMoreThanItAndHearTheClose) {
+#ifdef TALVON_ASAN
+  constexpr long kStringKilobytes = 16 * 1024;  // the unoptimised build reads it 20 to 40 times slower
+#else
+  constexpr long kStringKilobytes = 512 * 1024;
+#endif
+  constexpr long long kCloseMs = 3000;  // a watchdog tick after the call, on a busy machine
+  const test::RunResult without = RunHugeTextCall("'x'", kStringKilobytes, "");
+  ASSERT_EQ(without.exit_code, 0) << without.output;
+  ASSERT_GT(without.peak_kilobytes, kStringKilobytes);
+  const struct {
+    const char* text;
+    const char* call;
+  } cases[] = {
+      {"'x'", "StringWidth(s);"},
+      {"'x'", "DrawText(-2147483648, 0, s);"},
+      {"'x '", "DrawTextBox(0, 0, 2147483647, 240, 0, s);"},
+      {"'x'", "console.log(s);"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.call);
+    const test::RunResult result = RunHugeTextCall(c.text, kStringKilobytes, c.call);
+    EXPECT_EQ(result.exit_code, 0) << result.output.substr(0, 1000);
+    EXPECT_GE(result.ms_after_terminate, 0);
+    EXPECT_LT(result.ms_after_terminate, kCloseMs);
+    EXPECT_LT(result.peak_kilobytes - without.peak_kilobytes, kStringKilobytes / 2);
   }
 }
 

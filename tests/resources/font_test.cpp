@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -383,6 +384,54 @@ TEST(FontDraw, CodePointsPickTheirGlyphs) {
   // 8-bit text means its bytes as code points 0-255.
   EXPECT_EQ(fonts[0].StringWidth("\x80"), 0x80 + 1);
   EXPECT_EQ(fonts[1].StringWidth("\x80"), 0x20ac % 997 + 1);
+}
+
+// UTF-16, as scripts hold their strings, is read by code point: a surrogate
+// pair is one character, a lone surrogate U+FFFD; measured, drawn and laid
+// out as the same code points are.
+TEST(FontDraw, Utf16TextIsReadByCodePoint) {
+  const struct {
+    std::u16string utf16;
+    std::u32string code_points;
+  } cases[] = {
+      {u"A\u00e9\u20ac", U"A\u00e9\u20ac"},
+      {u"\xD83D\xDE00", U"\U0001F600"},
+      {u"\xD83Dx", U"\xFFFDx"},
+      {u"\xDE00\xD83D", U"\xFFFD\xFFFD"},
+      {u"ab \xD83D\xDE00\n\u2019 c\xDE00  d", U"ab \U0001F600\n\u2019 c\xFFFD  d"},
+  };
+  RecordingVideo video;
+  std::vector<Image32> every_bmp_glyph;  // U+FFFD included; glyph i is i % 13 + 1 wide
+  for (int i = 0; i < 0xFFFE; ++i) every_bmp_glyph.emplace_back(i % 13 + 1, 1);
+  const Font fonts[] = {WidthCodedFont(256), LoadedFont(every_bmp_glyph)};
+  for (const auto& c : cases) {
+    for (const Font& font : fonts) {
+      SCOPED_TRACE(testing::Message() << font.GetGlyphCount() << " glyphs, " << c.utf16.size() << " units");
+      EXPECT_EQ(font.StringWidth(c.utf16), font.StringWidth(c.code_points));
+      std::string drawn[2];
+      for (int form = 0; form < 2; ++form) {
+        video.Clear();
+        ASSERT_TRUE(form == 0 ? font.DrawText(3, 4, c.utf16) : font.DrawText(3, 4, c.code_points));
+        ASSERT_TRUE(form == 0 ? font.DrawTextBox(0, 20, 600, 1, 0, c.utf16)
+                              : font.DrawTextBox(0, 20, 600, 1, 0, c.code_points));
+        drawn[form] = Blits(video);
+      }
+      EXPECT_NE(drawn[0], "");
+      EXPECT_EQ(drawn[0], drawn[1]);
+    }
+  }
+  // Joined, a pair is one '?' in a font without it; lone, each is U+FFFD.
+  EXPECT_EQ(fonts[1].StringWidth(u"\xD83D\xDE00"), '?' % 13 + 1);
+  EXPECT_EQ(fonts[1].StringWidth(u"\xDE00\xD83D"), 2 * (0xFFFD % 13 + 1));
+}
+
+// A width is counted as far as INT_MAX and stays there.
+TEST(FontLoad, WidthsStopAtIntMax) {
+  const Font font = WidthCodedFont(256);  // glyph 255 is 256 wide
+  const size_t most = INT_MAX / 256;
+  EXPECT_EQ(font.StringWidth(std::string(most, '\xff')), int(most * 256));
+  EXPECT_EQ(font.StringWidth(std::string(most + 1, '\xff')), INT_MAX);
+  EXPECT_EQ(font.StringWidth(std::u16string(most + 1, u'\xff')), INT_MAX);
 }
 
 TEST(FontDraw, DrawsTheCurrentColourIntoTheFrame) {

@@ -46,6 +46,30 @@ TEST_F(LibraryConsoleTest, EveryMethodWritesOneLineWithControlCharactersShown) {
             "log\\nnext\\e[2J\ninfo\\nnext\\e[2J\nwarn\\nnext\\e[2J\nerror\\nnext\\e[2J\ndebug\\nnext\\e[2J\n");
 }
 
+// A line holds the first 64 KiB of its UTF-8 and then the count of the
+// characters (as length counts them) it leaves out, from wherever the cut
+// falls: in a string, in wider text, in JSON, between values.
+TEST_F(LibraryConsoleTest, ALongLineIsCutAt64KiBWithWhatItLeftOut) {
+  constexpr size_t kLine = 64 * 1024;
+  const std::string x(kLine, 'x');
+  std::string euros;
+  for (size_t i = 0; i < kLine / 3; ++i) euros += "\xe2\x82\xac";
+  std::string lines;
+  for (size_t i = 0; i < kLine / 2; ++i) lines += "a\\n";
+  const struct {
+    const char* code;
+    std::string line;
+  } cases[] = {
+      {"console.log('x'.repeat(100000))", x + " ... (34464 more characters)\n"},
+      {"console.log('x'.repeat(65530), 'abcdefgh', 'z')", x.substr(6) + " abcde ... (5 more characters)\n"},
+      {"console.log('\\u20ac'.repeat(30000))", euros + " ... (8155 more characters)\n"},
+      {"console.log('a\\n'.repeat(40000))", lines + " ... (14464 more characters)\n"},
+      {"console.log(['x'.repeat(70000)])", "[\"" + x.substr(2) + " ... (4468 more characters)\n"},
+      {"console.log('x'.repeat(65536), 1)", x + " ... (2 more characters)\n"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Written(c.code), c.line) << c.code;
+}
+
 TEST_F(LibraryConsoleTest, AValueThatThrowsWhileConvertedPassesItsErrorOn) {
   EXPECT_EQ(EvalText(*script_, "try { console.log({ toJSON() { throw 1; }, toString() { throw 2; } }) } catch (e) { e }"),
             "2");

@@ -92,6 +92,16 @@ TEST_F(LibraryDrawingTest, TextReachesTheFontAsCodePoints) {
             std::to_string(0x80 + 1) + " " + std::to_string('?' + 1));
 }
 
+// A width past 2^31 - 1 pixels is 2^31 - 1, in 8-bit and in wider text: it
+// is not taken to 31 bits as other integer results are.
+TEST_F(LibraryDrawingTest, StringWidthStopsAtTheLargestInteger) {
+  const std::vector<uint8_t> wide = EncodeRfn(std::vector<Image32>(256, Image32(128, 1)), 1);
+  ASSERT_TRUE(font_.Read(wide.data(), wide.size()));
+  EXPECT_EQ(Eval("[1 << 23, (1 << 24) - 1, 1 << 24, 1 << 25].map(n => StringWidth('x'.repeat(n))).join(' ') + ' ' +"
+                 "  StringWidth('\\u263a'.repeat(1 << 24))"),
+            "1073741824 2147483520 2147483647 2147483647 2147483647");
+}
+
 TEST_F(LibraryDrawingTest, WithoutAFontTextDrawsNothingAndMeasuresZero) {
   engine_.font = nullptr;
   EXPECT_EQ(Eval("SetTextColor(Red); DrawText(0, 0, 'a'); DrawTextBox(0, 0, 9, 9, 0, 'a'); StringWidth('abc')"),

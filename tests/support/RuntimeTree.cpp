@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -111,8 +112,9 @@ RunResult RuntimeTree::Run(const RunOptions& options) const {
   }
   close(pipe_fds[1]);
   const long long start = NowMs();
-  bool terminated = false;
+  long long terminated_at = -1;
   int status = 0;
+  rusage usage{};
   for (;;) {
     pollfd fd{pipe_fds[0], POLLIN, 0};
     const long long to_kill = options.kill_after_ms < 0 ? 20 : options.kill_after_ms - (NowMs() - start);
@@ -123,14 +125,18 @@ RunResult RuntimeTree::Run(const RunOptions& options) const {
     }
     // Checked after every read: a runtime that writes all the time (a line a
     // frame) must still be closed and timed.
-    if (waitpid(child, &status, WNOHANG) == child) break;
+    if (wait4(child, &status, WNOHANG, &usage) == child) {
+      result.peak_kilobytes = usage.ru_maxrss;
+      if (terminated_at >= 0) result.ms_after_terminate = NowMs() - terminated_at;
+      break;
+    }
     if (options.while_running) options.while_running(child);
     const long long elapsed = NowMs() - start;
     const bool seen = !options.terminate_on_output.empty() &&
                       result.output.find(options.terminate_on_output) != std::string::npos;
-    if (!terminated && seen) {
+    if (terminated_at < 0 && seen) {
       kill(child, SIGTERM);
-      terminated = true;
+      terminated_at = NowMs();
     }
     const bool kill_due = options.kill_after_ms >= 0 && elapsed >= options.kill_after_ms;
     if (kill_due || (!options.kill_on_file.empty() && fs::exists(*this / options.kill_on_file))) {

@@ -13,6 +13,8 @@ struct RunResult {
   int exit_code = -1;    // -1 if it did not exit normally (killed, crashed)
   std::string output;    // standard output and standard error together
   bool timed_out = false;
+  long peak_kilobytes = -1;        // the runtime's peak resident memory, once it ended by itself
+  long long ms_after_terminate = -1;  // from the SIGTERM of terminate_on_output to the end, if sent
 };
 
 struct RunOptions {
