@@ -46,12 +46,18 @@ std::string TimeStamp() {
   return text;
 }
 
-// A second screenshot within the same second gets -2, -3, ...
-fs::path FreeName(const fs::path& directory) {
+// Writes the frame under the first free name of the second: a second
+// screenshot within the same second (of this runtime or another) gets -2,
+// -3, ..., and a name taken while writing is never written over.
+bool WriteUnderFreeName(const fs::path& directory, const Compositor& frame, fs::path& path, std::string& message) {
   const std::string stamp = TimeStamp();
-  fs::path path = directory / (stamp + ".png");
-  for (int n = 2; fs::exists(path) && n < 1000; ++n) path = directory / (stamp + "-" + std::to_string(n) + ".png");
-  return path;
+  for (int n = 1; n < 1000; ++n) {
+    path = directory / (stamp + (n == 1 ? "" : "-" + std::to_string(n)) + ".png");
+    if (WritePng(path, frame.Width(), frame.Height(), frame.Frame(), message, ExistingFile::kKeep)) return true;
+    if (errno != EEXIST) return false;
+  }
+  message = "every name of this second is taken";
+  return false;
 }
 
 }  // namespace
@@ -67,9 +73,9 @@ std::string SaveScreenshot(const Compositor& frame) {
       return "Screenshot failed";
     }
   }
-  const fs::path path = FreeName(directory);
+  fs::path path;
   std::string message;
-  if (!WritePng(path, frame.Width(), frame.Height(), frame.Frame(), message)) {
+  if (!WriteUnderFreeName(directory, frame, path, message)) {
     host::PrintfForTerminal(stderr, "Screenshot failed: %s\n", message.c_str());
     return "Screenshot failed";
   }

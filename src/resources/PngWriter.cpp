@@ -37,9 +37,19 @@ bool Encode(std::FILE* file, int width, int height, const RGBA* pixels) {
   return true;
 }
 
+// The finished temporary file put at path: renamed over what is there, or
+// linked there only if nothing is.
+bool PutInPlace(const std::string& temporary, const std::string& path, ExistingFile existing) {
+  if (existing == ExistingFile::kReplace) return std::rename(temporary.c_str(), path.c_str()) == 0;
+  if (link(temporary.c_str(), path.c_str()) != 0) return false;
+  unlink(temporary.c_str());
+  return true;
+}
+
 }  // namespace
 
-bool WritePng(const std::string& path, int width, int height, const RGBA* pixels, std::string& message) {
+bool WritePng(const std::string& path, int width, int height, const RGBA* pixels, std::string& message,
+              ExistingFile existing) {
   if (width <= 0 || height <= 0 || !pixels) {
     message = "no picture to write";
     return false;
@@ -62,9 +72,11 @@ bool WritePng(const std::string& path, int width, int height, const RGBA* pixels
   fchmod(fd, 0666 & ~mask);
   const bool encoded = Encode(file, width, height, pixels);
   const bool closed = std::fclose(file) == 0;
-  if (!encoded || !closed || std::rename(temporary.c_str(), path.c_str()) != 0) {
-    message = path + ": " + (encoded ? std::strerror(errno) : "the PNG encoder failed");
+  if (!encoded || !closed || !PutInPlace(temporary, path, existing)) {
+    const int error = errno;
+    message = path + ": " + (encoded ? std::strerror(error) : "the PNG encoder failed");
     std::remove(temporary.c_str());
+    errno = error;
     return false;
   }
   return true;

@@ -3,6 +3,7 @@
 // (Alt+Enter, Ctrl+plus and minus, PrintScreen) and the refresh limiter.
 #include <SDL2/SDL.h>
 #include <dlfcn.h>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -10,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -277,13 +279,12 @@ TEST_F(SoftwareDriverTest, CtrlPlusAndMinusScaleTheWindowAndRememberIt) {
   EXPECT_EQ(WindowSize(), std::make_pair(400, 200));
 }
 
-// The newest screenshot beside this program, or none.
-std::optional<std::filesystem::path> NewestScreenshot(const std::filesystem::path& directory) {
-  std::optional<std::filesystem::path> newest;
-  if (!std::filesystem::is_directory(directory)) return newest;
-  for (const auto& entry : std::filesystem::directory_iterator(directory))
-    if (!newest || entry.last_write_time() > std::filesystem::last_write_time(*newest)) newest = entry.path();
-  return newest;
+// The screenshots beside this program.
+std::set<std::filesystem::path> Screenshots(const std::filesystem::path& directory) {
+  std::set<std::filesystem::path> found;
+  std::error_code none_yet;
+  for (const auto& entry : std::filesystem::directory_iterator(directory, none_yet)) found.insert(entry.path());
+  return found;
 }
 
 TEST_F(SoftwareDriverTest, UnsyncedFlipsComeAtMostAtTheRefreshRate) {
@@ -463,23 +464,29 @@ TEST_P(SoftwareDriverPathTest, MouseEventsArriveInGamePixels) {
 TEST_P(SoftwareDriverPathTest, PrintScreenSavesThePresentedFrameAndNotesItOverTheWindowOnly) {
   LoadPath("Scale=1\n");
   ASSERT_TRUE(Init(64, 48));
-  const std::vector<RGBA> block(5 * 4, RGBA{250, 20, 30, 255});
+  // Other test programs save theirs beside this one's at the same time: this
+  // one's is the new file showing a colour of this process's own.
+  const RGBA colour{250, static_cast<uint8_t>(getpid() % 256), 30, 255};
+  const std::vector<RGBA> block(5 * 4, colour);
   Entry<DirectBlitFn>("DirectBlit")(40, 30, 5, 4, block.data(), kBlitOpaque);
   ASSERT_TRUE(Entry<FlipScreenFn>("FlipScreen")());
   const std::filesystem::path directory = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "screenshots";
-  const auto before = NewestScreenshot(directory);
+  const auto before = Screenshots(directory);
 
   PushKey(SDLK_PRINTSCREEN, KMOD_NONE, 0);
-  const auto saved = NewestScreenshot(directory);
-  ASSERT_TRUE(saved && saved != before);
   Image32 picture;
-  ASSERT_TRUE(picture.Load(saved->string()));
+  std::optional<std::filesystem::path> saved;
+  for (const auto& path : Screenshots(directory)) {
+    if (before.count(path) || !picture.Load(path.string())) continue;
+    if (picture.GetWidth() == 64 && picture.GetHeight() == 48 && picture.GetPixel(42, 31) == colour) saved = path;
+    if (saved) break;
+  }
+  ASSERT_TRUE(saved);
   std::filesystem::remove(*saved);
   ASSERT_EQ(picture.GetWidth(), 64);
   ASSERT_EQ(picture.GetHeight(), 48);
   for (int y = 0; y < 48; ++y)
     for (int x = 0; x < 64; ++x) ASSERT_EQ(picture.GetPixel(x, y), FramePixel(x, y)) << x << "," << y;
-  EXPECT_EQ(picture.GetPixel(42, 31), (RGBA{250, 20, 30, 255}));
 
   // The note is in the window, above a frame that stays black there, and
   // goes with the next flip after its time.

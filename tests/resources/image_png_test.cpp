@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -11,7 +12,9 @@
 #include "resources/ByteReader.h"
 #include "resources/Image32.h"
 #include "resources/ImageReaders.h"
+#include "resources/PngWriter.h"
 #include "support/PeakMemory.h"
+#include "support/TempDir.h"
 
 namespace talvon {
 namespace {
@@ -400,6 +403,26 @@ TEST(PngReader, TruncatedFilesFailAndLeaveTheImage) {
   }
   EXPECT_EQ(image.GetWidth(), 1);
   EXPECT_EQ(image.GetPixel(0, 0), (RGBA{1, 2, 3, 4}));
+}
+
+// The writer puts a picture whole in place, over what is there, or only
+// where nothing is (two screenshots of one second never replace each other).
+TEST(PngWriter, ReplacesOrKeepsWhatIsThere) {
+  test::TempDir dir;
+  const std::vector<RGBA> red(4, RGBA{255, 0, 0, 255}), blue(4, RGBA{0, 0, 255, 255});
+  const std::string path = dir / "shot.png";
+  std::string message;
+  ASSERT_TRUE(WritePng(path, 2, 2, red.data(), message, ExistingFile::kKeep)) << message;
+  errno = 0;
+  EXPECT_FALSE(WritePng(path, 2, 2, blue.data(), message, ExistingFile::kKeep));
+  EXPECT_EQ(errno, EEXIST);
+  Image32 image;
+  ASSERT_TRUE(image.Load(path));
+  EXPECT_EQ(image.GetPixel(1, 1), (RGBA{255, 0, 0, 255}));
+  ASSERT_TRUE(WritePng(path, 2, 2, blue.data(), message)) << message;
+  ASSERT_TRUE(image.Load(path));
+  EXPECT_EQ(image.GetPixel(1, 1), (RGBA{0, 0, 255, 255}));
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator()), 1);  // no temporary left
 }
 
 }  // namespace
