@@ -7,13 +7,14 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 
 #include "script/AddressSanitizer.h"
-#include "support/PeakMemory.h"
 #include "support/RuntimeTree.h"
 #include "support/TempDir.h"
 
@@ -118,13 +119,24 @@ std::string WithSmallQuarantine() {
   return (set && *set ? std::string(set) + ":" : std::string()) + "quarantine_size_mb=16";
 }
 
+// The resident memory of a running process, in kilobytes; 0 if unknown.
+long ResidentKilobytes(int pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
+  return 0;
+}
+
 // Jobs that each queue the next and keep nothing: the queue holds only the
 // pending one, and the collector keeps up while they run, so the runtime
-// stays small until the window's close ends it (at a leak of the jobs run,
-// it passed 300 MB in these seconds).
+// stays flat until the window's close ends it. Its growth is measured
+// between its first second and its third, which a loaded machine or the
+// sanitizers' own memory does not move (at a leak of the jobs run, it grew
+// by 200 MB in those two seconds).
 TEST(RunningScript, EndlessPromiseJobsThatKeepNothingStayFlatUntilClosed) {
+  constexpr auto kSettled = std::chrono::seconds(1);
   constexpr auto kRunFor = std::chrono::seconds(3);
-  constexpr long kPeakLimitKb = 200 << 10;
+  constexpr long kGrowthLimitKb = 64 << 10;
   const char* const loops[] = {
       "(async function () { for (;;) await null; })();",
       "function f() { Promise.resolve().then(f); }\nf();",
@@ -139,22 +151,24 @@ TEST(RunningScript, EndlessPromiseJobsThatKeepNothingStayFlatUntilClosed) {
     options.args = {"-game", "g", "--headless"};
     options.env = {{"ASAN_OPTIONS", WithSmallQuarantine()}};
     const auto start = std::chrono::steady_clock::now();
+    long settled_kb = 0, largest_kb = 0;
     bool closed = false;
     options.while_running = [&](int pid) {
-      if (closed || std::chrono::steady_clock::now() - start < kRunFor) return;
+      if (closed) return;
+      const auto ran = std::chrono::steady_clock::now() - start;
+      const long resident_kb = ResidentKilobytes(pid);
+      if (ran >= kSettled) {
+        if (settled_kb == 0) settled_kb = resident_kb;
+        largest_kb = std::max(largest_kb, resident_kb);
+      }
+      if (ran < kRunFor) return;
       kill(pid, SIGTERM);
       closed = true;
     };
-    // The run is measured in a child of the test, which reports no figure
-    // (-1) unless the close ended the runtime as it ends a game.
-    const long peak_kb = test::PeakKilobytesOfProgramsRun([&] {
-      const test::RunResult result = tree.Run(options);
-      if (closed && !result.timed_out && result.exit_code == 0) return;
-      std::fprintf(stderr, "not ended by the close: exit code %d\n%s", result.exit_code, result.output.c_str());
-      _exit(1);
-    });
-    EXPECT_GT(peak_kb, 0) << "the runtime did not end at the close";
-    EXPECT_LT(peak_kb, kPeakLimitKb);
+    const test::RunResult result = tree.Run(options);
+    EXPECT_TRUE(closed && !result.timed_out && result.exit_code == 0) << "not ended by the close: " << result.output;
+    EXPECT_GT(settled_kb, 0);
+    EXPECT_LT(largest_kb - settled_kb, kGrowthLimitKb) << "from " << settled_kb << " kB";
   }
 }
 
