@@ -86,6 +86,9 @@ int RunMap(int argc, char** argv) {
   } catch (const TiledError& problem) {
     return Fail(kName, problem.what());
   }
+  if (line.Has("strict")) {
+    for (const std::string& note : report.notes) Tell(kName, "note: " + note);
+  }
   for (const std::string& warning : report.warnings) {
     Tell(kName, (line.Has("strict") ? "" : "warning: ") + warning);
   }

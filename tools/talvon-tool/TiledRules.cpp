@@ -33,14 +33,14 @@ bool SameValue(const std::string& a, const std::string& b) {
 }  // namespace
 
 void CheckSetting(const std::vector<AttributeRule>& rules, const std::string& name, const std::string& value,
-                  const std::string& where) {
+                  const std::string& where, TiledNotices& notices) {
   for (const AttributeRule& rule : rules) {
     if (rule.name != name) continue;
     if (!rule.value || SameValue(*rule.value, value)) return;
     throw TiledError(where + ": " + Excerpt(name) + " '" + Excerpt(value) + "' is not supported (only '" + *rule.value +
                      "')");
   }
-  throw TiledError(where + ": Tiled's '" + Excerpt(name) + "' setting is not supported");
+  notices.Unknown(name, where);
 }
 
 std::vector<AttributeRule> MapRules(std::vector<AttributeRule> extra) {
@@ -65,6 +65,10 @@ std::vector<AttributeRule> LayerRules(std::vector<AttributeRule> extra) {
 
 std::vector<AttributeRule> ObjectLayerRules(std::vector<AttributeRule> extra) {
   return LayerRules(Join({"color", "draworder"}, extra));
+}
+
+std::vector<AttributeRule> ImageLayerRules(std::vector<AttributeRule> extra) {
+  return LayerRules(Join({{"repeatx", "0"}, {"repeaty", "0"}}, extra));
 }
 
 std::vector<AttributeRule> ObjectRules(std::vector<AttributeRule> extra) {
