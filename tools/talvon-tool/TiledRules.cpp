@@ -80,6 +80,7 @@ std::string DescribeElement(const std::string& name) {
   if (name == "imagelayer") return "an image layer";
   if (name == "polyline") return "a polyline";
   if (name == "polygon") return "a polygon";
+  if (name == "point") return "a point";
   if (name == "text") return "a text object";
   return "Tiled's <" + Excerpt(name) + ">";
 }
