@@ -22,6 +22,14 @@ int FirstGid(const Scene& scene, int tileset) {
   return gid;
 }
 
+const SceneTileset& TilesetOf(const Scene& scene, uint32_t gid, int& tile) {
+  const int plain = static_cast<int>(gid & 0x0FFFFFFFu);
+  int tileset = static_cast<int>(scene.tilesets.size()) - 1;
+  while (FirstGid(scene, tileset) > plain) --tileset;
+  tile = plain - FirstGid(scene, tileset);
+  return scene.tilesets[tileset];
+}
+
 std::string WriteText(const std::string& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;
   return path;
@@ -111,6 +119,34 @@ std::string LayerData(const Scene& scene, const SceneLayer& layer) {
   return data + "</data>";
 }
 
+// A layer as TMX writes it: tiles, an image (its picture beside the map) or tile objects.
+std::string LayerElement(const Scene& scene, const SceneLayer& layer, int id, const std::string& dir) {
+  std::ostringstream out;
+  const std::string look = Look(layer.visible, layer.opacity, layer.tint, layer.offset_x, layer.offset_y);
+  if (layer.kind == SceneLayer::kImage) {
+    const std::string file = layer.name + ".png";
+    WritePicture(dir + "/" + file, layer.picture.width, layer.picture.height, layer.picture.pixels);
+    out << " <imagelayer id=\"" << id << "\" name=\"" << layer.name << "\"" << look << ">\n  <image source=\"" << file
+        << "\" width=\"" << layer.picture.width << "\" height=\"" << layer.picture.height << "\"/>\n </imagelayer>\n";
+    return out.str();
+  }
+  if (layer.kind == SceneLayer::kObjects) {
+    out << " <objectgroup id=\"" << id << "\" name=\"" << layer.name << "\"" << look << ">\n";
+    int object_id = 100 * id;
+    for (const SceneTileObject& object : layer.tile_objects) {
+      int index = 0;
+      const SceneTile& tile = TilesetOf(scene, object.gid, index).tiles[index];
+      out << "  <object id=\"" << object_id++ << "\" gid=\"" << object.gid << "\" x=\"" << object.x << "\" y=\""
+          << object.y << "\" width=\"" << tile.width << "\" height=\"" << tile.height << "\"/>\n";
+    }
+    out << " </objectgroup>\n";
+    return out.str();
+  }
+  out << " <layer id=\"" << id << "\" name=\"" << layer.name << "\" width=\"" << layer.width << "\" height=\""
+      << layer.height << "\"" << look << ">\n  " << LayerData(scene, layer) << "\n </layer>\n";
+  return out.str();
+}
+
 std::vector<int> GroupsOf(const Scene& scene, int group) {
   std::vector<int> chain;
   for (int g = group; g >= 0; g = scene.groups[g].parent) chain.insert(chain.begin(), g);
@@ -177,6 +213,19 @@ struct Canvas {
   }
 };
 
+// Paints a picture with its top-left at (left, top) through a layer's look.
+void PaintPicture(const SceneTile& tile, long left, long top, const double tint[4], double opacity, Canvas& canvas) {
+  const auto scaled = [](uint8_t value, double factor) { return static_cast<uint8_t>(std::lround(value * factor)); };
+  for (int y = 0; y < tile.height; ++y) {
+    for (int x = 0; x < tile.width; ++x) {
+      const RGBA p = tile.pixels[size_t(y) * tile.width + x];
+      canvas.Blend(left + x, top + y,
+                   RGBA{scaled(p.red, tint[0]), scaled(p.green, tint[1]), scaled(p.blue, tint[2]),
+                        scaled(p.alpha, tint[3] * opacity)});
+    }
+  }
+}
+
 void PaintLayer(const Scene& scene, const SceneLayer& layer, Canvas& canvas) {
   bool visible = layer.visible;
   double opacity = layer.opacity, tint[4] = {1, 1, 1, 1};
@@ -191,26 +240,25 @@ void PaintLayer(const Scene& scene, const SceneLayer& layer, Canvas& canvas) {
     MultiplyTint(group.tint, tint);
   }
   if (!visible) return;
-  for (int cy = 0; cy < layer.height; ++cy) {
+  if (layer.kind == SceneLayer::kImage) return PaintPicture(layer.picture, offset_x, offset_y, tint, opacity, canvas);
+  // Tile objects stand on their bottom-left corner, moved by their tileset's offset.
+  for (const SceneTileObject& object : layer.tile_objects) {
+    int index = 0;
+    const SceneTileset& set = TilesetOf(scene, object.gid, index);
+    const SceneTile tile = Turned(set.tiles[index], object.gid);
+    PaintPicture(tile, object.x + offset_x + set.offset_x, object.y - tile.height + offset_y + set.offset_y, tint,
+                 opacity, canvas);
+  }
+  for (int cy = 0; cy < layer.height && layer.kind == SceneLayer::kTiles; ++cy) {
     for (int cx = 0; cx < layer.width; ++cx) {
       const uint32_t gid = layer.gids[size_t(cy) * layer.width + cx];
       if (gid == 0) continue;
-      const uint32_t plain = gid & 0x0FFFFFFFu;
-      int tileset = static_cast<int>(scene.tilesets.size()) - 1;
-      while (FirstGid(scene, tileset) > static_cast<int>(plain)) --tileset;
-      const SceneTileset& set = scene.tilesets[tileset];
-      const SceneTile tile = Turned(set.tiles[plain - FirstGid(scene, tileset)], gid);
+      int index = 0;
+      const SceneTileset& set = TilesetOf(scene, gid, index);
+      const SceneTile tile = Turned(set.tiles[index], gid);
       const long left = long(layer.x + cx) * scene.tile_width + offset_x + set.offset_x;
       const long top = long(layer.y + cy + 1) * scene.tile_height - tile.height + offset_y + set.offset_y;
-      for (int y = 0; y < tile.height; ++y) {
-        for (int x = 0; x < tile.width; ++x) {
-          const RGBA p = tile.pixels[size_t(y) * tile.width + x];
-          const auto scaled = [](uint8_t value, double factor) { return static_cast<uint8_t>(std::lround(value * factor)); };
-          canvas.Blend(left + x, top + y,
-                       RGBA{scaled(p.red, tint[0]), scaled(p.green, tint[1]), scaled(p.blue, tint[2]),
-                            scaled(p.alpha, tint[3] * opacity)});
-        }
-      }
+      PaintPicture(tile, left, top, tint, opacity, canvas);
     }
   }
 }
@@ -280,9 +328,7 @@ std::string WriteScene(const Scene& scene, const std::string& dir, const std::st
           << Look(group.visible, group.opacity, group.tint, group.offset_x, group.offset_y) << ">\n";
       open.push_back(chain[g]);
     }
-    out << " <layer id=\"" << id++ << "\" name=\"" << layer.name << "\" width=\"" << layer.width << "\" height=\""
-        << layer.height << "\"" << Look(layer.visible, layer.opacity, layer.tint, layer.offset_x, layer.offset_y)
-        << ">\n  " << LayerData(scene, layer) << "\n </layer>\n";
+    out << LayerElement(scene, layer, id++, dir);
   }
   for (; !open.empty(); open.pop_back()) out << " </group>\n";
   if (!scene.objects.empty()) out << " <objectgroup id=\"" << id << "\" name=\"things\">\n" << scene.objects << " </objectgroup>\n";

@@ -40,8 +40,19 @@ struct SceneGroup {
   int offset_x = 0, offset_y = 0;
 };
 
+// A tile placed as an object, at (x, y): its bottom-left corner, as Tiled
+// places tile objects of an orthogonal map.
+struct SceneTileObject {
+  uint32_t gid = 0;
+  int x = 0, y = 0;
+};
+
 struct SceneLayer {
   std::string name;
+  enum Kind { kTiles, kImage, kObjects };
+  Kind kind = kTiles;
+  SceneTile picture;                          // an image layer's, drawn from its offset
+  std::vector<SceneTileObject> tile_objects;  // an object layer's
   int group = -1;
   bool visible = true;
   double opacity = 1;

@@ -54,6 +54,23 @@ TEST(InfoTool, DescribesAMapTheRuntimeLoads) {
   }
 }
 
+// Which tiles block, which of their pixels and where they are shown.
+TEST(InfoTool, ListsTheObstructedTilesOfAMapAndWhereTheyAre) {
+  TempDir dir;
+  test::MapFixture map = SmallMap();
+  map.layers[1].cells[4] = 0;
+  map.tileset.tiles[1].obstruction = std::vector<uint8_t>(16, 0);
+  map.tileset.tiles[1].obstruction[1 * 4 + 2] = map.tileset.tiles[1].obstruction[2 * 4 + 3] = 1;
+  const test::ToolRun run = Info(dir, "town.rmp", Text(test::EncodeMap(map)));
+  EXPECT_EQ(run.status, 0) << run.out;
+  for (const char* line : {"  obstructed tile 0: 16 of 16 pixels, within (0, 0)-(3, 3); at layer 0 (0, 0), layer 0 "
+                           "(1, 0), layer 0 (2, 0), layer 0 (0, 1), layer 0 (1, 1), layer 0 (2, 1) and 1 more cells\n",
+                           "  obstructed tile 1: 2 of 16 pixels, within (2, 1)-(3, 2); at layer 1 (0, 0), layer 1 "
+                           "(1, 0), layer 1 (2, 0), layer 1 (0, 1)\n"}) {
+    EXPECT_NE(run.out.find(line), std::string::npos) << line << "\n" << run.out;
+  }
+}
+
 struct Damage {
   const char* what;
   size_t at;           // where the damage goes; with cut, the new length

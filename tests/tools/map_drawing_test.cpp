@@ -169,6 +169,46 @@ const Drawing kDrawings[] = {
        scene.layers[1].offset_y = -9;
        return scene;
      }},
+    {"image layers between tile layers, offset by pixels, translucent, tinted, one in an offset group",
+     [] {
+       Scene scene = OverGround(Mixed(TwoTilesets()));
+       SceneLayer sky;
+       sky.name = "sky";
+       sky.kind = SceneLayer::kImage;
+       sky.picture = PatternTile(11, 70, 45, 200);
+       sky.offset_x = 13;
+       sky.offset_y = 21;
+       sky.opacity = 0.6;
+       SceneLayer sun = sky;
+       sun.name = "sun";
+       sun.picture = PatternTile(12, 200, 20);  // reaches past the map's right edge
+       sun.offset_x = -7;
+       sun.offset_y = 90;
+       sun.opacity = 1;
+       sun.tint = "#80ff40";
+       sun.group = 0;
+       scene.groups = {{"moved", -1, true, 0.9, "", 5, -3}};
+       scene.layers.insert(scene.layers.begin() + 1, sky);
+       scene.layers.push_back(sun);
+       return scene;
+     }},
+    {"tile objects, flipped, large, offset by their tileset and layer, between tile layers",
+     [] {
+       Scene scene = OverGround(Mixed(TwoTilesets()));
+       scene.tilesets[kGlass].offset_x = 3;
+       SceneLayer things;
+       things.name = "decor";
+       things.kind = SceneLayer::kObjects;
+       things.offset_y = 2;
+       things.opacity = 0.8;
+       things.tile_objects = {{Gid(scene, kLand, 4), 5, 30},
+                              {Gid(scene, kLand, 2, kFlipX), 40, 17},
+                              {Gid(scene, kGlass, 1, kFlipY), 70, 100},
+                              {Gid(scene, kGlass, 2, kFlipX | kFlipY), 150, 60},
+                              {Gid(scene, kGlass, 0), 41, 20}};  // over the second, drawn after it
+       scene.layers.insert(scene.layers.begin() + 1, things);
+       return scene;
+     }},
     {"objects of the map maker's own, left out",
      [] {
        Scene scene = OverGround(Mixed(TwoTilesets()));

@@ -124,6 +124,11 @@ const char kJson[] = R"({
     {"name": "obstructive", "type": "bool", "value": true}, {"name": "activation", "type": "int", "value": 1}]}]}]
 })";
 
+// The peak resident memory of the tool's run, in kilobytes.
+long PeakKilobytesOfToolRun(const TempDir& dir, const std::string& args) {
+  return test::PeakKilobytesOfProgramsRun([&] { test::RunTalvonTool(dir, args); });
+}
+
 class MapTool : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -397,9 +402,9 @@ TEST_F(MapTool, RefusesTemplatesTheMapCannotUseByName) {
       {"JSON tile before its tileset", "town.json", json, "chest.tj",
        Replaced(kChestTj, R"("firstgid": 1)", R"("firstgid": 3)"),
        "its template 'chest.tj': its tile number 2 is not in its tileset, which starts at 3"},
-      {"TMX setting of a template's tileset", "town.tmx", tmx, "chest.tx",
-       Replaced(kChestTx, R"(firstgid="1")", R"(firstgid="1" name="props")"),
-       "template 'chest.tx': Tiled's 'name' setting is not supported"},
+      {"TMX element in a template's tileset", "town.tmx", tmx, "chest.tx",
+       Replaced(kChestTx, R"(source="../props.tsx"/>)", R"(source="../props.tsx"><image/></tileset>)"),
+       "template 'chest.tx': Tiled's <image> is not supported"},
       {"JSON template of another type", "town.json", json, "chest.tj",
        Replaced(kChestTj, R"("type": "template")", R"("type": "tileset")"),
        "template 'chest.tj': type 'tileset' is not supported (only 'template')"},
@@ -436,8 +441,9 @@ const Refusal kTmxRefusals[] = {
     {"parallax", R"(name="top")", R"(name="top" parallaxx="0.5")", "layer 'top': parallaxx '0.5' is not supported"},
     {"missing tileset file", R"(source="land.tsx")", R"(source="nosuch.tsx")",
      "cannot open 'nosuch.tsx' (named by tileset 1 of '"},
-    {"image layer", R"(<objectgroup id="3")", R"(<imagelayer id="5" name="sky"/><objectgroup id="3")",
-     "an image layer is not supported"},
+    {"repeated image layer", R"(<objectgroup id="3")",
+     R"(<imagelayer id="5" name="sky" repeatx="1"><image source="land.png"/></imagelayer><objectgroup id="3")",
+     "image layer 'sky': repeatx '1' is not supported"},
     {"missing property", R"(<property name="map" value="house.rmp"/>)", "", "a warp needs the property 'map'"},
     {"rotated object", R"(name="sign")", R"(name="sign" rotation="45")",
      "object 'sign' (id 3) in layer 'things': a rotated trigger is not supported"},
@@ -493,6 +499,17 @@ const Refusal kTmxWarnings[] = {
      "the map's properties: start_layer 1 is layer 'top', which holds no tiles, so the party walks on nothing"},
     {"warp to a map that is not there", R"(value="house.rmp")", R"(value="shed.rmp")",
      "object 'door' (id 1) in layer 'things': its map 'shed.rmp' is neither beside '"},
+    {"trigger without a function", R"(<property name="function" value="ReadSign"/>)", "",
+     "object 'sign' (id 3) in layer 'things': a trigger without the property 'function' calls nothing; left out"},
+    {"object with neither name nor id", R"(<object id="1" name="door" type="warp")", R"(<object type="teleport")",
+     "object number 1 in layer 'things': its class is 'teleport'"},
+    {"object with an id only", R"(<object id="1" name="door" type="warp")", R"(<object id="1" type="teleport")",
+     "object (id 1) in layer 'things': its class is 'teleport'"},
+    {"turned tile object", R"(type="doodad" gid="4")", R"(gid="4" rotation="90")",
+     "object 'chest' (id 4) in layer 'things': a tile object turned or drawn at another size than its tile's 8 x 8 is "
+     "not drawn; left out"},
+    {"resized tile object", R"(type="doodad" gid="4" x="8" y="16" width="8")", R"(gid="4" x="8" y="16" width="16")",
+     "object 'chest' (id 4) in layer 'things': a tile object turned or drawn at another size than its tile's 8 x 8"},
 };
 
 TEST_F(MapTool, WarnsAboutWhatTalvonLeavesOutAndRefusesItWithStrict) {
@@ -513,6 +530,127 @@ TEST_F(MapTool, WarnsAboutWhatTalvonLeavesOutAndRefusesItWithStrict) {
     EXPECT_NE(strict.err.find("refused with --strict"), std::string::npos) << warning.what << ": " << strict.err;
     EXPECT_FALSE(std::filesystem::exists(dir_ / "out.rmp")) << warning.what;
   }
+}
+
+// Settings Tiled writes that the readers don't know are ignored, as Tiled's
+// formats ask, and noted once each with --strict, which they don't refuse;
+// collision shapes that enclose nothing are left out with a warning.
+TEST_F(MapTool, IgnoresUnknownSettingsAndNotesThemWithStrict) {
+  dir_.Write("house.rmp", "");
+  const std::string tsx = Replaced(Replaced(test::kLandTsx, R"(<tile id="0">)", R"(<tile id="0" terrain="0,0,0,0">)"),
+                                   R"(<tile id="1">)", R"(<tile id="1" terrain="1,1,1,1">)");
+  dir_.Write("land.tsx", tsx);
+  const std::string tmx = Replaced(kTmx, R"(name="sign")", R"(name="sign" locked="1" futurething="3")");
+  const test::ToolRun plain = Convert("town.tmx", tmx);
+  EXPECT_EQ(plain.status, 0) << plain.err;
+  EXPECT_EQ(plain.err, "");
+  const std::string written = test::ReadFile(dir_ / "out.rmp");
+  const test::ToolRun strict = Convert("town.tmx", tmx, " --strict");
+  EXPECT_EQ(strict.status, 0) << strict.err;
+  EXPECT_EQ(strict.err,
+            "talvon-tool map: note: tile 0 of tileset 'land': Tiled's 'terrain' setting means nothing to Talvon; "
+            "ignored\n"
+            "talvon-tool map: note: object 'sign' (id 3) in layer 'things': Tiled's 'locked' setting means nothing to "
+            "Talvon; ignored\n"
+            "talvon-tool map: note: object 'sign' (id 3) in layer 'things': Tiled's 'futurething' setting means "
+            "nothing to Talvon; ignored\n");
+  EXPECT_EQ(test::ReadFile(dir_ / "out.rmp"), written);
+
+  // A polyline or point drawn in the collision editor blocks nothing.
+  for (const char* open : {R"(<polyline points="0,0 8,0"/>)", "<point/>"}) {
+    dir_.Write("land.tsx", Replaced(test::kLandTsx, R"(<polygon points="0,0 8,0 0,8"/>)", open));
+    const test::ToolRun run = Convert("town.tmx", kTmx);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.err.find("warning: collision shape 1 of tile 2 of tileset 'land': a p"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("encloses nothing to block; left out"), std::string::npos) << run.err;
+    MapFile map;
+    ASSERT_TRUE(map.Read(dir_ / "out.rmp"));
+    ExpectObstructed(*map.GetTileset().GetTile(3), [](int, int) { return false; }, open);
+  }
+}
+
+// kJson's tileset and properties as Tiled wrote them before 1.2: tiles and
+// their properties in objects by tile id, properties as objects of values.
+TEST_F(MapTool, JsonOfTiledBefore12MakesTheSameMap) {
+  ASSERT_EQ(Convert("town.tmx", kTmx).status, 0);
+  const std::string from_tmx = test::ReadFile(dir_ / "out.rmp");
+  std::string json = kJson;
+  const size_t properties = json.find(R"( "properties": [)"), tilesets = json.find(R"( "tilesets": [{)");
+  json.replace(properties, tilesets - properties, R"( "properties": {"music": "town.ogg", "script": "town.js",
+  "start_x": 12, "start_y": 4, "start_layer": 1, "start_direction": "left"},
+ "propertytypes": {"music": "string", "script": "string", "start_x": "int", "start_y": "int",
+  "start_layer": "int", "start_direction": "string"},
+)");
+  const size_t tiles = json.find(R"("tiles": [)"), end = json.find(R"(]}],
+ "layers")");
+  std::string list = json.substr(tiles, end - tiles);
+  list = Replaced(list, R"({"id": 0, "properties": [{"name": "obstructed", "type": "bool", "value": true}]},)", "");
+  list = Replaced(Replaced(Replaced(list, R"({"id": 1, )", R"("1": {)"), R"({"id": 2, )", R"("2": {)"),
+                  R"({"id": 3, )", R"("3": {"terrain": [0, 0, 0, 0], )");
+  json.replace(tiles, end - tiles + 1,
+               R"("tileproperties": {"0": {"obstructed": true}}, "tilepropertytypes": {"0": {"obstructed": "bool"}},
+  "tiles": {)" + list.substr(std::string(R"("tiles": [)").size()) + "}");
+  const test::ToolRun run = Convert("old.json", json);
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(test::ReadFile(dir_ / "out.rmp"), from_tmx);
+}
+
+// Two maps that warp to each other: each finds the other's Tiled map beside
+// it, and one run converts a list of maps or a directory of them.
+TEST_F(MapTool, MapsThatWarpToEachOtherConvertWithoutWarnings) {
+  const std::string town = Replaced(kTmx, R"(value="house.rmp")", R"(value="shop.rmp")");
+  const std::string shop = Replaced(kTmx, R"(value="house.rmp")", R"(value="town.rmp")");
+  dir_.Write("source/land.tsx", test::kLandTsx);
+  std::filesystem::copy_file(dir_ / "land.png", dir_ / "source/land.png");
+  const std::string town_tmx = dir_.Write("source/town.tmx", town);
+  const std::string shop_tmx = dir_.Write("source/shop.tmx", shop);
+  dir_.Write("source/land.json", R"({"type": "tileset", "name": "land"})");  // not a map
+  std::filesystem::create_directories(dir_ / "game/maps");
+
+  const test::ToolRun one = test::RunTalvonTool(dir_, "map " + town_tmx + " " + (dir_ / "game/maps/town.rmp") + " --strict");
+  EXPECT_EQ(one.status, 0) << one.err;
+  EXPECT_EQ(one.err, "");
+  const std::string town_alone = test::ReadFile(dir_ / "game/maps/town.rmp");
+  std::filesystem::remove(dir_ / "game/maps/town.rmp");
+  for (const std::string& sources : {town_tmx + " " + shop_tmx, dir_ / "source"}) {
+    const test::ToolRun run = test::RunTalvonTool(dir_, "map " + sources + " " + (dir_ / "game/maps") + " --strict");
+    EXPECT_EQ(run.status, 0) << sources << ": " << run.err;
+    EXPECT_EQ(run.err, "") << sources;
+    EXPECT_NE(run.out.find("wrote '" + (dir_ / "game/maps/shop.rmp") + "'"), std::string::npos) << run.out;
+    EXPECT_EQ(test::ReadFile(dir_ / "game/maps/town.rmp"), town_alone) << sources;
+    MapFile map;
+    ASSERT_TRUE(map.Read(dir_ / "game/maps/shop.rmp")) << sources;
+    EXPECT_EQ(static_cast<const WarpEntity&>(*map.GetEntity(0)).destination_map, "town.rmp");
+  }
+  // A warp to a map nobody makes still warns, naming the map it comes from.
+  dir_.Write("source/shop.tmx", Replaced(kTmx, R"(value="house.rmp")", R"(value="attic.rmp")"));
+  const test::ToolRun missing = test::RunTalvonTool(dir_, "map " + (dir_ / "source") + " " + (dir_ / "game/maps"));
+  EXPECT_EQ(missing.status, 0) << missing.err;
+  EXPECT_NE(missing.err.find("'" + shop_tmx + "': warning: object 'door' (id 1) in layer 'things': its map 'attic.rmp'"),
+            std::string::npos)
+      << missing.err;
+  EXPECT_EQ(test::RunTalvonTool(dir_, "map " + town_tmx + " " + (dir_ / "nowhere")).status, 1);
+}
+
+// A finding of the tiled_map fuzz target: an infinite map whose tileset
+// moves its tile by billions of pixels once ran for minutes and took
+// gigabytes; now it is refused at once, naming the layer.
+TEST_F(MapTool, RefusesFarTileOffsetsWithinBoundedMemory) {
+  const std::string map = dir_.Write("far.tmx", test::ReadFile(TALVON_FUZZ_CORPUS "/tiled_map/far-tile-offset.tmx"));
+  const long peak = PeakKilobytesOfToolRun(dir_, "map " + map + " " + (dir_ / "out.rmp"));
+  EXPECT_GT(peak, 0);
+  EXPECT_LT(peak, 64 << 10);
+  const std::string err = test::ReadFile(dir_ / "stderr.txt");
+  EXPECT_NE(err.find("layer 'a', cell (-1, 0): its offsets draw it more than 1073741824 pixels from its place"),
+            std::string::npos)
+      << err;
+  // The same offset in range, on a map of a fixed size, draws nothing of it.
+  const std::string near = Replaced(
+      Replaced(kTmx, R"(<tileset firstgid="1" source="land.tsx"/>)",
+               R"(<tileset firstgid="1" name="land" tilewidth="8" tileheight="8" tilecount="4" columns="2"><tileoffset x="0" y="1000000000"/><image source="land.png" width="16" height="16"/></tileset>)"),
+      R"(<property name="start_layer" type="int" value="1"/>)", "");
+  const test::ToolRun run = Convert("near.tmx", near);
+  EXPECT_EQ(run.status, 0) << run.err;
 }
 
 // The same infinite map in both formats: a group's opacity and tint on its
@@ -611,10 +749,12 @@ TEST(MapToolTileset, HoldsEachTileTheMapShowsOnce) {
 const Refusal kTsxRefusals[] = {
     {"collection without its images", R"(<image source="land.png" width="16" height="16"/>)", "",
      "tile 0 of tileset 'land' is not in its tileset"},
-    {"missing picture", R"(source="land.png")", R"(source="none.png")", "cannot read the picture"},
+    {"missing picture", R"(source="land.png")", R"(source="none.png")",
+     "tileset 'land': its picture is missing: there is no '"},
+    {"unreadable picture", R"(source="land.png")", R"(source="land.tsx")", "cannot read the picture"},
     {"picture too small", R"(columns="2")", R"(columns="3")", "its picture is too small for tile 2 of tileset 'land'"},
-    {"polyline shape", R"(<polygon points="0,0 8,0 0,8"/>)", R"(<polyline points="0,0 8,0"/>)",
-     "collision shape 1 of tile 2 of tileset 'land': a polyline is not supported"},
+    {"rotated collision shape", R"(x="0" y="0" width="4")", R"(x="0" y="0" rotation="30" width="4")",
+     "collision shape 1 of tile 3 of tileset 'land': rotation '30' is not supported"},
 };
 
 TEST_F(MapTool, RefusesTilesetFeaturesByName) {
@@ -630,9 +770,9 @@ const Refusal kJsonRefusals[] = {
     {"isometric", R"("orientation": "orthogonal")", R"("orientation": "isometric")",
      "orientation 'isometric' is not supported"},
     {"zstd", R"("compression": "gzip")", R"("compression": "zstd")", "zstd compression is not supported"},
-    {"image layer", R"("type": "tilelayer",
-   "visible": true, "width": 3)", R"("type": "imagelayer",
-   "visible": true, "width": 3)", "layer 'ground': an image layer is not supported"},
+    {"repeated image layer", R"( "layers": [)",
+     R"( "layers": [{"type": "imagelayer", "name": "sky", "image": "land.png", "repeatx": true},)",
+     "image layer 'sky': repeatx '1' is not supported"},
     {"wrong type", R"("width": 3, "x": 0)", R"("width": "wide", "x": 0)", "layer 'ground': 'width' has the wrong type"},
     {"not JSON", R"("type": "map")", R"("type": map)", "is not readable JSON (a syntax error at byte"},
     {"width past 32 bits", R"("version": "1.10", "width": 3)", R"("version": "1.10", "width": 4294967299)",
@@ -736,11 +876,6 @@ std::string GigabyteOfZeros(int window_bits) {
     for (size_t k = 0; k < 4; ++k) text += i + k <= packed.size() ? kAlphabet[bits >> (18 - 6 * k) & 63] : '=';
   }
   return text;
-}
-
-// The peak resident memory of the tool's run, in kilobytes.
-long PeakKilobytesOfToolRun(const TempDir& dir, const std::string& args) {
-  return test::PeakKilobytesOfProgramsRun([&] { test::RunTalvonTool(dir, args); });
 }
 
 TEST_F(MapTool, RefusesLayerDataInflatingToAGigabyteWithinBoundedMemory) {

@@ -238,5 +238,21 @@ TEST(CheckTool, NamesLinksAndFollowsNone) {
   EXPECT_FALSE(Holds(saves.out, "secret.rfn")) << saves.out;
 }
 
+// A literal text drawn in a font that lacks one of its characters shows '?'
+// there: a warning naming the character and the font.
+TEST(CheckTool, NamesCharactersTheFontDrawingATextLacks) {
+  TempDir dir;
+  dir.Write("g/game.inf", "name=G\nscript=main.js\n");
+  dir.Write("g/scripts/main.js", "function game() {\n  DrawText(0, 0, \"caf\u00e9 \u20ac?\");\n"
+                                 "  DrawTextBox(0, 0, 90, 20, 0, \"more \u25bc\u25bc\");\n}\n");
+  const test::ToolRun run = Check(dir, dir / "g");
+  EXPECT_EQ(run.status, 0) << run.out;
+  EXPECT_TRUE(Holds(run.out, "scripts/main.js:3: warning: DrawTextBox(\"more \u25bc\u25bc\"): the system font has no "
+                             "'\u25bc' (U+25BC); it draws '?' there\n"))
+      << run.out;
+  EXPECT_FALSE(Holds(run.out, "main.js:2:")) << run.out;
+  EXPECT_TRUE(Holds(run.out, "0 errors, 1 warnings")) << run.out;
+}
+
 }  // namespace
 }  // namespace talvon

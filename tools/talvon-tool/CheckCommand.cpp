@@ -27,6 +27,7 @@
 #include "resources/ConfigFile.h"
 #include "resources/MapFile.h"
 #include "tools/talvon-tool/CheckFindings.h"
+#include "tools/talvon-tool/CheckFonts.h"
 #include "tools/talvon-tool/CommandLine.h"
 #include "tools/talvon-tool/Commands.h"
 #include "tools/talvon-tool/GameFileJudge.h"
@@ -52,7 +53,9 @@ const char kUsage[] =
     "               game(); a file name given as it is to LoadImage, SetFont,\n"
     "               SetWindowStyle, AddPartyCharacter, ChangeMap, ChangeMusic,\n"
     "               PlaySound, PlayAnimation, RequireScript or EvaluateScript names\n"
-    "               a file the game may read, and OpenFile a file inside save/\n"
+    "               a file the game may read, and OpenFile a file inside save/; a\n"
+    "               text given as it is to DrawText or DrawTextBox has only\n"
+    "               characters of the fonts the script sets (or the system font)\n"
     "  maps         each loads; its music, script and spritesets are there; warps\n"
     "               lead to maps that load; triggers and doodads call functions\n"
     "               their map's script defines; entities stand on the map's layers\n"
@@ -180,6 +183,7 @@ class GameChecker {
   void CheckFile(FileKind kind, const std::string& file);
   const ScriptScan& Scan(const std::string& file);
   void CheckNames(const std::string& file, const ScriptScan& scan);
+  const DrawingFont& SystemFont();
   bool Definitions(const std::string& file, std::set<std::string>& names, std::set<std::string>& seen);
   void CheckMap(const std::string& file);
   void CheckEntity(const std::string& file, const MapFile& map, const MapEntity& entity,
@@ -193,6 +197,7 @@ class GameChecker {
   ScriptScanner scanner_;
   std::map<std::string, ScriptScan> scans_;
   std::set<std::string> checked_maps_;
+  std::optional<DrawingFont> system_font_;
   std::string map_script_;  // of the map being checked, for the messages
 };
 
@@ -390,7 +395,20 @@ const ScriptScan& GameChecker::Scan(const std::string& file) {
   return scan;
 }
 
+// The font the runtime draws with until a script sets one, as system.ini names it.
+const DrawingFont& GameChecker::SystemFont() {
+  if (!system_font_) {
+    const std::string system = host::RuntimeDirectory() + "/system/";
+    std::string name;
+    ReadConfigString(system + "system.ini", "", "Font", name, 512, "system.rfn");
+    system_font_ = ReadDrawingFont(system + name, "the system font");
+  }
+  return *system_font_;
+}
+
+// The script's texts are drawn with the fonts it sets, or else the system font.
 void GameChecker::CheckNames(const std::string& file, const ScriptScan& scan) {
+  std::vector<DrawingFont> fonts;
   for (const LiteralName& call : scan.names) {
     const std::string what = call.function + "(\"" + Excerpt(call.name) + "\")";
     if (call.function == kOpenFile) {
@@ -403,9 +421,13 @@ void GameChecker::CheckNames(const std::string& file, const ScriptScan& scan) {
     for (const Loader& loader : kLoaders) {
       // An empty name stops the music, or releases the sounds.
       const bool stops = call.name.empty() && (loader.kind == FileKind::kMusic || loader.kind == FileKind::kSound);
-      if (call.function == loader.function && !stops) Find(loader.kind, call.name, file, call.line, what);
+      if (call.function != loader.function || stops) continue;
+      const std::optional<std::string> found = Find(loader.kind, call.name, file, call.line, what);
+      if (found && loader.kind == FileKind::kFont) fonts.push_back(ReadDrawingFont(*found, "'" + Excerpt(call.name) + "'"));
     }
   }
+  if (fonts.empty()) fonts.push_back(SystemFont());
+  CheckDrawnTexts(file, scan, fonts, findings_);
 }
 
 // What the script and the files it includes by name define; false when one

@@ -1,6 +1,7 @@
 // talvon-tool info: what an engine file holds and whether the runtime loads
 // it. The verdict is the runtime's own readers'; when they refuse a file,
 // the header's fields and the reader's first short read say why and where.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -30,7 +31,9 @@ const char kUsage[] =
     "tilesets (.rts), spritesets (.rss), fonts (.rfn), window styles (.rws) and FLIC\n"
     "animations (.flc, .fli). The file is read with the runtime's own readers, so the\n"
     "verdict is the runtime's; a file they refuse is explained: which header field is\n"
-    "wrong, or at which byte the file falls short of what its counts announce.\n"
+    "wrong, or at which byte the file falls short of what its counts announce. For a\n"
+    "map it lists the tiles that obstruct, which of their pixels, and the cells of\n"
+    "the layers that show them.\n"
     "The exit code is 0 for a file that loads, 1 for one that doesn't.\n";
 
 // What every engine file's header starts with: a signature and a version.
@@ -154,6 +157,45 @@ void PrintEntity(const MapEntity& entity) {
   }
 }
 
+// The cells of the layers that show `tile`, the first few by name.
+std::string CellsShowing(const MapFile& map, int tile) {
+  constexpr int kNamed = 6;
+  std::string cells;
+  int count = 0;
+  for (int i = 0; i < map.GetLayerCount(); ++i) {
+    const MapLayer& layer = *map.GetLayer(i);
+    const std::vector<int32_t>& all = layer.GetCells();
+    for (size_t at = 0; at < all.size(); ++at) {
+      if (all[at] != tile || count++ >= kNamed) continue;
+      cells += (cells.empty() ? "" : ", ") + std::string("layer ") + std::to_string(i) + " (" +
+               std::to_string(at % layer.GetWidth()) + ", " + std::to_string(at / layer.GetWidth()) + ")";
+    }
+  }
+  if (count == 0) return "no cell shows it";
+  if (count > kNamed) cells += " and " + std::to_string(count - kNamed) + " more cells";
+  return "at " + cells;
+}
+
+// Which tiles block, which of their pixels, and where the layers show them,
+// for checking a block a player runs into.
+void PrintObstructions(const MapFile& map) {
+  const Tileset& tileset = map.GetTileset();
+  for (int i = 0; i < tileset.GetTileCount(); ++i) {
+    const Tile& tile = *tileset.GetTile(i);
+    int count = 0, x0 = tile.GetWidth(), y0 = tile.GetHeight(), x1 = -1, y1 = -1;
+    for (int y = 0; y < tile.GetHeight(); ++y) {
+      for (int x = 0; x < tile.GetWidth(); ++x) {
+        if (!tile.IsObstructed(x, y)) continue;
+        ++count;
+        x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+      }
+    }
+    if (count == 0) continue;
+    std::printf("  obstructed tile %d: %d of %d pixels, within (%d, %d)-(%d, %d); %s\n", i, count,
+                tile.GetWidth() * tile.GetHeight(), x0, y0, x1, y1, CellsShowing(map, i).c_str());
+  }
+}
+
 // What the map engine refuses or leaves undrawn in a map its reader took.
 std::string MapProblem(const MapFile& map, const std::vector<uint8_t>& bytes) {
   if (map.GetTileset().GetTileCount() == 0) {
@@ -191,6 +233,7 @@ std::string DescribeMap(const std::vector<uint8_t>& bytes, ByteReader& reader) {
   host::PrintfForTerminal(stdout, "entities: %d\n", map.GetEntityCount());
   for (int i = 0; i < map.GetEntityCount(); ++i) PrintEntity(*map.GetEntity(i));
   PrintTileset(map.GetTileset());
+  PrintObstructions(map);
   return MapProblem(map, bytes);
 }
 

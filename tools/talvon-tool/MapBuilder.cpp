@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <climits>
+#include <map>
+#include <tuple>
 #include <unordered_map>
 
 #include "tools/talvon-tool/CommandLine.h"
@@ -23,97 +26,75 @@ struct Bounds {
   int x = 0, y = 0, width = 0, height = 0;
 };
 
+// A picture a layer draws: the pieces of set `set` of its layer's work, from cell (x, y).
 struct Draw {
   int x = 0, y = 0;
-  uint32_t gid = 0;
+  int set = 0;
 };
 
-// One tile layer of Tiled on its way to the map: what it draws, in Tiled's
-// order, and where it ended up.
+// One layer of Tiled on its way to the map, of tiles, of an image or of the
+// tile objects of an object layer: what it draws, in Tiled's order, and
+// where it ended up.
 struct LayerWork {
   const TiledLayer* layer = nullptr;
+  bool tile_layer = true;  // one of Tiled's tile layers, which start_layer counts and objects stand on
   std::vector<Draw> draws;
-  std::unordered_map<uint32_t, std::vector<TilePiece>> pieces;  // by gid
+  std::vector<std::vector<TilePiece>> sets;  // the pieces of each look drawn, from its draw's cell
   std::vector<std::vector<int32_t>> levels;  // the layer itself, then the extra layers above it
   int first_output = 0;                      // the map's index of levels[0]
 };
 
-std::string CellName(const TiledLayer& layer, const Draw& draw) {
-  return Named("layer", layer.name) + ", cell (" + std::to_string(draw.x) + ", " + std::to_string(draw.y) + ")";
+std::string CellName(const TiledLayer& layer, long long x, long long y) {
+  return Named("layer", layer.name) + ", cell (" + std::to_string(x) + ", " + std::to_string(y) + ")";
 }
 
-// Tiled draws right-down: row by row from the top, each from the left.
-std::vector<Draw> DrawsOf(const TiledLayer& layer) {
-  std::vector<Draw> draws;
-  for (const TiledChunk& chunk : layer.chunks) {
+// The cells a fixed-size map holds, within which image layers are cut; an
+// infinite map holds what its layers draw.
+CellRect Drawable(const TiledMap& tiled) {
+  if (!tiled.infinite) return CellRect{0, 0, tiled.width, tiled.height};
+  const long long far = 1LL << 40;
+  return CellRect{-far, -far, 2 * far, 2 * far};
+}
+
+// Tiled draws right-down: row by row from the top, each from the left; the
+// pieces of each gid are made once.
+void DrawTiles(LayerWork& work, TileMaker& maker) {
+  struct Cell {
+    int x, y;
+    uint32_t gid;
+  };
+  std::vector<Cell> cells;
+  for (const TiledChunk& chunk : work.layer->chunks) {
     for (size_t i = 0; i < chunk.gids.size(); ++i) {
       if (chunk.gids[i] == 0) continue;
-      draws.push_back({chunk.x + static_cast<int>(i % chunk.width), chunk.y + static_cast<int>(i / chunk.width),
+      cells.push_back({chunk.x + static_cast<int>(i % chunk.width), chunk.y + static_cast<int>(i / chunk.width),
                        chunk.gids[i]});
     }
   }
-  if (layer.chunks.size() > 1) {
-    std::stable_sort(draws.begin(), draws.end(),
-                     [](const Draw& a, const Draw& b) { return a.y != b.y ? a.y < b.y : a.x < b.x; });
+  if (work.layer->chunks.size() > 1) {
+    std::stable_sort(cells.begin(), cells.end(),
+                     [](const Cell& a, const Cell& b) { return a.y != b.y ? a.y < b.y : a.x < b.x; });
   }
-  return draws;
-}
-
-void FindPieces(LayerWork& work, TileMaker& maker) {
-  for (const Draw& draw : work.draws) {
-    if (work.pieces.count(draw.gid)) continue;
-    const TileLook look = maker.Find(draw.gid, work.layer->look, CellName(*work.layer, draw));
-    work.pieces.emplace(draw.gid, maker.Pieces(look));
-  }
-}
-
-// A map of a fixed size holds its cells; an infinite one the rectangle its
-// drawn tiles cover.
-Bounds BoundsOf(const TiledMap& tiled, const std::vector<LayerWork>& works) {
-  if (!tiled.infinite) return Bounds{0, 0, tiled.width, tiled.height};
-  long long x0 = INT32_MAX, y0 = INT32_MAX, x1 = INT32_MIN, y1 = INT32_MIN;
-  for (const LayerWork& work : works) {
-    for (const Draw& draw : work.draws) {
-      for (const TilePiece& piece : work.pieces.at(draw.gid)) {
-        x0 = std::min<long long>(x0, draw.x + piece.cell_x);
-        y0 = std::min<long long>(y0, draw.y + piece.cell_y);
-        x1 = std::max<long long>(x1, draw.x + piece.cell_x);
-        y1 = std::max<long long>(y1, draw.y + piece.cell_y);
-      }
+  std::unordered_map<uint32_t, int> set_of;
+  for (const Cell& cell : cells) {
+    auto [at, added] = set_of.emplace(cell.gid, static_cast<int>(work.sets.size()));
+    if (added) {
+      const TileLook look = maker.Find(cell.gid, work.layer->look, CellName(*work.layer, cell.x, cell.y));
+      work.sets.push_back(maker.Pieces(look, CellRect{}));
     }
+    work.draws.push_back({cell.x, cell.y, at->second});
   }
-  if (x0 > x1) return Bounds{0, 0, 1, 1};
-  if (x1 - x0 >= 65535 || y1 - y0 >= 65535 || (x1 - x0 + 1) * (y1 - y0 + 1) > (16LL << 20)) {
-    throw TiledError("the infinite map's tiles cover " + std::to_string(x1 - x0 + 1) + " x " +
-                     std::to_string(y1 - y0 + 1) + " cells; a Talvon map has 1 to 65535 a side and at most " +
-                     std::to_string(16LL << 20) + " a layer");
-  }
-  return Bounds{static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0 + 1),
-                static_cast<int>(y1 - y0 + 1)};
 }
 
-// Each piece goes on the lowest level above what the layer drew in its cell
-// before, so every cell shows its pieces in Tiled's order.
-void Place(LayerWork& work, const Bounds& bounds, long long& cells_made) {
-  const size_t cells = size_t(bounds.width) * bounds.height;
-  CountCells(cells_made, cells);
-  std::vector<uint8_t> used(cells, 0);
-  work.levels.assign(1, std::vector<int32_t>(cells, kNothing));
-  for (const Draw& draw : work.draws) {
-    for (const TilePiece& piece : work.pieces.at(draw.gid)) {
-      const long long x = static_cast<long long>(draw.x) + piece.cell_x - bounds.x;
-      const long long y = static_cast<long long>(draw.y) + piece.cell_y - bounds.y;
-      if (x < 0 || y < 0 || x >= bounds.width || y >= bounds.height) continue;  // drawn beside the map
-      const size_t at = size_t(y) * bounds.width + size_t(x);
-      if (used[at] == 255) throw TiledError(CellName(*work.layer, draw) + ": more than 255 tiles overlap in one cell");
-      const size_t level = used[at]++;
-      if (level == work.levels.size()) {
-        CountCells(cells_made, cells);
-        work.levels.emplace_back(cells, kNothing);
-      }
-      work.levels[level][at] = piece.tile;
-    }
-  }
+void DrawImage(LayerWork& work, const TiledMap& tiled, TileMaker& maker) {
+  work.sets.push_back(maker.Pieces(maker.FindImage(*work.layer), Drawable(tiled)));
+  work.draws.push_back({0, 0, 0});
+}
+
+// Persons and doodads show their spritesets; every other tile object shows
+// its tile, as Tiled draws it.
+bool DrawsItsTile(const TiledObject& object) {
+  return object.gid && !object.hidden && object.type != "person" && object.type != "doodad";
 }
 
 // A tile object's x, y is a point of its box its tileset's alignment names;
@@ -135,6 +116,104 @@ void AlignTileObject(const TiledMap& tiled, const TiledObject& object, double& x
     return;
   }
   throw TiledError(object.where + ": its tileset's object alignment '" + Excerpt(alignment) + "' is not one Tiled has");
+}
+
+// The tile objects of an object layer, each drawn at its box's top-left,
+// rounded to a pixel; a turned or resized one is left out with a warning.
+void DrawTileObjects(LayerWork& work, const TiledMap& tiled, TileMaker& maker, std::vector<std::string>& warnings) {
+  std::map<std::tuple<uint32_t, int, int, int, int>, int> set_of;  // by gid and place in the cell
+  for (const TiledObject& object : work.layer->objects) {
+    if (!DrawsItsTile(object)) continue;
+    double x = object.x, y = object.y;
+    AlignTileObject(tiled, object, x, y);
+    if (!(std::fabs(x) <= 1e9 && std::fabs(y) <= 1e9)) throw TiledError(object.where + ": its place is out of reach");
+    TileLook look = maker.FindObject(object.gid, work.layer->look, std::llround(x), std::llround(y), object.where);
+    const auto [width, height] = maker.SizeOf(look);
+    if (object.rotation != 0 || (object.width != 0 && object.width != width) ||
+        (object.height != 0 && object.height != height)) {
+      warnings.push_back(object.where + ": a tile object turned or drawn at another size than its tile's " +
+                         std::to_string(width) + " x " + std::to_string(height) + " is not drawn; left out");
+      continue;
+    }
+    const Draw draw{look.shift_x, look.shift_y, 0};
+    look.shift_x = look.shift_y = 0;
+    auto [at, added] = set_of.emplace(std::tuple{object.gid, look.left, look.top, look.look, look.tileset},
+                                      static_cast<int>(work.sets.size()));
+    if (added) work.sets.push_back(maker.Pieces(look, CellRect{}));
+    work.draws.push_back({draw.x, draw.y, at->second});
+  }
+}
+
+// The works of the map's layers in Tiled's order; an object layer has one
+// when it holds tile objects to draw.
+std::vector<LayerWork> DrawLayers(const TiledMap& tiled, TileMaker& maker, std::vector<std::string>& warnings) {
+  std::vector<LayerWork> works;
+  for (const TiledLayer& layer : tiled.layers) {
+    const bool objects = layer.is_objects && std::any_of(layer.objects.begin(), layer.objects.end(), DrawsItsTile);
+    if ((layer.is_objects && !objects) || (layer.is_image && layer.image.empty())) continue;
+    LayerWork& work = works.emplace_back();
+    work.layer = &layer;
+    work.tile_layer = !layer.is_objects && !layer.is_image;
+    if (objects) {
+      DrawTileObjects(work, tiled, maker, warnings);
+    } else if (layer.is_image) {
+      DrawImage(work, tiled, maker);
+    } else {
+      DrawTiles(work, maker);
+    }
+  }
+  return works;
+}
+
+// A map of a fixed size holds its cells; an infinite one the rectangle its
+// drawn tiles cover.
+Bounds BoundsOf(const TiledMap& tiled, const std::vector<LayerWork>& works) {
+  if (!tiled.infinite) return Bounds{0, 0, tiled.width, tiled.height};
+  long long x0 = LLONG_MAX, y0 = LLONG_MAX, x1 = LLONG_MIN, y1 = LLONG_MIN;
+  for (const LayerWork& work : works) {
+    for (const Draw& draw : work.draws) {
+      for (const TilePiece& piece : work.sets[draw.set]) {
+        x0 = std::min(x0, static_cast<long long>(draw.x) + piece.cell_x);
+        y0 = std::min(y0, static_cast<long long>(draw.y) + piece.cell_y);
+        x1 = std::max(x1, static_cast<long long>(draw.x) + piece.cell_x);
+        y1 = std::max(y1, static_cast<long long>(draw.y) + piece.cell_y);
+      }
+    }
+  }
+  if (x0 > x1) return Bounds{0, 0, 1, 1};
+  if (x1 - x0 >= 65535 || y1 - y0 >= 65535 || (x1 - x0 + 1) * (y1 - y0 + 1) > (16LL << 20)) {
+    throw TiledError("the infinite map's tiles cover " + std::to_string(x1 - x0 + 1) + " x " +
+                     std::to_string(y1 - y0 + 1) + " cells; a Talvon map has 1 to 65535 a side and at most " +
+                     std::to_string(16LL << 20) + " a layer");
+  }
+  return Bounds{static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0 + 1),
+                static_cast<int>(y1 - y0 + 1)};
+}
+
+// Each piece goes on the lowest level above what the layer drew in its cell
+// before, so every cell shows its pieces in Tiled's order.
+void Place(LayerWork& work, const Bounds& bounds, long long& cells_made) {
+  const size_t cells = size_t(bounds.width) * bounds.height;
+  CountCells(cells_made, cells);
+  std::vector<uint8_t> used(cells, 0);
+  work.levels.assign(1, std::vector<int32_t>(cells, kNothing));
+  for (const Draw& draw : work.draws) {
+    for (const TilePiece& piece : work.sets[draw.set]) {
+      const long long x = static_cast<long long>(draw.x) + piece.cell_x - bounds.x;
+      const long long y = static_cast<long long>(draw.y) + piece.cell_y - bounds.y;
+      if (x < 0 || y < 0 || x >= bounds.width || y >= bounds.height) continue;  // drawn beside the map
+      const size_t at = size_t(y) * bounds.width + size_t(x);
+      if (used[at] == 255) {
+        throw TiledError(CellName(*work.layer, x + bounds.x, y + bounds.y) + ": more than 255 tiles overlap in one cell");
+      }
+      const size_t level = used[at]++;
+      if (level == work.levels.size()) {
+        CountCells(cells_made, cells);
+        work.levels.emplace_back(cells, kNothing);
+      }
+      work.levels[level][at] = piece.tile;
+    }
+  }
 }
 
 // The entity's place: a point's own, else the centre of the object's box.
@@ -163,7 +242,9 @@ std::string Required(PropertyReader& properties, const std::string& name, const 
   return properties.String(name);
 }
 
-// The entity an object is, or null with a warning for one Talvon has no use for.
+// The entity an object is, or null with a warning for one Talvon has no use
+// for; a tile object that is no entity is drawn, and only its properties
+// are worth a word.
 MapEntityPtr MakeEntity(const TiledObject& object, std::vector<std::string>& warnings) {
   if (object.hidden) {
     warnings.push_back(object.where + ": hidden in Tiled; left out");
@@ -186,9 +267,16 @@ MapEntityPtr MakeEntity(const TiledObject& object, std::vector<std::string>& war
     person->spriteset = Required(properties, "spriteset", object);
     person->direction = properties.Direction("direction", kDown);
   } else if (object.type == "trigger") {
+    if (!properties.Has("function")) {
+      warnings.push_back(object.where + ": a trigger without the property 'function' calls nothing; left out");
+      return nullptr;
+    }
     auto* trigger = new TriggerEntity;
     entity.reset(trigger);
-    trigger->function = Required(properties, "function", object);
+    trigger->function = properties.String("function");
+  } else if (DrawsItsTile(object)) {
+    properties.WarnUnused(warnings);
+    return nullptr;
   } else if (object.type == "doodad") {
     auto* doodad = new DoodadEntity;
     entity.reset(doodad);
@@ -208,21 +296,39 @@ MapEntityPtr MakeEntity(const TiledObject& object, std::vector<std::string>& war
   return entity;
 }
 
-// A warp leads to a map of the game; one that is not there yet is worth a word.
-void CheckDestination(const WarpEntity& warp, const TiledObject& object, const std::string& output,
+// Where the maps warps lead to may be found, or made.
+struct Destinations {
+  const std::string& output;
+  const std::string& source;  // the Tiled map converted
+  const std::vector<std::string>& also_made;
+};
+
+// A warp leads to a map of the game; one that is not there yet, and not
+// made from a Tiled map beside this one or in the same run, is worth a word.
+void CheckDestination(const WarpEntity& warp, const TiledObject& object, const Destinations& maps,
                       std::vector<std::string>& warnings) {
-  const std::string beside = DirectoryOf(output);
+  const std::string& name = warp.destination_map;
+  const std::string beside = DirectoryOf(maps.output);
   for (const std::string& place : {beside, beside + "maps/", beside + "../maps/"}) {
-    if (access((place + warp.destination_map).c_str(), F_OK) == 0) return;
+    if (access((place + name).c_str(), F_OK) == 0) return;
   }
-  warnings.push_back(object.where + ": its map '" + Excerpt(warp.destination_map) + "' is neither beside '" +
-                     Excerpt(output) + "' nor in the game's maps/");
+  for (const std::string& made : maps.also_made) {
+    if (made.size() >= name.size() && made.compare(made.size() - name.size(), name.size(), name) == 0 &&
+        (made.size() == name.size() || made[made.size() - name.size() - 1] == '/')) {
+      return;
+    }
+  }
+  const size_t dot = name.find_last_of('.');
+  if (EndsWith(name, ".rmp")) {
+    for (const char* source : {".tmx", ".tmj", ".json"}) {
+      const std::string file = Beside(maps.source, name.substr(0, dot) + source);
+      if (access(file.c_str(), F_OK) == 0) return;
+    }
+  }
+  warnings.push_back(object.where + ": its map '" + Excerpt(name) + "' is neither beside '" + Excerpt(maps.output) +
+                     "' nor in the game's maps/, nor made from a Tiled map beside '" + Excerpt(maps.source) + "'");
 }
 
-struct Walkable {
-  int tiled_layer = 0;  // among Tiled's tile layers
-  int output_layer = 0;
-};
 
 void ApplyMapProperties(const TiledMap& tiled, const std::vector<LayerWork>& works, MapContents& map,
                         std::vector<std::string>& warnings) {
@@ -231,16 +337,21 @@ void ApplyMapProperties(const TiledMap& tiled, const std::vector<LayerWork>& wor
   map.script = properties.String("script");
   map.start_x = properties.Int("start_x", 0, 65535, std::min(map.layers[0].GetWidth() * tiled.tile_width / 2, 65535));
   map.start_y = properties.Int("start_y", 0, 65535, std::min(map.layers[0].GetHeight() * tiled.tile_height / 2, 65535));
-  const int layer_count = static_cast<int>(works.size());
+  std::vector<const LayerWork*> tile_layers;
+  for (const LayerWork& work : works) {
+    if (work.tile_layer) tile_layers.push_back(&work);
+  }
+  const int layer_count = static_cast<int>(tile_layers.size());
   const int start = properties.Int("start_layer", 0, 255, 0);
   if (start >= layer_count) {
     throw TiledError("the map's properties: start_layer " + std::to_string(start) + " is not one of its " +
                      std::to_string(layer_count) + " tile layers (they count from 0)");
   }
-  map.start_layer = works[start].first_output;
-  if (works[start].draws.empty()) {
+  const LayerWork& walked = *tile_layers[start];
+  map.start_layer = walked.first_output;
+  if (walked.draws.empty()) {
     warnings.push_back("the map's properties: start_layer " + std::to_string(start) + " is " +
-                       Named("layer", works[start].layer->name) + ", which holds no tiles, so the party walks on nothing");
+                       Named("layer", walked.layer->name) + ", which holds no tiles, so the party walks on nothing");
   }
   map.start_direction = properties.Direction("start_direction", kDown);
   properties.WarnUnused(warnings);
@@ -248,13 +359,14 @@ void ApplyMapProperties(const TiledMap& tiled, const std::vector<LayerWork>& wor
 
 // Objects stand on the tile layer below their object layer.
 void BuildEntities(const TiledMap& tiled, const std::vector<LayerWork>& works, const Bounds& bounds,
-                   const std::string& output, MapContents& map, std::vector<std::string>& warnings) {
+                   const Destinations& maps, MapContents& map, std::vector<std::string>& warnings) {
   int below = -1;  // the index in works of the last tile layer so far
+  size_t next = 0;
   for (const TiledLayer& layer : tiled.layers) {
-    if (!layer.is_objects) {
-      ++below;
-      continue;
+    for (; next < works.size() && works[next].layer == &layer; ++next) {
+      if (works[next].tile_layer) below = static_cast<int>(next);
     }
+    if (!layer.is_objects) continue;
     if (below < 0 && !layer.objects.empty()) {
       warnings.push_back(Named("object layer", layer.name) +
                          " stands above no tile layer: its warps and triggers can never fire");
@@ -270,7 +382,7 @@ void BuildEntities(const TiledMap& tiled, const std::vector<LayerWork>& works, c
                            ", where the party never walks, so it can never fire");
       }
       if (entity->kind == MapEntity::kWarp) {
-        CheckDestination(static_cast<const WarpEntity&>(*entity), object, output, warnings);
+        CheckDestination(static_cast<const WarpEntity&>(*entity), object, maps, warnings);
       }
       map.entities.push_back(std::move(entity));
     }
@@ -319,26 +431,23 @@ int MillisecondsToFrames(long long milliseconds) {
   return static_cast<int>(std::clamp(frames, 1LL, 65535LL));
 }
 
-MapContents BuildMap(const TiledMap& tiled, const std::string& output, BuildReport& report) {
-  report.warnings = tiled.warnings;
+MapContents BuildMap(const TiledMap& tiled, const std::string& output, BuildReport& report,
+                     const std::vector<std::string>& also_made) {
+  report.warnings = tiled.notices.warnings;
+  report.notes = tiled.notices.notes;
   if (tiled.tilesets.empty()) throw TiledError("the map has no tileset");
   MapContents map;
   map.tile_width = tiled.tile_width;
   map.tile_height = tiled.tile_height;
   TileMaker maker(tiled, report.warnings);
-  std::vector<LayerWork> works;
-  for (const TiledLayer& layer : tiled.layers) {
-    if (layer.is_objects) continue;
-    LayerWork& work = works.emplace_back();
-    work.layer = &layer;
-    work.draws = DrawsOf(layer);
-    FindPieces(work, maker);
+  std::vector<LayerWork> works = DrawLayers(tiled, maker, report.warnings);
+  if (std::none_of(works.begin(), works.end(), [](const LayerWork& work) { return work.tile_layer; })) {
+    throw TiledError("the map has no tile layer");
   }
-  if (works.empty()) throw TiledError("the map has no tile layer");
   const Bounds bounds = BoundsOf(tiled, works);
   BuildLayers(works, bounds, maker, map, report);
   ApplyMapProperties(tiled, works, map, report.warnings);
-  BuildEntities(tiled, works, bounds, output, map, report.warnings);
+  BuildEntities(tiled, works, bounds, Destinations{output, tiled.path, also_made}, map, report.warnings);
   for (const Tile& tile : map.tiles) {
     report.animated_tiles += tile.IsAnimated() ? 1 : 0;
     bool obstructed = false;

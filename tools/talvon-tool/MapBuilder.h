@@ -18,11 +18,15 @@ struct BuildReport {
   int animated_tiles = 0;
   int obstructed_tiles = 0;
   std::vector<std::string> warnings;  // the readers' and the builder's, one line each
+  std::vector<std::string> notes;     // settings of Tiled's the readers ignored
 };
 
 // `output` is the .rmp to be written, beside which (or in the game's maps/)
-// the maps that warps lead to are looked for.
-MapContents BuildMap(const TiledMap& tiled, const std::string& output, BuildReport& report);
+// the maps that warps lead to are looked for, as are their Tiled sources
+// beside the map converted; `also_made` names the .rmp files made in the
+// same run, which count as there.
+MapContents BuildMap(const TiledMap& tiled, const std::string& output, BuildReport& report,
+                     const std::vector<std::string>& also_made = {});
 
 // Tiled's milliseconds as map-engine frames (1/60 s), rounded, at least 1.
 int MillisecondsToFrames(long long milliseconds);

@@ -15,6 +15,7 @@
 
 #include "platform/host/FileSystem.h"
 #include "platform/host/GameArchive.h"
+#include "platform/host/Terminal.h"
 #include "tools/talvon-tool/CommandLine.h"
 #include "tools/talvon-tool/Commands.h"
 
@@ -134,7 +135,7 @@ int Pack(const std::string& game, const std::string& output) {
     std::remove(temporary.c_str());
     return Fail(kName, "could not write '" + Excerpt(output) + "'");
   }
-  std::printf("%s: %zu files\n", output.c_str(), files.Files().size());
+  host::PrintfForTerminal(stdout, "%s: %zu files\n", output.c_str(), files.Files().size());
   return 0;
 }
 

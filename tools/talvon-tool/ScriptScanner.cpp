@@ -23,8 +23,8 @@ const JSClass kScannerGlobal = {"global", JSCLASS_GLOBAL_FLAGS, &JS::DefaultGlob
 // first argument is a string literal, and collects the names the top level
 // defines: function declarations, variables, and assignments to names or to
 // this.NAME. Only this code runs; the game's never does.
-const char kWalkerSource[] = R"((function (text, loaders) {
-  var ast = Reflect.parse(text, {loc: true}), names = [], definitions = [];
+const char kWalkerSource[] = R"((function (text, loaders, texts) {
+  var ast = Reflect.parse(text, {loc: true}), names = [], definitions = [], drawn = [];
   function literal(node) {
     if (node && node.type === "Literal" && typeof node.value === "string") return node.value;
     if (node && node.type === "TemplateLiteral" && node.elements.length === 1 &&
@@ -38,6 +38,11 @@ const char kWalkerSource[] = R"((function (text, loaders) {
         loaders.indexOf(node.callee.name) >= 0 && node.arguments.length > 0) {
       var name = literal(node.arguments[0]);
       if (name !== null) names.push([node.callee.name, name, node.loc.start.line]);
+    }
+    if (node.type === "CallExpression" && node.callee.type === "Identifier" &&
+        Object.prototype.hasOwnProperty.call(texts, node.callee.name)) {
+      var drawnText = literal(node.arguments[texts[node.callee.name]]);
+      if (drawnText !== null) drawn.push([node.callee.name, drawnText, node.loc.start.line]);
     }
     for (var key in node) if (key !== "loc") visit(node[key]);
   }
@@ -53,7 +58,7 @@ const char kWalkerSource[] = R"((function (text, loaders) {
       define(statement.expression.left);
   });
   visit(ast);
-  return JSON.stringify({names: names, definitions: definitions});
+  return JSON.stringify({names: names, definitions: definitions, drawn: drawn});
 }))";
 
 // The pending exception's message and line, taken off the context.
@@ -86,6 +91,9 @@ void ReadWalk(const std::string& json, ScriptScan& scan) {
                           call[2].get<int>()});
   }
   for (const auto& name : walk["definitions"]) scan.definitions.insert(name.get<std::string>());
+  for (const auto& call : walk["drawn"]) {
+    scan.drawn.push_back({call[0].get<std::string>(), call[1].get<std::string>(), call[2].get<int>()});
+  }
 }
 
 }  // namespace
@@ -105,8 +113,10 @@ ScriptScanner::ScriptScanner(const std::vector<std::string>& loaders) : engine_(
   JSAutoRealm realm(cx, global);
   std::string list;
   for (const std::string& name : loaders) list += (list.empty() ? "\"" : ", \"") + name + "\"";
-  const std::string source = "(function (walk) { return function (text) { return walk(text, [" + list +
-                             "]); }; })(" + kWalkerSource + ")";
+  // The functions that draw text, and which of their arguments is the text.
+  const char kTexts[] = "{DrawText: 2, DrawTextBox: 5}";
+  const std::string source = "(function (walk) { return function (text) { return walk(text, [" + list + "], " +
+                             kTexts + "); }; })(" + kWalkerSource + ")";
   JS::CompileOptions options(cx);
   options.setFileAndLine("talvon-tool check", 1);
   JS::SourceText<mozilla::Utf8Unit> text;

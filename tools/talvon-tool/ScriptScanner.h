@@ -1,7 +1,8 @@
 // Reads a game's scripts as the runtime does and compiles them without running
 // any of their code; a script that compiles is then parsed once more (with
 // SpiderMonkey's Reflect.parse) for the file names it passes literally to the
-// functions that load files, and for the functions it defines at its top level.
+// functions that load files, for the texts it draws literally, and for the
+// functions it defines at its top level.
 #pragma once
 
 #include <memory>
@@ -24,6 +25,7 @@ struct ScriptScan {
   int error_line = 0;
   std::vector<LiteralName> names;
   std::set<std::string> definitions;  // top-level functions and variables
+  std::vector<LiteralName> drawn;     // literal texts of DrawText and DrawTextBox, as UTF-8
 };
 
 class ScriptScanner {

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <unordered_map>
 
+#include <unistd.h>
+
 #include "tools/talvon-tool/CommandLine.h"
 #include "tools/talvon-tool/MapBuilder.h"
 #include "tools/talvon-tool/SheetCells.h"
@@ -23,8 +25,12 @@ constexpr int kMaxPiecesASide = 64;
 // Far more frames than any animation has; each is made in a call of its own.
 constexpr size_t kMaxFrames = 4096;
 // Far more pieces than the 65535 tiles a map holds, so that a hostile map
-// stops before it fills memory with them.
+// stops before it fills memory with them; and as many pixels as 65535 tiles
+// of 32 x 32 pixels, every piece made counted, blank or not.
 constexpr size_t kMaxMade = size_t{1} << 20;
+constexpr long long kMaxMadePixels = 1LL << 26;
+// Offsets beyond this many pixels draw a tile past the end of any map.
+constexpr long long kFarPixels = 1LL << 30;
 
 std::string TileName(int tileset, int id, const TiledMap& map) {
   return "tile " + std::to_string(id) + " of " +
@@ -101,11 +107,54 @@ std::string Signature(const std::vector<Tile>& tiles, int first) {
   return signature;
 }
 
+// The picture's top-left `left`, `top` pixels from the draw's cell, moved by
+// its layer's offset, as a cell and the pixels from that cell's corner.
+void Anchor(const TiledLook& layer, long long left, long long top, int width, int height, const std::string& where,
+            TileLook& look) {
+  const auto whole = [](double offset) { return std::fabs(offset) <= kFarPixels && offset == std::floor(offset); };
+  if (!whole(layer.offset_x) || !whole(layer.offset_y)) {
+    throw TiledError(where + ": its layer is offset by a part of a pixel, or more than " +
+                     std::to_string(kFarPixels) + " pixels");
+  }
+  left += static_cast<long long>(layer.offset_x);
+  top += static_cast<long long>(layer.offset_y);
+  if (std::llabs(left) > kFarPixels || std::llabs(top) > kFarPixels) {
+    throw TiledError(where + ": its offsets draw it more than " + std::to_string(kFarPixels) + " pixels from its place");
+  }
+  const auto cell = [](long long pixel, int size) {
+    return pixel >= 0 ? pixel / size : -((-pixel + size - 1) / size);
+  };
+  look.shift_x = static_cast<int>(cell(left, width));
+  look.shift_y = static_cast<int>(cell(top, height));
+  look.left = static_cast<int>(left - look.shift_x * static_cast<long long>(width));
+  look.top = static_cast<int>(top - look.shift_y * static_cast<long long>(height));
+}
+
 }  // namespace
 
 TileMaker::TileMaker(const TiledMap& map, std::vector<std::string>& warnings) : map_(map), warnings_(warnings) {}
 
 TileLook TileMaker::Find(uint32_t gid, const TiledLook& layer, const std::string& where) {
+  return Placed(gid, layer, 0, 0, true, where);
+}
+
+TileLook TileMaker::FindObject(uint32_t gid, const TiledLook& layer, long long left, long long top,
+                               const std::string& where) {
+  return Placed(gid, layer, left, top, false, where);
+}
+
+int TileMaker::LookIndex(const TiledLook& layer) {
+  const auto same = [&](const TiledLook& other) {
+    return other.opacity == layer.opacity && std::equal(other.tint, other.tint + 4, layer.tint);
+  };
+  int index = 0;
+  while (index < static_cast<int>(looks_.size()) && !same(looks_[index])) ++index;
+  if (index == static_cast<int>(looks_.size())) looks_.push_back(layer);
+  return index;
+}
+
+TileLook TileMaker::Placed(uint32_t gid, const TiledLook& layer, long long left, long long top, bool from_cell,
+                           const std::string& where) {
   if (gid & kRotateHexagonal) throw TiledError(where + ": a tile rotated as on a hexagonal map");
   uint32_t id = 0;
   const uint32_t plain = gid & ~kGidFlags;
@@ -120,32 +169,48 @@ TileLook TileMaker::Find(uint32_t gid, const TiledLook& layer, const std::string
   const Art& art = ArtOf(look.tileset, look.tile, where);
   const bool diagonal = look.flips & kFlipDiagonal;
   if (diagonal && art.width != art.height) {
-    throw TiledError(where + ": " + TileName(look.tileset, look.tile, map_) +
+    throw TiledError(where + ": " + NameOf(look.tileset, look.tile) +
                      " is rotated but not square; Tiled turns such a tile about its corner, which no grid holds");
   }
-  if (layer.offset_x != std::floor(layer.offset_x) || layer.offset_y != std::floor(layer.offset_y)) {
-    throw TiledError(where + ": its layer is offset by a part of a pixel");
-  }
-  // Tiled draws a tile from its cell's bottom-left corner, moved by its tileset's offset.
-  look.left = static_cast<int>(layer.offset_x) + tileset->offset_x;
-  look.top = static_cast<int>(layer.offset_y) + tileset->offset_y + map_.tile_height - art.height;
-  const auto same = [&](const TiledLook& other) {
-    return other.opacity == layer.opacity && std::equal(other.tint, other.tint + 4, layer.tint);
-  };
-  look.look = 0;
-  while (look.look < static_cast<int>(looks_.size()) && !same(looks_[look.look])) ++look.look;
-  if (look.look == static_cast<int>(looks_.size())) looks_.push_back(layer);
+  // Tiled draws a tile from its cell's bottom-left corner, moved by its
+  // tileset's offset; a tile object from the corner its place names.
+  left += tileset->offset_x;
+  top += tileset->offset_y + (from_cell ? static_cast<long long>(map_.tile_height) - art.height : 0);
+  Anchor(layer, left, top, map_.tile_width, map_.tile_height, where, look);
+  look.look = LookIndex(layer);
   return look;
 }
 
-const Image32& TileMaker::Picture(const std::string& path, const TiledTileset& tileset) {
+TileLook TileMaker::FindImage(const TiledLayer& layer) {
+  TileLook look;
+  look.tileset = -1 - static_cast<int>(images_.size());
+  images_.push_back(&layer);
+  ArtOf(look.tileset, 0, Named("image layer", layer.name));
+  Anchor(layer.look, 0, 0, map_.tile_width, map_.tile_height, Named("image layer", layer.name), look);
+  look.look = LookIndex(layer.look);
+  return look;
+}
+
+std::pair<int, int> TileMaker::SizeOf(const TileLook& look) {
+  const Art& art = ArtOf(look.tileset, look.tile, NameOf(look.tileset, look.tile));
+  return {art.width, art.height};
+}
+
+std::string TileMaker::NameOf(int tileset, int tile) const {
+  if (tileset < 0) return Named("image layer", images_[-1 - tileset]->name);
+  return TileName(tileset, tile, map_);
+}
+
+const Image32& TileMaker::Picture(const std::string& path, const std::string& owner, bool keyed, RGBA key) {
   const auto found = pictures_.find(path);
   if (found != pictures_.end()) return found->second;
+  if (access(path.c_str(), F_OK) != 0) {
+    throw TiledError(owner + ": its picture is missing: there is no '" + Excerpt(path) + "'");
+  }
   Image32 picture;
   std::string error;
-  if (!LoadPicture(path, picture, error)) throw TiledError(Named("tileset", tileset.name) + ": " + error);
-  if (tileset.has_transparent_color) {
-    const RGBA key = tileset.transparent_color;
+  if (!LoadPicture(path, picture, error)) throw TiledError(owner + ": " + error);
+  if (keyed) {
     RGBA* pixels = picture.GetPixels();
     for (size_t p = 0; p < size_t(picture.GetWidth()) * picture.GetHeight(); ++p) {
       if (pixels[p].red == key.red && pixels[p].green == key.green && pixels[p].blue == key.blue) pixels[p].alpha = 0;
@@ -154,11 +219,26 @@ const Image32& TileMaker::Picture(const std::string& path, const TiledTileset& t
   return pictures_.emplace(path, std::move(picture)).first->second;
 }
 
+TileMaker::Art TileMaker::ImageArt(const TiledLayer& layer) {
+  const Image32& picture =
+      Picture(layer.image, Named("image layer", layer.name), layer.has_transparent_color, layer.transparent_color);
+  Art art;
+  art.width = picture.GetWidth();
+  art.height = picture.GetHeight();
+  art.pixels.assign(picture.GetPixels(), picture.GetPixels() + size_t(art.width) * art.height);
+  art.blocked.assign(art.pixels.size(), 0);
+  return art;
+}
+
 const TileMaker::Art& TileMaker::ArtOf(int tileset_index, int id, const std::string& where) {
   const auto found = arts_.find({tileset_index, id});
   if (found != arts_.end()) return found->second;
+  if (tileset_index < 0) {
+    return arts_.emplace(std::pair{tileset_index, id}, ImageArt(*images_[-1 - tileset_index])).first->second;
+  }
   const TiledTileset& tileset = map_.tilesets[tileset_index];
   const std::string name = TileName(tileset_index, id, map_);
+  const std::string owner = Named("tileset", tileset.name);
   Art art;
   for (const TiledTile& tile : tileset.tiles) {
     if (tile.id == id) art.data = &tile;
@@ -168,13 +248,13 @@ const TileMaker::Art& TileMaker::ArtOf(int tileset_index, int id, const std::str
   if (tileset.image.empty()) {
     // A collection: each tile its own picture, or a part of it.
     if (!art.data || art.data->image.empty()) throw TiledError(where + ": " + name + " is not in its tileset");
-    picture = &Picture(art.data->image, tileset);
+    picture = &Picture(art.data->image, owner, tileset.has_transparent_color, tileset.transparent_color);
     x = art.data->x;
     y = art.data->y;
     art.width = art.data->width > 0 ? art.data->width : picture->GetWidth();
     art.height = art.data->height > 0 ? art.data->height : picture->GetHeight();
   } else {
-    picture = &Picture(tileset.image, tileset);
+    picture = &Picture(tileset.image, owner, tileset.has_transparent_color, tileset.transparent_color);
     const long long step_x = tileset.tile_width + tileset.spacing;
     const long long step_y = tileset.tile_height + tileset.spacing;
     const auto fits = [&](long long size, long long step) {
@@ -205,22 +285,32 @@ const TileMaker::Art& TileMaker::ArtOf(int tileset_index, int id, const std::str
   return arts_.emplace(std::pair{tileset_index, id}, std::move(art)).first->second;
 }
 
-std::vector<TilePiece> TileMaker::Pieces(const TileLook& look) {
-  const std::string where = TileName(look.tileset, look.tile, map_);
+std::vector<TilePiece> TileMaker::Pieces(const TileLook& look, const CellRect& within) {
+  const std::string where = NameOf(look.tileset, look.tile);
   const Art& art = ArtOf(look.tileset, look.tile, where);
   const int width = map_.tile_width, height = map_.tile_height;
-  const auto first = [](int start, int size) { return static_cast<int>(std::floor(double(start) / size)); };
-  const int x0 = first(look.left, width), x1 = first(look.left + art.width - 1, width);
-  const int y0 = first(look.top, height), y1 = first(look.top + art.height - 1, height);
-  if (x1 - x0 >= kMaxPiecesASide || y1 - y0 >= kMaxPiecesASide) {
+  // The cells the picture covers, from the one it starts in.
+  long long x0 = 0, y0 = 0;
+  long long x1 = (look.left + static_cast<long long>(art.width) - 1) / width;
+  long long y1 = (look.top + static_cast<long long>(art.height) - 1) / height;
+  if (look.tileset >= 0 && (x1 >= kMaxPiecesASide || y1 >= kMaxPiecesASide)) {
     throw TiledError(where + " is drawn over more than " + std::to_string(kMaxPiecesASide) + " cells a side");
+  }
+  if (look.tileset < 0) {
+    x0 = std::max(x0, within.x - look.shift_x);
+    y0 = std::max(y0, within.y - look.shift_y);
+    x1 = std::min(x1, within.x + within.width - 1 - look.shift_x);
+    y1 = std::min(y1, within.y + within.height - 1 - look.shift_y);
+    if (x1 >= x0 && y1 >= y0 && (x1 - x0 + 1) * (y1 - y0 + 1) > static_cast<long long>(kMaxMade)) {
+      throw TiledError(where + " covers more than " + std::to_string(kMaxMade) + " cells of the map's grid");
+    }
   }
   const bool animated = art.data && !art.data->animation.empty();
   std::vector<TilePiece> pieces;
-  for (int cy = y0; cy <= y1; ++cy) {
-    for (int cx = x0; cx <= x1; ++cx) {
-      const int tile = MakePiece(look, animated ? 0 : -1, cx, cy, where);
-      if (tile >= 0) pieces.push_back({cx, cy, tile});
+  for (long long cy = y0; cy <= y1; ++cy) {
+    for (long long cx = x0; cx <= x1; ++cx) {
+      const int tile = MakePiece(look, animated ? 0 : -1, static_cast<int>(cx), static_cast<int>(cy), where);
+      if (tile >= 0) pieces.push_back({look.shift_x + static_cast<int>(cx), look.shift_y + static_cast<int>(cy), tile});
     }
   }
   return pieces;
@@ -242,6 +332,7 @@ bool TileMaker::Blank(const Tile& tile) const {
 int TileMaker::MakePiece(const TileLook& look, int frame, int cell_x, int cell_y, const std::string& where) {
   const PieceKey key{look.tileset, look.tile, look.flips, look.look, look.left, look.top, cell_x, cell_y, frame};
   if (const auto found = made_.find(key); found != made_.end()) return found->second;
+  CountPixels();
   const Art& owner = ArtOf(look.tileset, look.tile, where);
   const std::vector<TiledFrame>* frames = frame >= 0 ? &owner.data->animation : nullptr;
   const int shown = frames ? (*frames)[frame].tile_id : look.tile;
@@ -250,7 +341,7 @@ int TileMaker::MakePiece(const TileLook& look, int frame, int cell_x, int cell_y
   }
   const Art& art = ArtOf(look.tileset, shown, where + "'s animation");
   if (art.width != owner.width || art.height != owner.height) {
-    throw TiledError(where + ": its animation shows " + TileName(look.tileset, shown, map_) +
+    throw TiledError(where + ": its animation shows " + NameOf(look.tileset, shown) +
                      ", of another size than the tile");
   }
   const int width = map_.tile_width, height = map_.tile_height;
@@ -289,8 +380,17 @@ int TileMaker::MakePiece(const TileLook& look, int frame, int cell_x, int cell_y
   return index;
 }
 
+void TileMaker::CountPixels() {
+  pixels_made_ += static_cast<long long>(map_.tile_width) * map_.tile_height;
+  if (pixels_made_ > kMaxMadePixels) {
+    throw TiledError("the map draws more than " + std::to_string(kMaxMadePixels) +
+                     " pixels of tiles, blank ones counted, before it finds the tiles that are the same");
+  }
+}
+
 int TileMaker::Empty() {
   if (empty_ >= 0) return empty_;
+  CountPixels();
   empty_ = static_cast<int>(tiles_.size());
   Tile& tile = tiles_.emplace_back();
   tile.Assign(map_.tile_width, map_.tile_height,

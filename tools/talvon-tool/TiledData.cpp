@@ -164,6 +164,19 @@ TiledError CellCountError(const std::string& where, size_t cells_found, size_t c
 
 std::string Named(const char* kind, const std::string& name) { return std::string(kind) + " '" + Excerpt(name) + "'"; }
 
+std::string ObjectWhere(const std::string& name, const std::string& id, size_t index, const std::string& layer) {
+  const std::string in = " in " + Named("layer", layer);
+  if (name.empty() && id.empty()) return "object number " + std::to_string(index) + in;
+  const std::string id_part = id.empty() ? "" : "(id " + Excerpt(id) + ")";
+  if (name.empty()) return "object " + id_part + in;
+  return Named("object", name) + (id.empty() ? "" : " " + id_part) + in;
+}
+
+void TiledNotices::Unknown(const std::string& name, const std::string& where) {
+  if (!noted.insert(name).second) return;
+  notes.push_back(where + ": Tiled's '" + Excerpt(name) + "' setting means nothing to Talvon; ignored");
+}
+
 std::string DirectoryOf(const std::string& path) {
   const size_t slash = path.find_last_of('/');
   return slash == std::string::npos ? "" : path.substr(0, slash + 1);
@@ -175,8 +188,8 @@ std::string Beside(const std::string& file, const std::string& relative) {
 
 void ReadExternalTileset(const std::string& source, size_t index, TiledMap& map, TiledTileset& tileset) {
   tileset.file = FileBesideMap(source, "named by tileset " + std::to_string(index + 1), map);
-  if (EndsWith(source, ".tsx")) return ReadTsx(tileset.file, tileset, map.warnings);
-  ReadTsj(tileset.file, tileset, map.warnings);
+  if (EndsWith(source, ".tsx")) return ReadTsx(tileset.file, tileset, map.notices);
+  ReadTsj(tileset.file, tileset, map.notices);
 }
 
 TiledTemplate OpenTemplate(const std::string& source, const std::string& object, const TiledMap& map) {

@@ -1,7 +1,9 @@
 // Tiled's JSON formats: maps (.json, .tmj) and tilesets (.tsj, .json), read
 // with nlohmann-json.
 #include <algorithm>
+#include <climits>
 #include <limits>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <type_traits>
 
@@ -31,8 +33,9 @@ std::string Setting(const Json& value) {
   return Text(value);
 }
 
-void CheckKeys(const Json& object, const std::vector<AttributeRule>& rules, const std::string& where) {
-  for (const auto& [key, value] : object.items()) CheckSetting(rules, key, Setting(value), where);
+void CheckKeys(const Json& object, const std::vector<AttributeRule>& rules, const std::string& where,
+               TiledNotices& notices) {
+  for (const auto& [key, value] : object.items()) CheckSetting(rules, key, Setting(value), where, notices);
 }
 
 Json LoadJson(const std::string& path) {
@@ -91,10 +94,26 @@ const Json& Objects(const Json& owner, const char* key, const std::string& where
   return list;
 }
 
-TiledProperties ReadProperties(const Json& owner, const std::string& where) {
+// Tiled before 1.2 wrote properties as an object of values by name, their
+// types in a "propertytypes" object beside it.
+TiledProperties ReadNamedProperties(const Json& owner, const std::string& where) {
+  TiledProperties properties;
+  const Json types = owner.value("propertytypes", Json::object());
+  if (!types.is_object()) throw TiledError(where + ": 'propertytypes' must be an object");
+  for (const auto& [name, value] : owner.at("properties").items()) {
+    const std::string fallback = value.is_boolean() ? "bool" : value.is_number_integer() ? "int"
+                                 : value.is_number()  ? "float"
+                                                      : "string";
+    properties.push_back({name, Get<std::string>(types, name.c_str(), where, fallback), Text(value)});
+  }
+  return properties;
+}
+
+TiledProperties ReadProperties(const Json& owner, const std::string& where, TiledNotices& notices) {
+  if (owner.contains("properties") && owner.at("properties").is_object()) return ReadNamedProperties(owner, where);
   TiledProperties properties;
   for (const Json& property : Objects(owner, "properties", where)) {
-    CheckKeys(property, {"name", "type", "value", "propertytype"}, where);
+    CheckKeys(property, {"name", "type", "value", "propertytype"}, where, notices);
     const Json value = property.value("value", Json());
     properties.push_back({Get<std::string>(property, "name", where), Get<std::string>(property, "type", where, "string"),
                           value.is_null() ? "" : Text(value)});
@@ -102,10 +121,18 @@ TiledProperties ReadProperties(const Json& owner, const std::string& where) {
   return properties;
 }
 
-TiledShape ReadShape(const Json& object, const std::string& where) {
-  CheckKeys(object, ObjectRules({"ellipse", "polygon", {"properties", "[]"}}), where);
+// A collision shape, or none for one that encloses nothing (a polyline, a
+// point), which is left out with a warning.
+void ReadShape(const Json& object, const std::string& where, TiledTile& tile, TiledNotices& notices) {
+  CheckKeys(object, ObjectRules({"ellipse", "polygon", "polyline", "point", "text", {"properties", "[]"}}), where,
+            notices);
   if (Get<double>(object, "rotation", where) != 0) throw TiledError(where + ": a rotated collision shape is not supported");
-  TiledShape shape;
+  for (const char* open : {"polyline", "point", "text"}) {
+    if (!object.contains(open) || object.at(open) == Json(false)) continue;
+    notices.warnings.push_back(where + ": " + DescribeElement(open) + " encloses nothing to block; left out");
+    return;
+  }
+  TiledShape& shape = tile.shapes.emplace_back();
   shape.x = Get<double>(object, "x", where);
   shape.y = Get<double>(object, "y", where);
   shape.width = Get<double>(object, "width", where);
@@ -119,17 +146,16 @@ TiledShape ReadShape(const Json& object, const std::string& where) {
     }
     shape.points = ParsePoints(points, shape.x, shape.y, where);
   }
-  return shape;
 }
 
-TiledTile ReadTile(const Json& node, const std::string& file, const std::string& tileset) {
+TiledTile ReadTile(const Json& node, const std::string& file, const std::string& tileset, TiledNotices& notices) {
   TiledTile tile;
   tile.id = Get<int>(node, "id", Named("tileset", tileset));
   const std::string where = "tile " + std::to_string(tile.id) + " of " + Named("tileset", tileset);
-  CheckKeys(node, {"id", "type", "class", "probability", "properties", "animation", "objectgroup", "image",
-                   "imagewidth", "imageheight", "x", "y", "width", "height"},
-            where);
-  tile.properties = ReadProperties(node, where);
+  CheckKeys(node, {"id", "type", "class", "probability", "properties", "propertytypes", "animation", "objectgroup",
+                   "image", "imagewidth", "imageheight", "x", "y", "width", "height"},
+            where, notices);
+  tile.properties = ReadProperties(node, where, notices);
   if (node.contains("image")) {
     tile.image = Beside(file, Get<std::string>(node, "image", where));
     tile.x = Get<int>(node, "x", where);
@@ -143,23 +169,59 @@ TiledTile ReadTile(const Json& node, const std::string& file, const std::string&
   if (const auto group = node.find("objectgroup"); group != node.end()) {
     for (const Json& object : Objects(*group, "objects", where)) {
       const std::string id = Excerpt(Text(object.value("id", Json(0))));
-      tile.shapes.push_back(ReadShape(object, "collision shape " + id + " of " + where));
+      ReadShape(object, "collision shape " + id + " of " + where, tile, notices);
     }
   }
   return tile;
 }
 
-void ReadTilesetObject(const Json& node, const std::string& file, TiledTileset& tileset,
-                       std::vector<std::string>& warnings) {
+// A tileset's tiles: a list of tiles with their ids, or, as Tiled wrote them
+// before 1.2, an object of tiles by id with their properties in
+// "tileproperties" and "tilepropertytypes" beside it.
+void ReadTiles(const Json& node, const std::string& file, TiledTileset& tileset, TiledNotices& notices) {
+  const std::string where = Named("tileset", tileset.name);
+  const auto tiles = node.find("tiles");
+  if (tiles != node.end() && !tiles->is_object()) {
+    for (const Json& tile : Objects(node, "tiles", where)) tileset.tiles.push_back(ReadTile(tile, file, tileset.name, notices));
+    return;
+  }
+  std::map<int, Json> by_id;
+  const auto add = [&](const char* key, const char* as) {
+    const Json list = node.value(key, Json::object());
+    if (!list.is_object()) throw TiledError(where + ": '" + key + "' must be an object");
+    for (const auto& [id, value] : list.items()) {
+      int number = 0;
+      if (!ParseInt(id, 0, INT32_MAX, number)) throw TiledError(where + ": '" + Excerpt(id) + "' is not a tile id");
+      Json& tile = by_id.try_emplace(number, Json{{"id", number}}).first->second;
+      if (as) {
+        tile[as] = value;
+      } else if (value.is_object()) {
+        for (const auto& [name, setting] : value.items()) tile[name] = setting;
+      } else {
+        throw TiledError(where + ": tile " + std::to_string(number) + " must be an object");
+      }
+    }
+  };
+  if (tiles != node.end() && tiles->is_object()) add("tiles", nullptr);
+  add("tileproperties", "properties");
+  add("tilepropertytypes", "propertytypes");
+  for (const auto& [id, tile] : by_id) tileset.tiles.push_back(ReadTile(tile, file, tileset.name, notices));
+}
+
+void ReadTilesetObject(const Json& node, const std::string& file, TiledTileset& tileset, TiledNotices& notices) {
   tileset.name = Get<std::string>(node, "name", "a tileset");
   const std::string where = Named("tileset", tileset.name);
-  CheckKeys(node, TilesetRules({{"type", "tileset"}, "image", "imagewidth", "imageheight", "transparentcolor", "tiles",
-                                "properties", "grid", "wangsets", "transformations", "terrains", "tileoffset"}),
-            where);
-  if (!ReadProperties(node, where).empty()) warnings.push_back(where + ": its properties mean nothing to Talvon");
+  CheckKeys(node,
+            TilesetRules({{"type", "tileset"}, "image", "imagewidth", "imageheight", "transparentcolor", "tiles",
+                          "tileproperties", "tilepropertytypes", "properties", "propertytypes", "grid", "wangsets",
+                          "transformations", "terrains", "tileoffset"}),
+            where, notices);
+  if (!ReadProperties(node, where, notices).empty()) {
+    notices.warnings.push_back(where + ": its properties mean nothing to Talvon");
+  }
   if (const auto offset = node.find("tileoffset"); offset != node.end()) {
     if (!offset->is_object()) throw TiledError(where + ": 'tileoffset' must be an object");
-    CheckKeys(*offset, {"x", "y"}, where);
+    CheckKeys(*offset, {"x", "y"}, where, notices);
     tileset.offset_x = Get<int>(*offset, "x", where);
     tileset.offset_y = Get<int>(*offset, "y", where);
   }
@@ -175,7 +237,7 @@ void ReadTilesetObject(const Json& node, const std::string& file, TiledTileset& 
     tileset.has_transparent_color = true;
     tileset.transparent_color = ParseTiledColor(Get<std::string>(node, "transparentcolor", where), where);
   }
-  for (const Json& tile : Objects(node, "tiles", where)) tileset.tiles.push_back(ReadTile(tile, file, tileset.name));
+  ReadTiles(node, file, tileset, notices);
 }
 
 void ReadMapTilesets(const Json& node, TiledMap& map) {
@@ -184,7 +246,7 @@ void ReadMapTilesets(const Json& node, TiledMap& map) {
     tileset.first_gid = Get<long long>(element, "firstgid", "the tileset", 1);
     const std::string source = Get<std::string>(element, "source", "the tileset");
     if (source.empty()) {
-      ReadTilesetObject(element, map.path, tileset, map.warnings);
+      ReadTilesetObject(element, map.path, tileset, map.notices);
     } else {
       ReadExternalTileset(source, map.tilesets.size() - 1, map, tileset);
     }
@@ -213,24 +275,26 @@ std::vector<uint32_t> ReadCells(const Json& holder, const Json& layer_node, size
 
 // What every kind of layer shares: its name, its look within its groups and
 // its properties, which mean nothing to Talvon.
-TiledLayer StartLayer(const Json& node, const TiledLook& outer, const std::vector<AttributeRule>& rules,
-                      const char* kind, std::vector<std::string>& warnings) {
+TiledLayer StartLayer(const Json& node, const TiledLook& outer, std::vector<AttributeRule> rules, const char* kind,
+                      TiledNotices& notices) {
   TiledLayer layer;
   layer.name = Get<std::string>(node, "name", "a layer");
   const std::string where = Named(kind, layer.name);
-  CheckKeys(node, rules, where);
+  rules.insert(rules.end(), {"type", "properties", "propertytypes"});
+  CheckKeys(node, rules, where, notices);
   const RGBA tint = node.contains("tintcolor") ? ParseTiledColor(Get<std::string>(node, "tintcolor", where), where)
                                                : RGBA{255, 255, 255, 255};
   layer.look = Within(outer, Get<double>(node, "opacity", where, 1), tint, Get<double>(node, "offsetx", where),
                       Get<double>(node, "offsety", where));
-  if (!ReadProperties(node, where).empty()) warnings.push_back(where + ": its properties mean nothing to Talvon");
+  if (!ReadProperties(node, where, notices).empty()) {
+    notices.warnings.push_back(where + ": its properties mean nothing to Talvon");
+  }
   return layer;
 }
 
 TiledLayer ReadTileLayer(const Json& node, const TiledLook& outer, TiledMap& map, long long& cells) {
-  TiledLayer layer = StartLayer(
-      node, outer, LayerRules({"type", "data", "encoding", "compression", "properties", "chunks", "startx", "starty"}),
-      "layer", map.warnings);
+  TiledLayer layer = StartLayer(node, outer, LayerRules({"data", "encoding", "compression", "chunks", "startx", "starty"}),
+                                "layer", map.notices);
   const std::string where = Named("layer", layer.name);
   if (!map.infinite) {
     CheckLayerSize(Get<int>(node, "width", where), Get<int>(node, "height", where), layer.name, map);
@@ -242,7 +306,7 @@ TiledLayer ReadTileLayer(const Json& node, const TiledLook& outer, TiledMap& map
     return layer;
   }
   for (const Json& element : Objects(node, "chunks", where)) {
-    CheckKeys(element, {"x", "y", "width", "height", "data"}, where);
+    CheckKeys(element, {"x", "y", "width", "height", "data"}, where, map.notices);
     TiledChunk& chunk = layer.chunks.emplace_back();
     chunk.x = Get<int>(element, "x", where);
     chunk.y = Get<int>(element, "y", where);
@@ -257,22 +321,22 @@ TiledLayer ReadTileLayer(const Json& node, const TiledLook& outer, TiledMap& map
 
 // The keys of a map's object; a template's object has all but 'template'.
 std::vector<AttributeRule> ObjectKeys(std::vector<AttributeRule> extra = {}) {
-  extra.insert(extra.end(), {"point", "ellipse", "properties", "polygon", "polyline", "text"});
+  extra.insert(extra.end(), {"point", "ellipse", "properties", "propertytypes", "polygon", "polyline", "text"});
   return ObjectRules(std::move(extra));
 }
 
 // The object of the template an object names, `from` saying where it is and
 // which tileset its tile counts in; an empty object when it names none.
-Json TemplateObject(const Json& node, const std::string& where, const TiledMap& map, TiledTemplate& from) {
+Json TemplateObject(const Json& node, const std::string& where, TiledMap& map, TiledTemplate& from) {
   const std::string source = Get<std::string>(node, "template", where);
   if (source.empty()) return Json::object();
   from = OpenTemplate(source, where, map);
   const Json file = LoadJson(from.file);
   const std::string in = "template '" + Excerpt(source) + "'";
-  CheckKeys(file, {{"type", "template"}, "object", "tileset"}, in);
+  CheckKeys(file, {{"type", "template"}, "object", "tileset"}, in, map.notices);
   if (const auto tileset = file.find("tileset"); tileset != file.end()) {
     if (!tileset->is_object()) throw TiledError(in + ": 'tileset' must be an object");
-    CheckKeys(*tileset, {"firstgid", "source"}, in);
+    CheckKeys(*tileset, {"firstgid", "source"}, in, map.notices);
     from.tileset_first_gid = Get<long long>(*tileset, "firstgid", in, 1);
     from.tileset_source = Get<std::string>(*tileset, "source", in);
   }
@@ -282,17 +346,17 @@ Json TemplateObject(const Json& node, const std::string& where, const TiledMap& 
 }
 
 // An object of a template takes the template's object for what it doesn't set itself.
-TiledObject ReadObject(const Json& node, const std::string& layer, const TiledMap& map) {
-  const std::string id = " (id " + Excerpt(Text(node.value("id", Json(0)))) + ") in " + Named("layer", layer);
+TiledObject ReadObject(const Json& node, const std::string& layer, size_t index, TiledMap& map) {
+  const std::string id = node.contains("id") ? Text(node.at("id")) : "";
   TiledTemplate from;
   const Json base =
-      TemplateObject(node, Named("object", Get<std::string>(node, "name", Named("layer", layer))) + id, map, from);
+      TemplateObject(node, ObjectWhere(Get<std::string>(node, "name", Named("layer", layer)), id, index, layer), map, from);
   Json settings = base;
   for (const auto& [key, value] : node.items()) settings[key] = value;
   TiledObject object;
-  object.where = Named("object", Get<std::string>(settings, "name", Named("layer", layer))) + id;
-  CheckKeys(node, ObjectKeys({"template"}), object.where);
-  CheckKeys(base, ObjectKeys(), object.where);
+  object.where = ObjectWhere(Get<std::string>(settings, "name", Named("layer", layer)), id, index, layer);
+  CheckKeys(node, ObjectKeys({"template"}), object.where, map.notices);
+  CheckKeys(base, ObjectKeys(), object.where, map.notices);
   object.type = settings.contains("class") ? Get<std::string>(settings, "class", object.where)
                                            : Get<std::string>(settings, "type", object.where);
   object.x = Get<double>(settings, "x", object.where);
@@ -308,8 +372,23 @@ TiledObject ReadObject(const Json& node, const std::string& layer, const TiledMa
   for (const char* region : {"polygon", "polyline", "text"}) {
     if (settings.contains(region)) object.shape = DescribeElement(region);
   }
-  object.properties = WithTemplateProperties(ReadProperties(node, object.where), ReadProperties(base, object.where));
+  object.properties = WithTemplateProperties(ReadProperties(node, object.where, map.notices),
+                                             ReadProperties(base, object.where, map.notices));
   return object;
+}
+
+TiledLayer ReadImageLayer(const Json& node, const TiledLook& outer, TiledMap& map) {
+  TiledLayer layer = StartLayer(node, outer, ImageLayerRules({"image", "imagewidth", "imageheight", "transparentcolor"}),
+                                "image layer", map.notices);
+  layer.is_image = true;
+  const std::string where = Named("image layer", layer.name);
+  const std::string image = Get<std::string>(node, "image", where);
+  if (!image.empty()) layer.image = Beside(map.path, image);
+  if (node.contains("transparentcolor")) {
+    layer.has_transparent_color = true;
+    layer.transparent_color = ParseTiledColor(Get<std::string>(node, "transparentcolor", where), where);
+  }
+  return layer;
 }
 
 bool Visible(const Json& node) { return Get<bool>(node, "visible", "a layer", true); }
@@ -324,15 +403,16 @@ void ReadLayers(const Json& parent, const TiledLook& look, int depth, TiledMap& 
     if (type == "tilelayer") {
       map.layers.push_back(ReadTileLayer(node, look, map, cells));
     } else if (type == "objectgroup") {
-      TiledLayer layer =
-          StartLayer(node, look, ObjectLayerRules({"type", "objects", "properties"}), "object layer", map.warnings);
+      TiledLayer layer = StartLayer(node, look, ObjectLayerRules({"objects"}), "object layer", map.notices);
       layer.is_objects = true;
       for (const Json& object : Objects(node, "objects", Named("object layer", name))) {
-        layer.objects.push_back(ReadObject(object, name, map));
+        layer.objects.push_back(ReadObject(object, name, layer.objects.size() + 1, map));
       }
       map.layers.push_back(std::move(layer));
+    } else if (type == "imagelayer") {
+      map.layers.push_back(ReadImageLayer(node, look, map));
     } else if (type == "group") {
-      const TiledLayer group = StartLayer(node, look, LayerRules({"type", "layers", "properties"}), "group", map.warnings);
+      const TiledLayer group = StartLayer(node, look, LayerRules({"layers"}), "group", map.notices);
       if (depth >= kMaxGroupDepth) {
         throw TiledError(Named("group", name) + ": groups nest more than " + std::to_string(kMaxGroupDepth) + " deep");
       }
@@ -345,8 +425,9 @@ void ReadLayers(const Json& parent, const TiledLook& look, int depth, TiledMap& 
 
 TiledMap ReadMapObject(const Json& node, const std::string& path) {
   const std::string where = "map '" + path + "'";
-  CheckKeys(node, MapRules({{"type", "map"}, "layers", "tilesets", "properties", "editorsettings"}), where);
   TiledMap map;
+  CheckKeys(node, MapRules({{"type", "map"}, "layers", "tilesets", "properties", "propertytypes", "editorsettings"}),
+            where, map.notices);
   map.path = path;
   map.width = Get<int>(node, "width", where);
   map.height = Get<int>(node, "height", where);
@@ -354,7 +435,7 @@ TiledMap ReadMapObject(const Json& node, const std::string& path) {
   map.tile_width = Get<int>(node, "tilewidth", where);
   map.tile_height = Get<int>(node, "tileheight", where);
   CheckMapSize(map);
-  map.properties = ReadProperties(node, where);
+  map.properties = ReadProperties(node, where, map.notices);
   ReadMapTilesets(node, map);
   const Json& layers = Objects(node, "layers", where);
   if (!map.infinite) {
@@ -384,8 +465,8 @@ TiledMap ReadTiledJson(const std::string& path) {
   return Guarded(path, [&] { return ReadMapObject(LoadJson(path), path); });
 }
 
-void ReadTsj(const std::string& path, TiledTileset& tileset, std::vector<std::string>& warnings) {
-  Guarded(path, [&] { ReadTilesetObject(LoadJson(path), path, tileset, warnings); });
+void ReadTsj(const std::string& path, TiledTileset& tileset, TiledNotices& notices) {
+  Guarded(path, [&] { ReadTilesetObject(LoadJson(path), path, tileset, notices); });
 }
 
 }  // namespace talvon::tool

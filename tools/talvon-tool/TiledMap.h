@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -26,6 +27,17 @@ struct TiledProperty {
   std::string value;  // as text: "true", "12", "town.ogg"
 };
 using TiledProperties = std::vector<TiledProperty>;
+
+// What the readers tell besides refusing a map: what they leave out
+// (warnings), and settings Tiled writes that they don't know (notes), which
+// Tiled's formats say a reader ignores; each setting is noted once.
+struct TiledNotices {
+  std::vector<std::string> warnings;
+  std::vector<std::string> notes;
+  std::set<std::string> noted;  // the names of the settings noted so far
+  // Notes the setting `name` met at `where`, the first time it is met.
+  void Unknown(const std::string& name, const std::string& where);
+};
 
 // A collision shape of a tile, in the tile's pixels.
 struct TiledShape {
@@ -108,7 +120,13 @@ struct TiledTemplate {
 
 struct TiledLayer {
   bool is_objects = false;
+  bool is_image = false;
   std::string name;
+  // An image layer's picture, as found from the current directory, drawn
+  // with its top-left at the look's offset; empty for other layers.
+  std::string image;
+  bool has_transparent_color = false;
+  RGBA transparent_color{};
   TiledLook look;
   std::vector<TiledChunk> chunks;  // tile layers
   std::vector<TiledObject> objects;
@@ -122,7 +140,7 @@ struct TiledMap {
   TiledProperties properties;
   std::vector<TiledTileset> tilesets;  // by first gid, as Tiled lists them
   std::vector<TiledLayer> layers;      // the visible ones in Tiled's order, bottom first, groups flattened
-  std::vector<std::string> warnings;   // what the readers left out
+  TiledNotices notices;
 };
 
 // The tileset of `map` holding gid `id` (flags cleared), and the tile's id in
@@ -134,8 +152,8 @@ const TiledTileset* TilesetOfGid(const TiledMap& map, uint32_t id, uint32_t& til
 TiledMap ReadTmx(const std::string& path);
 TiledMap ReadTiledJson(const std::string& path);
 // The tileset files those name: .tsx (XML) or .tsj/.json.
-void ReadTsx(const std::string& path, TiledTileset& tileset, std::vector<std::string>& warnings);
-void ReadTsj(const std::string& path, TiledTileset& tileset, std::vector<std::string>& warnings);
+void ReadTsx(const std::string& path, TiledTileset& tileset, TiledNotices& notices);
+void ReadTsj(const std::string& path, TiledTileset& tileset, TiledNotices& notices);
 // Reads the tileset file `source` that tileset number `index` of `map` names,
 // the message of a file that can't be read naming both.
 void ReadExternalTileset(const std::string& source, size_t index, TiledMap& map, TiledTileset& tileset);
@@ -170,6 +188,10 @@ std::vector<uint32_t> DecodeLayerData(const std::string& data, const std::string
 // "its data holds 5 cells, not 6": where is the layer; past cell_count the
 // message says only that there are more, since decoding stops there.
 TiledError CellCountError(const std::string& where, size_t cells_found, size_t cell_count);
+
+// "object 'door' (id 3) in layer 'things'": an object as messages name it,
+// by what it has of a name and an id; `index` counts it in its layer from 1.
+std::string ObjectWhere(const std::string& name, const std::string& id, size_t index, const std::string& layer);
 
 // "layer 'ground'": a part of the map as messages name it, the name cut to
 // an excerpt.

@@ -33,14 +33,14 @@ bool SameValue(const std::string& a, const std::string& b) {
 }  // namespace
 
 void CheckSetting(const std::vector<AttributeRule>& rules, const std::string& name, const std::string& value,
-                  const std::string& where) {
+                  const std::string& where, TiledNotices& notices) {
   for (const AttributeRule& rule : rules) {
     if (rule.name != name) continue;
     if (!rule.value || SameValue(*rule.value, value)) return;
     throw TiledError(where + ": " + Excerpt(name) + " '" + Excerpt(value) + "' is not supported (only '" + *rule.value +
                      "')");
   }
-  throw TiledError(where + ": Tiled's '" + Excerpt(name) + "' setting is not supported");
+  notices.Unknown(name, where);
 }
 
 std::vector<AttributeRule> MapRules(std::vector<AttributeRule> extra) {
@@ -67,6 +67,10 @@ std::vector<AttributeRule> ObjectLayerRules(std::vector<AttributeRule> extra) {
   return LayerRules(Join({"color", "draworder"}, extra));
 }
 
+std::vector<AttributeRule> ImageLayerRules(std::vector<AttributeRule> extra) {
+  return LayerRules(Join({{"repeatx", "0"}, {"repeaty", "0"}}, extra));
+}
+
 std::vector<AttributeRule> ObjectRules(std::vector<AttributeRule> extra) {
   return Join({"id", "name", "type", "class", "x", "y", "width", "height", "rotation", "gid", "visible"},
               extra);
@@ -76,6 +80,7 @@ std::string DescribeElement(const std::string& name) {
   if (name == "imagelayer") return "an image layer";
   if (name == "polyline") return "a polyline";
   if (name == "polygon") return "a polygon";
+  if (name == "point") return "a point";
   if (name == "text") return "a text object";
   return "Tiled's <" + Excerpt(name) + ">";
 }

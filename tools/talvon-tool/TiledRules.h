@@ -1,6 +1,7 @@
 // Which of Tiled's settings a map may carry, and the checks both readers of
-// Tiled's formats share. A setting the rules don't name is a Tiled feature
-// we don't support, and so is one that differs from its rule's value.
+// Tiled's formats share. A setting that differs from its rule's value is a
+// Tiled feature we don't support; one the rules don't name is ignored, as
+// Tiled's formats ask of a reader, and noted.
 #pragma once
 
 #include <optional>
@@ -19,15 +20,17 @@ struct AttributeRule {
   std::optional<std::string> value;  // the only value allowed, when set
 };
 
-// Throws TiledError naming the setting and where it is.
+// Throws TiledError naming the setting and where it is for a value the
+// rules refuse; notes a setting they don't name.
 void CheckSetting(const std::vector<AttributeRule>& rules, const std::string& name, const std::string& value,
-                  const std::string& where);
+                  const std::string& where, TiledNotices& notices);
 
 // The rules of each element; extra lists the keys one format adds.
 std::vector<AttributeRule> MapRules(std::vector<AttributeRule> extra = {});
 std::vector<AttributeRule> TilesetRules(std::vector<AttributeRule> extra = {});
 std::vector<AttributeRule> LayerRules(std::vector<AttributeRule> extra = {});
 std::vector<AttributeRule> ObjectLayerRules(std::vector<AttributeRule> extra = {});
+std::vector<AttributeRule> ImageLayerRules(std::vector<AttributeRule> extra = {});
 std::vector<AttributeRule> ObjectRules(std::vector<AttributeRule> extra = {});
 
 // "image layers (imagelayer)" and the like, for an element or layer type we refuse.

@@ -20,9 +20,10 @@ std::string Attribute(const pugi::xml_node& node, const char* name, const char* 
 
 // Every attribute must be one the rules name, and hold its rule's value
 // where the rule has one.
-void CheckAttributes(const pugi::xml_node& node, const std::vector<AttributeRule>& rules, const std::string& where) {
+void CheckAttributes(const pugi::xml_node& node, const std::vector<AttributeRule>& rules, const std::string& where,
+                     TiledNotices& notices) {
   for (const pugi::xml_attribute& attribute : node.attributes()) {
-    CheckSetting(rules, attribute.name(), attribute.value(), where);
+    CheckSetting(rules, attribute.name(), attribute.value(), where, notices);
   }
 }
 
@@ -53,12 +54,12 @@ pugi::xml_document LoadXml(const std::string& path, const char* root) {
   return document;
 }
 
-TiledProperties ReadProperties(const pugi::xml_node& owner, const std::string& where) {
+TiledProperties ReadProperties(const pugi::xml_node& owner, const std::string& where, TiledNotices& notices) {
   TiledProperties properties;
   const pugi::xml_node list = owner.child("properties");
   CheckChildren(list, {"property"}, where);
   for (const pugi::xml_node& property : list.children("property")) {
-    CheckAttributes(property, {{"name"}, {"type"}, {"value"}, {"propertytype"}}, where);
+    CheckAttributes(property, {{"name"}, {"type"}, {"value"}, {"propertytype"}}, where, notices);
     const std::string type = Attribute(property, "type", "string");
     // Multi-line strings are the element's text instead of a value.
     const std::string value = property.attribute("value") ? Attribute(property, "value") : property.text().get();
@@ -67,13 +68,21 @@ TiledProperties ReadProperties(const pugi::xml_node& owner, const std::string& w
   return properties;
 }
 
-TiledShape ReadShape(const pugi::xml_node& object, const std::string& where) {
-  CheckAttributes(object, {{"id"}, {"name"}, {"type", ""}, {"class", ""}, {"x"}, {"y"}, {"width"}, {"height"},
-                           {"rotation", "0"}, {"visible", "1"}},
-                  where);
-  CheckChildren(object, {"ellipse", "polygon", "properties"}, where);
+// A collision shape, or none for one that encloses nothing (a polyline, a
+// point), which is left out with a warning.
+void ReadShape(const pugi::xml_node& object, const std::string& where, TiledTile& tile, TiledNotices& notices) {
+  CheckAttributes(object,
+                  {{"id"}, {"name"}, {"type", ""}, {"class", ""}, {"x"}, {"y"}, {"width"}, {"height"},
+                   {"rotation", "0"}, {"visible", "1"}},
+                  where, notices);
+  CheckChildren(object, {"ellipse", "polygon", "polyline", "point", "text", "properties"}, where);
   if (object.child("properties")) throw TiledError(where + ": properties of a collision shape are not supported");
-  TiledShape shape;
+  for (const char* open : {"polyline", "point", "text"}) {
+    if (!object.child(open)) continue;
+    notices.warnings.push_back(where + ": " + DescribeElement(open) + " encloses nothing to block; left out");
+    return;
+  }
+  TiledShape& shape = tile.shapes.emplace_back();
   shape.x = object.attribute("x").as_double();
   shape.y = object.attribute("y").as_double();
   shape.width = object.attribute("width").as_double();
@@ -83,18 +92,19 @@ TiledShape ReadShape(const pugi::xml_node& object, const std::string& where) {
     shape.kind = TiledShape::kPolygon;
     shape.points = ParsePoints(Attribute(polygon, "points"), shape.x, shape.y, where);
   }
-  return shape;
 }
 
-TiledTile ReadTile(const pugi::xml_node& node, const std::string& file, const std::string& tileset) {
+TiledTile ReadTile(const pugi::xml_node& node, const std::string& file, const std::string& tileset,
+                   TiledNotices& notices) {
   TiledTile tile;
   tile.id = node.attribute("id").as_int();
   const std::string where = "tile " + std::to_string(tile.id) + " of " + Named("tileset", tileset);
-  CheckAttributes(node, {{"id"}, {"type"}, {"class"}, {"probability"}, {"x"}, {"y"}, {"width"}, {"height"}}, where);
+  CheckAttributes(node, {{"id"}, {"type"}, {"class"}, {"probability"}, {"x"}, {"y"}, {"width"}, {"height"}}, where,
+                  notices);
   CheckChildren(node, {"properties", "animation", "objectgroup", "image"}, where);
-  tile.properties = ReadProperties(node, where);
+  tile.properties = ReadProperties(node, where, notices);
   if (const pugi::xml_node image = node.child("image")) {
-    CheckAttributes(image, {{"source"}, {"width"}, {"height"}, {"format"}}, where);
+    CheckAttributes(image, {{"source"}, {"width"}, {"height"}, {"format"}}, where, notices);
     tile.image = Beside(file, Attribute(image, "source"));
     tile.x = node.attribute("x").as_int();
     tile.y = node.attribute("y").as_int();
@@ -107,22 +117,24 @@ TiledTile ReadTile(const pugi::xml_node& node, const std::string& file, const st
   const pugi::xml_node group = node.child("objectgroup");
   CheckChildren(group, {"object"}, where);
   for (const pugi::xml_node& object : group.children("object")) {
-    tile.shapes.push_back(ReadShape(object, "collision shape " + Excerpt(Attribute(object, "id")) + " of " + where));
+    ReadShape(object, "collision shape " + Excerpt(Attribute(object, "id")) + " of " + where, tile, notices);
   }
   return tile;
 }
 
 // The parts of a tileset element that are the same inside a map and in a .tsx.
 void ReadTilesetElement(const pugi::xml_node& node, const std::string& file, TiledTileset& tileset,
-                        std::vector<std::string>& warnings) {
+                        TiledNotices& notices) {
   tileset.name = Attribute(node, "name");
   const std::string where = Named("tileset", tileset.name);
-  CheckAttributes(node, TilesetRules(), where);
+  CheckAttributes(node, TilesetRules(), where, notices);
   CheckChildren(node, {"image", "tile", "properties", "grid", "transformations", "wangsets", "terraintypes", "tileoffset"},
                 where);
-  if (!ReadProperties(node, where).empty()) warnings.push_back(where + ": its properties mean nothing to Talvon");
+  if (!ReadProperties(node, where, notices).empty()) {
+    notices.warnings.push_back(where + ": its properties mean nothing to Talvon");
+  }
   const pugi::xml_node offset = node.child("tileoffset");
-  CheckAttributes(offset, {{"x"}, {"y"}}, where);
+  CheckAttributes(offset, {{"x"}, {"y"}}, where, notices);
   tileset.offset_x = offset.attribute("x").as_int();
   tileset.offset_y = offset.attribute("y").as_int();
   tileset.alignment = Attribute(node, "objectalignment");
@@ -134,7 +146,7 @@ void ReadTilesetElement(const pugi::xml_node& node, const std::string& file, Til
   tileset.spacing = node.attribute("spacing").as_int();
   const pugi::xml_node image = node.child("image");
   if (image) {
-    CheckAttributes(image, {{"source"}, {"width"}, {"height"}, {"trans"}, {"format"}}, where);
+    CheckAttributes(image, {{"source"}, {"width"}, {"height"}, {"trans"}, {"format"}}, where, notices);
     tileset.image = Beside(file, Attribute(image, "source"));
     if (image.attribute("trans")) {
       tileset.has_transparent_color = true;
@@ -142,7 +154,7 @@ void ReadTilesetElement(const pugi::xml_node& node, const std::string& file, Til
     }
   }
   for (const pugi::xml_node& tile : node.children("tile")) {
-    tileset.tiles.push_back(ReadTile(tile, file, tileset.name));
+    tileset.tiles.push_back(ReadTile(tile, file, tileset.name, notices));
   }
 }
 
@@ -152,7 +164,7 @@ void ReadMapTilesets(const pugi::xml_node& node, TiledMap& map) {
     tileset.first_gid = element.attribute("firstgid").as_llong(1);
     const std::string source = Attribute(element, "source");
     if (source.empty()) {
-      ReadTilesetElement(element, map.path, tileset, map.warnings);
+      ReadTilesetElement(element, map.path, tileset, map.notices);
     } else {
       ReadExternalTileset(source, map.tilesets.size() - 1, map, tileset);
     }
@@ -179,25 +191,27 @@ std::vector<uint32_t> ReadCells(const pugi::xml_node& holder, const pugi::xml_no
 // What every kind of layer shares: its name, its look within its groups and
 // its properties, which mean nothing to Talvon.
 TiledLayer StartLayer(const pugi::xml_node& node, const TiledLook& outer, const std::vector<AttributeRule>& rules,
-                      const char* kind, std::vector<std::string>& warnings) {
+                      const char* kind, TiledNotices& notices) {
   TiledLayer layer;
   layer.name = Attribute(node, "name");
   const std::string where = Named(kind, layer.name);
-  CheckAttributes(node, rules, where);
+  CheckAttributes(node, rules, where, notices);
   const RGBA tint = node.attribute("tintcolor") ? ParseTiledColor(Attribute(node, "tintcolor"), where)
                                                 : RGBA{255, 255, 255, 255};
   layer.look = Within(outer, node.attribute("opacity").as_double(1), tint, node.attribute("offsetx").as_double(),
                       node.attribute("offsety").as_double());
-  if (!ReadProperties(node, where).empty()) warnings.push_back(where + ": its properties mean nothing to Talvon");
+  if (!ReadProperties(node, where, notices).empty()) {
+    notices.warnings.push_back(where + ": its properties mean nothing to Talvon");
+  }
   return layer;
 }
 
 TiledLayer ReadTileLayer(const pugi::xml_node& node, const TiledLook& outer, TiledMap& map, long long& cells) {
-  TiledLayer layer = StartLayer(node, outer, LayerRules(), "layer", map.warnings);
+  TiledLayer layer = StartLayer(node, outer, LayerRules(), "layer", map.notices);
   const std::string where = Named("layer", layer.name);
   CheckChildren(node, {"data", "properties"}, where);
   const pugi::xml_node data = node.child("data");
-  CheckAttributes(data, {{"encoding"}, {"compression"}}, where);
+  CheckAttributes(data, {{"encoding"}, {"compression"}}, where, map.notices);
   if (!map.infinite) {
     CheckLayerSize(node.attribute("width").as_int(), node.attribute("height").as_int(), layer.name, map);
     TiledChunk& whole = layer.chunks.emplace_back();
@@ -209,7 +223,7 @@ TiledLayer ReadTileLayer(const pugi::xml_node& node, const TiledLook& outer, Til
   }
   CheckChildren(data, {"chunk"}, where);
   for (const pugi::xml_node& element : data.children("chunk")) {
-    CheckAttributes(element, {{"x"}, {"y"}, {"width"}, {"height"}}, where);
+    CheckAttributes(element, {{"x"}, {"y"}, {"width"}, {"height"}}, where, map.notices);
     TiledChunk& chunk = layer.chunks.emplace_back();
     chunk.x = element.attribute("x").as_int();
     chunk.y = element.attribute("y").as_int();
@@ -225,19 +239,19 @@ TiledLayer ReadTileLayer(const pugi::xml_node& node, const TiledLook& outer, Til
 // An object of a template takes the template's object for what it doesn't set itself.
 class ObjectSettings {
  public:
-  ObjectSettings(const pugi::xml_node& node, const TiledMap& map, const std::string& where) : node_(node) {
+  ObjectSettings(const pugi::xml_node& node, TiledMap& map, const std::string& where) : node_(node) {
     const std::string source = node.attribute("template").value();
     if (source.empty()) return;
     from_ = OpenTemplate(source, where, map);
     template_ = LoadXml(from_.file, "template");
     const pugi::xml_node root = template_.child("template");
     const std::string in = "template '" + Excerpt(source) + "'";
-    CheckAttributes(root, {}, in);
+    CheckAttributes(root, {}, in, map.notices);
     CheckChildren(root, {"tileset", "object"}, in);
     const auto tilesets = root.children("tileset");
     if (std::distance(tilesets.begin(), tilesets.end()) > 1) throw TiledError(in + ": it names more than one tileset");
     const pugi::xml_node tileset = root.child("tileset");
-    CheckAttributes(tileset, {{"firstgid"}, {"source"}}, in);
+    CheckAttributes(tileset, {{"firstgid"}, {"source"}}, in, map.notices);
     CheckChildren(tileset, {}, in);
     from_.tileset_first_gid = tileset.attribute("firstgid").as_llong(1);
     from_.tileset_source = tileset.attribute("source").value();
@@ -262,13 +276,13 @@ class ObjectSettings {
   pugi::xml_node base_;
 };
 
-TiledObject ReadObject(const pugi::xml_node& node, const std::string& layer, const TiledMap& map) {
-  const std::string id = " (id " + Excerpt(Attribute(node, "id")) + ") in " + Named("layer", layer);
-  const ObjectSettings settings(node, map, Named("object", Attribute(node, "name")) + id);
+TiledObject ReadObject(const pugi::xml_node& node, const std::string& layer, size_t index, TiledMap& map) {
+  const std::string id = Attribute(node, "id");
+  const ObjectSettings settings(node, map, ObjectWhere(Attribute(node, "name"), id, index, layer));
   TiledObject object;
-  object.where = Named("object", settings.Text("name")) + id;
-  CheckAttributes(node, ObjectRules({"template"}), object.where);
-  CheckAttributes(settings.Base(), ObjectRules(), object.where);
+  object.where = ObjectWhere(settings.Text("name"), id, index, layer);
+  CheckAttributes(node, ObjectRules({"template"}), object.where, map.notices);
+  CheckAttributes(settings.Base(), ObjectRules(), object.where, map.notices);
   CheckChildren(node, {"properties", "point", "ellipse", "polygon", "polyline", "text"}, object.where);
   CheckChildren(settings.Base(), {"properties", "point", "ellipse", "polygon", "polyline", "text"}, object.where);
   object.type = settings.Attribute("class") ? settings.Text("class") : settings.Text("type");
@@ -283,17 +297,32 @@ TiledObject ReadObject(const pugi::xml_node& node, const std::string& layer, con
   for (const char* region : {"polygon", "polyline", "text"}) {
     if (settings.Child(region)) object.shape = DescribeElement(region);
   }
-  object.properties =
-      WithTemplateProperties(ReadProperties(node, object.where), ReadProperties(settings.Base(), object.where));
+  object.properties = WithTemplateProperties(ReadProperties(node, object.where, map.notices),
+                                             ReadProperties(settings.Base(), object.where, map.notices));
   return object;
 }
 
 TiledLayer ReadObjectLayer(const pugi::xml_node& node, const TiledLook& outer, TiledMap& map) {
-  TiledLayer layer = StartLayer(node, outer, ObjectLayerRules(), "object layer", map.warnings);
+  TiledLayer layer = StartLayer(node, outer, ObjectLayerRules(), "object layer", map.notices);
   layer.is_objects = true;
   CheckChildren(node, {"object", "properties"}, Named("object layer", layer.name));
   for (const pugi::xml_node& object : node.children("object")) {
-    layer.objects.push_back(ReadObject(object, layer.name, map));
+    layer.objects.push_back(ReadObject(object, layer.name, layer.objects.size() + 1, map));
+  }
+  return layer;
+}
+
+TiledLayer ReadImageLayer(const pugi::xml_node& node, const TiledLook& outer, TiledMap& map) {
+  TiledLayer layer = StartLayer(node, outer, ImageLayerRules(), "image layer", map.notices);
+  layer.is_image = true;
+  const std::string where = Named("image layer", layer.name);
+  CheckChildren(node, {"image", "properties"}, where);
+  const pugi::xml_node image = node.child("image");
+  CheckAttributes(image, {{"source"}, {"width"}, {"height"}, {"trans"}, {"format"}}, where, map.notices);
+  if (image.attribute("source")) layer.image = Beside(map.path, Attribute(image, "source"));
+  if (image.attribute("trans")) {
+    layer.has_transparent_color = true;
+    layer.transparent_color = ParseTiledColor(Attribute(image, "trans"), where);
   }
   return layer;
 }
@@ -308,10 +337,11 @@ void ReadLayers(const pugi::xml_node& parent, const TiledLook& look, int depth, 
     const std::string name = child.name();
     if (name == "layer") map.layers.push_back(ReadTileLayer(child, look, map, cells));
     if (name == "objectgroup") map.layers.push_back(ReadObjectLayer(child, look, map));
+    if (name == "imagelayer") map.layers.push_back(ReadImageLayer(child, look, map));
     if (name != "group") continue;
-    const TiledLayer group = StartLayer(child, look, LayerRules(), "group", map.warnings);
+    const TiledLayer group = StartLayer(child, look, LayerRules(), "group", map.notices);
     const std::string where = Named("group", group.name);
-    CheckChildren(child, {"layer", "objectgroup", "group", "properties"}, where);
+    CheckChildren(child, {"layer", "objectgroup", "imagelayer", "group", "properties"}, where);
     if (depth >= kMaxGroupDepth) {
       throw TiledError(where + ": groups nest more than " + std::to_string(kMaxGroupDepth) + " deep");
     }
@@ -325,9 +355,10 @@ TiledMap ReadTmx(const std::string& path) {
   const pugi::xml_document document = LoadXml(path, "map");
   const pugi::xml_node node = document.child("map");
   const std::string where = "map '" + path + "'";
-  CheckAttributes(node, MapRules(), where);
-  CheckChildren(node, {"properties", "tileset", "layer", "objectgroup", "group", "editorsettings"}, where);
   TiledMap map;
+  CheckAttributes(node, MapRules(), where, map.notices);
+  CheckChildren(node, {"properties", "tileset", "layer", "objectgroup", "imagelayer", "group", "editorsettings"},
+                where);
   map.path = path;
   map.width = node.attribute("width").as_int();
   map.height = node.attribute("height").as_int();
@@ -335,7 +366,7 @@ TiledMap ReadTmx(const std::string& path) {
   map.tile_width = node.attribute("tilewidth").as_int();
   map.tile_height = node.attribute("tileheight").as_int();
   CheckMapSize(map);
-  map.properties = ReadProperties(node, where);
+  map.properties = ReadProperties(node, where, map.notices);
   ReadMapTilesets(node, map);
   if (!map.infinite) {
     const auto tile_layers = node.children("layer");
@@ -346,9 +377,9 @@ TiledMap ReadTmx(const std::string& path) {
   return map;
 }
 
-void ReadTsx(const std::string& path, TiledTileset& tileset, std::vector<std::string>& warnings) {
+void ReadTsx(const std::string& path, TiledTileset& tileset, TiledNotices& notices) {
   const pugi::xml_document document = LoadXml(path, "tileset");
-  ReadTilesetElement(document.child("tileset"), path, tileset, warnings);
+  ReadTilesetElement(document.child("tileset"), path, tileset, notices);
 }
 
 }  // namespace talvon::tool
