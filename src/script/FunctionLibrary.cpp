@@ -69,9 +69,10 @@ const std::vector<LibraryFunction> kAddedFunctions = {
     {"SetPartyPosition", ScriptSetPartyPosition, 4},
     {"AddRenderHook", ScriptAddRenderHook, 1},
     {"RemoveRenderHook", ScriptRemoveRenderHook, 1},
-    // Including script files.
+    // Including script files, reading data files.
     {"RequireScript", ScriptRequireScript, 1},
     {"EvaluateScript", ScriptEvaluateScript, 1},
+    {"ReadTextFile", ScriptReadTextFile, 1},
 };
 
 const std::vector<LibraryFunction> kWebFunctions = {

@@ -144,9 +144,10 @@ bool ScriptCreateSurface(JSContext* cx, unsigned argc, JS::Value* vp);
 bool ScriptOpenFile(JSContext* cx, unsigned argc, JS::Value* vp);
 bool ScriptMenu(JSContext* cx, unsigned argc, JS::Value* vp);
 
-// Beyond the 48. LibraryScripts.cpp: including script files.
+// Beyond the 48. LibraryScripts.cpp: including script files, reading data.
 bool ScriptRequireScript(JSContext* cx, unsigned argc, JS::Value* vp);
 bool ScriptEvaluateScript(JSContext* cx, unsigned argc, JS::Value* vp);
+bool ScriptReadTextFile(JSContext* cx, unsigned argc, JS::Value* vp);
 
 // LibraryTimers.cpp: timers and microtasks (clearTimeout and clearInterval
 // are one function).

@@ -17,6 +17,7 @@
 #include "script/ScriptContext.h"
 #include "script/ScriptJobs.h"
 #include "script/ScriptMemoryGuard.h"
+#include "script/ScriptModules.h"
 #include "script/ScriptWatchdog.h"
 #include "shell/MessagePump.h"
 
@@ -134,6 +135,7 @@ JSContext* StartEngine() {
     return nullptr;
   }
   JS::SetWarningReporter(cx, IgnoreWarning);
+  InstallModuleHooks(cx);
   JS_AddInterruptCallback(cx, OnInterrupt);
   JS::SetOutOfMemoryCallback(cx, OnOutOfMemory, nullptr);
   host::SetIdleWork(CollectIdle);
