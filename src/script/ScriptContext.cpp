@@ -16,6 +16,7 @@
 
 #include "engine/EngineInterface.h"
 #include "platform/InputRecording.h"
+#include "platform/host/Clock.h"
 #include "platform/host/Terminal.h"
 #include "script/FunctionLibrary.h"
 #include "script/ScriptConstants.h"
@@ -100,7 +101,7 @@ void ScriptContextDeleter::operator()(ScriptContext* script) const {
 
 ScriptContextPtr ScriptContext::Create() { return ScriptContextPtr(new ScriptContext); }
 
-ScriptContext::ScriptContext() { AddLiveScriptContext(); }
+ScriptContext::ScriptContext() : timeOrigin_(host::GetTime()) { AddLiveScriptContext(); }
 
 ScriptContext::~ScriptContext() {
   Unload();
@@ -322,6 +323,8 @@ void ScriptContext::EndGameWithError() {
   }
   CurrentEngine->ExitMessage(last_failure.text);
 }
+
+double ScriptContext::PerformanceNow() const { return static_cast<uint32_t>(host::GetGameTime() - timeOrigin_); }
 
 const ScriptFailure* LastScriptFailure() { return failure_recorded ? &last_failure : nullptr; }
 

@@ -119,6 +119,10 @@ class ScriptContext {
   // "Script error in '<file>', line: <n>\n\n<message>\n<source line>\n".
   std::string BuildErrorText() const;
 
+  // Milliseconds on the game's clock since the context was made: what
+  // performance.now() and animation-frame callbacks see.
+  double PerformanceNow() const;
+
   bool HasError() const { return errorRecorded_; }
   const ScriptError& Error() const { return error_; }
   FramePacing& Pacing() { return pacing_; }
@@ -158,6 +162,7 @@ class ScriptContext {
   std::set<std::string> requiredScripts_;
   ScriptModules modules_;
   JS::PersistentRootedObject exports_;  // the main script's namespace, when it is a module
+  uint32_t timeOrigin_;
   int callDepth_ = 0;  // calls into this context now running
   bool destroyRequested_ = false;
 };

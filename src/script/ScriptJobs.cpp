@@ -11,6 +11,7 @@
 
 #include "platform/DueWork.h"
 #include "script/ScriptContext.h"
+#include "script/ScriptFrames.h"
 #include "script/ScriptTimers.h"
 
 namespace talvon {
@@ -118,6 +119,7 @@ struct ScriptWork {
   ScriptJobQueue jobs;
   CallList cleanups;  // FinalizationRegistry callbacks the collector asked for
   ScriptTimers timers;
+  ScriptFrames frames;
 };
 
 ScriptWork* work = nullptr;
@@ -141,7 +143,7 @@ bool InstallScriptJobQueue(JSContext* cx) {
   if (!work) return false;
   JS::SetJobQueue(cx, &work->jobs);
   JS::SetHostCleanupFinalizationRegistryCallback(cx, QueueCleanup, nullptr);
-  SetDueWorkHook(DueWorkHook{RunDueScriptWork, UntilScriptWorkDue});
+  SetDueWorkHook(DueWorkHook{RunDueScriptWork, UntilScriptWorkDue, RunFrameScriptWork});
   return true;
 }
 
@@ -169,6 +171,16 @@ void RunDueScriptWork() {
   JS::ClearKeptObjects(work->cx);
 }
 
+void RunFrameScriptWork() {
+  if (work) work->frames.RunFrame(work->cx, RunScriptJobs);
+}
+
+double RequestScriptFrame(JSContext* cx, ScriptContext& owner, JS::HandleObject callback) {
+  return work->frames.Request(cx, owner, callback);
+}
+
+void CancelScriptFrame(const ScriptContext& owner, double id) { work->frames.Cancel(owner, id); }
+
 bool QueueScriptJob(JSContext* cx, ScriptContext& owner, JS::HandleObject callback) {
   if (work->jobs.Enqueue(owner, callback)) return true;
   JS_ReportOutOfMemory(cx);
@@ -187,6 +199,7 @@ void DiscardScriptJobs(const ScriptContext& owner) {
   work->jobs.Discard(owner);
   work->cleanups.Discard(owner);
   work->timers.Discard(owner);
+  work->frames.Discard(owner);
 }
 
 }  // namespace talvon

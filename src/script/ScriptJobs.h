@@ -36,8 +36,16 @@ void RunScriptJobs();
 // by the jobs it queued.
 void RunDueScriptWork();
 
+// A new frame: each animation-frame callback waiting for it, followed by the
+// jobs it queued.
+void RunFrameScriptWork();
+
 // queueMicrotask: the callback runs as a promise job of owner.
 bool QueueScriptJob(JSContext* cx, ScriptContext& owner, JS::HandleObject callback);
+
+// requestAnimationFrame and cancelAnimationFrame (ScriptFrames.h).
+double RequestScriptFrame(JSContext* cx, ScriptContext& owner, JS::HandleObject callback);
+void CancelScriptFrame(const ScriptContext& owner, double id);
 
 // setTimeout and setInterval (ScriptTimers.h); the id, 0 if out of memory.
 double AddScriptTimer(JSContext* cx, ScriptContext& owner, JS::HandleObject callback,
