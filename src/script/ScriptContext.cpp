@@ -15,7 +15,6 @@
 #include <mozilla/Utf8.h>
 
 #include "engine/EngineInterface.h"
-#include "platform/InputRecording.h"
 #include "platform/host/Clock.h"
 #include "platform/host/Terminal.h"
 #include "script/FunctionLibrary.h"
@@ -23,6 +22,7 @@
 #include "script/ScriptEngine.h"
 #include "script/ScriptJobs.h"
 #include "script/ScriptObject.h"
+#include "script/ScriptRepeatable.h"
 #include "script/ScriptSource.h"
 #include "script/ScriptValues.h"
 
@@ -163,7 +163,8 @@ bool ScriptContext::CreateGlobal(JSContext* cx) {
 
 bool ScriptContext::DefineLibrary(JSContext* cx) {
   if (!DefineFunctionLibrary(cx, global_) || !EvaluateLine(cx, kColorFunctionSource)) return false;
-  if (IsInputRecordedOrReplayed() && !EvaluateLine(cx, kRepeatingRandomSource)) return false;
+  const host::RunStart* repeated = host::FrameClockStart();
+  if (repeated && !DefineRepeatableRun(cx, *repeated)) return false;
   for (const ScriptConstant& constant : kScriptConstants) {
     if (!EvaluateLine(cx, std::string("this.") + constant.name + " = " + constant.value)) {
       return false;

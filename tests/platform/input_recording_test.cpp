@@ -15,7 +15,7 @@ using host::MessageType;
 TEST(InputRecording, EventsCarryTheReadThatFirstSeesThem) {
   test::TempDir dir;
   std::string error;
-  ASSERT_TRUE(StartRecordingInput(dir / "input.txt", error)) << error;
+  ASSERT_TRUE(StartRecordingInput(dir / "input.txt", host::RunStart{}, error)) << error;
   BeginInputRead();
   EXPECT_TRUE(TakeWindowInput(Message{MessageType::kKeyDown, 38, 0}));  // pumped inside read 1
   EndInputRead();
