@@ -11,6 +11,7 @@
 
 #include "platform/DueWork.h"
 #include "script/ScriptContext.h"
+#include "script/ScriptDispatch.h"
 #include "script/ScriptFrames.h"
 #include "script/ScriptTimers.h"
 
@@ -120,6 +121,7 @@ struct ScriptWork {
   CallList cleanups;  // FinalizationRegistry callbacks the collector asked for
   ScriptTimers timers;
   ScriptFrames frames;
+  DispatchQueue handedBack;  // from the engine's helper threads
 };
 
 ScriptWork* work = nullptr;
@@ -132,7 +134,7 @@ void QueueCleanup(JSFunction* cleanup, JSObject*, void*) {
 }
 
 uint32_t UntilScriptWorkDue() {
-  if (!work->jobs.empty() || !work->cleanups.Empty()) return 0;
+  if (!work->jobs.empty() || !work->cleanups.Empty() || work->handedBack.HasPending()) return 0;
   return work->timers.UntilNextDue();
 }
 
@@ -142,6 +144,7 @@ bool InstallScriptJobQueue(JSContext* cx) {
   work = js_new<ScriptWork>(cx);
   if (!work) return false;
   JS::SetJobQueue(cx, &work->jobs);
+  work->handedBack.Install(cx);
   JS::SetHostCleanupFinalizationRegistryCallback(cx, QueueCleanup, nullptr);
   SetDueWorkHook(DueWorkHook{RunDueScriptWork, UntilScriptWorkDue, RunFrameScriptWork});
   return true;
@@ -149,6 +152,7 @@ bool InstallScriptJobQueue(JSContext* cx) {
 
 void RemoveScriptJobQueue(JSContext* cx) {
   SetDueWorkHook(DueWorkHook{});
+  work->handedBack.ShutDown(cx);
   JS::SetHostCleanupFinalizationRegistryCallback(cx, nullptr, nullptr);
   JS::SetJobQueue(cx, nullptr);
   js_delete(work);
@@ -165,6 +169,7 @@ void RunScriptJobs() {
 
 void RunDueScriptWork() {
   if (!work) return;
+  work->handedBack.RunPending(work->cx);
   RunScriptJobs();
   work->cleanups.Drain(work->cx, RunScriptJobs);
   work->timers.RunDue(work->cx, RunScriptJobs);

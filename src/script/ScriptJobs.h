@@ -1,7 +1,8 @@
 // The scripts' work that waits for its turn: promise reactions (then
 // callbacks, the rest of an async function after an await), queueMicrotask
-// callbacks, FinalizationRegistry cleanups and the timers of setTimeout and
-// setInterval.
+// callbacks, FinalizationRegistry cleanups, the timers of setTimeout and
+// setInterval, animation-frame callbacks, and what the engine's helper threads
+// hand back (ScriptDispatch.h).
 //
 // It runs only where the runtime itself waits or presents (DueWork.h): at
 // every flip, in Delay and GetKey, in each map-engine frame; and promise jobs
