@@ -303,6 +303,26 @@ void ScriptContext::RaiseError(const std::string& message) {
   }
 }
 
+// The stack is taken first: its top frame names the line that was running.
+// Where memory is too short even for the stack, the line alone is named.
+void ScriptContext::ReportOutOfMemory(JSContext* cx) {
+  if (errorRecorded_) return;
+  ScriptError error = OutOfMemoryError();
+  JS::RootedValue pending(cx);
+  const bool hadException = JS_GetPendingException(cx, &pending);
+  JS::RootedObject stack(cx);
+  if (JS::CaptureCurrentStack(cx, &stack) && stack) error.stack = StackText(cx, stack);
+  JS_ClearPendingException(cx);
+  if (hadException) JS_SetPendingException(cx, pending, JS::ExceptionStackBehavior::DoNotCapture);
+  JS::AutoFilename fileName;
+  unsigned line = 0;
+  if (JS::DescribeScriptedCaller(cx, &fileName, &line) && fileName.get()) {
+    error.fileName = fileName.get();
+    error.lineNumber = static_cast<int32_t>(line);
+  }
+  ReportScriptError(error);
+}
+
 void ScriptContext::ReportScriptError(const ScriptError& error) {
   if (errorRecorded_) return;
   errorRecorded_ = true;

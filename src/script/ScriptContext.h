@@ -111,6 +111,10 @@ class ScriptContext {
   // one is already recorded: only the first counts.
   void ReportScriptError(const ScriptError& error);
 
+  // Records "out of memory" at the running script's line, with its stack,
+  // unless an error is already recorded; no exception is touched.
+  void ReportOutOfMemory(JSContext* cx);
+
   // Records the pending exception as the script's error (ReportScriptError)
   // and clears it; with none pending the script was stopped on purpose and
   // whoever stopped it has recorded what there is to record.

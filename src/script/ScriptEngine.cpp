@@ -86,17 +86,8 @@ bool OnInterrupt(JSContext* cx) {
 
 void CollectIdle(uint32_t ms) { CollectWhileIdle(State().cx, ms); }
 
-// "out of memory" at the script's current line; no exception is touched.
 void RecordOutOfMemory(JSContext* cx) {
-  ScriptError error;
-  error.message = "out of memory";
-  JS::AutoFilename fileName;
-  unsigned line = 0;
-  if (JS::DescribeScriptedCaller(cx, &fileName, &line) && fileName.get()) {
-    error.fileName = fileName.get();
-    error.lineNumber = static_cast<int32_t>(line);
-  }
-  if (ScriptContext* script = ScriptContext::FromContext(cx)) script->ReportScriptError(error);
+  if (ScriptContext* script = ScriptContext::FromContext(cx)) script->ReportOutOfMemory(cx);
 }
 
 // The engine ran out where the script allocated: only here is the script's
