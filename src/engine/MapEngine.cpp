@@ -183,11 +183,12 @@ void MapEngine::Run(ScriptContext* game_script) {
   frames_drawn_ = rate_shown_ = frames_skipped_ = 0;
   last_rate_update_ = 0;
   uint32_t due = host::GetTime() * kFramesPerSecond;
+  const FrameLoop frames;
   do {
     const uint32_t now = host::GetTime();
     due = NextDue(due, now, behaviour_.catch_up_frames);
     PresentFrame(due, now);
-    RunDueWork();  // a skipped frame flips nothing, and scripts still run each frame
+    RunFrameWork();  // a skipped frame flips nothing, and scripts still run each frame
     RunFrame();
   } while (!engine_.IsExiting());
   running_ = false;

@@ -8,6 +8,7 @@ namespace talvon {
 namespace {
 
 DueWorkHook due_work;
+int frame_loops = 0;
 
 }  // namespace
 
@@ -16,6 +17,22 @@ void SetDueWorkHook(const DueWorkHook& hook) { due_work = hook; }
 void RunDueWork() {
   if (due_work.run) due_work.run();
 }
+
+void RunFrameWork() {
+  if (due_work.frame) due_work.frame();
+  RunDueWork();
+}
+
+void RunDueWorkAtFlip() {
+  if (frame_loops > 0) {
+    RunDueWork();
+  } else {
+    RunFrameWork();
+  }
+}
+
+FrameLoop::FrameLoop() { ++frame_loops; }
+FrameLoop::~FrameLoop() { --frame_loops; }
 
 // Compared as wrapping differences from now, which stay right across the
 // clock's 32-bit wrap.

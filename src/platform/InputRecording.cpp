@@ -144,14 +144,31 @@ bool ParseEvent(const std::string& line, Event& event, std::string& reason) {
   return true;
 }
 
-bool ReadRecording(std::istream& in, std::vector<Event>& events, std::string& error) {
+// A line of the run's start ("seed N", "date MS"); false for any other.
+bool ParseStart(const std::string& line, host::RunStart& start) {
+  std::istringstream words(line);
+  std::string name, rest;
+  double value = -1;
+  if (!(words >> name >> value) || (words >> rest) || value < 0) return false;
+  if (name == "seed" && value <= 4294967295.0 && value == static_cast<double>(static_cast<uint32_t>(value))) {
+    start.seed = static_cast<uint32_t>(value);
+    return true;
+  }
+  if (name == "date" && value <= 8.64e15) {  // the last date a script's Date holds
+    start.date = value;
+    return true;
+  }
+  return false;
+}
+
+bool ReadRecording(std::istream& in, std::vector<Event>& events, host::RunStart& start, std::string& error) {
   std::string line;
   if (!std::getline(in, line) || line != kHeader) {
     error = "it does not start with '" + std::string(kHeader) + "'";
     return false;
   }
   for (unsigned long number = 2; std::getline(in, line); ++number) {
-    if (line.empty()) continue;
+    if (line.empty() || (events.empty() && ParseStart(line, start))) continue;
     Event event;
     std::string reason;
     if (!ParseEvent(line, event, reason)) {
@@ -235,19 +252,19 @@ bool ShowsTheFrameBefore() {
 
 }  // namespace
 
-bool StartRecordingInput(const std::string& path, std::string& error) {
+bool StartRecordingInput(const std::string& path, const host::RunStart& start, std::string& error) {
   recording = Recording{};
   recording.file = std::fopen(path.c_str(), "w");
   if (!recording.file) {
     error = std::strerror(errno);
     return false;
   }
-  std::fprintf(recording.file, "%s\n", kHeader);
+  std::fprintf(recording.file, "%s\nseed %lu\ndate %.0f\n", kHeader, static_cast<unsigned long>(start.seed), start.date);
   std::fflush(recording.file);
   return true;
 }
 
-bool StartReplayingInput(const std::string& path, bool headless, std::string& error) {
+bool StartReplayingInput(const std::string& path, bool headless, host::RunStart& start, std::string& error) {
   std::ifstream in(path, std::ios::binary | std::ios::ate);
   if (!in) {
     error = "it cannot be opened";
@@ -259,7 +276,8 @@ bool StartReplayingInput(const std::string& path, bool headless, std::string& er
   }
   in.seekg(0);
   std::vector<Event> events;
-  if (!ReadRecording(in, events, error)) return false;
+  start = host::RunStart{};
+  if (!ReadRecording(in, events, start, error)) return false;
   recording = Recording{};
   recording.replay = std::move(events);
   recording.replaying = recording.replayed = true;

@@ -6,7 +6,9 @@
 // driven by the frames in both runs, so a game that depends only on its input
 // and its clock runs the same frames and writes the same saves again.
 //
-// The file is text, one event a line after the header "talvon input 1":
+// The file is text: the header "talvon input 1", then the run's start
+// (host::RunStart: "seed N", "date MS"; a recording without them starts from
+// RunStart's defaults), then one event a line:
 //   FRAME READ key-down|key-up|sys-key-down|sys-key-up VIRTUAL_KEY
 //   FRAME READ mouse X Y
 //   FRAME READ button-down|button-up BUTTON
@@ -17,16 +19,18 @@
 
 #include <string>
 
+#include "platform/host/Clock.h"
 #include "platform/host/Window.h"
 
 namespace talvon {
 
-// Both false with the reason; at most one of the two in a run. A replay
-// reads the whole file first and refuses a damaged one.
-bool StartRecordingInput(const std::string& path, std::string& error);
+// Both false with the reason; at most one of the two in a run. A recording
+// writes the run's start; a replay reads the whole file first, refuses a
+// damaged one, and gives the start it recorded.
+bool StartRecordingInput(const std::string& path, const host::RunStart& start, std::string& error);
 // headless: a replay that runs out ends the run as closing the window does;
 // with a window the player's own input takes over.
-bool StartReplayingInput(const std::string& path, bool headless, std::string& error);
+bool StartReplayingInput(const std::string& path, bool headless, host::RunStart& start, std::string& error);
 bool IsInputRecordedOrReplayed();
 
 // A headless run without a replay: no input can ever come, so a wait for a

@@ -145,7 +145,7 @@ void Flip() {
   OnFrameShown();
   OnRecordedFrame();
   host::OnClockFrame();
-  RunDueWork();  // at the new frame's time: what it draws goes into the next frame
+  RunDueWorkAtFlip();  // at the new frame's time: what it draws goes into the next frame
 }
 
 void ClearScreen() { Video.ApplyColorMask(kOpaqueBlack); }

@@ -1,5 +1,6 @@
 #include "script/FunctionLibrary.h"
 
+#include <js/CallAndConstruct.h>
 #include <js/PropertyAndElement.h>
 
 #include "script/Library.h"
@@ -69,9 +70,10 @@ const std::vector<LibraryFunction> kAddedFunctions = {
     {"SetPartyPosition", ScriptSetPartyPosition, 4},
     {"AddRenderHook", ScriptAddRenderHook, 1},
     {"RemoveRenderHook", ScriptRemoveRenderHook, 1},
-    // Including script files.
+    // Including script files, reading data files.
     {"RequireScript", ScriptRequireScript, 1},
     {"EvaluateScript", ScriptEvaluateScript, 1},
+    {"ReadTextFile", ScriptReadTextFile, 1},
 };
 
 const std::vector<LibraryFunction> kWebFunctions = {
@@ -80,6 +82,11 @@ const std::vector<LibraryFunction> kWebFunctions = {
     {"clearTimeout", ScriptClearTimer, 0},
     {"clearInterval", ScriptClearTimer, 0},
     {"queueMicrotask", ScriptQueueMicrotask, 1},
+    {"requestAnimationFrame", ScriptRequestAnimationFrame, 1},
+    {"cancelAnimationFrame", ScriptCancelAnimationFrame, 1},
+    {"atob", ScriptAtob, 1},
+    {"btoa", ScriptBtoa, 1},
+    {"structuredClone", ScriptStructuredClone, 1},
 };
 
 namespace {
@@ -98,10 +105,23 @@ bool DefineFunctions(JSContext* cx, JS::HandleObject global, const Table& table)
 
 bool DefineFunctionLibrary(JSContext* cx, JS::HandleObject global) {
   return DefineFunctions(cx, global, kLibraryFunctions) && DefineFunctions(cx, global, kAddedFunctions) &&
-         DefineFunctions(cx, global, kWebFunctions) && DefineConsole(cx, global);
+         DefineFunctions(cx, global, kWebFunctions) && DefineConsole(cx, global) &&
+         DefineWebObjects(cx, global);
 }
 
 namespace library {
+
+bool ThrowTypeError(JSContext* cx, const std::string& message) {
+  JS::RootedObject constructor(cx);
+  JS::RootedValue text(cx);
+  if (!JS_GetClassObject(cx, JSProto_TypeError, &constructor) || !TextToValue(cx, message, &text)) return false;
+  JS::RootedValue type(cx, JS::ObjectValue(*constructor));
+  JS::RootedObject error(cx);
+  if (!JS::Construct(cx, type, JS::HandleValueArray(text), &error)) return false;
+  JS::RootedValue thrown(cx, JS::ObjectValue(*error));
+  JS_SetPendingException(cx, thrown);
+  return false;
+}
 
 bool IntArguments(JSContext* cx, const JS::CallArgs& args, int32_t* out, unsigned count) {
   for (unsigned i = 0; i < count; ++i) {

@@ -33,6 +33,10 @@ inline bool Finish(const JS::CallArgs& args, const ScriptContext& script) {
   return ContinueUnlessError(script);
 }
 
+// Throws a TypeError of the realm's own constructor, whatever the script
+// has put in its global TypeError; returns false.
+bool ThrowTypeError(JSContext* cx, const std::string& message);
+
 // Converts args[0 .. count - 1] as int, left to right.
 bool IntArguments(JSContext* cx, const JS::CallArgs& args, int32_t* out, unsigned count);
 
@@ -144,16 +148,26 @@ bool ScriptCreateSurface(JSContext* cx, unsigned argc, JS::Value* vp);
 bool ScriptOpenFile(JSContext* cx, unsigned argc, JS::Value* vp);
 bool ScriptMenu(JSContext* cx, unsigned argc, JS::Value* vp);
 
-// Beyond the 48. LibraryScripts.cpp: including script files.
+// Beyond the 48. LibraryScripts.cpp: including script files, reading data.
 bool ScriptRequireScript(JSContext* cx, unsigned argc, JS::Value* vp);
 bool ScriptEvaluateScript(JSContext* cx, unsigned argc, JS::Value* vp);
+bool ScriptReadTextFile(JSContext* cx, unsigned argc, JS::Value* vp);
 
-// LibraryTimers.cpp: timers and microtasks (clearTimeout and clearInterval
-// are one function).
+// LibraryTimers.cpp: timers, microtasks and animation frames (clearTimeout
+// and clearInterval are one function).
 bool ScriptSetTimeout(JSContext* cx, unsigned argc, JS::Value* vp);
 bool ScriptSetInterval(JSContext* cx, unsigned argc, JS::Value* vp);
 bool ScriptClearTimer(JSContext* cx, unsigned argc, JS::Value* vp);
 bool ScriptQueueMicrotask(JSContext* cx, unsigned argc, JS::Value* vp);
+bool ScriptRequestAnimationFrame(JSContext* cx, unsigned argc, JS::Value* vp);
+bool ScriptCancelAnimationFrame(JSContext* cx, unsigned argc, JS::Value* vp);
+
+// LibraryWeb.cpp: the small APIs of the web that libraries expect (atob,
+// btoa, structuredClone, performance, TextEncoder, TextDecoder, self).
+bool ScriptAtob(JSContext* cx, unsigned argc, JS::Value* vp);
+bool ScriptBtoa(JSContext* cx, unsigned argc, JS::Value* vp);
+bool ScriptStructuredClone(JSContext* cx, unsigned argc, JS::Value* vp);
+bool DefineWebObjects(JSContext* cx, JS::HandleObject global);
 
 // LibraryConsole.cpp: the console object on the global.
 bool DefineConsole(JSContext* cx, JS::HandleObject global);

@@ -1,11 +1,11 @@
 // Script files that include others: RequireScript runs a file of the game's
 // scripts directory once in the calling script's context, EvaluateScript runs
 // it at every call. The file is found, read and compiled as the main script
-// is, so its errors name it and its own lines.
-#include <cctype>
-
+// is, so its errors name it and its own lines. ReadTextFile hands a script
+// the text of a file of the game's data directory.
 #include "engine/GamePaths.h"
 #include "script/Library.h"
+#include "script/ScriptSource.h"
 
 namespace talvon::library {
 
@@ -20,14 +20,6 @@ bool RunIncluded(JSContext* cx, ScriptContext& script, const std::string& path, 
   return false;
 }
 
-// Game file names ignore case and take '\' for '/', so names that differ
-// only in those name one file, which runs once.
-std::string RequiredKey(const std::string& path) {
-  std::string key = path;
-  for (char& c : key) c = c == '\\' ? '/' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return key;
-}
-
 }  // namespace
 
 // A file that failed (its error caught by the caller) runs again when
@@ -38,7 +30,7 @@ bool ScriptRequireScript(JSContext* cx, unsigned argc, JS::Value* vp) {
   std::string name;
   if (!TextArgument(cx, args, "RequireScript", name)) return false;
   const std::string path = GamePath("scripts", name);
-  const std::string key = RequiredKey(path);
+  const std::string key = ScriptFileKey(path);
   if (!script.RequiredScripts().insert(key).second) return Finish(args, script);
   JS::RootedValue result(cx);
   if (!RunIncluded(cx, script, path, &result)) {
@@ -55,6 +47,20 @@ bool ScriptEvaluateScript(JSContext* cx, unsigned argc, JS::Value* vp) {
   std::string name;
   if (!TextArgument(cx, args, "EvaluateScript", name)) return false;
   if (!RunIncluded(cx, script, GamePath("scripts", name), args.rval())) return false;
+  return ContinueUnlessError(script);
+}
+
+// The text is read as script files are: UTF-8 when it is, else 8-bit text.
+bool ScriptReadTextFile(JSContext* cx, unsigned argc, JS::Value* vp) {
+  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+  ScriptContext& script = *ScriptContext::FromContext(cx);
+  std::string name, bytes, readError;
+  if (!TextArgument(cx, args, "ReadTextFile", name)) return false;
+  if (!ReadScriptFile(GamePath("data", name), bytes, readError)) {
+    JS_ReportErrorLatin1(cx, "%s", readError.c_str());
+    return false;
+  }
+  if (!SourceTextToValue(cx, bytes, args.rval())) return false;
   return ContinueUnlessError(script);
 }
 

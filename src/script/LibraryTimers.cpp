@@ -1,6 +1,7 @@
 // Timers and jobs under their web names: setTimeout, setInterval,
-// clearTimeout, clearInterval and queueMicrotask. What they schedule runs
-// where the runtime waits or presents (ScriptJobs.h).
+// clearTimeout, clearInterval, queueMicrotask, requestAnimationFrame and
+// cancelAnimationFrame. What they schedule runs where the runtime waits or
+// presents (ScriptJobs.h).
 #include <cmath>
 #include <cstdint>
 
@@ -16,20 +17,6 @@ namespace {
 
 // The longest delay a timer takes; a longer one waits 1 ms, as in Node.
 constexpr double kMaxDelayMs = 2147483647;
-
-// Throws a TypeError of the realm's own constructor, whatever the script
-// has put in its global TypeError.
-bool ThrowTypeError(JSContext* cx, const std::string& message) {
-  JS::RootedObject constructor(cx);
-  JS::RootedValue text(cx);
-  if (!JS_GetClassObject(cx, JSProto_TypeError, &constructor) || !TextToValue(cx, message, &text)) return false;
-  JS::RootedValue type(cx, JS::ObjectValue(*constructor));
-  JS::RootedObject error(cx);
-  if (!JS::Construct(cx, type, JS::HandleValueArray(text), &error)) return false;
-  JS::RootedValue thrown(cx, JS::ObjectValue(*error));
-  JS_SetPendingException(cx, thrown);
-  return false;
-}
 
 // The callback argument: a function, or a TypeError.
 bool CallbackArgument(JSContext* cx, const JS::CallArgs& args, const char* name, JS::MutableHandleObject out) {
@@ -88,6 +75,24 @@ bool ScriptClearTimer(JSContext* cx, unsigned argc, JS::Value* vp) {
   double id = 0;
   if (!JS::ToNumber(cx, args.get(0), &id)) return false;
   ClearScriptTimer(script, id);
+  return Finish(args, script);
+}
+
+bool ScriptRequestAnimationFrame(JSContext* cx, unsigned argc, JS::Value* vp) {
+  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+  ScriptContext& script = *ScriptContext::FromContext(cx);
+  JS::RootedObject callback(cx);
+  if (!CallbackArgument(cx, args, "requestAnimationFrame", &callback)) return false;
+  args.rval().setNumber(RequestScriptFrame(cx, script, callback));
+  return ContinueUnlessError(script);
+}
+
+bool ScriptCancelAnimationFrame(JSContext* cx, unsigned argc, JS::Value* vp) {
+  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+  ScriptContext& script = *ScriptContext::FromContext(cx);
+  double id = 0;
+  if (!JS::ToNumber(cx, args.get(0), &id)) return false;
+  CancelScriptFrame(script, id);
   return Finish(args, script);
 }
 

@@ -10,15 +10,6 @@ const char kColorFunctionSource[] =
 
 // A recorded or replayed run must draw the same random numbers each time:
 // Math.random becomes a fixed-seed xorshift generator.
-const char kRepeatingRandomSource[] =
-    "Math.random = (function () {"
-    "  var s = 0x2545F491;"
-    "  return function random() {"
-    "    s ^= s << 13; s ^= s >>> 17; s ^= s << 5;"
-    "    return (s >>> 0) / 4294967296;"
-    "  };"
-    "})();";
-
 const std::array<ScriptConstant, 88> kScriptConstants = {{
     {"Black", "Color(0, 0, 0)"},
     {"DarkGrey", "Color(63, 63, 63)"},

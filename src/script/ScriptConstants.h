@@ -6,7 +6,6 @@
 namespace talvon {
 
 extern const char kColorFunctionSource[];
-extern const char kRepeatingRandomSource[];
 
 // A global defined by evaluating "this.<name> = <value>".
 struct ScriptConstant {

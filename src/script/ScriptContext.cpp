@@ -1,10 +1,6 @@
 #include "script/ScriptContext.h"
 
-#include <cerrno>
-#include <sys/stat.h>
-
 #include <cstdio>
-#include <cstring>
 #include <vector>
 
 #include <js/CallAndConstruct.h>
@@ -19,14 +15,14 @@
 #include <mozilla/Utf8.h>
 
 #include "engine/EngineInterface.h"
-#include "platform/InputRecording.h"
-#include "platform/host/GameFiles.h"
+#include "platform/host/Clock.h"
 #include "platform/host/Terminal.h"
 #include "script/FunctionLibrary.h"
 #include "script/ScriptConstants.h"
 #include "script/ScriptEngine.h"
 #include "script/ScriptJobs.h"
 #include "script/ScriptObject.h"
+#include "script/ScriptRepeatable.h"
 #include "script/ScriptSource.h"
 #include "script/ScriptValues.h"
 
@@ -37,46 +33,7 @@ namespace {
 const JSClass kGlobalClass = {
     "global", JSCLASS_GLOBAL_FLAGS, &JS::DefaultGlobalClassOps, nullptr, nullptr, nullptr};
 
-// Far beyond any real game script; keeps a hostile file from making the
-// loader allocate without bound.
-constexpr size_t kMaxScriptBytes = 64u << 20;
-
 }  // namespace
-
-bool ReadScriptFile(const std::string& path, std::string& bytes, std::string& error) {
-  const host::FileDescriptor file = host::OpenForReading(path, host::Reach::kGameOnly);
-  struct stat info {};
-  if (!file || fstat(file.Get(), &info) != 0) {
-    error = "can't open " + path + ": " + std::strerror(errno);
-  } else if (!S_ISREG(info.st_mode)) {  // a pipe or device would block or never end
-    error = "can't open " + path + ": not a regular file";
-  } else if (static_cast<unsigned long long>(info.st_size) > kMaxScriptBytes) {
-    error = "can't open " + path + ": file too large";
-  } else {
-    std::vector<uint8_t> data;
-    if (host::ReadRegularFile(file, data, kMaxScriptBytes)) {
-      bytes.assign(data.begin(), data.end());
-    } else {
-      error = "can't read " + path;
-    }
-  }
-  return error.empty();
-}
-
-JSScript* CompileScriptText(JSContext* cx, const std::string& path, const std::string& bytes) {
-  JS::CompileOptions options(cx);
-  options.setFileAndLine(path.c_str(), 1);
-  if (IsUtf8Source(bytes)) {
-    JS::SourceText<mozilla::Utf8Unit> source;
-    if (!source.init(cx, bytes.data(), bytes.size(), JS::SourceOwnership::Borrowed)) return nullptr;
-    return JS::Compile(cx, options, source);
-  }
-  std::u16string chars(bytes.size(), u'\0');
-  for (size_t i = 0; i < bytes.size(); ++i) chars[i] = static_cast<unsigned char>(bytes[i]);
-  JS::SourceText<char16_t> source;
-  if (!source.init(cx, chars.data(), chars.size(), JS::SourceOwnership::Borrowed)) return nullptr;
-  return JS::Compile(cx, options, source);
-}
 
 namespace {
 
@@ -144,7 +101,7 @@ void ScriptContextDeleter::operator()(ScriptContext* script) const {
 
 ScriptContextPtr ScriptContext::Create() { return ScriptContextPtr(new ScriptContext); }
 
-ScriptContext::ScriptContext() { AddLiveScriptContext(); }
+ScriptContext::ScriptContext() : timeOrigin_(host::GetTime()) { AddLiveScriptContext(); }
 
 ScriptContext::~ScriptContext() {
   Unload();
@@ -206,7 +163,8 @@ bool ScriptContext::CreateGlobal(JSContext* cx) {
 
 bool ScriptContext::DefineLibrary(JSContext* cx) {
   if (!DefineFunctionLibrary(cx, global_) || !EvaluateLine(cx, kColorFunctionSource)) return false;
-  if (IsInputRecordedOrReplayed() && !EvaluateLine(cx, kRepeatingRandomSource)) return false;
+  const host::RunStart* repeated = host::FrameClockStart();
+  if (repeated && !DefineRepeatableRun(cx, *repeated)) return false;
   for (const ScriptConstant& constant : kScriptConstants) {
     if (!EvaluateLine(cx, std::string("this.") + constant.name + " = " + constant.value)) {
       return false;
@@ -221,7 +179,12 @@ bool ScriptContext::DefineLibrary(JSContext* cx) {
 bool ScriptContext::RunFile(JSContext* cx, const std::string& path) {
   std::string readError;
   JS::RootedValue result(cx);
-  if (EvaluateFile(cx, path, &result, readError)) return true;
+  JS::RootedObject exports(cx);
+  if (IsModuleFile(path) ? RunModuleFile(cx, *this, path, &exports, readError)
+                         : EvaluateFile(cx, path, &result, readError)) {
+    if (exports) exports_.init(cx, exports);
+    return true;
+  }
   if (!readError.empty()) {
     ScriptError error;
     error.message = readError;
@@ -236,7 +199,7 @@ bool ScriptContext::EvaluateFile(JSContext* cx, const std::string& path, JS::Mut
   std::string bytes;
   if (!ReadScriptFile(path, bytes, readError)) return false;
   JS::RootedScript script(cx, CompileScriptText(cx, path, bytes));
-  return script && JS_ExecuteScript(cx, script, result);
+  return script && MarkScriptFile(cx, script, path) && JS_ExecuteScript(cx, script, result);
 }
 
 bool ScriptContext::CallFunction(const std::string& name) {
@@ -266,8 +229,15 @@ void ScriptContext::RunJob(JSContext* cx, JS::HandleObject job, const JS::Handle
 
 bool ScriptContext::CallGlobalFunction(JSContext* cx, const std::string& name) {
   JSAutoRealm realm(cx, global_);
+  JS::RootedObject holder(cx, global_);
+  bool exported = false;
+  if (exports_.initialized() && !JS_HasProperty(cx, exports_, name.c_str(), &exported)) {
+    JS_ClearPendingException(cx);
+    return false;
+  }
+  if (exported) holder = exports_;
   JS::RootedValue function(cx);
-  if (!JS_GetProperty(cx, global_, name.c_str(), &function)) {
+  if (!JS_GetProperty(cx, holder, name.c_str(), &function)) {
     JS_ClearPendingException(cx);
     return false;
   }
@@ -307,7 +277,13 @@ void ScriptContext::ReportPendingException(JSContext* cx) {
   if (report->filename) error.fileName = report->filename;
   error.lineNumber = static_cast<int32_t>(report->lineno);
   if (report->linebuf()) error.sourceLine = Utf16ToText(report->linebuf(), report->linebufLength());
-  error.stack = StackText(cx, exception.stack());
+  // A rethrown error (a promise's reason) carries the stack it was made with.
+  JS::RootedObject stack(cx, exception.stack());
+  if (!stack && exception.exception().isObject()) {
+    JS::RootedObject thrown(cx, &exception.exception().toObject());
+    stack = JS::ExceptionStackOrNull(thrown);
+  }
+  error.stack = StackText(cx, stack);
   ReportScriptError(error);
 }
 
@@ -325,6 +301,26 @@ void ScriptContext::RaiseError(const std::string& message) {
   } else {
     JS_ClearPendingException(cx);
   }
+}
+
+// The stack is taken first: its top frame names the line that was running.
+// Where memory is too short even for the stack, the line alone is named.
+void ScriptContext::ReportOutOfMemory(JSContext* cx) {
+  if (errorRecorded_) return;
+  ScriptError error = OutOfMemoryError();
+  JS::RootedValue pending(cx);
+  const bool hadException = JS_GetPendingException(cx, &pending);
+  JS::RootedObject stack(cx);
+  if (JS::CaptureCurrentStack(cx, &stack) && stack) error.stack = StackText(cx, stack);
+  JS_ClearPendingException(cx);
+  if (hadException) JS_SetPendingException(cx, pending, JS::ExceptionStackBehavior::DoNotCapture);
+  JS::AutoFilename fileName;
+  unsigned line = 0;
+  if (JS::DescribeScriptedCaller(cx, &fileName, &line) && fileName.get()) {
+    error.fileName = fileName.get();
+    error.lineNumber = static_cast<int32_t>(line);
+  }
+  ReportScriptError(error);
 }
 
 void ScriptContext::ReportScriptError(const ScriptError& error) {
@@ -349,6 +345,8 @@ void ScriptContext::EndGameWithError() {
   CurrentEngine->ExitMessage(last_failure.text);
 }
 
+double ScriptContext::PerformanceNow() const { return static_cast<uint32_t>(host::GetGameTime() - timeOrigin_); }
+
 const ScriptFailure* LastScriptFailure() { return failure_recorded ? &last_failure : nullptr; }
 
 std::string ScriptContext::BuildErrorText() const {
@@ -369,6 +367,11 @@ void ScriptContext::Unload() {
   if (!global_.initialized()) return;
   DiscardScriptJobs(*this);
   prototypes_.clear();
+  modules_.Clear();
+  if (exports_.initialized()) exports_.reset();
+  // Work of the engine's own that settles one of this script's promises
+  // later (a WebAssembly compilation) then finds no script to queue jobs for.
+  JS::SetRealmPrivate(JS::GetObjectRealmOrNull(global_), nullptr);
   global_.reset();
   JS_GC(ScriptEngineContext());
 }

@@ -26,6 +26,8 @@
 
 #include <jsapi.h>
 
+#include "script/ScriptModules.h"
+
 namespace talvon {
 
 struct ScriptError {
@@ -76,8 +78,9 @@ class ScriptContext {
   // Called once per context.
   bool LoadScript(const std::string& path);
 
-  // Calls the global function with no arguments. False if the context is not
-  // loaded or the name is undefined. A recorded error (from this call or an
+  // Calls the global function with no arguments (for a module, the function
+  // it exports by that name, else the global one). False if the context is
+  // not loaded or the name is undefined. A recorded error (from this call or an
   // earlier one) then goes to ExitMessage of CurrentEngine.
   bool CallFunction(const std::string& name);
 
@@ -98,6 +101,9 @@ class ScriptContext {
   // compares them).
   std::set<std::string>& RequiredScripts() { return requiredScripts_; }
 
+  // The modules loaded here.
+  ScriptModules& Modules() { return modules_; }
+
   // Records an error raised by a library function, replacing any earlier one.
   void RaiseError(const std::string& message);
 
@@ -105,8 +111,21 @@ class ScriptContext {
   // one is already recorded: only the first counts.
   void ReportScriptError(const ScriptError& error);
 
+  // Records "out of memory" at the running script's line, with its stack,
+  // unless an error is already recorded; no exception is touched.
+  void ReportOutOfMemory(JSContext* cx);
+
+  // Records the pending exception as the script's error (ReportScriptError)
+  // and clears it; with none pending the script was stopped on purpose and
+  // whoever stopped it has recorded what there is to record.
+  void ReportPendingException(JSContext* cx);
+
   // "Script error in '<file>', line: <n>\n\n<message>\n<source line>\n".
   std::string BuildErrorText() const;
+
+  // Milliseconds on the game's clock since the context was made: what
+  // performance.now() and animation-frame callbacks see.
+  double PerformanceNow() const;
 
   bool HasError() const { return errorRecorded_; }
   const ScriptError& Error() const { return error_; }
@@ -134,7 +153,6 @@ class ScriptContext {
   bool DefineLibrary(JSContext* cx);
   bool RunFile(JSContext* cx, const std::string& path);
   bool CallGlobalFunction(JSContext* cx, const std::string& name);
-  void ReportPendingException(JSContext* cx);
   void EndGameWithError();
   void Unload();
 
@@ -146,6 +164,9 @@ class ScriptContext {
   bool stackWritten_ = false;   // the recorded error's stack went to standard error
   ScriptError error_;
   std::set<std::string> requiredScripts_;
+  ScriptModules modules_;
+  JS::PersistentRootedObject exports_;  // the main script's namespace, when it is a module
+  uint32_t timeOrigin_;
   int callDepth_ = 0;  // calls into this context now running
   bool destroyRequested_ = false;
 };

@@ -17,6 +17,7 @@
 #include "script/ScriptContext.h"
 #include "script/ScriptJobs.h"
 #include "script/ScriptMemoryGuard.h"
+#include "script/ScriptModules.h"
 #include "script/ScriptWatchdog.h"
 #include "shell/MessagePump.h"
 
@@ -85,17 +86,8 @@ bool OnInterrupt(JSContext* cx) {
 
 void CollectIdle(uint32_t ms) { CollectWhileIdle(State().cx, ms); }
 
-// "out of memory" at the script's current line; no exception is touched.
 void RecordOutOfMemory(JSContext* cx) {
-  ScriptError error;
-  error.message = "out of memory";
-  JS::AutoFilename fileName;
-  unsigned line = 0;
-  if (JS::DescribeScriptedCaller(cx, &fileName, &line) && fileName.get()) {
-    error.fileName = fileName.get();
-    error.lineNumber = static_cast<int32_t>(line);
-  }
-  if (ScriptContext* script = ScriptContext::FromContext(cx)) script->ReportScriptError(error);
+  if (ScriptContext* script = ScriptContext::FromContext(cx)) script->ReportOutOfMemory(cx);
 }
 
 // The engine ran out where the script allocated: only here is the script's
@@ -134,6 +126,7 @@ JSContext* StartEngine() {
     return nullptr;
   }
   JS::SetWarningReporter(cx, IgnoreWarning);
+  InstallModuleHooks(cx);
   JS_AddInterruptCallback(cx, OnInterrupt);
   JS::SetOutOfMemoryCallback(cx, OnOutOfMemory, nullptr);
   host::SetIdleWork(CollectIdle);

@@ -12,6 +12,8 @@
 
 #include "platform/DueWork.h"
 #include "script/ScriptContext.h"
+#include "script/ScriptDispatch.h"
+#include "script/ScriptFrames.h"
 #include "script/ScriptTimers.h"
 
 namespace talvon {
@@ -140,6 +142,8 @@ struct ScriptWork {
   ScriptJobQueue jobs;
   CallList cleanups;  // FinalizationRegistry callbacks the collector asked for
   ScriptTimers timers;
+  ScriptFrames frames;
+  DispatchQueue handedBack;  // from the engine's helper threads
 };
 
 ScriptWork* work = nullptr;
@@ -152,7 +156,7 @@ void QueueCleanup(JSFunction* cleanup, JSObject*, void*) {
 }
 
 uint32_t UntilScriptWorkDue() {
-  if (!work->jobs.empty() || !work->cleanups.Empty()) return 0;
+  if (!work->jobs.empty() || !work->cleanups.Empty() || work->handedBack.HasPending()) return 0;
   return work->timers.UntilNextDue();
 }
 
@@ -162,13 +166,15 @@ bool InstallScriptJobQueue(JSContext* cx) {
   work = js_new<ScriptWork>(cx);
   if (!work) return false;
   JS::SetJobQueue(cx, &work->jobs);
+  work->handedBack.Install(cx);
   JS::SetHostCleanupFinalizationRegistryCallback(cx, QueueCleanup, nullptr);
-  SetDueWorkHook(DueWorkHook{RunDueScriptWork, UntilScriptWorkDue});
+  SetDueWorkHook(DueWorkHook{RunDueScriptWork, UntilScriptWorkDue, RunFrameScriptWork});
   return true;
 }
 
 void RemoveScriptJobQueue(JSContext* cx) {
   SetDueWorkHook(DueWorkHook{});
+  work->handedBack.ShutDown(cx);
   JS::SetHostCleanupFinalizationRegistryCallback(cx, nullptr, nullptr);
   JS::SetJobQueue(cx, nullptr);
   js_delete(work);
@@ -185,11 +191,22 @@ void RunScriptJobs() {
 
 void RunDueScriptWork() {
   if (!work) return;
+  work->handedBack.RunPending(work->cx);
   RunScriptJobs();
   work->cleanups.Drain(work->cx, RunScriptJobs);
   work->timers.RunDue(work->cx, RunScriptJobs);
   JS::ClearKeptObjects(work->cx);
 }
+
+void RunFrameScriptWork() {
+  if (work) work->frames.RunFrame(work->cx, RunScriptJobs);
+}
+
+double RequestScriptFrame(JSContext* cx, ScriptContext& owner, JS::HandleObject callback) {
+  return work->frames.Request(cx, owner, callback);
+}
+
+void CancelScriptFrame(const ScriptContext& owner, double id) { work->frames.Cancel(owner, id); }
 
 bool QueueScriptJob(JSContext* cx, ScriptContext& owner, JS::HandleObject callback) {
   if (work->jobs.Enqueue(owner, callback)) return true;
@@ -209,6 +226,7 @@ void DiscardScriptJobs(const ScriptContext& owner) {
   work->jobs.Discard(owner);
   work->cleanups.Discard(owner);
   work->timers.Discard(owner);
+  work->frames.Discard(owner);
 }
 
 }  // namespace talvon

@@ -1,7 +1,8 @@
 // The scripts' work that waits for its turn: promise reactions (then
 // callbacks, the rest of an async function after an await), queueMicrotask
-// callbacks, FinalizationRegistry cleanups and the timers of setTimeout and
-// setInterval.
+// callbacks, FinalizationRegistry cleanups, the timers of setTimeout and
+// setInterval, animation-frame callbacks, and what the engine's helper threads
+// hand back (ScriptDispatch.h).
 //
 // It runs only where the runtime itself waits or presents (DueWork.h): at
 // every flip, in Delay and GetKey, in each map-engine frame; and promise jobs
@@ -36,8 +37,16 @@ void RunScriptJobs();
 // by the jobs it queued.
 void RunDueScriptWork();
 
+// A new frame: each animation-frame callback waiting for it, followed by the
+// jobs it queued.
+void RunFrameScriptWork();
+
 // queueMicrotask: the callback runs as a promise job of owner.
 bool QueueScriptJob(JSContext* cx, ScriptContext& owner, JS::HandleObject callback);
+
+// requestAnimationFrame and cancelAnimationFrame (ScriptFrames.h).
+double RequestScriptFrame(JSContext* cx, ScriptContext& owner, JS::HandleObject callback);
+void CancelScriptFrame(const ScriptContext& owner, double id);
 
 // setTimeout and setInterval (ScriptTimers.h); the id, 0 if out of memory.
 double AddScriptTimer(JSContext* cx, ScriptContext& owner, JS::HandleObject callback,

@@ -1,5 +1,6 @@
-// How a script file becomes a compiled script, for every script the runtime
-// runs and for tools that check a game's scripts without running them.
+// How a script file becomes a compiled script or module, for every script
+// the runtime runs and for tools that check a game's scripts without running
+// them; and how a game's text files are read.
 #pragma once
 
 #include <string>
@@ -7,6 +8,10 @@
 #include <jsapi.h>
 
 namespace talvon {
+
+// Far beyond any real game script or data file; keeps a hostile file from
+// making the loader allocate without bound.
+constexpr size_t kMaxScriptBytes = 64u << 20;
 
 // Reads the whole file; false with the error's message if it cannot. A
 // script comes from the game's own files only.
@@ -16,5 +21,17 @@ bool ReadScriptFile(const std::string& path, std::string& bytes, std::string& er
 // else 8-bit text, each byte one character. Null with an exception pending
 // when it does not compile.
 JSScript* CompileScriptText(JSContext* cx, const std::string& path, const std::string& bytes);
+
+// The same for a module's text: the module record, not yet linked.
+JSObject* CompileModuleText(JSContext* cx, const std::string& path, const std::string& bytes);
+
+// Game file names ignore case and take '\' for '/', so names that differ
+// only in those name one file: the key under which a script or module that
+// runs once is remembered.
+std::string ScriptFileKey(const std::string& path);
+
+// A file's text as a script string, read as script files are (UTF-8 when it
+// is, else 8-bit text); false with an exception pending if out of memory.
+bool SourceTextToValue(JSContext* cx, const std::string& bytes, JS::MutableHandleValue out);
 
 }  // namespace talvon

@@ -39,6 +39,13 @@ bool StoreValue(const std::string& name, const std::string& value, RunOptions& o
     options.scale = static_cast<int>(scale);
     return true;
   }
+  if (name == "--seed") {
+    long seed = 0;
+    if (!ParseNumber(value, 0, 4294967295L, seed)) return false;
+    options.seeded = true;
+    options.seed = static_cast<unsigned long>(seed);
+    return true;
+  }
   if (name == "--record" || name == "--replay") {
     (name == "--record" ? options.record_file : options.replay_file) = value;
     return !value.empty();
@@ -47,7 +54,8 @@ bool StoreValue(const std::string& name, const std::string& value, RunOptions& o
 }
 
 bool TakesValue(const std::string& name) {
-  return name == "--scale" || name == "--screenshot-at" || name == "--record" || name == "--replay";
+  return name == "--scale" || name == "--screenshot-at" || name == "--record" || name == "--replay" ||
+         name == "--seed";
 }
 
 bool SetFlag(const std::string& name, RunOptions& options) {
@@ -119,6 +127,11 @@ bool ParseCommandLine(int argc, char** argv, RunOptions& options, std::string& e
     error = "--fast needs --headless";
     return false;
   }
+  // Only a run on the frame clock repeats: elsewhere a seed would not make it.
+  if (options.seeded && !options.fast && options.record_file.empty() && options.replay_file.empty()) {
+    error = "--seed needs --record, --replay or --fast";
+    return false;
+  }
   return true;
 }
 
@@ -144,7 +157,9 @@ std::string UsageText() {
          "                         may be given more than once\n"
          "  --record FILE          write the input the game receives to FILE, frame by frame\n"
          "  --replay FILE          feed the game the input recorded in FILE instead of the player's;\n"
-         "                         both drive the clock by the frames, so the run repeats exactly\n";
+         "                         both drive the clock by the frames, so the run repeats exactly\n"
+         "  --seed N               with --record, --replay or --fast: Math.random starts from seed N\n"
+         "                         (0 to 4294967295) instead of the recording's or the fixed one\n";
 }
 
 std::string VersionText() { return "Talvon " + VersionNumber() + "\n"; }

@@ -26,6 +26,8 @@ struct RunOptions {
   std::vector<Screenshot> screenshots;
   std::string record_file;  // --record: input is written there
   std::string replay_file;  // --replay: input is read from there
+  bool seeded = false;  // --seed: Math.random starts from seed
+  unsigned long seed = 0;
 };
 
 // Fills options from argv[1..argc-1]; false with a one-line reason for an

@@ -5,6 +5,8 @@
 #include <ctime>
 #include <string>
 
+#include <unistd.h>
+
 #include "platform/Audio.h"
 #include "platform/FrameCapture.h"
 #include "platform/Input.h"
@@ -136,14 +138,18 @@ bool StartPlatform(const EngineSettings& settings) {
   return true;
 }
 
-// --record or --replay, whose runs repeat. False when the file can't be used.
-bool StartRecordedInput(const RunOptions& options, const std::string& start_directory) {
+// --record or --replay, whose runs repeat: a recording starts from the real
+// date and, unless --seed gives one, a fresh seed, and writes them; a replay
+// starts from what it recorded. False when the file can't be used.
+bool StartRecordedInput(const RunOptions& options, const std::string& start_directory, host::RunStart& start) {
   const bool recording = !options.record_file.empty();
   if (!recording && options.replay_file.empty()) return true;
   const std::string path = FromStart(recording ? options.record_file : options.replay_file, start_directory);
   std::string error;
-  const bool started =
-      recording ? StartRecordingInput(path, error) : StartReplayingInput(path, options.headless, error);
+  if (recording && !options.seeded) start.seed = static_cast<uint32_t>(std::time(nullptr) ^ getpid());
+  if (recording && options.seeded) start.seed = static_cast<uint32_t>(options.seed);
+  const bool started = recording ? StartRecordingInput(path, start, error)
+                                 : StartReplayingInput(path, options.headless, start, error);
   if (!started) {
     host::PrintfForTerminal(stderr, "Error: Could not %s the input file '%s': %s\n", recording ? "write" : "replay",
                             path.c_str(), error.c_str());
@@ -153,12 +159,14 @@ bool StartRecordedInput(const RunOptions& options, const std::string& start_dire
 }
 
 // Recorded and replayed runs and --fast ones run on the clock driven by the
-// frames from now on. Headless, only a replay brings input.
-void ChooseClockAndInput(const RunOptions& options) {
+// frames from now on, from start (--seed replacing its seed). Headless, only
+// a replay brings input.
+void ChooseClockAndInput(const RunOptions& options, host::RunStart start) {
+  if (options.seeded) start.seed = static_cast<uint32_t>(options.seed);
   if (options.fast) {
-    host::UseFrameClock(host::FramePace::kFast);
+    host::UseFrameClock(host::FramePace::kFast, start);
   } else if (IsInputRecordedOrReplayed()) {
-    host::UseFrameClock(options.headless ? host::FramePace::kHeadless : host::FramePace::kPlayer);
+    host::UseFrameClock(options.headless ? host::FramePace::kHeadless : host::FramePace::kPlayer, start);
   }
   if (options.headless && options.replay_file.empty()) StartWithoutInput();
 }
@@ -188,9 +196,12 @@ int RunStartup(int argc, char** argv) {
   for (const RunOptions::Screenshot& shot : options.screenshots) {
     CaptureFrameAt(static_cast<unsigned long>(shot.frame), FromStart(shot.file, start_directory));
   }
-  if (!StartRecordedInput(options, start_directory)) return kUsageExit;
-  ChooseClockAndInput(options);
-  std::srand(IsInputRecordedOrReplayed() ? 1u : static_cast<unsigned>(std::time(nullptr)));
+  host::RunStart start;
+  start.date = host::GetGameDate();  // the real date, for --record and --fast
+  if (!StartRecordedInput(options, start_directory, start)) return kUsageExit;
+  ChooseClockAndInput(options, start);
+  const host::RunStart* repeated = host::FrameClockStart();
+  std::srand(repeated ? repeated->seed : static_cast<unsigned>(std::time(nullptr)));
   // Input keeps a pointer to the settings: they live for the whole run.
   static EngineSettings settings;
   if (!ReadConfiguration(directory + "/engine.ini", settings)) return kStartFailedExit;

@@ -46,6 +46,8 @@ const Example kExamples[] = {
     {"examples/console", "examples/console.js", 0, 0},
     {"examples/timers", "examples/timers.js", 0, 0},
     {"examples/scripts", "examples/scripts.js", 0, 0},
+    {"examples/modules", "examples/modules.mjs", 0, 0},
+    {"examples/web", "examples/web.js", 0, 0},
     {"examples/exit", "examples/exit.js", 0, 0},
     {"examples/errors", "examples/errors.js", 0, 1},
     {"tutorial/step1", "tutorial/step1.js", 15, 0},
@@ -78,6 +80,7 @@ void WriteManualGame(const test::RuntimeTree& tree) {
   }
   for (const char* dir : {"spritesets", "sounds", "music", "anim"}) CopyInto(dist / "games/demo" / dir, game / dir);
   CopyInto(kDocs / "examples/lib", game / "scripts/lib");
+  CopyInto(kDocs / "examples/data", game / "data");
   fs::copy_file(kDocs / "tutorial/meadow.js", game / "scripts/meadow.js");
 
   // The tutorial's map, made from Tiled's file as the tutorial says.
@@ -144,9 +147,14 @@ TEST(ManualExamples, EachRunsAsTheManualShowsIt) {
   for (const Example& example : kExamples) {
     SCOPED_TRACE(example.name);
     fs::remove_all(tree / "games/manual/save");
-    tree.WriteGame("manual", test::ReadFile(kDocs / example.script));
+    const std::string script = example.script;
+    tree.WriteGame("manual", test::ReadFile(kDocs / script));
     // The tutorial's steps play with the game.inf it shows.
     if (std::string(example.name).rfind("tutorial/", 0) == 0) tree.Write("games/manual/game.inf", TutorialInf());
+    if (fs::path(script).extension() == ".mjs") {  // a module game: its script's name says so
+      tree.Write("games/manual/game.inf", "name=manual\nscript=main.mjs\n");
+      tree.Write("games/manual/scripts/main.mjs", test::ReadFile(kDocs / script));
+    }
     test::RunOptions options;
     options.args = {"--headless", "--fast", "-game", "manual"};
     const fs::path replay = kDocs / (std::string(example.name) + ".replay");

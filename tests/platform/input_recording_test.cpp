@@ -15,7 +15,7 @@ using host::MessageType;
 TEST(InputRecording, EventsCarryTheReadThatFirstSeesThem) {
   test::TempDir dir;
   std::string error;
-  ASSERT_TRUE(StartRecordingInput(dir / "input.txt", error)) << error;
+  ASSERT_TRUE(StartRecordingInput(dir / "input.txt", host::RunStart{1700000000123, 42}, error)) << error;
   BeginInputRead();
   EXPECT_TRUE(TakeWindowInput(Message{MessageType::kKeyDown, 38, 0}));  // pumped inside read 1
   EndInputRead();
@@ -34,7 +34,38 @@ TEST(InputRecording, EventsCarryTheReadThatFirstSeesThem) {
   FinishInputRecording();
   EXPECT_FALSE(IsInputRecordedOrReplayed());
   EXPECT_EQ(test::ReadFile(dir / "input.txt"),
-            "talvon input 1\n0 1 key-down 38\n1 2 key-up 38\n1 2 stick 1 -1\n1 3 end\n");
+            "talvon input 1\nseed 42\ndate 1700000000123\n0 1 key-down 38\n1 2 key-up 38\n1 2 stick 1 -1\n1 3 end\n");
+}
+
+// A replay starts from the seed and date its recording began with; one
+// recorded before they were written starts from the fixed ones.
+TEST(InputRecording, AReplayStartsFromTheRecordedSeedAndDate) {
+  const struct {
+    const char* file;
+    bool read;
+    host::RunStart start;
+  } cases[] = {
+      {"talvon input 1\nseed 42\ndate 1700000000123\n0 1 end\n", true, {1700000000123, 42}},
+      {"talvon input 1\n0 1 end\n", true, host::RunStart{}},
+      {"talvon input 1\nseed -1\n0 1 end\n", false, {}},
+      {"talvon input 1\nseed 4294967296\n", false, {}},
+      {"talvon input 1\n0 1 key-down 38\nseed 42\n", false, {}},  // only before the events
+  };
+  test::TempDir dir;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    dir.Write("input.txt", c.file);
+    host::RunStart start{1, 1};
+    std::string error;
+    ASSERT_EQ(StartReplayingInput(dir / "input.txt", true, start, error), c.read) << error;
+    if (!c.read) continue;
+    EXPECT_EQ(start.seed, c.start.seed);
+    EXPECT_EQ(start.date, c.start.date);
+  }
+  // Leaves no replay running for the tests after this one.
+  std::string error;
+  ASSERT_TRUE(StartRecordingInput(dir / "end.txt", host::RunStart{}, error)) << error;
+  FinishInputRecording();
 }
 
 }  // namespace

@@ -45,6 +45,7 @@ struct FrameClock {
   uint64_t frame_us = 0;  // when the last frame was shown
   unsigned reads = 0;  // the game's reads since the clock last moved
   uint64_t real_start_us = 0;
+  RunStart start;
 };
 FrameClock frames;
 
@@ -91,12 +92,25 @@ uint32_t GetGameTime() {
 
 void SetClock(ClockFunction clock) { current_clock = clock; }
 
-void UseFrameClock(FramePace pace) {
+void UseFrameClock(FramePace pace, const RunStart& start) {
   frames = FrameClock{};
   frames.on = true;
   frames.pace = pace;
+  frames.start = start;
   frames.real_start_us = RealMicroseconds();
 }
+
+double GetGameDate() {
+  if (!OnFrameClock()) {
+    timespec ts{};
+    clock_gettime(CLOCK_REALTIME, &ts);
+    return static_cast<double>(ts.tv_sec) * 1000 + static_cast<double>(ts.tv_nsec / 1000000);
+  }
+  GetGameTime();
+  return frames.start.date + static_cast<double>(frames.us / 1000);
+}
+
+const RunStart* FrameClockStart() { return frames.on ? &frames.start : nullptr; }
 
 bool WaitsForMessages() { return !frames.on || frames.pace != FramePace::kFast; }
 

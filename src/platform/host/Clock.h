@@ -28,8 +28,22 @@ enum class FramePace {
   kHeadless,  // never sleeps itself, but waits for a message take real time
   kFast,      // nothing waits for real time: the run is as fast as the machine
 };
-void UseFrameClock(FramePace pace);
+// What a run on the frame clock starts from besides its input, so that a
+// repeated run sees it again: the date the game's clock shows at the start
+// (milliseconds since 1970, UTC) and the seed of the scripts' Math.random.
+struct RunStart {
+  double date = 946684800000;  // 2000-01-01, for a recording that gives none
+  uint32_t seed = 0x2545F491;
+};
+void UseFrameClock(FramePace pace, const RunStart& start = RunStart{});
 void OnClockFrame();
+
+// Milliseconds since 1970 as the game's script sees the date: the real date,
+// or on the frame clock its start's date moved on with it (read as
+// GetGameTime reads).
+double GetGameDate();
+// The start of the frame clock's run; null while the clock is real.
+const RunStart* FrameClockStart();
 
 // False on the fast frame clock, where no message can come (the input is a
 // replay's, delivered at the game's reads): a wait for one is skipped.

@@ -1,0 +1,100 @@
+#include "script/ScriptSource.h"
+
+#include <cctype>
+#include <cerrno>
+#include <sys/stat.h>
+
+#include <cstring>
+#include <vector>
+
+#include <js/CompilationAndEvaluation.h>
+#include <js/Modules.h>
+#include <js/SourceText.h>
+#include <js/String.h>
+#include <mozilla/Utf8.h>
+
+#include "platform/host/GameFiles.h"
+#include "script/ScriptValues.h"
+
+namespace talvon {
+
+namespace {
+
+std::u16string WidenBytes(const std::string& bytes) {
+  std::u16string chars(bytes.size(), u'\0');
+  for (size_t i = 0; i < bytes.size(); ++i) chars[i] = static_cast<unsigned char>(bytes[i]);
+  return chars;
+}
+
+// compile(cx, options, source) with the text as UTF-8 or as 8-bit text.
+template <typename Compiled, typename Compile>
+Compiled* CompileText(JSContext* cx, const std::string& path, const std::string& bytes, Compile compile) {
+  JS::CompileOptions options(cx);
+  options.setFileAndLine(path.c_str(), 1);
+  if (IsUtf8Source(bytes)) {
+    JS::SourceText<mozilla::Utf8Unit> source;
+    if (!source.init(cx, bytes.data(), bytes.size(), JS::SourceOwnership::Borrowed)) return nullptr;
+    return compile(cx, options, source);
+  }
+  const std::u16string chars = WidenBytes(bytes);
+  JS::SourceText<char16_t> source;
+  if (!source.init(cx, chars.data(), chars.size(), JS::SourceOwnership::Borrowed)) return nullptr;
+  return compile(cx, options, source);
+}
+
+}  // namespace
+
+bool ReadScriptFile(const std::string& path, std::string& bytes, std::string& error) {
+  const host::FileDescriptor file = host::OpenForReading(path, host::Reach::kGameOnly);
+  struct stat info {};
+  if (!file || fstat(file.Get(), &info) != 0) {
+    error = "can't open " + path + ": " + std::strerror(errno);
+  } else if (!S_ISREG(info.st_mode)) {  // a pipe or device would block or never end
+    error = "can't open " + path + ": not a regular file";
+  } else if (static_cast<unsigned long long>(info.st_size) > kMaxScriptBytes) {
+    error = "can't open " + path + ": file too large";
+  } else {
+    std::vector<uint8_t> data;
+    if (host::ReadRegularFile(file, data, kMaxScriptBytes)) {
+      bytes.assign(data.begin(), data.end());
+    } else {
+      error = "can't read " + path;
+    }
+  }
+  return error.empty();
+}
+
+JSScript* CompileScriptText(JSContext* cx, const std::string& path, const std::string& bytes) {
+  return CompileText<JSScript>(cx, path, bytes, [](JSContext* cx, const JS::CompileOptions& options, auto& source) {
+    return JS::Compile(cx, options, source);
+  });
+}
+
+JSObject* CompileModuleText(JSContext* cx, const std::string& path, const std::string& bytes) {
+  return CompileText<JSObject>(cx, path, bytes, [](JSContext* cx, const JS::CompileOptions& options, auto& source) {
+    return JS::CompileModule(cx, options, source);
+  });
+}
+
+std::string ScriptFileKey(const std::string& path) {
+  std::string key = path;
+  for (char& c : key) c = c == '\\' ? '/' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return key;
+}
+
+bool SourceTextToValue(JSContext* cx, const std::string& bytes, JS::MutableHandleValue out) {
+  size_t skip = 0;
+  JSString* string = nullptr;
+  if (IsUtf8Source(bytes)) {
+    if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) skip = 3;  // the byte-order mark is no character
+    string = JS_NewStringCopyUTF8N(cx, JS::UTF8Chars(bytes.data() + skip, bytes.size() - skip));
+  } else {
+    const std::u16string chars = WidenBytes(bytes);
+    string = JS_NewUCStringCopyN(cx, chars.data(), chars.size());
+  }
+  if (!string) return false;
+  out.setString(string);
+  return true;
+}
+
+}  // namespace talvon
