@@ -18,7 +18,7 @@
 #include "script/ScriptJobs.h"
 #include "script/ScriptMemoryGuard.h"
 #include "script/ScriptWatchdog.h"
-#include "shell/MessagePump.h"
+#include "platform/MessagePump.h"
 
 namespace talvon {
 
