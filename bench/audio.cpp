@@ -16,12 +16,13 @@
 
 #include "../tests/support/AudioWriter.h"
 #include "../tests/support/TempDir.h"
+#include "script/ScriptContext.h"
 #include "engine/GameEngine.h"
 #include "platform/Audio.h"
 #include "platform/Music.h"
 #include "platform/host/FileSystem.h"
 #include "platform/host/Window.h"
-#include "shell/MessagePump.h"
+#include "platform/MessagePump.h"
 #include "shell/Shell.h"
 
 namespace talvon {
@@ -94,7 +95,8 @@ std::vector<double> PlaySoundLatencies() {
   std::vector<double> latencies;
   {
     Shell shell;
-    GameEngine engine(shell);
+    ScriptHost scripts;
+    GameEngine engine(shell.GetSystemPaths(), scripts);
     Mix_SetPostMix(&Listen, nullptr);
     for (int i = 0; i < kLatencyRuns; ++i) {
       SDL_Delay(static_cast<Uint32>(50 + std::rand() % 30));

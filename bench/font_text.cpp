@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "platform/VideoDriver.h"
-#include "resources/ByteReader.h"
+#include "platform/host/ByteReader.h"
 #include "resources/Font.h"
 #include "support/SoftwareVideo.h"
 #include "support/Table.h"
@@ -103,7 +103,7 @@ void BenchDrawText(const std::vector<uint8_t>& file) {
 int main() {
   using namespace talvon;
   std::vector<uint8_t> file;
-  if (!ReadWholeFile(TALVON_DIST "/system/system.rfn", file)) {
+  if (!host::ReadWholeFile(TALVON_DIST "/system/system.rfn", file)) {
     std::fprintf(stderr, "cannot read %s\n", TALVON_DIST "/system/system.rfn");
     return 1;
   }

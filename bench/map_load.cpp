@@ -71,7 +71,7 @@ int Run() {
   test::TempDir dir;
   const std::string path = WriteMap(dir, "town.rmp", 0.05);
   std::vector<uint8_t> bytes;
-  ReadWholeFile(path, bytes);
+  host::ReadWholeFile(path, bytes);
   std::printf("map file: %zu bytes\n", bytes.size());
 
   Map loaded;
@@ -79,10 +79,10 @@ int Run() {
       {
       [&] {
         std::vector<uint8_t> data;
-        ReadWholeFile(path, data);
+        host::ReadWholeFile(path, data);
       },
       [&] {
-        ByteReader reader(bytes);
+        host::ByteReader reader(bytes);
         MapFile map;
         map.Read(reader);
       },

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "script/ScriptContext.h"
 #include "engine/MapEngine.h"
 #include "engine/Party.h"
 #include "platform/host/FileSystem.h"
@@ -89,7 +90,8 @@ int Run() {
     SpritesetCache spritesets;
     Party party(spritesets);
     const GameBehaviour behaviour;
-    MapEngine map_engine(engine, spritesets, party, engine, behaviour);
+    ScriptHost scripts;
+    MapEngine map_engine(engine, spritesets, party, scripts, engine, behaviour);
     map_engine.ChangeMap("town.rmp");
     map_engine.SetColorMask(RGBA{0, 0, 60, 80}, 0);
     map_engine.RenderMap();  // applies nothing yet: the mask steps with the frames

@@ -9,6 +9,7 @@
 // Needs build/dist/system/video/software.so (the software_driver target).
 #include <cstdio>
 
+#include "script/ScriptContext.h"
 #include "engine/Collision.h"
 #include "engine/MapEngine.h"
 #include "engine/Party.h"
@@ -58,7 +59,8 @@ int Run() {
     SpritesetCache spritesets;
     Party party(spritesets);
     const GameBehaviour behaviour;
-    MapEngine map_engine(engine, spritesets, party, engine, behaviour);
+    ScriptHost scripts;
+    MapEngine map_engine(engine, spritesets, party, scripts, engine, behaviour);
     for (int i = 0; i < 3; ++i) party.AddCharacter("hero.rss");
     map_engine.ChangeMap("meadow.rmp");
     const Party::ObstructionTest collide = [&](const Spriteset& spriteset, int x, int y, int layer) {

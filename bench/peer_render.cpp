@@ -21,7 +21,7 @@
 
 #include "platform/Screen.h"
 #include "platform/VideoDriver.h"
-#include "shell/Directories.h"
+#include "platform/Directories.h"
 #include "support/Process.h"
 #include "support/Table.h"
 #include "support/TempDir.h"

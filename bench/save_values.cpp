@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "resources/ConfigFile.h"
+#include "platform/ConfigFile.h"
 #include "support/Table.h"
 #include "support/Timing.h"
 

@@ -79,7 +79,7 @@ void Exercise(talvon::Map& map, const uint8_t* data, size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  talvon::ByteReader reader(data, size);
+  talvon::host::ByteReader reader(data, size);
   talvon::MapFile file;
   if (!file.Read(reader)) {
     Require(IsEmpty(file));

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "FuzzSupport.h"
-#include "resources/ConfigFile.h"
+#include "platform/ConfigFile.h"
 
 namespace {
 

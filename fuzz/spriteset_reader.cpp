@@ -44,7 +44,7 @@ void Exercise(const talvon::Spriteset& spriteset) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  talvon::ByteReader reader(data, size);
+  talvon::host::ByteReader reader(data, size);
   talvon::SpritesetFile file;
   if (!file.Read(reader)) {
     Require(IsEmpty(file));

@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "FuzzSupport.h"
-#include "resources/ByteReader.h"
+#include "platform/host/ByteReader.h"
 #include "resources/MapFile.h"
-#include "resources/PngWriter.h"
+#include "platform/PngWriter.h"
 #include "tests/support/LandTileset.h"
 #include "tools/talvon-tool/EngineWriters.h"
 #include "tools/talvon-tool/MapBuilder.h"
@@ -59,7 +59,7 @@ void Convert(const std::string& path, bool json) {
   const talvon::tool::MapContents map =
       talvon::tool::BuildMap(json ? talvon::tool::ReadTiledJson(path) : talvon::tool::ReadTmx(path), path, report);
   const std::vector<uint8_t> bytes = talvon::tool::EncodeMap(map);
-  talvon::ByteReader reader(bytes);
+  talvon::host::ByteReader reader(bytes);
   talvon::MapFile file;
   Require(file.Read(reader) && file.GetTileset().GetTileCount() == static_cast<int>(map.tiles.size()));
   Require(file.GetTileset().GetTileWidth() == map.tile_width && file.GetTileset().GetTileHeight() == map.tile_height);

@@ -43,7 +43,7 @@ void UseFakeDriver() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using talvon::fuzz::Require;
-  talvon::ByteReader reader(data, size);
+  talvon::host::ByteReader reader(data, size);
   talvon::WindowStyle parsed;
   if (!parsed.Read(reader)) {
     // A failure leaves the parts as they were: empty here.

@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "platform/Screen.h"
-#include "shell/Directories.h"
+#include "platform/Directories.h"
 
 namespace talvon::bench {
 

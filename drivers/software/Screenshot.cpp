@@ -10,7 +10,7 @@
 #include <filesystem>
 
 #include "platform/host/Terminal.h"
-#include "resources/PngWriter.h"
+#include "platform/PngWriter.h"
 
 namespace talvon {
 namespace {

@@ -34,7 +34,7 @@
 #include "WindowSurfacePresenter.h"
 #include "platform/host/Places.h"
 #include "platform/host/Terminal.h"
-#include "resources/ConfigFile.h"
+#include "platform/ConfigFile.h"
 
 namespace talvon {
 namespace {

@@ -1,6 +1,6 @@
 #include "engine/GameBehaviour.h"
 
-#include "resources/ConfigFile.h"
+#include "platform/ConfigFile.h"
 
 namespace talvon {
 

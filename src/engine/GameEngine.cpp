@@ -13,15 +13,13 @@
 #include "platform/host/GameFiles.h"
 #include "platform/host/Terminal.h"
 #include "platform/host/Window.h"
-#include "resources/ConfigFile.h"
+#include "platform/ConfigFile.h"
 #include "resources/FlicPlayer.h"
 #include "resources/Image32.h"
 #include "resources/SystemObjects.h"
-#include "script/ScriptContext.h"
-#include "shell/CommandLine.h"
-#include "shell/Directories.h"
-#include "shell/MessagePump.h"
-#include "shell/Shell.h"
+#include "platform/RunOptions.h"
+#include "platform/Directories.h"
+#include "platform/MessagePump.h"
 
 namespace talvon {
 namespace {
@@ -36,7 +34,7 @@ void DestroyImage(ImageHandle& image) {
 
 }  // namespace
 
-GameEngine::GameEngine(const Shell& shell) : shell_(shell) {}
+GameEngine::GameEngine(const SystemPaths& system, ScriptMaker& scripts) : system_(system), scripts_(scripts) {}
 
 GameEngine::~GameEngine() = default;
 
@@ -89,12 +87,12 @@ bool GameEngine::StartGame() {
     return false;
   }
   SwitchResolution(width, height);
-  font_.Load(shell_.GetFontPath());
-  window_style_.Load(shell_.GetWindowStylePath());
-  arrow_ = LoadImageHandle(shell_.GetArrowPath());
-  up_arrow_ = LoadImageHandle(shell_.GetUpArrowPath());
-  down_arrow_ = LoadImageHandle(shell_.GetDownArrowPath());
-  game_script_ = ScriptContext::Create();
+  font_.Load(system_.font);
+  window_style_.Load(system_.window_style);
+  arrow_ = LoadImageHandle(system_.arrow);
+  up_arrow_ = LoadImageHandle(system_.up_arrow);
+  down_arrow_ = LoadImageHandle(system_.down_arrow);
+  game_script_ = scripts_.MakeScript();
   if (game_script_->LoadScript(GamePath("scripts", script))) return true;
   game_script_.reset();
   // A top level that called Exit or ExitMessage stopped itself: that is the
@@ -118,7 +116,7 @@ void GameEngine::EndGame() {
 // True when the game ended as it chose. A message stays to be shown even
 // when a map played on after it.
 bool GameEngine::ShowExitMessage() {
-  font_.Load(shell_.GetFontPath());
+  font_.Load(system_.font);
   const bool with_message = !exit_message_.empty();
   if (with_message) {
     host::PrintForTerminal(stderr, exit_message_ + "\n");
@@ -132,7 +130,7 @@ bool GameEngine::ShowExitMessage() {
 
 // With --debug a script error keeps its stack on screen below the message.
 std::string GameEngine::ExitScreenText() const {
-  const ScriptFailure* failure = LastScriptFailure();
+  const ScriptFailure* failure = scripts_.LastFailure();
   const bool failed_here = failure && failure->text == exit_message_ && !failure->stack.empty();
   return CurrentRunOptions().debug && failed_here ? exit_message_ + "\n" + failure->stack : exit_message_;
 }

@@ -18,16 +18,15 @@
 #include "platform/Sound.h"
 #include "resources/Font.h"
 #include "resources/SpritesetCache.h"
+#include "resources/SystemObjects.h"
 #include "resources/WindowStyle.h"
-#include "script/ScriptContext.h"
+#include "engine/GameScript.h"
 
 namespace talvon {
 
-class Shell;
-
 class GameEngine : public EngineInterface, public EngineAdditions, private GameEnding {
  public:
-  explicit GameEngine(const Shell& shell);
+  GameEngine(const SystemPaths& system, ScriptMaker& scripts);
   ~GameEngine();
   GameEngine(const GameEngine&) = delete;
   GameEngine& operator=(const GameEngine&) = delete;
@@ -88,7 +87,8 @@ class GameEngine : public EngineInterface, public EngineAdditions, private GameE
   static void WriteOpenFiles();
   static void WriteDueFiles();
 
-  const Shell& shell_;
+  const SystemPaths& system_;
+  ScriptMaker& scripts_;
   SpritesetCache spriteset_cache_;
   ImageHandle arrow_ = nullptr;
   ImageHandle up_arrow_ = nullptr;
@@ -98,7 +98,7 @@ class GameEngine : public EngineInterface, public EngineAdditions, private GameE
   bool exit_requested_ = false;
   std::string exit_message_;  // held whole, however long
   bool own_exit_message_ = false;  // the game's script gave it
-  ScriptContextPtr game_script_;
+  GameScriptPtr game_script_;
   std::unique_ptr<Music> music_;
   // PlaySound fills the four slots in turn, releasing the sound it replaces.
   int next_sound_ = 0;
@@ -110,7 +110,7 @@ class GameEngine : public EngineInterface, public EngineAdditions, private GameE
   GameBehaviour behaviour_;
   // The map state: the party and the map engine, which places and moves it.
   Party party_{spriteset_cache_};
-  talvon::MapEngine map_engine_{*this, spriteset_cache_, party_, *this, behaviour_};
+  talvon::MapEngine map_engine_{*this, spriteset_cache_, party_, scripts_, *this, behaviour_};
 };
 
 }  // namespace talvon

@@ -55,10 +55,11 @@ int64_t CellOf(int64_t coordinate, int64_t size) {
 
 }  // namespace
 
-MapEngine::MapEngine(EngineInterface& engine, SpritesetCache& spritesets, Party& party, GameEnding& ending,
-                     const GameBehaviour& behaviour)
+MapEngine::MapEngine(EngineInterface& engine, SpritesetCache& spritesets, Party& party, ScriptMaker& scripts,
+                     GameEnding& ending, const GameBehaviour& behaviour)
     : engine_(engine),
       party_(party),
+      scripts_(scripts),
       ending_(ending),
       behaviour_(behaviour),
       objects_(spritesets),
@@ -152,9 +153,8 @@ bool MapEngine::LoadMapScript(const std::string& map_name, uint64_t change) {
   map_script_.reset();  // one left by a change cut short belongs to no map now
   const std::string script = map_.GetScript();
   if (script.empty()) return true;
-  map_script_ = ScriptContext::Create();
-  ScriptContext& context = *map_script_;
-  const bool loaded = context.LoadScript(GamePath("scripts", script));
+  map_script_ = scripts_.MakeScript();
+  const bool loaded = map_script_->LoadScript(GamePath("scripts", script));
   if (Superseded(change)) return false;  // its top level changed the map
   if (!loaded) {
     map_script_.reset();
@@ -166,7 +166,7 @@ bool MapEngine::LoadMapScript(const std::string& map_name, uint64_t change) {
   return false;
 }
 
-void MapEngine::Run(ScriptContext* game_script) {
+void MapEngine::Run(GameScript* game_script) {
   if (running_ || !ending_.Resume()) return;
   if (!loaded_) {
     // A ChangeMap that failed has said why; "no map" would hide it.

@@ -18,7 +18,7 @@
 #include "engine/Party.h"
 #include "resources/Map.h"
 #include "resources/SpritesetCache.h"
-#include "script/ScriptContext.h"
+#include "engine/GameScript.h"
 
 namespace talvon {
 
@@ -29,7 +29,7 @@ class MapEngine {
   // when the loop starts and when a map is entered outside it, and ends the
   // game on Escape. `behaviour` (the game's catch_up_frames and
   // edges_block) is read as the loop runs.
-  MapEngine(EngineInterface& engine, SpritesetCache& spritesets, Party& party, GameEnding& ending,
+  MapEngine(EngineInterface& engine, SpritesetCache& spritesets, Party& party, ScriptMaker& scripts, GameEnding& ending,
             const GameBehaviour& behaviour);
   ~MapEngine();
   MapEngine(const MapEngine&) = delete;
@@ -43,7 +43,7 @@ class MapEngine {
   // call into `game_script`. Called again while the loop runs (from a hook
   // or a map script), it returns at once and the running loop goes on; so
   // does a game ending with its script's own message.
-  void Run(ScriptContext* game_script);
+  void Run(GameScript* game_script);
   // Leaves the current map and enters "maps/<name>"; an empty name only
   // leaves. A change made by the scripts it calls (LeaveMap, the new map's
   // top level, EnterMap) takes over from this one.
@@ -88,6 +88,7 @@ class MapEngine {
 
   EngineInterface& engine_;
   Party& party_;
+  ScriptMaker& scripts_;
   GameEnding& ending_;
   const GameBehaviour& behaviour_;
   Map map_;
@@ -96,8 +97,8 @@ class MapEngine {
   ColorMask mask_;
   FrameHooks hooks_;
   FrameHooks render_hooks_;  // every one with interval 1
-  ScriptContextPtr map_script_;
-  ScriptContext* game_script_ = nullptr;  // while the loop runs
+  GameScriptPtr map_script_;
+  GameScript* game_script_ = nullptr;  // while the loop runs
 
   bool loaded_ = false;
   uint64_t changes_ = 0;  // map changes begun; tells a change that a script made another

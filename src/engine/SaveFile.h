@@ -9,7 +9,7 @@
 #include <string>
 
 #include "platform/host/GameFiles.h"
-#include "resources/ConfigFile.h"
+#include "platform/ConfigFile.h"
 
 namespace talvon {
 

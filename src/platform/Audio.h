@@ -2,7 +2,7 @@
 // path. Effects (Sound.h) and music (Music.h) play through it.
 #pragma once
 
-#include "shell/EngineSettings.h"
+#include "platform/EngineSettings.h"
 
 namespace talvon {
 

@@ -6,7 +6,7 @@
 #include "platform/Screen.h"
 #include "platform/VideoDriver.h"
 #include "platform/host/Terminal.h"
-#include "resources/PngWriter.h"
+#include "platform/PngWriter.h"
 
 namespace talvon {
 namespace {

@@ -15,7 +15,7 @@
 #include "platform/host/Places.h"
 #include "platform/host/Terminal.h"
 #include "platform/host/Window.h"
-#include "shell/MessagePump.h"
+#include "platform/MessagePump.h"
 
 namespace talvon {
 namespace {

@@ -5,7 +5,7 @@
 // east buttons arrive as Enter and Escape (host/Window.h).
 #pragma once
 
-#include "shell/EngineSettings.h"
+#include "platform/EngineSettings.h"
 
 namespace talvon {
 

@@ -12,7 +12,7 @@
 #include "platform/VideoDriver.h"
 #include "platform/host/Clock.h"
 #include "platform/host/KeyMap.h"
-#include "shell/MessagePump.h"
+#include "platform/MessagePump.h"
 
 namespace talvon {
 namespace {

@@ -12,8 +12,8 @@
 #include "platform/MidiFile.h"
 #include "platform/host/FileSystem.h"
 #include "platform/host/Window.h"
-#include "resources/ByteReader.h"
-#include "shell/MessagePump.h"
+#include "platform/host/ByteReader.h"
+#include "platform/MessagePump.h"
 
 namespace talvon {
 namespace {
@@ -76,11 +76,11 @@ Mix_Music* OpenStream(const std::string& path, Mix_MusicType type) {
 Mix_Music* LoadOfKind(MusicKind kind, const std::string& path, std::vector<uint8_t>& bytes, uint32_t& length_ms) {
   switch (kind) {
     case MusicKind::kMidi:
-      if (open_midi || !ReadWholeFile(path, bytes, kMaxMidiFileBytes) || !ReadMidiLength(bytes, length_ms))
+      if (open_midi || !host::ReadWholeFile(path, bytes, kMaxMidiFileBytes) || !ReadMidiLength(bytes, length_ms))
         return nullptr;
       return LoadFromMemory(bytes, MUS_MID);
     case MusicKind::kModule:
-      return ReadWholeFile(path, bytes, kMaxModuleFileBytes) ? LoadFromMemory(bytes, MUS_MOD) : nullptr;
+      return host::ReadWholeFile(path, bytes, kMaxModuleFileBytes) ? LoadFromMemory(bytes, MUS_MOD) : nullptr;
     case MusicKind::kWavStream:
       return OpenStream(path, MUS_WAV);
     case MusicKind::kStream:

@@ -9,7 +9,7 @@
 #include "platform/VideoDriver.h"
 #include "platform/host/Clock.h"
 #include "platform/host/Library.h"
-#include "shell/MessagePump.h"
+#include "platform/MessagePump.h"
 
 namespace talvon {
 

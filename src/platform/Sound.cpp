@@ -7,7 +7,7 @@
 
 #include "platform/AudioFile.h"
 #include "platform/host/FileSystem.h"
-#include "resources/ByteReader.h"
+#include "platform/host/ByteReader.h"
 
 namespace talvon {
 namespace {
@@ -96,7 +96,7 @@ std::unique_ptr<Sound> Sound::Load(const std::string& path) {
   const bool wav = host::EndsWithIgnoringCase(path, ".wav");
   if (!wav && !host::EndsWithIgnoringCase(path, ".raw")) return nullptr;
   std::vector<uint8_t> file;
-  if (!ReadWholeFile(path, file, kMaxSoundFileBytes) || file.empty()) return nullptr;
+  if (!host::ReadWholeFile(path, file, kMaxSoundFileBytes) || file.empty()) return nullptr;
   std::vector<uint8_t> samples;
   if (!(wav ? DecodeWav(file, samples) : DecodeRaw(file, samples))) return nullptr;
   std::unique_ptr<Sound> sound(new Sound(std::move(samples)));

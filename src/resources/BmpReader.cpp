@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "resources/ByteReader.h"
+#include "platform/host/ByteReader.h"
 #include "resources/ImageReaders.h"
 
 namespace talvon {
@@ -37,7 +37,7 @@ struct BmpHeader {
   uint32_t compression = kNoCompression;
 };
 
-bool ReadHeader(ByteReader& in, BmpHeader& h) {
+bool ReadHeader(host::ByteReader& in, BmpHeader& h) {
   uint8_t b, m;
   if (!in.ReadU8(b) || !in.ReadU8(m) || b != 'B' || m != 'M') return false;
   if (!in.ReadU32(h.file_size) || !in.Skip(4) || !in.ReadU32(h.data_offset) || !in.ReadU32(h.header_size)) {
@@ -125,7 +125,7 @@ bool ReadMasks(const uint8_t* data, size_t size, const BmpHeader& h, PixelMasks&
     return true;
   }
   const bool alpha = h.header_size >= kAlphaMaskMinHeaderSize || h.compression == kAlphaBitFields;
-  ByteReader in(data, size);
+  host::ByteReader in(data, size);
   masks.alpha = 0;
   return in.Seek(kMasksOffset) && in.ReadU32(masks.red) && in.ReadU32(masks.green) && in.ReadU32(masks.blue) &&
          (!alpha || in.ReadU32(masks.alpha));
@@ -247,7 +247,7 @@ bool ReadUncompressed(const uint8_t* data, size_t size, const BmpHeader& h, cons
 // is cut there. Decoding ends at end of bitmap, past the top row, or once
 // the top row is filled; a delta out of the image or data ending first fail.
 template <typename Put>
-bool WalkRle(ByteReader in, bool nibbles, size_t width, size_t height, Put put) {
+bool WalkRle(host::ByteReader in, bool nibbles, size_t width, size_t height, Put put) {
   size_t x = 0, y = 0;
   while (y < height && !(y + 1 == height && x == width)) {
     uint8_t count, value;
@@ -289,7 +289,7 @@ bool ReadRle(const uint8_t* data, size_t size, const BmpHeader& h, const RGBA (&
              std::vector<RGBA>& pixels) {
   const size_t end = std::min<size_t>(h.file_size, size);
   if (h.top_down || h.data_offset >= end) return false;
-  const ByteReader in(data + h.data_offset, end - h.data_offset);
+  const host::ByteReader in(data + h.data_offset, end - h.data_offset);
   const bool nibbles = h.compression == kRle4;
   const size_t width = static_cast<size_t>(h.width);
   const size_t height = static_cast<size_t>(h.height);
@@ -303,7 +303,7 @@ bool ReadRle(const uint8_t* data, size_t size, const BmpHeader& h, const RGBA (&
 }  // namespace
 
 bool ReadBmp(const uint8_t* data, size_t size, Image32& image) {
-  ByteReader in(data, size);
+  host::ByteReader in(data, size);
   BmpHeader h;
   if (!ReadHeader(in, h) || !IsAcceptedImageSize(h.width, h.height)) return false;
 

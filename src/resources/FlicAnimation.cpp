@@ -5,7 +5,7 @@
 #include <cstring>
 #include <utility>
 
-#include "resources/ByteReader.h"
+#include "platform/host/ByteReader.h"
 #include "resources/Image32.h"
 
 namespace talvon {
@@ -74,7 +74,7 @@ class Canvas {
   int height_;
 };
 
-bool ReadS8(ByteReader& in, int& out) {
+bool ReadS8(host::ByteReader& in, int& out) {
   uint8_t byte;
   if (!in.ReadU8(byte)) return false;
   out = static_cast<int8_t>(byte);
@@ -83,7 +83,7 @@ bool ReadS8(ByteReader& in, int& out) {
 
 // Packets of colours: a count of entries to skip, then colours to store.
 // Six-bit components are scaled by 4 (kept in 8 bits) through `shift`.
-void DecodePalette(ByteReader& in, FlicAnimation::Palette& palette, int shift) {
+void DecodePalette(host::ByteReader& in, FlicAnimation::Palette& palette, int shift) {
   uint16_t packets;
   if (!in.ReadU16(packets)) return;
   int index = 0;
@@ -104,7 +104,7 @@ void DecodePalette(ByteReader& in, FlicAnimation::Palette& palette, int shift) {
 }
 
 // The packets of one line of a word-oriented delta: runs of pixel pairs.
-bool DecodeWordPackets(ByteReader& in, Canvas& canvas, int y, int packets) {
+bool DecodeWordPackets(host::ByteReader& in, Canvas& canvas, int y, int packets) {
   int x = 0;
   for (int p = 0; p < packets; ++p) {
     uint8_t skip;
@@ -123,7 +123,7 @@ bool DecodeWordPackets(ByteReader& in, Canvas& canvas, int y, int packets) {
 
 // Lines that carry data, each led by words that skip lines or set the last
 // pixel of the line, up to the word that is its packet count.
-void DecodeWordDelta(ByteReader& in, Canvas& canvas) {
+void DecodeWordDelta(host::ByteReader& in, Canvas& canvas) {
   uint16_t lines;
   if (!in.ReadU16(lines)) return;
   int y = 0;
@@ -144,7 +144,7 @@ void DecodeWordDelta(ByteReader& in, Canvas& canvas) {
 }
 
 // Puts `width` bytes on line y from x on: one byte repeated, or that many copied.
-bool PutRun(ByteReader& in, Canvas& canvas, int x, int y, int width, bool repeat) {
+bool PutRun(host::ByteReader& in, Canvas& canvas, int x, int y, int width, bool repeat) {
   const uint8_t* bytes = in.Take(repeat ? 1 : width);
   if (!bytes) return false;
   if (repeat) {
@@ -157,7 +157,7 @@ bool PutRun(ByteReader& in, Canvas& canvas, int x, int y, int width, bool repeat
 
 // Lines from a first one, each a count of packets that skip pixels and put a
 // run: a positive size copies, a negative one repeats.
-void DecodeByteDelta(ByteReader& in, Canvas& canvas) {
+void DecodeByteDelta(host::ByteReader& in, Canvas& canvas) {
   uint16_t first, lines;
   if (!in.ReadU16(first) || !in.ReadU16(lines)) return;
   for (int y = first; y < first + lines && y < canvas.Height(); ++y) {
@@ -177,7 +177,7 @@ void DecodeByteDelta(ByteReader& in, Canvas& canvas) {
 
 // Every line as runs up to its width: a negative size copies, a positive one
 // repeats (the other way round from a delta).
-void DecodeByteRun(ByteReader& in, Canvas& canvas) {
+void DecodeByteRun(host::ByteReader& in, Canvas& canvas) {
   for (int y = 0; y < canvas.Height(); ++y) {
     if (!in.Skip(1)) return;  // the packet count: the runs themselves fill the line
     for (int x = 0; x < canvas.Width();) {
@@ -191,7 +191,7 @@ void DecodeByteRun(ByteReader& in, Canvas& canvas) {
 }  // namespace
 
 FlicAnimation::FlicAnimation(const std::string& path) {
-  if (ReadWholeFile(path, file_, kMaxFileBytes)) open_ = ReadHeader();
+  if (host::ReadWholeFile(path, file_, kMaxFileBytes)) open_ = ReadHeader();
 }
 
 FlicAnimation::FlicAnimation(std::vector<uint8_t> file) : file_(std::move(file)) {
@@ -199,7 +199,7 @@ FlicAnimation::FlicAnimation(std::vector<uint8_t> file) : file_(std::move(file))
 }
 
 bool FlicAnimation::ReadHeader() {
-  ByteReader in(file_);
+  host::ByteReader in(file_);
   uint16_t type, frames, width, height, depth;
   uint32_t speed, first, second;
   if (file_.size() < kFileHeaderSize || !in.Skip(4) || !in.ReadU16(type) || !in.ReadU16(frames) ||
@@ -237,7 +237,7 @@ bool FlicAnimation::ReadFrame(RGBA* pixels) {
 }
 
 bool FlicAnimation::DecodeNextFrame() {
-  ByteReader in(file_);
+  host::ByteReader in(file_);
   uint32_t size;
   uint16_t chunks;
   if (!in.Seek(next_frame_) || !in.ReadU32(size) || !in.Skip(2) || !in.ReadU16(chunks) || !in.Skip(8) ||
@@ -252,25 +252,25 @@ bool FlicAnimation::DecodeNextFrame() {
   }
   // A frame that runs past the end of the file is decoded as far as it goes.
   const size_t length = std::min<size_t>(size - kFrameHeaderSize, in.Remaining());
-  ByteReader frame(in.Take(length), length);
+  host::ByteReader frame(in.Take(length), length);
   DecodeChunks(frame, chunks);
   return true;
 }
 
-void FlicAnimation::DecodeChunks(ByteReader& frame, int chunk_count) {
+void FlicAnimation::DecodeChunks(host::ByteReader& frame, int chunk_count) {
   for (int i = 0; i < chunk_count; ++i) {
     const size_t start = frame.Position();
     uint32_t size;
     uint16_t type;
     if (!frame.ReadU32(size) || !frame.ReadU16(type) || size < kChunkHeaderSize) return;
     const size_t length = std::min<size_t>(size - kChunkHeaderSize, frame.Remaining());
-    ByteReader data(frame.Take(length), length);
+    host::ByteReader data(frame.Take(length), length);
     DecodeChunk(type, data);
     if (!frame.Seek(start + size)) return;
   }
 }
 
-void FlicAnimation::DecodeChunk(int type, ByteReader& data) {
+void FlicAnimation::DecodeChunk(int type, host::ByteReader& data) {
   Canvas canvas(picture_, width_, height_);
   switch (type) {
     case kPalette8: DecodePalette(data, palette_, 0); break;

@@ -20,7 +20,9 @@
 
 namespace talvon {
 
+namespace host {
 class ByteReader;
+}
 
 class FlicAnimation {
  public:
@@ -59,8 +61,8 @@ class FlicAnimation {
  private:
   bool ReadHeader();
   bool DecodeNextFrame();
-  void DecodeChunks(ByteReader& frame, int chunk_count);
-  void DecodeChunk(int type, ByteReader& data);
+  void DecodeChunks(host::ByteReader& frame, int chunk_count);
+  void DecodeChunk(int type, host::ByteReader& data);
   void Convert(RGBA* pixels) const;
 
   std::vector<uint8_t> file_;

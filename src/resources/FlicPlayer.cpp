@@ -9,7 +9,7 @@
 #include "platform/VideoDriver.h"
 #include "platform/host/Clock.h"
 #include "resources/FlicAnimation.h"
-#include "shell/MessagePump.h"
+#include "platform/MessagePump.h"
 
 namespace talvon {
 namespace {

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "platform/VideoDriver.h"
-#include "resources/ByteReader.h"
+#include "platform/host/ByteReader.h"
 #include "resources/CodePage.h"
 #include "resources/RfnFile.h"
 #include "resources/Unicode.h"
@@ -84,7 +84,7 @@ void GlyphImages::Clear() {
 
 bool Font::Load(const std::string& path) {
   std::vector<uint8_t> data;
-  return ReadWholeFile(path, data, kMaxFontFileBytes) && Read(data.data(), data.size());
+  return host::ReadWholeFile(path, data, kMaxFontFileBytes) && Read(data.data(), data.size());
 }
 
 bool Font::Read(const uint8_t* data, size_t size) {

@@ -5,7 +5,7 @@
 
 #include "platform/VideoDriver.h"
 #include "platform/host/FileSystem.h"
-#include "resources/ByteReader.h"
+#include "platform/host/ByteReader.h"
 #include "resources/ImageReaders.h"
 
 namespace talvon {
@@ -76,7 +76,7 @@ bool Image32::Load(const std::string& path) {
   const ImageFormat format = FormatForPath(path);
   std::vector<uint8_t> data;
   // The readers assign only on success, so a failure leaves the image as it was.
-  return format.read && ReadWholeFile(path, data, format.max_file_bytes) &&
+  return format.read && host::ReadWholeFile(path, data, format.max_file_bytes) &&
          format.read(data.data(), data.size(), *this);
 }
 

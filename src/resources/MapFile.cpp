@@ -29,10 +29,10 @@ struct MapHeader {
 };
 
 // The fields are packed: the entity count lies at offset 9.
-bool ReadHeader(ByteReader& reader, MapHeader& header) {
+bool ReadHeader(host::ByteReader& reader, MapHeader& header) {
   const uint8_t* bytes = reader.Take(kHeaderSize);
   if (!bytes || std::memcmp(bytes, ".rmp", 4) != 0) return false;
-  ByteReader fields(bytes, kHeaderSize);
+  host::ByteReader fields(bytes, kHeaderSize);
   uint16_t version = 0, string_count = 0;
   fields.Seek(4);
   fields.ReadU16(version);
@@ -48,11 +48,11 @@ bool ReadHeader(ByteReader& reader, MapHeader& header) {
   return version == 1 && string_count == 3;
 }
 
-bool ReadLayer(ByteReader& reader, MapLayer& layer) {
+bool ReadLayer(host::ByteReader& reader, MapLayer& layer) {
   const uint8_t* header = reader.Take(kLayerHeaderSize);
   std::string name;
   if (!header || !reader.ReadString16(name)) return false;
-  ByteReader fields(header, kLayerHeaderSize);
+  host::ByteReader fields(header, kLayerHeaderSize);
   uint16_t width = 0, height = 0;
   fields.ReadU16(width);
   fields.ReadU16(height);
@@ -68,7 +68,7 @@ bool ReadLayer(ByteReader& reader, MapLayer& layer) {
   return layer.Assign(width, height, std::move(cells));
 }
 
-bool ReadWarp(ByteReader& reader, WarpEntity& warp) {
+bool ReadWarp(host::ByteReader& reader, WarpEntity& warp) {
   int16_t values[3] = {};
   uint16_t fade = 0;
   if (!reader.ReadString16(warp.destination_map) || !reader.ReadI16(values[0]) || !reader.ReadI16(values[1]) ||
@@ -80,7 +80,7 @@ bool ReadWarp(ByteReader& reader, WarpEntity& warp) {
   return true;
 }
 
-bool ReadPerson(ByteReader& reader, PersonEntity& person) {
+bool ReadPerson(host::ByteReader& reader, PersonEntity& person) {
   uint8_t bytes[4] = {};
   uint16_t words[2] = {};
   if (!reader.ReadString16(person.spriteset) || !reader.ReadBytes(bytes, 3) || !reader.ReadU16(words[0]) ||
@@ -96,9 +96,9 @@ bool ReadPerson(ByteReader& reader, PersonEntity& person) {
   return true;
 }
 
-bool ReadTrigger(ByteReader& reader, TriggerEntity& trigger) { return reader.ReadString16(trigger.function); }
+bool ReadTrigger(host::ByteReader& reader, TriggerEntity& trigger) { return reader.ReadString16(trigger.function); }
 
-bool ReadDoodad(ByteReader& reader, DoodadEntity& doodad) {
+bool ReadDoodad(host::ByteReader& reader, DoodadEntity& doodad) {
   uint8_t obstructive = 0, activation = 0;
   if (!reader.ReadString16(doodad.spriteset) || !reader.ReadString16(doodad.function) ||
       !reader.ReadU8(obstructive) || !reader.ReadU8(activation) || !reader.Skip(14)) {
@@ -110,16 +110,16 @@ bool ReadDoodad(ByteReader& reader, DoodadEntity& doodad) {
 }
 
 template <typename Entity>
-MapEntityPtr ReadRecord(ByteReader& reader, bool (*read)(ByteReader&, Entity&)) {
+MapEntityPtr ReadRecord(host::ByteReader& reader, bool (*read)(host::ByteReader&, Entity&)) {
   MapEntityPtr entity(new Entity);
   return read(reader, static_cast<Entity&>(*entity)) ? std::move(entity) : nullptr;
 }
 
 // Reads one entity; an unknown type is only its header and adds nothing.
-bool ReadEntity(ByteReader& reader, std::vector<MapEntityPtr>& entities) {
+bool ReadEntity(host::ByteReader& reader, std::vector<MapEntityPtr>& entities) {
   const uint8_t* header = reader.Take(kEntityHeaderSize);
   if (!header) return false;
-  ByteReader fields(header, kEntityHeaderSize);
+  host::ByteReader fields(header, kEntityHeaderSize);
   uint16_t x = 0, y = 0, layer = 0, type = 0;
   fields.ReadU16(x);
   fields.ReadU16(y);
@@ -177,12 +177,12 @@ bool MapLayer::Assign(int width, int height, std::vector<int32_t> cells) {
 
 bool MapFile::Read(const std::string& path) {
   std::vector<uint8_t> bytes;
-  if (!ReadWholeFile(path, bytes, kMaxMapFileBytes)) return false;
-  ByteReader reader(bytes);
+  if (!host::ReadWholeFile(path, bytes, kMaxMapFileBytes)) return false;
+  host::ByteReader reader(bytes);
   return Read(reader);
 }
 
-bool MapFile::Read(ByteReader& reader) {
+bool MapFile::Read(host::ByteReader& reader) {
   MapFile parsed;
   bool embedded_tileset = false;
   if (!parsed.ReadBody(reader, embedded_tileset)) return false;
@@ -195,7 +195,7 @@ bool MapFile::Read(ByteReader& reader) {
   return true;
 }
 
-bool MapFile::ReadBody(ByteReader& reader, bool& embedded_tileset) {
+bool MapFile::ReadBody(host::ByteReader& reader, bool& embedded_tileset) {
   MapHeader header;
   std::string tileset_name;
   if (!ReadHeader(reader, header) || !reader.ReadString16(tileset_name) || !reader.ReadString16(music_) ||

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "resources/ByteReader.h"
+#include "platform/host/ByteReader.h"
 #include "resources/Tileset.h"
 
 namespace talvon {
@@ -108,7 +108,7 @@ class MapFile {
   // as it was.
   bool Read(const std::string& path);
   // The same from bytes in memory.
-  bool Read(ByteReader& reader);
+  bool Read(host::ByteReader& reader);
 
   int GetStartX() const { return start_x_; }
   int GetStartY() const { return start_y_; }
@@ -137,7 +137,7 @@ class MapFile {
   static bool IsIndex(int index, const std::vector<T>& items) {
     return index >= 0 && static_cast<size_t>(index) < items.size();
   }
-  bool ReadBody(ByteReader& reader, bool& embedded_tileset);
+  bool ReadBody(host::ByteReader& reader, bool& embedded_tileset);
 
   int start_x_ = 0;
   int start_y_ = 0;

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "resources/ByteReader.h"
+#include "platform/host/ByteReader.h"
 #include "resources/ImageReaders.h"
 
 namespace talvon {
@@ -25,7 +25,7 @@ struct PcxHeader {
 
 enum class PcxKind { kIndexed, kRgb, kRgba, kMonochrome, kPacked16, kPlanar16 };
 
-bool ReadHeader(ByteReader& in, PcxHeader& h) {
+bool ReadHeader(host::ByteReader& in, PcxHeader& h) {
   return in.Seek(3) && in.ReadU8(h.bits) && in.ReadU16(h.xmin) && in.ReadU16(h.ymin) && in.ReadU16(h.xmax) &&
          in.ReadU16(h.ymax) && in.Seek(65) && in.ReadU8(h.planes) && in.ReadU16(h.bytes_per_line);
 }
@@ -115,7 +115,7 @@ void ReadColours(const uint8_t* rgb, int count, RGBA (&palette)[256]) {
 }  // namespace
 
 bool ReadPcx(const uint8_t* data, size_t size, Image32& image) {
-  ByteReader in(data, size);
+  host::ByteReader in(data, size);
   PcxHeader h;
   PcxKind kind;
   if (size < kHeaderSize || !ReadHeader(in, h) || !KindOf(h, kind)) return false;

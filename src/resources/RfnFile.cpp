@@ -4,14 +4,14 @@
 #include <cstring>
 #include <memory>
 
-#include "resources/ByteReader.h"
+#include "platform/host/ByteReader.h"
 
 namespace talvon {
 namespace {
 
 constexpr char kSignature[4] = {'.', 'r', 'f', 'n'};
 
-bool ReadGlyph(ByteReader& in, int version, Image32& glyph) {
+bool ReadGlyph(host::ByteReader& in, int version, Image32& glyph) {
   uint16_t width, height;
   if (!in.ReadU16(width) || !in.ReadU16(height) || !in.Skip(kRfnCharacterHeaderSize - 4)) return false;
   const size_t count = size_t{width} * height;
@@ -35,11 +35,11 @@ void PutU16(std::vector<uint8_t>& out, size_t at, int value) {
 }  // namespace
 
 bool ReadRfn(const uint8_t* data, size_t size, std::vector<Image32>& glyphs) {
-  ByteReader in(data, size);
+  host::ByteReader in(data, size);
   return ReadRfn(in, glyphs);
 }
 
-bool ReadRfn(ByteReader& in, std::vector<Image32>& glyphs) {
+bool ReadRfn(host::ByteReader& in, std::vector<Image32>& glyphs) {
   char signature[4];
   uint16_t version, count;
   if (!in.ReadBytes(signature, 4) || std::memcmp(signature, kSignature, 4) != 0) return false;

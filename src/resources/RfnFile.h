@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "resources/ByteReader.h"
+#include "platform/host/ByteReader.h"
 #include "resources/Image32.h"
 
 namespace talvon {
@@ -22,7 +22,7 @@ constexpr size_t kRfnCharacterHeaderSize = 32;
 // A font of more characters holds them by code point.
 bool ReadRfn(const uint8_t* data, size_t size, std::vector<Image32>& glyphs);
 // The same from a reader at the start of the font.
-bool ReadRfn(ByteReader& in, std::vector<Image32>& glyphs);
+bool ReadRfn(host::ByteReader& in, std::vector<Image32>& glyphs);
 
 // Writes any number of glyphs. Version 1 keeps only each pixel's alpha.
 std::vector<uint8_t> EncodeRfn(const std::vector<Image32>& glyphs, int version);

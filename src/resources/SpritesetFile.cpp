@@ -24,12 +24,12 @@ uint16_t ReadField(const uint8_t* bytes) { return static_cast<uint16_t>(bytes[0]
 
 bool SpritesetFile::Read(const std::string& path) {
   std::vector<uint8_t> bytes;
-  if (!ReadWholeFile(path, bytes, kMaxFileBytes)) return false;
-  ByteReader reader(bytes);
+  if (!host::ReadWholeFile(path, bytes, kMaxFileBytes)) return false;
+  host::ByteReader reader(bytes);
   return Read(reader);
 }
 
-bool SpritesetFile::Read(ByteReader& reader) {
+bool SpritesetFile::Read(host::ByteReader& reader) {
   const uint8_t* header = reader.Take(kHeaderSize);
   if (!header || std::memcmp(header, ".rss", 4) != 0) return false;
   const uint16_t version = ReadField(header + 4);
@@ -48,7 +48,7 @@ bool SpritesetFile::Read(ByteReader& reader) {
   return true;
 }
 
-bool SpritesetFile::ReadVersion1(ByteReader& reader) {
+bool SpritesetFile::ReadVersion1(host::ByteReader& reader) {
   directions_.assign(kVersion1Directions, std::vector<SpriteFrame>(kVersion1Frames));
   for (std::vector<SpriteFrame>& frames : directions_) {
     for (SpriteFrame& frame : frames) {
@@ -60,7 +60,7 @@ bool SpritesetFile::ReadVersion1(ByteReader& reader) {
 
 // A frame header's size counts only while the spriteset has none yet: the
 // first frame met then sets both, and every frame is read at that size.
-bool SpritesetFile::ReadVersion2(ByteReader& reader, int direction_count) {
+bool SpritesetFile::ReadVersion2(host::ByteReader& reader, int direction_count) {
   if (uint64_t(direction_count) * kDirectionHeaderSize > reader.Remaining()) return false;
   directions_.resize(direction_count);
   for (std::vector<SpriteFrame>& frames : directions_) {
@@ -83,7 +83,7 @@ bool SpritesetFile::ReadVersion2(ByteReader& reader, int direction_count) {
 }
 
 // The pixels are checked to be there before the frame is sized for them.
-bool SpritesetFile::ReadFrame(ByteReader& reader, int delay, SpriteFrame& frame) const {
+bool SpritesetFile::ReadFrame(host::ByteReader& reader, int delay, SpriteFrame& frame) const {
   const size_t bytes = size_t(frame_width_) * frame_height_ * sizeof(RGBA);
   if (bytes > reader.Remaining()) return false;
   frame.Resize(frame_width_, frame_height_);

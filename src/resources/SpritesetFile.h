@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "resources/ByteReader.h"
+#include "platform/host/ByteReader.h"
 #include "resources/Image32.h"
 
 namespace talvon {
@@ -26,7 +26,7 @@ class SpritesetFile {
   // object as it was.
   bool Read(const std::string& path);
   // The same from bytes in memory.
-  bool Read(ByteReader& reader);
+  bool Read(host::ByteReader& reader);
 
   int GetFrameWidth() const { return frame_width_; }
   int GetFrameHeight() const { return frame_height_; }
@@ -53,9 +53,9 @@ class SpritesetFile {
   bool IsDirection(int direction) const {
     return direction >= 0 && static_cast<size_t>(direction) < directions_.size();
   }
-  bool ReadVersion1(ByteReader& reader);
-  bool ReadVersion2(ByteReader& reader, int direction_count);
-  bool ReadFrame(ByteReader& reader, int delay, SpriteFrame& frame) const;
+  bool ReadVersion1(host::ByteReader& reader);
+  bool ReadVersion2(host::ByteReader& reader, int direction_count);
+  bool ReadFrame(host::ByteReader& reader, int delay, SpriteFrame& frame) const;
 
   int frame_width_ = 0;
   int frame_height_ = 0;

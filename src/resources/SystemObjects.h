@@ -1,6 +1,9 @@
 // What a menu borrows for one execution: a font, a window style and the
-// three arrow images, and whether the game's menus wrap.
+// three arrow images, and whether the game's menus wrap; and where the
+// system's own ones are, as system.ini names them.
 #pragma once
+
+#include <string>
 
 #include "platform/VideoDriverInterface.h"
 
@@ -16,6 +19,16 @@ struct SystemObjects {
   ImageHandle up_arrow = nullptr;
   ImageHandle down_arrow = nullptr;
   bool wrap = false;  // a game's menu_wrap; the browser's list never wraps
+};
+
+// Full paths of the system font, window style and arrows, which the game
+// browser and every game load.
+struct SystemPaths {
+  std::string font;
+  std::string window_style;
+  std::string arrow;
+  std::string up_arrow;
+  std::string down_arrow;
 };
 
 }  // namespace talvon

@@ -16,10 +16,10 @@ struct TilesetHeader {
   uint16_t tile_height = 0;
 };
 
-bool ReadHeader(ByteReader& reader, TilesetHeader& header) {
+bool ReadHeader(host::ByteReader& reader, TilesetHeader& header) {
   const uint8_t* bytes = reader.Take(kHeaderSize);
   if (!bytes || std::memcmp(bytes, ".rts", 4) != 0) return false;
-  ByteReader fields(bytes + 4, kHeaderSize - 4);
+  host::ByteReader fields(bytes + 4, kHeaderSize - 4);
   uint16_t version = 0, bits_per_pixel = 0;
   fields.ReadU16(version);
   fields.ReadU16(header.tile_count);
@@ -30,10 +30,10 @@ bool ReadHeader(ByteReader& reader, TilesetHeader& header) {
 }
 
 // One information record and, if it announces them, the obstruction cells.
-bool ReadTileInfo(ByteReader& reader, Tile& tile) {
+bool ReadTileInfo(host::ByteReader& reader, Tile& tile) {
   const uint8_t* record = reader.Take(kRecordSize);
   if (!record) return false;
-  ByteReader fields(record + 2, 4);
+  host::ByteReader fields(record + 2, 4);
   uint16_t next_tile = 0, delay = 0;
   fields.ReadU16(next_tile);
   fields.ReadU16(delay);
@@ -51,7 +51,7 @@ bool ReadTileInfo(ByteReader& reader, Tile& tile) {
   return true;
 }
 
-bool ReadTiles(ByteReader& reader, const TilesetHeader& header, std::vector<Tile>& tiles) {
+bool ReadTiles(host::ByteReader& reader, const TilesetHeader& header, std::vector<Tile>& tiles) {
   // The pictures and records alone must fit in what is left, so a hostile
   // count or size can't make us allocate more than the block holds.
   const uint64_t pixel_bytes = uint64_t{header.tile_width} * header.tile_height * sizeof(RGBA);
@@ -90,7 +90,7 @@ void Tile::OnResize(int old_width, int old_height) {
   obstruction_ = std::move(resized);
 }
 
-bool Tileset::Read(ByteReader& reader) {
+bool Tileset::Read(host::ByteReader& reader) {
   const size_t start = reader.Position();
   TilesetHeader header;
   std::vector<Tile> tiles;

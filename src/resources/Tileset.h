@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "resources/ByteReader.h"
+#include "platform/host/ByteReader.h"
 #include "resources/Image32.h"
 
 namespace talvon {
@@ -49,7 +49,7 @@ class Tileset {
   // Reads one ".rts" block at the reader's position and leaves the position
   // right after it. All or nothing: on any failure (wrong header, a block
   // that ends early) the tileset and the position are unchanged.
-  bool Read(ByteReader& reader);
+  bool Read(host::ByteReader& reader);
 
   // Releases the tiles; the tile size stays.
   void Clear() { tiles_.clear(); }

@@ -68,12 +68,12 @@ WindowStyle::~WindowStyle() { ReleaseImages(); }
 bool WindowStyle::Load(const std::string& path) {
   ReleaseImages();
   std::vector<uint8_t> bytes;
-  if (!ReadWholeFile(path, bytes, kMaxFileBytes)) return false;
-  ByteReader reader(bytes);
+  if (!host::ReadWholeFile(path, bytes, kMaxFileBytes)) return false;
+  host::ByteReader reader(bytes);
   return Read(reader) && MakeImages();
 }
 
-bool WindowStyle::Read(ByteReader& reader) {
+bool WindowStyle::Read(host::ByteReader& reader) {
   const uint8_t* header = reader.Take(kHeaderSize);
   if (!header || std::memcmp(header, ".rws", 4) != 0) return false;
   const int version = header[4] | header[5] << 8;

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/VideoDriverInterface.h"
-#include "resources/ByteReader.h"
+#include "platform/host/ByteReader.h"
 #include "resources/Image32.h"
 
 namespace talvon {
@@ -29,7 +29,7 @@ class WindowStyle {
   // Reads the nine parts' pixels from bytes in memory, without making
   // images. All or nothing: a wrong header or a file that ends before the
   // ninth part is complete leaves the parts as they were.
-  bool Read(ByteReader& reader);
+  bool Read(host::ByteReader& reader);
 
   // Draws the frame around the inside rectangle (x, y, width, height) and
   // the background in it, tiling edges and background. Parts of no width or

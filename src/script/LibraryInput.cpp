@@ -5,7 +5,7 @@
 #include "platform/host/Clock.h"
 #include "script/Library.h"
 #include "script/ScriptValues.h"
-#include "shell/MessagePump.h"
+#include "platform/MessagePump.h"
 
 namespace talvon::library {
 

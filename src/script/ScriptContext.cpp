@@ -91,11 +91,13 @@ class ScriptContext::CallGuard {
   ScriptEngineCall engineCall_;
 };
 
-void ScriptContextDeleter::operator()(ScriptContext* script) const {
-  if (script->callDepth_ > 0) {
-    script->destroyRequested_ = true;
+void ScriptContextDeleter::operator()(ScriptContext* script) const { script->Release(); }
+
+void ScriptContext::Release() {
+  if (callDepth_ > 0) {
+    destroyRequested_ = true;
   } else {
-    delete script;
+    delete this;
   }
 }
 

@@ -26,6 +26,7 @@
 
 #include <jsapi.h>
 
+#include "engine/GameScript.h"
 #include "script/ScriptModules.h"
 
 namespace talvon {
@@ -41,10 +42,6 @@ struct ScriptError {
 // The last script error that ended a game in this run (its text and stack):
 // the shell's exit code and the exit message of --debug read it. Null while
 // no script error has ended a game.
-struct ScriptFailure {
-  std::string text;
-  std::string stack;
-};
 const ScriptFailure* LastScriptFailure();
 
 // Frame pacing state of SetFrameRate and FlipScreen, kept per context so that
@@ -63,7 +60,7 @@ struct ScriptContextDeleter {
 };
 using ScriptContextPtr = std::unique_ptr<ScriptContext, ScriptContextDeleter>;
 
-class ScriptContext {
+class ScriptContext : public GameScript {
  public:
   static ScriptContextPtr Create();
 
@@ -76,13 +73,13 @@ class ScriptContext {
   // and also when the load failed with a recorded error, whose text has then
   // gone to ExitMessage of CurrentEngine; false when it failed without one.
   // Called once per context.
-  bool LoadScript(const std::string& path);
+  bool LoadScript(const std::string& path) override;
 
   // Calls the global function with no arguments (for a module, the function
   // it exports by that name, else the global one). False if the context is
   // not loaded or the name is undefined. A recorded error (from this call or an
   // earlier one) then goes to ExitMessage of CurrentEngine.
-  bool CallFunction(const std::string& name);
+  bool CallFunction(const std::string& name) override;
 
   // Runs a job of this script (a promise reaction, a timer: ScriptJobs.h)
   // as a call into it with the arguments: an error it records goes to
@@ -147,7 +144,8 @@ class ScriptContext {
   class CallGuard;
 
   ScriptContext();
-  ~ScriptContext();
+  ~ScriptContext() override;
+  void Release() override;
 
   bool CreateGlobal(JSContext* cx);
   bool DefineLibrary(JSContext* cx);
@@ -169,6 +167,13 @@ class ScriptContext {
   uint32_t timeOrigin_;
   int callDepth_ = 0;  // calls into this context now running
   bool destroyRequested_ = false;
+};
+
+// The engine's way to the scripts: contexts made by Create().
+class ScriptHost : public ScriptMaker {
+ public:
+  GameScriptPtr MakeScript() override { return GameScriptPtr(ScriptContext::Create().release()); }
+  const ScriptFailure* LastFailure() const override { return LastScriptFailure(); }
 };
 
 }  // namespace talvon

@@ -19,7 +19,7 @@
 #include "script/ScriptMemoryGuard.h"
 #include "script/ScriptModules.h"
 #include "script/ScriptWatchdog.h"
-#include "shell/MessagePump.h"
+#include "platform/MessagePump.h"
 
 namespace talvon {
 

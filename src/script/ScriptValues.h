@@ -22,7 +22,7 @@
 #include <js/String.h>
 
 #include "platform/VideoDriverInterface.h"
-#include "resources/ConfigFile.h"
+#include "platform/ConfigFile.h"
 
 namespace talvon {
 

@@ -14,13 +14,13 @@
 #include "platform/host/GameArchive.h"
 #include "platform/host/GameFiles.h"
 #include "platform/host/Places.h"
-#include "resources/ConfigFile.h"
+#include "platform/ConfigFile.h"
 #include "resources/Image32.h"
 #include "resources/Menu.h"
 #include "shell/CommandLine.h"
 #include "shell/DirectoryList.h"
-#include "shell/Directories.h"
-#include "shell/MessagePump.h"
+#include "platform/Directories.h"
+#include "platform/MessagePump.h"
 #include "shell/Shell.h"
 
 namespace talvon {
@@ -106,9 +106,9 @@ bool Shell::ChooseGame(std::string& directory) {
 // runtime with its message.
 void Shell::LoadSystemObjects() {
   system_font_ = std::make_unique<Font>();
-  if (!system_font_->Load(font_path_)) FatalError("Error: Could not load system font");
+  if (!system_font_->Load(system_paths_.font)) FatalError("Error: Could not load system font");
   system_window_style_ = std::make_unique<WindowStyle>();
-  if (!system_window_style_->Load(window_style_path_)) FatalError("Error: Could not load system window style");
+  if (!system_window_style_->Load(system_paths_.window_style)) FatalError("Error: Could not load system window style");
   system_objects_.font = system_font_.get();
   system_objects_.window_style = system_window_style_.get();
   const struct {
@@ -116,9 +116,9 @@ void Shell::LoadSystemObjects() {
     ImageHandle& image;
     const char* message;
   } arrows[] = {
-      {arrow_path_, system_objects_.arrow, "Error: Could not load system arrow"},
-      {up_arrow_path_, system_objects_.up_arrow, "Error: Could not load system up arrow"},
-      {down_arrow_path_, system_objects_.down_arrow, "Error: Could not load system down arrow"},
+      {system_paths_.arrow, system_objects_.arrow, "Error: Could not load system arrow"},
+      {system_paths_.up_arrow, system_objects_.up_arrow, "Error: Could not load system up arrow"},
+      {system_paths_.down_arrow, system_objects_.down_arrow, "Error: Could not load system down arrow"},
   };
   for (const auto& arrow : arrows) {
     arrow.image = LoadImageHandle(arrow.path);

@@ -10,8 +10,6 @@ namespace {
 constexpr char kVersion[] = TALVON_VERSION;
 constexpr int kMaxScale = 16;  // the software driver's largest
 
-RunOptions current_options;
-
 // A whole decimal number in [low, high]; false for anything else.
 bool ParseNumber(const std::string& text, long low, long high, long& value) {
   if (text.empty() || text[0] == '-' || text[0] == '+' || text[0] == ' ') return false;
@@ -165,9 +163,5 @@ std::string UsageText() {
 std::string VersionText() { return "Talvon " + VersionNumber() + "\n"; }
 
 std::string VersionNumber() { return kVersion; }
-
-const RunOptions& CurrentRunOptions() { return current_options; }
-
-void SetRunOptions(const RunOptions& options) { current_options = options; }
 
 }  // namespace talvon

@@ -4,8 +4,8 @@
 #include "platform/Input.h"
 #include "platform/host/FileSystem.h"
 #include "platform/host/GameFiles.h"
-#include "resources/ConfigFile.h"
-#include "shell/Directories.h"
+#include "platform/ConfigFile.h"
+#include "platform/Directories.h"
 
 namespace talvon {
 namespace {
@@ -33,11 +33,8 @@ Shell::Shell() {
   // The whole directory: cut short, it would name another one.
   const std::string directory = host::GetCurrentDirectory() + "/";
   host::SetSystemDirectory(directory);
-  font_path_ = directory + font;
-  window_style_path_ = directory + window_style;
-  arrow_path_ = directory + arrow;
-  up_arrow_path_ = directory + up_arrow;
-  down_arrow_path_ = directory + down_arrow;
+  system_paths_ = SystemPaths{directory + font, directory + window_style, directory + arrow, directory + up_arrow,
+                              directory + down_arrow};
   LeaveDirectory();
 }
 
@@ -53,7 +50,7 @@ bool Shell::Run(const std::string& game) {
 bool Shell::PlayGame(const std::string& directory) {
   bool ended_well;
   {
-    GameEngine engine(*this);
+    GameEngine engine(system_paths_, scripts_);
     ended_well = engine.RunGame(directory);
   }
   ClearKeyQueue();  // keys pressed during the game must not reach the menu

@@ -10,6 +10,7 @@
 #include "resources/Font.h"
 #include "resources/SystemObjects.h"
 #include "resources/WindowStyle.h"
+#include "script/ScriptContext.h"
 
 namespace talvon {
 
@@ -31,11 +32,7 @@ class Shell {
   bool PlayGame(const std::string& directory);
 
   // Full paths of the system resources every game loads.
-  const std::string& GetFontPath() const { return font_path_; }
-  const std::string& GetWindowStylePath() const { return window_style_path_; }
-  const std::string& GetArrowPath() const { return arrow_path_; }
-  const std::string& GetUpArrowPath() const { return up_arrow_path_; }
-  const std::string& GetDownArrowPath() const { return down_arrow_path_; }
+  const SystemPaths& GetSystemPaths() const { return system_paths_; }
 
   // The games of the given directories: directories not beginning with a dot
   // whose game.inf has a name, sorted by name ignoring case; of two games of
@@ -51,11 +48,8 @@ class Shell {
   void LoadSystemObjects();
   void FreeSystemObjects();
 
-  std::string font_path_;
-  std::string window_style_path_;
-  std::string arrow_path_;
-  std::string up_arrow_path_;
-  std::string down_arrow_path_;
+  SystemPaths system_paths_;
+  ScriptHost scripts_;  // how each game makes its scripts
   std::string intro_image_;
   std::string intro_sound_;
   std::unique_ptr<Font> system_font_;

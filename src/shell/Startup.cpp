@@ -23,10 +23,10 @@
 #include "platform/host/Window.h"
 #include "script/ScriptMemoryGuard.h"
 #include "shell/CommandLine.h"
-#include "shell/EngineSettings.h"
-#include "shell/MessagePump.h"
+#include "platform/EngineSettings.h"
+#include "platform/MessagePump.h"
 #include "shell/Shell.h"
-#include "shell/Termination.h"
+#include "platform/Termination.h"
 
 namespace talvon {
 namespace {

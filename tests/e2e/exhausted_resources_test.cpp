@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "resources/PngWriter.h"
+#include "platform/PngWriter.h"
 #include "support/MapGameWriter.h"
 #include "support/RuntimeTree.h"
 #include "support/TempDir.h"

@@ -77,8 +77,9 @@ class MapTestEngine : public FakeEngine, public EngineAdditions {
   GameBehaviour behaviour;  // a test sets what a game.inf would
   SpritesetCache spritesets;
   Party party{spritesets};
-  talvon::MapEngine map_engine{*this, spritesets, party, *this, behaviour};
-  ScriptContext* game_script = nullptr;
+  ScriptHost scripts;
+  talvon::MapEngine map_engine{*this, spritesets, party, scripts, *this, behaviour};
+  GameScript* game_script = nullptr;
   bool own_message = false;  // the script's ExitMessage gave it
 };
 

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "script/ScriptContext.h"
 #include "engine/GameEngine.h"
 #include "platform/Audio.h"
 #include "platform/host/FileSystem.h"
@@ -25,7 +26,7 @@ class GameAudio : public testing::Test {
     start_ = host::GetCurrentDirectory();
     ASSERT_TRUE(host::SetCurrentDirectory(dir_.Path()));
     shell_ = std::make_unique<Shell>();
-    engine_ = std::make_unique<GameEngine>(*shell_);
+    engine_ = std::make_unique<GameEngine>(shell_->GetSystemPaths(), scripts_);
   }
   void TearDown() override {
     engine_.reset();
@@ -37,6 +38,7 @@ class GameAudio : public testing::Test {
   test::TempDir dir_;
   std::string start_;
   std::unique_ptr<Shell> shell_;
+  ScriptHost scripts_;
   std::unique_ptr<GameEngine> engine_;
 };
 

@@ -11,7 +11,7 @@
 
 #include "platform/Audio.h"
 #include "platform/host/Window.h"
-#include "shell/EngineSettings.h"
+#include "platform/EngineSettings.h"
 #include "support/TempDir.h"
 
 namespace talvon::test {

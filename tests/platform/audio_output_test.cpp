@@ -12,7 +12,7 @@
 #include "AudioTest.h"
 #include "platform/Music.h"
 #include "platform/Sound.h"
-#include "shell/MessagePump.h"
+#include "platform/MessagePump.h"
 #include "support/AudioWriter.h"
 
 namespace talvon {

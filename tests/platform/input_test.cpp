@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/host/Window.h"
-#include "shell/MessagePump.h"
+#include "platform/MessagePump.h"
 #include "support/Events.h"
 
 namespace talvon {

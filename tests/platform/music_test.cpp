@@ -9,7 +9,7 @@
 
 #include "AudioTest.h"
 #include "platform/Sound.h"
-#include "shell/MessagePump.h"
+#include "platform/MessagePump.h"
 #include "support/AudioWriter.h"
 
 namespace talvon {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/VideoDriver.h"
-#include "resources/ConfigFile.h"
+#include "platform/ConfigFile.h"
 #include "resources/RfnFile.h"
 #include "support/RecordingDriver.h"
 #include "support/TempDir.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "resources/ByteReader.h"
+#include "platform/host/ByteReader.h"
 #include "resources/Image32.h"
 #include "resources/ImageReaders.h"
 #include "support/BmpWriter.h"

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "resources/ByteReader.h"
+#include "platform/host/ByteReader.h"
 #include "resources/Image32.h"
 #include "resources/ImageReaders.h"
-#include "resources/PngWriter.h"
+#include "platform/PngWriter.h"
 #include "support/PeakMemory.h"
 #include "support/TempDir.h"
 
@@ -178,7 +178,7 @@ TEST(PngReader, CorpusMatchesLibpngReference) {
   for (const std::string& path : files) {
     SCOPED_TRACE(path);
     std::vector<uint8_t> bytes;
-    ASSERT_TRUE(ReadWholeFile(path, bytes));
+    ASSERT_TRUE(host::ReadWholeFile(path, bytes));
     const Reference ref = DecodeWithLibpng(bytes);
     Image32 image;
     const bool ok = image.Load(path);

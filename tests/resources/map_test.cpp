@@ -73,7 +73,7 @@ MapFixture FullMap() {
 }
 
 bool ReadBytes(MapFile& map, const std::vector<uint8_t>& bytes) {
-  ByteReader reader(bytes);
+  host::ByteReader reader(bytes);
   return map.Read(reader);
 }
 
@@ -225,7 +225,7 @@ TEST(MapFileTest, EveryTruncationFailsAndKeepsTheMap) {
   ASSERT_TRUE(ReadBytes(map, EncodeMap(FullMap())));
   for (size_t size = 0; size < bytes.size(); ++size) {
     SCOPED_TRACE(size);
-    ByteReader reader(bytes.data(), size);
+    host::ByteReader reader(bytes.data(), size);
     EXPECT_FALSE(map.Read(reader));
     ExpectStillFullMap(map);
   }

@@ -54,7 +54,7 @@ SpritesetFixture Version2(const std::vector<int>& frame_counts) {
 }
 
 bool ReadBytes(SpritesetFile& spriteset, const std::vector<uint8_t>& bytes) {
-  ByteReader reader(bytes);
+  host::ByteReader reader(bytes);
   return spriteset.Read(reader);
 }
 
@@ -62,7 +62,7 @@ TEST(SpritesetFileTest, Version1HasEightDirectionsOfEightFramesWithDelayEight) {
   std::vector<uint8_t> bytes = EncodeSpriteset(Version1(3, 2));
   ASSERT_EQ(bytes.size(), 128u + 64 * 3 * 2 * 4);
   bytes.push_back(0x55);  // anything after the frames is not read
-  ByteReader reader(bytes);
+  host::ByteReader reader(bytes);
   SpritesetFile spriteset;
   ASSERT_TRUE(spriteset.Read(reader));
   EXPECT_EQ(reader.Remaining(), 1u);
@@ -162,7 +162,7 @@ TEST(SpritesetFileTest, EveryTruncationFailsAndKeepsTheFrames) {
     ASSERT_TRUE(ReadBytes(spriteset, EncodeSpriteset(Version1(3, 2))));
     for (size_t size = 0; size < bytes.size(); ++size) {
       SCOPED_TRACE(size);
-      ByteReader reader(bytes.data(), size);
+      host::ByteReader reader(bytes.data(), size);
       EXPECT_FALSE(spriteset.Read(reader));
       ExpectStillVersion1(spriteset);
     }

@@ -102,7 +102,7 @@ TEST(TilesetTest, ReadsPicturesRecordsAndObstruction) {
   std::vector<uint8_t> bytes = EncodeTileset(TwoTiles());
   const size_t block_size = bytes.size();
   bytes.insert(bytes.end(), {0xAA, 0xBB});  // what follows the block in a map file
-  ByteReader reader(bytes);
+  host::ByteReader reader(bytes);
   Tileset tileset;
   ASSERT_TRUE(tileset.Read(reader));
   EXPECT_EQ(reader.Position(), block_size);
@@ -140,7 +140,7 @@ TEST(TilesetTest, RecordsWithoutObstructionDataAreBackToBack) {
   fixture.tiles[0].obstruction.clear();
   const std::vector<uint8_t> bytes = EncodeTileset(fixture);
   EXPECT_EQ(bytes.size(), 256u + 2 * (2 * 3 * 4) + 2 * 32);
-  ByteReader reader(bytes);
+  host::ByteReader reader(bytes);
   Tileset tileset;
   ASSERT_TRUE(tileset.Read(reader));
   EXPECT_EQ(reader.Remaining(), 0u);
@@ -152,7 +152,7 @@ TEST(TilesetTest, NoTilesReadsAsAnEmptyTileset) {
   TilesetFixture fixture;
   fixture.tile_width = 8;
   const std::vector<uint8_t> bytes = EncodeTileset(fixture);
-  ByteReader reader(bytes);
+  host::ByteReader reader(bytes);
   Tileset tileset;
   ASSERT_TRUE(tileset.Read(reader));
   EXPECT_EQ(tileset.GetTileCount(), 0);
@@ -162,7 +162,7 @@ TEST(TilesetTest, NoTilesReadsAsAnEmptyTileset) {
 // A tileset holding the two-tile block, to check that failures leave it so.
 Tileset LoadedTileset() {
   const std::vector<uint8_t> bytes = EncodeTileset(TwoTiles());
-  ByteReader reader(bytes);
+  host::ByteReader reader(bytes);
   Tileset tileset;
   EXPECT_TRUE(tileset.Read(reader));
   return tileset;
@@ -191,7 +191,7 @@ TEST(TilesetTest, WrongHeaderFailsAndKeepsTheTiles) {
     std::vector<uint8_t> bytes = EncodeTileset(fixture);
     bytes[c.offset] = c.value;
     Tileset tileset = LoadedTileset();
-    ByteReader reader(bytes);
+    host::ByteReader reader(bytes);
     EXPECT_FALSE(tileset.Read(reader));
     EXPECT_EQ(reader.Position(), 0u);
     ExpectStillTwoTiles(tileset);
@@ -205,7 +205,7 @@ TEST(TilesetTest, EveryTruncationFailsAndKeepsTheTiles) {
   for (size_t size = 0; size < bytes.size(); ++size) {
     SCOPED_TRACE(size);
     Tileset tileset = LoadedTileset();
-    ByteReader reader(bytes.data(), size);
+    host::ByteReader reader(bytes.data(), size);
     EXPECT_FALSE(tileset.Read(reader));
     EXPECT_EQ(reader.Position(), 0u);
     ExpectStillTwoTiles(tileset);
@@ -219,7 +219,7 @@ TEST(TilesetTest, HugeCountsFailBeforeAnythingIsAllocated) {
   std::vector<uint8_t> bytes = EncodeTileset(fixture);
   bytes[6] = bytes[7] = 0xFF;  // 65535 tiles of 65535 x 65535 pixels
   bytes.resize(bytes.size() + 4096, 0);
-  ByteReader reader(bytes);
+  host::ByteReader reader(bytes);
   Tileset tileset;
   EXPECT_FALSE(tileset.Read(reader));
   EXPECT_EQ(tileset.GetTileCount(), 0);

@@ -38,7 +38,7 @@ WindowStyleFixture Framed() {
 }
 
 bool ReadBytes(WindowStyle& style, const std::vector<uint8_t>& bytes) {
-  ByteReader reader(bytes);
+  host::ByteReader reader(bytes);
   return style.Read(reader);
 }
 

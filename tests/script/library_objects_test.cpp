@@ -6,7 +6,7 @@
 #include "engine/SaveFile.h"
 #include "platform/VideoDriver.h"
 #include "resources/Map.h"
-#include "shell/Directories.h"
+#include "platform/Directories.h"
 #include "support/Events.h"
 #include "support/MapWriter.h"
 #include "support/RecordingDriver.h"

@@ -15,7 +15,7 @@
 #include "script/FileObject.h"
 #include "script/ImageObject.h"
 #include "script/SurfaceObject.h"
-#include "shell/Directories.h"
+#include "platform/Directories.h"
 #include "support/RecordingDriver.h"
 
 namespace talvon::test {

@@ -10,8 +10,8 @@
 #include "ScriptTest.h"
 #include "platform/Input.h"
 #include "platform/host/Window.h"
-#include "shell/MessagePump.h"
-#include "shell/Termination.h"
+#include "platform/MessagePump.h"
+#include "platform/Termination.h"
 
 namespace talvon::test {
 namespace {

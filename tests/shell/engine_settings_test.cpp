@@ -1,6 +1,6 @@
 // engine.ini's HeapLimit: read in megabytes, written only when it is not the
 // default, so the files config writes stay as they were.
-#include "shell/EngineSettings.h"
+#include "platform/EngineSettings.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "shell/MessagePump.h"
+#include "platform/MessagePump.h"
 
 #include <gtest/gtest.h>
 

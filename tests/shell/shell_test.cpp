@@ -6,7 +6,7 @@
 
 #include "platform/host/FileSystem.h"
 #include "platform/host/GameArchive.h"
-#include "shell/Directories.h"
+#include "platform/Directories.h"
 #include "support/PeakMemory.h"
 #include "support/TempDir.h"
 #include "support/ZipWriter.h"
@@ -48,10 +48,10 @@ TEST(Shell, SystemPathsHoldTheWholeDirectoryAndDefaultToUnknown) {
   ASSERT_TRUE(EnterDirectory(runtime));
   const Shell shell;
   LeaveDirectory();
-  EXPECT_EQ(shell.GetFontPath(), runtime + "/system/system.rfn");
-  EXPECT_EQ(shell.GetWindowStylePath(), runtime + "/system/frame.rws");
-  EXPECT_EQ(shell.GetArrowPath(), runtime + "/system/unknown");
-  EXPECT_EQ(shell.GetDownArrowPath(), runtime + "/system/unknown");
+  EXPECT_EQ(shell.GetSystemPaths().font, runtime + "/system/system.rfn");
+  EXPECT_EQ(shell.GetSystemPaths().window_style, runtime + "/system/frame.rws");
+  EXPECT_EQ(shell.GetSystemPaths().arrow, runtime + "/system/unknown");
+  EXPECT_EQ(shell.GetSystemPaths().down_arrow, runtime + "/system/unknown");
 }
 
 TEST(ListGames, NamedGamesSortedIgnoringCaseWithoutDotDirectories) {

@@ -9,11 +9,11 @@
 #include "platform/Sound.h"
 #include "platform/VideoDriver.h"
 #include "platform/host/Window.h"
-#include "resources/ConfigFile.h"
+#include "platform/ConfigFile.h"
 #include "resources/Font.h"
 #include "resources/Image32.h"
 #include "resources/WindowStyle.h"
-#include "shell/EngineSettings.h"
+#include "platform/EngineSettings.h"
 #include "support/RecordingDriver.h"
 
 namespace talvon {

@@ -1,6 +1,6 @@
 // SIGTERM and SIGINT end the runtime from the next pump, as closing the window
 // does; a second signal ends it at once.
-#include "shell/Termination.h"
+#include "platform/Termination.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <cstdio>
 
 #include "platform/host/Window.h"
-#include "shell/MessagePump.h"
+#include "platform/MessagePump.h"
 #include "support/Events.h"
 
 namespace talvon {

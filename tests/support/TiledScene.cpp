@@ -8,7 +8,7 @@
 #include <climits>
 #include <fstream>
 
-#include "resources/PngWriter.h"
+#include "platform/PngWriter.h"
 
 namespace talvon::test {
 

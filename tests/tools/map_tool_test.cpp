@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "resources/MapFile.h"
-#include "resources/PngWriter.h"
+#include "platform/PngWriter.h"
 #include "support/LandTileset.h"
 #include "support/PeakMemory.h"
 #include "support/TempDir.h"

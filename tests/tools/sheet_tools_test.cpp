@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "resources/PngWriter.h"
+#include "platform/PngWriter.h"
 #include "resources/SpritesetFile.h"
 #include "resources/WindowStyle.h"
 #include "support/TempDir.h"
@@ -182,7 +182,7 @@ void ExpectParts(const WindowStyle& style, const int columns[3], const int rows[
 
 bool ReadStyle(const std::string& path, WindowStyle& style) {
   const std::string bytes = test::ReadFile(path);
-  ByteReader reader(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+  host::ByteReader reader(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
   return style.Read(reader);
 }
 

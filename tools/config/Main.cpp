@@ -15,7 +15,7 @@
 #include "platform/host/FileSystem.h"
 #include "platform/host/Places.h"
 #include "platform/host/Terminal.h"
-#include "shell/EngineSettings.h"
+#include "platform/EngineSettings.h"
 
 namespace talvon {
 namespace {

@@ -23,8 +23,8 @@
 #include "platform/host/GameFiles.h"
 #include "platform/host/Places.h"
 #include "platform/host/Terminal.h"
-#include "resources/ByteReader.h"
-#include "resources/ConfigFile.h"
+#include "platform/host/ByteReader.h"
+#include "platform/ConfigFile.h"
 #include "resources/MapFile.h"
 #include "tools/talvon-tool/CheckFindings.h"
 #include "tools/talvon-tool/CheckFonts.h"
@@ -207,7 +207,7 @@ void GameChecker::CheckGameInf() {
     return;
   }
   std::vector<uint8_t> bytes;
-  ReadWholeFile(kInf, bytes, 16u << 20);
+  host::ReadWholeFile(kInf, bytes, 16u << 20);
   const std::string text(bytes.begin(), bytes.end());
   ConfigFile inf;
   inf.Load(kInf);

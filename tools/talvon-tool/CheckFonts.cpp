@@ -2,7 +2,7 @@
 
 #include <set>
 
-#include "resources/ByteReader.h"
+#include "platform/host/ByteReader.h"
 #include "resources/CodePage.h"
 #include "resources/RfnFile.h"
 #include "tools/talvon-tool/CommandLine.h"
@@ -59,7 +59,7 @@ DrawingFont ReadDrawingFont(const std::string& path, const std::string& name) {
   DrawingFont font{name, 0};
   std::vector<uint8_t> bytes;
   std::vector<Image32> glyphs;
-  if (ReadWholeFile(path, bytes, 64u << 20) && ReadRfn(bytes.data(), bytes.size(), glyphs)) {
+  if (host::ReadWholeFile(path, bytes, 64u << 20) && ReadRfn(bytes.data(), bytes.size(), glyphs)) {
     font.glyph_count = static_cast<int>(glyphs.size());
   }
   return font;

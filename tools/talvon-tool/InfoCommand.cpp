@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/host/Terminal.h"
-#include "resources/ByteReader.h"
+#include "platform/host/ByteReader.h"
 #include "resources/FlicAnimation.h"
 #include "resources/MapFile.h"
 #include "resources/RfnFile.h"
@@ -97,8 +97,8 @@ std::string FieldProblem(const Format& format, const std::vector<uint8_t>& bytes
   return "";
 }
 
-std::string BodyProblem(const ByteReader& reader, size_t size) {
-  if (reader.ShortReadAt() == ByteReader::kNoShortRead) {
+std::string BodyProblem(const host::ByteReader& reader, size_t size) {
+  if (reader.ShortReadAt() == host::ByteReader::kNoShortRead) {
     return "its counts announce more than the file's " + std::to_string(size) + " bytes can hold";
   }
   return "it ends at byte " + std::to_string(size) + ", but the reader needs " +
@@ -216,7 +216,7 @@ std::string MapProblem(const MapFile& map, const std::vector<uint8_t>& bytes) {
   return "";
 }
 
-std::string DescribeMap(const std::vector<uint8_t>& bytes, ByteReader& reader) {
+std::string DescribeMap(const std::vector<uint8_t>& bytes, host::ByteReader& reader) {
   MapFile map;
   if (!map.Read(reader)) return BodyProblem(reader, bytes.size());
   host::PrintfForTerminal(stdout, "start: (%d, %d) on layer %d, direction %d\nmusic: '%s'\nscript: '%s'\nlayers: %d\n",
@@ -237,14 +237,14 @@ std::string DescribeMap(const std::vector<uint8_t>& bytes, ByteReader& reader) {
   return MapProblem(map, bytes);
 }
 
-std::string DescribeTileset(const std::vector<uint8_t>& bytes, ByteReader& reader) {
+std::string DescribeTileset(const std::vector<uint8_t>& bytes, host::ByteReader& reader) {
   Tileset tileset;
   if (!tileset.Read(reader)) return BodyProblem(reader, bytes.size());
   PrintTileset(tileset);
   return "";
 }
 
-std::string DescribeSpriteset(const std::vector<uint8_t>& bytes, ByteReader& reader) {
+std::string DescribeSpriteset(const std::vector<uint8_t>& bytes, host::ByteReader& reader) {
   SpritesetFile spriteset;
   if (!spriteset.Read(reader)) return BodyProblem(reader, bytes.size());
   host::PrintfForTerminal(stdout, "frames: %d x %d pixels\nbase: (%d, %d)-(%d, %d)\ndirections: %d\n",
@@ -263,7 +263,7 @@ std::string DescribeSpriteset(const std::vector<uint8_t>& bytes, ByteReader& rea
   return "";
 }
 
-std::string DescribeFont(const std::vector<uint8_t>& bytes, ByteReader& reader) {
+std::string DescribeFont(const std::vector<uint8_t>& bytes, host::ByteReader& reader) {
   std::vector<Image32> glyphs;
   if (!ReadRfn(reader, glyphs)) return BodyProblem(reader, bytes.size());
   int height = 0, empty = 0;
@@ -276,7 +276,7 @@ std::string DescribeFont(const std::vector<uint8_t>& bytes, ByteReader& reader) 
   return "";
 }
 
-std::string DescribeWindowStyle(const std::vector<uint8_t>& bytes, ByteReader& reader) {
+std::string DescribeWindowStyle(const std::vector<uint8_t>& bytes, host::ByteReader& reader) {
   static const char* const kParts[] = {"upper-left", "top", "upper-right", "right", "lower-right",
                                        "bottom", "lower-left", "left", "background"};
   WindowStyle style;
@@ -318,7 +318,7 @@ std::string Describe(const std::string& path, std::vector<uint8_t> bytes) {
     std::string problem = HeaderProblem(format, bytes);
     if (problem.empty()) problem = FieldProblem(format, bytes);
     if (!problem.empty()) return problem;
-    ByteReader reader(bytes);
+    host::ByteReader reader(bytes);
     const std::string kind = format.kind;
     if (kind == "map") return DescribeMap(bytes, reader);
     if (kind == "tileset") return DescribeTileset(bytes, reader);
@@ -337,7 +337,7 @@ int RunInfo(int argc, char** argv) {
   if (line.Files().size() != 1) return UsageError(kName, "give one file");
   const std::string& path = line.Files()[0];
   std::vector<uint8_t> bytes;
-  if (!ReadWholeFile(path, bytes, FlicAnimation::kMaxFileBytes * 2)) {
+  if (!host::ReadWholeFile(path, bytes, FlicAnimation::kMaxFileBytes * 2)) {
     return Fail(kName, "cannot read '" + path + "' (missing, not a regular file, or over 512 MiB)");
   }
   if (EndsWith(path, ".flc") || EndsWith(path, ".fli"))

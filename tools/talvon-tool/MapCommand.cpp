@@ -79,7 +79,7 @@ TiledMap ReadTiled(const std::string& path) {
 
 // The runtime must read what we wrote, or we write nothing.
 bool CheckWithRuntime(const std::vector<uint8_t>& bytes, std::string& error) {
-  ByteReader reader(bytes);
+  host::ByteReader reader(bytes);
   MapFile map;
   if (map.Read(reader) && map.GetTileset().GetTileCount() > 0) return true;
   error = "the map made can't be read back by the runtime; this is a fault of talvon-tool";

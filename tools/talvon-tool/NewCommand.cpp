@@ -9,9 +9,9 @@
 #include "platform/host/FileSystem.h"
 #include "platform/host/Places.h"
 #include "platform/host/Terminal.h"
-#include "resources/ByteReader.h"
-#include "resources/ConfigFile.h"
-#include "resources/PngWriter.h"
+#include "platform/host/ByteReader.h"
+#include "platform/ConfigFile.h"
+#include "platform/PngWriter.h"
 #include "tools/talvon-tool/CommandLine.h"
 #include "tools/talvon-tool/Commands.h"
 #include "tools/talvon-tool/EngineWriters.h"
@@ -187,7 +187,7 @@ bool CopySystemFont(const std::string& path, std::string& error) {
   std::string font;
   ReadConfigString(system + "system.ini", "", "Font", font, 512, "system.rfn");
   std::vector<uint8_t> bytes;
-  if (ReadWholeFile(system + font, bytes, 16u << 20)) return WriteBytes(path, bytes, error);
+  if (host::ReadWholeFile(system + font, bytes, 16u << 20)) return WriteBytes(path, bytes, error);
   error = "cannot read the system font '" + system + font + "'";
   return false;
 }

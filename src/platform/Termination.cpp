@@ -1,4 +1,4 @@
-#include "shell/Termination.h"
+#include "platform/Termination.h"
 
 #include <pthread.h>
 #include <sys/prctl.h>

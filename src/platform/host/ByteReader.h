@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace talvon {
+namespace talvon::host {
 
 // Reads a whole file; fails if it can't be opened or is larger than max_bytes.
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& data, size_t max_bytes = 256u << 20);
@@ -51,4 +51,4 @@ class ByteReader {
   size_t short_wanted_ = 0;
 };
 
-}  // namespace talvon
+}  // namespace talvon::host

@@ -1,4 +1,4 @@
-#include "resources/ConfigFile.h"
+#include "platform/ConfigFile.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,8 +1,8 @@
-#include "shell/EngineSettings.h"
+#include "platform/EngineSettings.h"
 
 #include <algorithm>
 
-#include "resources/ConfigFile.h"
+#include "platform/ConfigFile.h"
 
 namespace talvon {
 

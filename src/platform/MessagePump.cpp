@@ -1,4 +1,4 @@
-#include "shell/MessagePump.h"
+#include "platform/MessagePump.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -11,7 +11,7 @@
 #include "platform/host/KeyMap.h"
 #include "platform/host/MessageBox.h"
 #include "platform/host/Terminal.h"
-#include "shell/Termination.h"
+#include "platform/Termination.h"
 
 namespace talvon {
 namespace {

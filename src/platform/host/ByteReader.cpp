@@ -1,10 +1,10 @@
-#include "resources/ByteReader.h"
+#include "platform/host/ByteReader.h"
 
 #include <cstring>
 
 #include "platform/host/GameFiles.h"
 
-namespace talvon {
+namespace talvon::host {
 
 // Only regular files are read: a game could put a pipe or a device where a
 // resource should be, and reading that would block or never end.
@@ -93,4 +93,4 @@ bool ByteReader::ReadString16(std::string& out) {
   return true;
 }
 
-}  // namespace talvon
+}  // namespace talvon::host

@@ -1,4 +1,4 @@
-#include "shell/Directories.h"
+#include "platform/Directories.h"
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "resources/PngWriter.h"
+#include "platform/PngWriter.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

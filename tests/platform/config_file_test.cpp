@@ -1,4 +1,4 @@
-#include "resources/ConfigFile.h"
+#include "platform/ConfigFile.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

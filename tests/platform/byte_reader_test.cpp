@@ -1,4 +1,4 @@
-#include "resources/ByteReader.h"
+#include "platform/host/ByteReader.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -12,23 +12,23 @@ TEST(ReadWholeFile, ReadsRegularFilesWithinTheLimitOnly) {
   test::TempDir dir;
   const std::string file = dir.Write("data.bin", "abcdef");
   std::vector<uint8_t> data{9};
-  ASSERT_TRUE(ReadWholeFile(file, data));
+  ASSERT_TRUE(host::ReadWholeFile(file, data));
   EXPECT_EQ(std::string(data.begin(), data.end()), "abcdef");
 
   const std::string fifo = dir / "pipe";
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   data = {9};
-  EXPECT_FALSE(ReadWholeFile(fifo, data));  // refused at once, never waited on
-  EXPECT_FALSE(ReadWholeFile(dir.Path(), data));
-  EXPECT_FALSE(ReadWholeFile("/dev/zero", data));
-  EXPECT_FALSE(ReadWholeFile(dir / "missing", data));
-  EXPECT_FALSE(ReadWholeFile(file, data, 5));
+  EXPECT_FALSE(host::ReadWholeFile(fifo, data));  // refused at once, never waited on
+  EXPECT_FALSE(host::ReadWholeFile(dir.Path(), data));
+  EXPECT_FALSE(host::ReadWholeFile("/dev/zero", data));
+  EXPECT_FALSE(host::ReadWholeFile(dir / "missing", data));
+  EXPECT_FALSE(host::ReadWholeFile(file, data, 5));
   EXPECT_EQ(data, std::vector<uint8_t>{9});  // a failed read leaves the output alone
 }
 
 TEST(ByteReader, ReadsAreBoundedAndLittleEndian) {
   const uint8_t bytes[] = {0x01, 0x02, 0x03, 0x04, 0x02, 0x00, 'h', 'i', 0xFF};
-  ByteReader reader(bytes, sizeof bytes);
+  host::ByteReader reader(bytes, sizeof bytes);
   uint32_t u32 = 0;
   ASSERT_TRUE(reader.ReadU32(u32));
   EXPECT_EQ(u32, 0x04030201u);
@@ -40,10 +40,10 @@ TEST(ByteReader, ReadsAreBoundedAndLittleEndian) {
   EXPECT_EQ(u16, 7);
   EXPECT_EQ(reader.Remaining(), 1u);
   int16_t i16 = 0;
-  ByteReader signed_reader(bytes + 8, 1);
+  host::ByteReader signed_reader(bytes + 8, 1);
   EXPECT_FALSE(signed_reader.ReadI16(i16));
   const uint8_t long_string[] = {0x05, 0x00, 'a', 'b'};
-  ByteReader strings(long_string, sizeof long_string);
+  host::ByteReader strings(long_string, sizeof long_string);
   EXPECT_FALSE(strings.ReadString16(text));
   EXPECT_EQ(strings.Position(), 0u);  // a string that runs past the end reads nothing
   EXPECT_FALSE(strings.Skip(5));
