@@ -10,7 +10,7 @@
 
 #include "platform/DueWork.h"
 #include "platform/InputRecording.h"
-#include "platform/PollShare.h"
+#include "platform/PollSpin.h"
 #include "platform/host/Clock.h"
 #include "platform/host/Places.h"
 #include "platform/host/Terminal.h"
@@ -63,6 +63,7 @@ struct InputState {
   int x_direction = 0;
   int y_direction = 0;
   uint64_t last_frame_ms = 0;  // real time: a game's clock (replaced, replayed) plays no part
+  uint64_t last_read_ns = 0;  // when a poll last read the window's events
 };
 
 InputState state;
@@ -117,17 +118,23 @@ void ClosePads() {
   state.pads.clear();
 }
 
+// Reading the window's new events from the system is most of what a poll
+// costs; a poll does it at most every kEventReadIntervalNs and answers from
+// the state as of the last read in between, which only a message already
+// queued (by the runtime itself, or a test) can have changed. So a loop that
+// checks a key after each short step of work runs at nearly its own speed.
+constexpr uint64_t kEventReadIntervalNs = 1000000;
+
 // A script polling in a loop that shows no frames would hold a whole core:
 // a poll that finds no message pending waits briefly for one (a message ends
 // the wait at once), but only once no frame has been shown for a while and
-// the script does nothing but poll (PollShare.h): most of the last few
-// milliseconds went by inside polls, and almost nothing since the last one.
-// Work between polls keeps them from waiting, so a loading loop that checks
-// a key each step runs at full speed.
+// the script does nothing but poll (PollSpin.h). Any work between polls
+// keeps them from waiting, so a loading loop that checks a key each step
+// runs at full speed, even right after a title screen spun on its polls.
 constexpr uint64_t kFramelessMs = 100;
 constexpr int kIdlePollWaitMs = 10;
 
-PollShare poll_share;
+PollSpin poll_spin;
 
 uint64_t NowNs() {
   return static_cast<uint64_t>(
@@ -135,17 +142,20 @@ uint64_t NowNs() {
           .count());
 }
 
-// Pumps the messages, a poll's own time.
+// Pumps the messages when new ones can have come, a poll's own time.
 void PumpAsPoll() {
-  poll_share.Enter(NowNs());
+  const uint64_t now = NowNs();
+  poll_spin.Began(now);
+  if (now - state.last_read_ns < kEventReadIntervalNs && !host::MessageQueued()) return;
+  state.last_read_ns = now;
   PumpMessages();
-  poll_share.Leave(NowNs());
+  poll_spin.Pumped(NowNs());
 }
 
 void WaitIfIdle() {
-  if (SDL_GetTicks64() - state.last_frame_ms < kFramelessMs || !poll_share.Idle() || host::PeekMessage()) return;
+  if (!poll_spin.Idle() || SDL_GetTicks64() - state.last_frame_ms < kFramelessMs || host::PeekMessage()) return;
   host::WaitForMessage(kIdlePollWaitMs);
-  poll_share.Waited(NowNs());
+  poll_spin.Waited(NowNs());
 }
 
 void Poll() {
@@ -281,10 +291,11 @@ bool IsKeyPressed(int engine_code) {
 }
 
 // The key state changes only at UpdateInput: one pump answers for every key.
+// Codes past KEY_LEFT name no key, so the first ones answer for all 256.
 bool IsAnyKeyPressed() {
   const GameRead read;
   Poll();
-  for (int code = 0; code < 256; ++code)
+  for (int code = 0; code <= kKeyLeft; ++code)
     if (Pressed(code)) return true;
   return false;
 }

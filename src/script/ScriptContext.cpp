@@ -50,23 +50,6 @@ bool EvaluateLine(JSContext* cx, const std::string& line) {
 ScriptFailure last_failure;
 bool failure_recorded = false;
 
-// The frames of an exception's saved stack, one per line; empty when the
-// exception carries none (thrown values other than errors may not).
-std::string StackText(JSContext* cx, JS::HandleObject stack) {
-  if (!stack) return "";
-  JS::RootedString text(cx);
-  if (!JS::BuildStackString(cx, nullptr, stack, &text, 0, js::StackFormat::SpiderMonkey) || !text) {
-    JS_ClearPendingException(cx);
-    return "";
-  }
-  JS::UniqueChars utf8 = JS_EncodeStringToUTF8(cx, text);
-  if (!utf8) {
-    JS_ClearPendingException(cx);
-    return "";
-  }
-  return Utf8ToText(utf8.get());
-}
-
 ScriptError OutOfMemoryError() {
   ScriptError error;
   error.message = "out of memory";
@@ -112,6 +95,11 @@ ScriptContext::~ScriptContext() {
 
 ScriptContext* ScriptContext::FromContext(JSContext* cx) {
   JS::Realm* realm = js::GetContextRealm(cx);
+  return realm ? static_cast<ScriptContext*>(JS::GetRealmPrivate(realm)) : nullptr;
+}
+
+ScriptContext* ScriptContext::Owning(JSObject* object) {
+  JS::Realm* realm = JS::GetObjectRealmOrNull(object);
   return realm ? static_cast<ScriptContext*>(JS::GetRealmPrivate(realm)) : nullptr;
 }
 
@@ -348,6 +336,19 @@ void ScriptContext::EndGameWithError() {
 }
 
 double ScriptContext::PerformanceNow() const { return static_cast<uint32_t>(host::GetGameTime() - timeOrigin_); }
+
+void ScriptContext::EndGameWithPendingException(JSContext* cx) {
+  if (errorRecorded_ || destroyRequested_) return JS_ClearPendingException(cx);
+  CallGuard guard(*this);
+  ReportPendingException(cx);
+  if (errorRecorded_) EndGameWithError();
+}
+
+void ScriptContext::EndGameWithError(const ScriptError& error) {
+  if (errorRecorded_ || destroyRequested_) return;
+  ReportScriptError(error);
+  EndGameWithError();
+}
 
 const ScriptFailure* LastScriptFailure() { return failure_recorded ? &last_failure : nullptr; }
 

@@ -67,6 +67,8 @@ class ScriptContext : public GameScript {
   // The context whose script is running on cx (the one a library function
   // was called from); null outside any script.
   static ScriptContext* FromContext(JSContext* cx);
+  // The context an object of a script belongs to; null for none.
+  static ScriptContext* Owning(JSObject* object);
 
   // Makes the global object with the library, Color and the constants,
   // compiles the file (UTF-8 or 8-bit text) and runs its top level. True when loaded,
@@ -100,6 +102,12 @@ class ScriptContext : public GameScript {
 
   // The modules loaded here.
   ScriptModules& Modules() { return modules_; }
+  // An error that no call into this script is unwinding (a promise
+  // rejected with no handler) ends the game as an uncaught one does: the
+  // pending exception (cleared), or the error given. Nothing is recorded
+  // once an error is, or once the owner has released the context.
+  void EndGameWithPendingException(JSContext* cx);
+  void EndGameWithError(const ScriptError& error);
 
   // Records an error raised by a library function, replacing any earlier one.
   void RaiseError(const std::string& message);

@@ -14,6 +14,7 @@
 #include "script/ScriptContext.h"
 #include "script/ScriptDispatch.h"
 #include "script/ScriptFrames.h"
+#include "script/ScriptRejections.h"
 #include "script/ScriptTimers.h"
 
 namespace talvon {
@@ -23,10 +24,6 @@ namespace {
 // Calls that have run leave a list being drained in runs of at least this
 // many.
 constexpr size_t kMinRunToDrop = 256;
-
-ScriptContext* OwnerOf(JSObject* object) {
-  return static_cast<ScriptContext*>(JS::GetRealmPrivate(JS::GetObjectRealmOrNull(object)));
-}
 
 // Calls waiting to run, each with the context it belongs to. A discarded
 // call stays in place as null until the drain has passed it, so that
@@ -70,6 +67,7 @@ class CallList {
   }
 
   bool Empty() const { return calls_.empty(); }
+  bool Draining() const { return draining_; }
 
   void Discard(const ScriptContext& owner) {
     for (size_t i = 0; i < owners_.size(); ++i) {
@@ -103,13 +101,14 @@ class ScriptJobQueue final : public JS::JobQueue {
 
   bool enqueuePromiseJob(JSContext*, JS::HandleObject, JS::HandleObject job, JS::HandleObject,
                          JS::HandleObject) override {
-    ScriptContext* owner = OwnerOf(job);
+    ScriptContext* owner = ScriptContext::Owning(job);
     return !owner || jobs_.Append(*owner, job);  // without an owner nothing would run it
   }
 
   void runJobs(JSContext* cx) override { jobs_.Drain(cx, nullptr); }
 
   bool empty() const override { return jobs_.Empty(); }
+  bool Draining() const { return jobs_.Draining(); }
 
   bool Enqueue(ScriptContext& owner, JSObject* job) { return jobs_.Append(owner, job); }
   void Discard(const ScriptContext& owner) { jobs_.Discard(owner); }
@@ -137,13 +136,14 @@ class ScriptJobQueue final : public JS::JobQueue {
 
 // Everything waiting, made with the context and gone before it.
 struct ScriptWork {
-  explicit ScriptWork(JSContext* cx) : cx(cx), jobs(cx), cleanups(cx) {}
+  explicit ScriptWork(JSContext* cx) : cx(cx), jobs(cx), cleanups(cx), rejections(cx) {}
   JSContext* cx;
   ScriptJobQueue jobs;
   CallList cleanups;  // FinalizationRegistry callbacks the collector asked for
   ScriptTimers timers;
   ScriptFrames frames;
   DispatchQueue handedBack;  // from the engine's helper threads
+  UnhandledRejections rejections;
 };
 
 ScriptWork* work = nullptr;
@@ -152,7 +152,7 @@ ScriptWork* work = nullptr;
 // run at the next due-work point. Nothing here may collect.
 void QueueCleanup(JSFunction* cleanup, JSObject*, void*) {
   JSObject* call = JS_GetFunctionObject(cleanup);
-  if (ScriptContext* owner = OwnerOf(call)) work->cleanups.Append(*owner, call);
+  if (ScriptContext* owner = ScriptContext::Owning(call)) work->cleanups.Append(*owner, call);
 }
 
 uint32_t UntilScriptWorkDue() {
@@ -168,6 +168,7 @@ bool InstallScriptJobQueue(JSContext* cx) {
   JS::SetJobQueue(cx, &work->jobs);
   work->handedBack.Install(cx);
   JS::SetHostCleanupFinalizationRegistryCallback(cx, QueueCleanup, nullptr);
+  UnhandledRejections::Track(cx, &work->rejections);
   SetDueWorkHook(DueWorkHook{RunDueScriptWork, UntilScriptWorkDue, RunFrameScriptWork});
   return true;
 }
@@ -175,6 +176,7 @@ bool InstallScriptJobQueue(JSContext* cx) {
 void RemoveScriptJobQueue(JSContext* cx) {
   SetDueWorkHook(DueWorkHook{});
   work->handedBack.ShutDown(cx);
+  UnhandledRejections::Track(cx, nullptr);
   JS::SetHostCleanupFinalizationRegistryCallback(cx, nullptr, nullptr);
   JS::SetJobQueue(cx, nullptr);
   js_delete(work);
@@ -182,11 +184,15 @@ void RemoveScriptJobQueue(JSContext* cx) {
 }
 
 // The end of a run of jobs is where the objects that WeakRef.deref handed
-// out stop being held for it.
+// out stop being held for it, and where a rejection still unhandled is an
+// error (ScriptRejections.h).
 void RunScriptJobs() {
-  if (!work || work->jobs.empty()) return;
-  work->jobs.runJobs(work->cx);
-  JS::ClearKeptObjects(work->cx);
+  if (!work || work->jobs.Draining()) return;
+  if (!work->jobs.empty()) {
+    work->jobs.runJobs(work->cx);
+    JS::ClearKeptObjects(work->cx);
+  }
+  work->rejections.Report(work->cx);
 }
 
 void RunDueScriptWork() {
@@ -225,6 +231,7 @@ void DiscardScriptJobs(const ScriptContext& owner) {
   if (!work) return;
   work->jobs.Discard(owner);
   work->cleanups.Discard(owner);
+  work->rejections.Discard(owner);
   work->timers.Discard(owner);
   work->frames.Discard(owner);
 }

@@ -12,7 +12,9 @@
 // runs its own loop thus sees its awaits resume at its FlipScreen calls.
 //
 // Each piece of work belongs to the ScriptContext it was made in and runs as
-// a call into that context; destroying a context drops its work unrun.
+// a call into that context; destroying a context drops its work unrun. Where
+// the promise jobs have all run, a promise still rejected with no handler
+// ends the game (ScriptRejections.h).
 #pragma once
 
 #include <cstdint>
@@ -29,8 +31,9 @@ bool InstallScriptJobQueue(JSContext* cx);
 // Before the context is destroyed.
 void RemoveScriptJobQueue(JSContext* cx);
 
-// Runs the queued promise jobs, and those they queue, until none is left. A
-// call made while jobs are running returns at once: the running drain goes on.
+// Runs the queued promise jobs, and those they queue, until none is left,
+// then reports the rejections left unhandled. A call made while jobs are
+// running returns at once: the running drain goes on.
 void RunScriptJobs();
 
 // Everything due now: promise jobs, cleanups, then each due timer followed

@@ -6,6 +6,7 @@
 
 #include <js/Conversions.h>
 #include <js/PropertyAndElement.h>
+#include <js/Stack.h>
 #include <js/String.h>
 
 #include "resources/CodePage.h"
@@ -235,6 +236,22 @@ bool CheckArgumentCount(JSContext* cx, const JS::CallArgs& args, const char* nam
                                              std::to_string(minimum) + " parameters");
   args.rval().setNull();
   return false;
+}
+
+// Building the text fails only out of memory, which leaves the stack out.
+std::string StackText(JSContext* cx, JS::HandleObject stack) {
+  if (!stack) return "";
+  JS::RootedString text(cx);
+  if (!JS::BuildStackString(cx, nullptr, stack, &text, 0, js::StackFormat::SpiderMonkey) || !text) {
+    JS_ClearPendingException(cx);
+    return "";
+  }
+  JS::UniqueChars utf8 = JS_EncodeStringToUTF8(cx, text);
+  if (!utf8) {
+    JS_ClearPendingException(cx);
+    return "";
+  }
+  return Utf8ToText(utf8.get());
 }
 
 std::string Utf8ToText(const char* utf8) {

@@ -99,6 +99,10 @@ bool TextToValue(JSContext* cx, const std::string& text, JS::MutableHandleValue 
 bool CheckArgumentCount(JSContext* cx, const JS::CallArgs& args, const char* name,
                         unsigned minimum);
 
+// The frames of a saved stack (an exception's, a promise's), one per line,
+// "function@file:line:column"; empty for none.
+std::string StackText(JSContext* cx, JS::HandleObject stack);
+
 // 8-bit text from engine messages and source lines, by the same rule.
 std::string Utf8ToText(const char* utf8);
 std::string Utf16ToText(const char16_t* chars, size_t length);

@@ -69,6 +69,29 @@ TEST(Headless, AnErrorInANestedCallWritesItsStackOnce) {
   EXPECT_NE(result.output.find("Script error in 'scripts/main.js', line: 2"), std::string::npos) << result.output;
 }
 
+// A throwing async function that nobody awaits fails the run as the same
+// error thrown would: its file, line and stack on standard error.
+TEST(Headless, AnUnhandledRejectionFailsTheRunWithItsPlaceAndStack) {
+  RuntimeTree tree;
+  const test::RunResult result = RunGame(tree,
+                                         "async function load() {\n"
+                                         "  throw new Error('no level');\n"
+                                         "}\n"
+                                         "function game() {\n"
+                                         "  load();\n"
+                                         "  FlipScreen();\n"
+                                         "  ExitMessage('went on');\n"
+                                         "}\n",
+                                         {"--headless"});
+  EXPECT_EQ(result.exit_code, 1) << result.output;
+  EXPECT_NE(result.output.find("Script error stack:\nload@scripts/main.js:2:9\ngame@scripts/main.js:5:3\n"),
+            std::string::npos)
+      << result.output;
+  EXPECT_NE(result.output.find("Script error in 'scripts/main.js', line: 2\n\nError: no level\n"), std::string::npos)
+      << result.output;
+  EXPECT_EQ(result.output.find("went on"), std::string::npos) << result.output;
+}
+
 // A 4 x 3 animation of one black frame, shown over and over until a key.
 std::string BlackAnimation() {
   test::FlicFixture f;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <vector>
 
 #include "platform/host/Window.h"
@@ -86,6 +87,38 @@ TEST_F(InputTest, KeyStateIsAsOfTheLastUpdate) {
 
   EXPECT_FALSE(IsKeyPressed(0));
   EXPECT_FALSE(IsKeyPressed(78));
+}
+
+int pumps = 0;
+void CountPump() { ++pumps; }
+
+// Reading the window's events is most of a poll's cost: polls read them at
+// most every millisecond, and between reads answer from the state as of the
+// last, yet a message already queued is taken at the next poll.
+TEST_F(InputTest, PollsReadEventsAtMostEveryMillisecondButTakeQueuedOnesAtOnce) {
+  using Clock = std::chrono::steady_clock;
+  pumps = 0;
+  SetPumpHook(CountPump);
+  int polls = 0;
+  const Clock::time_point start = Clock::now();
+  while (Clock::now() - start < std::chrono::milliseconds(5)) {
+    IsKeyPressed(58);
+    ++polls;
+  }
+  const double elapsed_ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+  const int reads = pumps;
+  UpdateInput();
+  PushKey(SDLK_SPACE, SDL_SCANCODE_SPACE, true);
+  UpdateInput();
+  const bool seen = IsKeyPressed(58);
+  PushKey(SDLK_SPACE, SDL_SCANCODE_SPACE, false);
+  UpdateInput();
+  SetPumpHook(nullptr);
+  EXPECT_GT(polls, 2 * (elapsed_ms + 1));
+  EXPECT_GE(reads, 1);
+  EXPECT_LE(reads, elapsed_ms + 1);
+  EXPECT_TRUE(seen);
+  EXPECT_FALSE(IsKeyPressed(58));
 }
 
 // Closing forgets what was held or queued, and ends only what opening
@@ -264,8 +297,11 @@ class GamepadTest : public InputTest {
     SDL_JoystickSetVirtualButton(pad_, button, down ? SDL_PRESSED : SDL_RELEASED);
     PumpMessages();
   }
-  // Which of up, right, down and left are pressed.
+  // Which of up, right, down and left are pressed. SDL reads a pad's stick
+  // as it reads the window's events, which a poll does at most every
+  // millisecond: the pump makes this one see the stick as just set.
   std::vector<bool> Arrows() {
+    PumpMessages();
     UpdateInput();
     return {IsKeyPressed(kKeyUp), IsKeyPressed(kKeyRight), IsKeyPressed(kKeyDown), IsKeyPressed(kKeyLeft)};
   }

@@ -122,6 +122,10 @@ SDL_Window* MainWindow() { return main_window; }
 // never counting the sentinel, keeps "pending" and "taken" in agreement.
 bool PeekMessage() {
   SDL_PumpEvents();
+  return MessageQueued();
+}
+
+bool MessageQueued() {
   return SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_POLLSENTINEL - 1) > 0 ||
          SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_POLLSENTINEL + 1, SDL_LASTEVENT) > 0;
 }

@@ -37,8 +37,12 @@ bool CreateMainWindow();
 void DestroyMainWindow();
 SDL_Window* MainWindow();
 
-// Whether a message is pending, without taking it.
+// Whether a message is pending, without taking it: reads the window's new
+// events from the system first.
 bool PeekMessage();
+// Whether a message is queued already, without reading new events: a few
+// nanoseconds, where reading them costs microseconds.
+bool MessageQueued();
 // Takes the next pending message; false if none is pending. Events that mean
 // nothing to the system are dropped. A gamepad's south and east buttons come
 // as the Enter and Escape keys.
