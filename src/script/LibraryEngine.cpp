@@ -164,7 +164,7 @@ bool ScriptGetPartyDirection(JSContext* cx, unsigned argc, JS::Value* vp) {
 bool ScriptSetPartyPosition(JSContext* cx, unsigned argc, JS::Value* vp) {
   return ActOnInts<4>(cx, argc, vp, "SetPartyPosition", [](ScriptContext&, const Ints<4>& place) {  // x, y, layer, direction
     if (EngineAdditions* additions = CurrentAdditions())
-      additions->SetPartyPlace(PartyPlace{place[3], place[0], place[1], place[2]});
+      additions->SetPartyPlace(PartyPlace{place[3], place[0], place[1], place[2]}, false);
   });
 }
 
