@@ -1,5 +1,6 @@
 #include "script/FunctionLibrary.h"
 
+#include <js/CallAndConstruct.h>
 #include <js/PropertyAndElement.h>
 
 #include "script/Library.h"
@@ -69,6 +70,54 @@ const std::vector<LibraryFunction> kAddedFunctions = {
     {"SetPartyPosition", ScriptSetPartyPosition, 4},
     {"AddRenderHook", ScriptAddRenderHook, 1},
     {"RemoveRenderHook", ScriptRemoveRenderHook, 1},
+    // The persons of the current map.
+    {"CreatePerson", ScriptCreatePerson, 5},
+    {"DestroyPerson", ScriptDestroyPerson, 1},
+    {"DoesPersonExist", ScriptDoesPersonExist, 1},
+    {"GetPersonList", ScriptGetPersonList, 0},
+    {"GetPersonX", ScriptGetPersonX, 1},
+    {"GetPersonY", ScriptGetPersonY, 1},
+    {"GetPersonLayer", ScriptGetPersonLayer, 1},
+    {"GetPersonDirection", ScriptGetPersonDirection, 1},
+    {"GetPersonFrame", ScriptGetPersonFrame, 1},
+    {"SetPersonX", ScriptSetPersonX, 2},
+    {"SetPersonY", ScriptSetPersonY, 2},
+    {"SetPersonLayer", ScriptSetPersonLayer, 2},
+    {"SetPersonDirection", ScriptSetPersonDirection, 2},
+    {"SetPersonFrame", ScriptSetPersonFrame, 2},
+    {"SetPersonObstructive", ScriptSetPersonObstructive, 2},
+    {"SetPersonPassThrough", ScriptSetPersonPassThrough, 2},
+    {"GetPersonAt", ScriptGetPersonAt, 3},
+    {"IsPersonTouching", ScriptIsPersonTouching, 2},
+    {"GetPersonDistance", ScriptGetPersonDistance, 2},
+    // How persons and the party move.
+    {"SetPersonSpeed", ScriptSetPersonSpeed, 2},
+    {"GetPersonSpeed", ScriptGetPersonSpeed, 1},
+    {"QueuePersonCommand", ScriptQueuePersonCommand, 3},
+    {"ClearPersonCommands", ScriptClearPersonCommands, 1},
+    {"IsCommandQueueEmpty", ScriptIsCommandQueueEmpty, 1},
+    {"SetPersonScript", ScriptSetPersonScript, 3},
+    {"SetPersonFollow", ScriptSetPersonFollow, 3},
+    {"SetTalkKey", ScriptSetTalkKey, 1},
+    // The current map and its camera, and the party's keys.
+    {"GetCurrentMap", ScriptGetCurrentMap, 0},
+    {"GetLayerCount", ScriptGetLayerCount, 0},
+    {"GetLayerWidth", ScriptGetLayerWidth, 1},
+    {"GetLayerHeight", ScriptGetLayerHeight, 1},
+    {"GetTileWidth", ScriptGetTileWidth, 0},
+    {"GetTileHeight", ScriptGetTileHeight, 0},
+    {"GetMapWidth", ScriptGetMapWidth, 0},
+    {"GetMapHeight", ScriptGetMapHeight, 0},
+    {"GetCameraX", ScriptGetCameraX, 0},
+    {"GetCameraY", ScriptGetCameraY, 0},
+    {"MapToScreenX", ScriptMapToScreenX, 1},
+    {"MapToScreenY", ScriptMapToScreenY, 1},
+    {"ScreenToMapX", ScriptScreenToMapX, 1},
+    {"ScreenToMapY", ScriptScreenToMapY, 1},
+    {"AttachCamera", ScriptAttachCamera, 1},
+    {"SetCameraPosition", ScriptSetCameraPosition, 2},
+    {"SetPartyInputLocked", ScriptSetPartyInputLocked, 1},
+    {"IsPartyInputLocked", ScriptIsPartyInputLocked, 0},
     // Including script files.
     {"RequireScript", ScriptRequireScript, 1},
     {"EvaluateScript", ScriptEvaluateScript, 1},
@@ -82,7 +131,34 @@ const std::vector<LibraryFunction> kWebFunctions = {
     {"queueMicrotask", ScriptQueueMicrotask, 1},
 };
 
+const std::vector<AddedConstant> kAddedConstants = {
+    {"COMMAND_FACE", 0},
+    {"COMMAND_STEP", 1},
+    {"COMMAND_STEP_TILE", 2},
+    {"COMMAND_WAIT", 3},
+    {"COMMAND_CALL", 4},
+    {"PERSON_UPDATE", 0},
+    {"PERSON_TALK", 1},
+    {"PERSON_TOUCH", 2},
+    {"DIRECTION_UP", 0},
+    {"DIRECTION_UP_RIGHT", 1},
+    {"DIRECTION_RIGHT", 2},
+    {"DIRECTION_DOWN_RIGHT", 3},
+    {"DIRECTION_DOWN", 4},
+    {"DIRECTION_DOWN_LEFT", 5},
+    {"DIRECTION_LEFT", 6},
+    {"DIRECTION_UP_LEFT", 7},
+};
+
 namespace {
+
+// As "this.NAME = VALUE" defines the other constants: writable, enumerable.
+bool DefineConstants(JSContext* cx, JS::HandleObject global) {
+  for (const AddedConstant& constant : kAddedConstants) {
+    if (!JS_DefineProperty(cx, global, constant.name, constant.value, JSPROP_ENUMERATE)) return false;
+  }
+  return true;
+}
 
 template <typename Table>
 bool DefineFunctions(JSContext* cx, JS::HandleObject global, const Table& table) {
@@ -98,7 +174,7 @@ bool DefineFunctions(JSContext* cx, JS::HandleObject global, const Table& table)
 
 bool DefineFunctionLibrary(JSContext* cx, JS::HandleObject global) {
   return DefineFunctions(cx, global, kLibraryFunctions) && DefineFunctions(cx, global, kAddedFunctions) &&
-         DefineFunctions(cx, global, kWebFunctions) && DefineConsole(cx, global);
+         DefineFunctions(cx, global, kWebFunctions) && DefineConstants(cx, global) && DefineConsole(cx, global);
 }
 
 namespace library {
@@ -112,6 +188,18 @@ bool IntArguments(JSContext* cx, const JS::CallArgs& args, int32_t* out, unsigne
 
 bool TextArgument(JSContext* cx, const JS::CallArgs& args, const char* name, std::string& text) {
   return CheckArgumentCount(cx, args, name, 1) && ValueToText(cx, args[0], text);
+}
+
+bool ThrowTypeError(JSContext* cx, const std::string& message) {
+  JS::RootedObject constructor(cx);
+  JS::RootedValue text(cx);
+  if (!JS_GetClassObject(cx, JSProto_TypeError, &constructor) || !TextToValue(cx, message, &text)) return false;
+  JS::RootedValue type(cx, JS::ObjectValue(*constructor));
+  JS::RootedObject error(cx);
+  if (!JS::Construct(cx, type, JS::HandleValueArray(text), &error)) return false;
+  JS::RootedValue thrown(cx, JS::ObjectValue(*error));
+  JS_SetPendingException(cx, thrown);
+  return false;
 }
 
 bool ForwardText(JSContext* cx, unsigned argc, JS::Value* vp, const char* name,

@@ -17,20 +17,6 @@ namespace {
 // The longest delay a timer takes; a longer one waits 1 ms, as in Node.
 constexpr double kMaxDelayMs = 2147483647;
 
-// Throws a TypeError of the realm's own constructor, whatever the script
-// has put in its global TypeError.
-bool ThrowTypeError(JSContext* cx, const std::string& message) {
-  JS::RootedObject constructor(cx);
-  JS::RootedValue text(cx);
-  if (!JS_GetClassObject(cx, JSProto_TypeError, &constructor) || !TextToValue(cx, message, &text)) return false;
-  JS::RootedValue type(cx, JS::ObjectValue(*constructor));
-  JS::RootedObject error(cx);
-  if (!JS::Construct(cx, type, JS::HandleValueArray(text), &error)) return false;
-  JS::RootedValue thrown(cx, JS::ObjectValue(*error));
-  JS_SetPendingException(cx, thrown);
-  return false;
-}
-
 // The callback argument: a function, or a TypeError.
 bool CallbackArgument(JSContext* cx, const JS::CallArgs& args, const char* name, JS::MutableHandleObject out) {
   if (args.length() > 0 && args[0].isObject() && JS::IsCallable(&args[0].toObject())) {
