@@ -103,7 +103,8 @@ bool PersonStepper::IsObstructed(const MapPerson& person, int x, int y) const {
 bool PersonStepper::IsPartyObstructed(const Spriteset& spriteset, int x, int y, int layer) const {
   const PixelBox box = BaseBoxAt(spriteset, x, y);
   if (talvon::IsObstructed(map_, objects_, box, layer, behaviour_.edges_block)) return true;
-  const PixelBox from = BoxOf(spriteset, party_.Place());
+  // The leader's member stands where the party stood before this move.
+  const PixelBox from = party_.Members().empty() ? box : BoxOf(spriteset, party_.Members().front().place);
   for (const auto& person : objects_.Persons()) {
     if (!person->obstructive || person->removed || person->place.layer != layer) continue;
     if (Blocks(BoxOf(*person->spriteset, person->place), box, from)) return true;
