@@ -70,6 +70,11 @@ const std::vector<LibraryFunction> kAddedFunctions = {
     {"SetPartyPosition", ScriptSetPartyPosition, 4},
     {"AddRenderHook", ScriptAddRenderHook, 1},
     {"RemoveRenderHook", ScriptRemoveRenderHook, 1},
+    // Shapes on the screen.
+    {"Point", ScriptPoint, 3},
+    {"Line", ScriptLine, 5},
+    {"Rectangle", ScriptRectangle, 5},
+    {"OutlinedRectangle", ScriptOutlinedRectangle, 5},
     // The persons of the current map.
     {"CreatePerson", ScriptCreatePerson, 5},
     {"DestroyPerson", ScriptDestroyPerson, 1},
