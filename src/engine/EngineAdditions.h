@@ -13,6 +13,8 @@
 
 namespace talvon {
 
+class MapEngine;
+
 class EngineAdditions {
  public:
   // Game-script functions called over every map frame drawn, before its flip.
@@ -20,13 +22,17 @@ class EngineAdditions {
   virtual void RemoveRenderHook(const std::string& function) = 0;
   // The leader's place; all zero without a map or a party.
   virtual PartyPlace GetPartyPlace() = 0;
-  // Places the leader and its followers; nothing without a map or a party.
-  virtual void SetPartyPlace(const PartyPlace& place) = 0;
+  // Places the leader and its followers (on its spot, or in a line behind
+  // it); nothing without a map or a party.
+  virtual void SetPartyPlace(const PartyPlace& place, bool in_line) = 0;
   // ExitMessage as the game's script calls it: the game ends as it chose,
   // which, unlike a message of the runtime (an error), fails no headless run.
   virtual void GameExitMessage(const std::string& message) = 0;
   // Read when the game starts; the defaults before.
   virtual const GameBehaviour& GetBehaviour() const = 0;
+  // The map engine, for the calls on the current map's persons and camera;
+  // null for an engine without one.
+  virtual MapEngine* GetMapEngine() = 0;
 
  protected:
   ~EngineAdditions() = default;

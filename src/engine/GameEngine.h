@@ -65,9 +65,10 @@ class GameEngine : public EngineInterface, public EngineAdditions, private GameE
   void AddRenderHook(const std::string& function) override { map_engine_.AddRenderHook(function); }
   void RemoveRenderHook(const std::string& function) override { map_engine_.RemoveRenderHook(function); }
   PartyPlace GetPartyPlace() override { return map_engine_.GetPartyPlace(); }
-  void SetPartyPlace(const PartyPlace& place) override { map_engine_.SetPartyPlace(place); }
+  void SetPartyPlace(const PartyPlace& place, bool in_line) override { map_engine_.SetPartyPlace(place, in_line); }
   void GameExitMessage(const std::string& message) override;
   const GameBehaviour& GetBehaviour() const override { return behaviour_; }
+  talvon::MapEngine* GetMapEngine() override { return &map_engine_; }
 
   const std::string& GetExitText() const { return exit_message_; }
 

@@ -63,7 +63,8 @@ MapEngine::MapEngine(EngineInterface& engine, SpritesetCache& spritesets, Party&
       ending_(ending),
       behaviour_(behaviour),
       objects_(spritesets),
-      view_(map_, party, objects_) {}
+      view_(map_, party, objects_),
+      persons_(map_, objects_, party, behaviour) {}
 
 MapEngine::~MapEngine() = default;
 
@@ -83,7 +84,7 @@ void MapEngine::SetDoodadObstructive(bool obstructive) {
 
 PartyPlace MapEngine::GetPartyPlace() const { return loaded_ && party_.Leader() ? party_.Place() : PartyPlace(); }
 
-void MapEngine::SetPartyPlace(const PartyPlace& place) {
+void MapEngine::SetPartyPlace(const PartyPlace& place, bool in_line) {
   if (!loaded_ || !party_.Leader()) return;
   if (!map_.GetLayer(place.layer)) {
     engine_.ExitMessage("Error: SetPartyPosition() with layer " + std::to_string(place.layer) +
@@ -95,7 +96,36 @@ void MapEngine::SetPartyPlace(const PartyPlace& place) {
                         ", which is not 0 to 7");
     return;
   }
-  party_.PlaceAt(place);
+  if (in_line) {
+    party_.PlaceInLine(place);
+  } else {
+    party_.PlaceAt(place);
+  }
+  on_trigger_ = IsOnTrigger();
+  if (camera_hold_ == CameraHold::kParty) {
+    camera_x_ = place.x;
+    camera_y_ = place.y;
+  }
+}
+
+void MapEngine::AttachCamera(const std::string& person) {
+  camera_hold_ = person.empty() ? CameraHold::kParty : CameraHold::kPerson;
+  camera_person_ = person;
+  FollowCamera();
+}
+
+void MapEngine::SetCameraPosition(int x, int y) {
+  camera_hold_ = CameraHold::kScript;
+  camera_x_ = x;
+  camera_y_ = y;
+}
+
+// On the leader, or the person it is attached to while there is one.
+void MapEngine::FollowCamera() {
+  if (camera_hold_ == CameraHold::kScript) return;
+  const MapPerson* person = camera_hold_ == CameraHold::kPerson ? objects_.FindPerson(camera_person_) : nullptr;
+  if (camera_hold_ == CameraHold::kPerson && !person) camera_hold_ = CameraHold::kParty;
+  const PartyPlace& place = person ? person->place : party_.Place();
   camera_x_ = place.x;
   camera_y_ = place.y;
 }
@@ -110,20 +140,40 @@ void MapEngine::CallGameScript(const std::string& function) {
   if (game_script_) game_script_->CallFunction(function);
 }
 
+// A function of a script the engine no longer runs (one a superseded map
+// script kept making) is not called. False when the call changed the map.
+bool MapEngine::CallKept(const ScriptCallbackPtr& function, const std::string& person) {
+  const GameScript* owner = function->Owner();
+  if (!owner || (owner != map_script_.get() && owner != game_script_)) return true;
+  const uint64_t change = changes_;
+  function->Call(person);
+  return !Superseded(change);
+}
+
+// The persons of the map and the functions the party's commands hold go
+// with the map, before its script: they may hold the last use of it.
+void MapEngine::DropPersons() {
+  persons_.DropFunctions();
+  objects_.Release();
+  camera_hold_ = CameraHold::kParty;
+}
+
 void MapEngine::ChangeMap(const std::string& name) {
   // A game whose map ended by Escape or Exit plays on when it enters a map
   // again (its title's "new game"), as when it runs the loop again; so does
   // one whose script went on after a failure.
   if (!running_ && !name.empty()) ending_.Resume();
   const uint64_t change = ++changes_;
-  objects_.Release();
+  DropPersons();
   current_doodad_ = -1;
   if (loaded_) {
     loaded_ = false;  // a change that LeaveMap makes does not leave this map again
     CallMapScript("LeaveMap");
     if (Superseded(change)) return;
+    DropPersons();  // what LeaveMap made
     map_script_.reset();  // the script host puts this off while a function of it runs
   }
+  map_name_.clear();
   if (!name.empty()) EnterMap(name, change);
 }
 
@@ -133,6 +183,7 @@ void MapEngine::EnterMap(const std::string& name, uint64_t change) {
     return;
   }
   if (map_.GetStartLayer() >= map_.GetLayerCount()) engine_.ExitMessage("Map has invalid start layer");
+  map_name_ = name;
   party_.PlaceAt(PartyPlace{map_.GetStartDirection(), map_.GetStartX(), map_.GetStartY(), map_.GetStartLayer()});
   camera_x_ = map_.GetStartX();
   camera_y_ = map_.GetStartY();
@@ -256,10 +307,17 @@ void MapEngine::RunFrame() {
   hooks_.Run([this](const std::string& function) { CallGameScript(function); });
   map_.UpdateAnimation();
   mask_.Step();
+  const PersonStepper::Caller call = [this](const ScriptCallbackPtr& function, const std::string& person) {
+    return CallKept(function, person);
+  };
   StepParty();
+  bool party_moved = false;
+  const bool going_on = persons_.StepPartyCommands(call, party_moved) && persons_.StepPersons(call);
+  FollowCamera();
   Warp();
   FireTriggers();
   TouchDoodads();
+  if (going_on) persons_.Activate(talk_pressed_, call);
 }
 
 // Keys (and the joystick, which reports as the arrow keys) move the party a
@@ -273,11 +331,24 @@ void MapEngine::StepParty() {
   const int dy = int{IsKeyPressed(kKeyDown)} - int{IsKeyPressed(kKeyUp)};
   // A message given before (a failure the script went on after) stays.
   if (IsKeyPressed(kKeyEscape)) ending_.RequestEnd();
+  // Read only where someone listens: every read pumps the window's messages,
+  // and a map without talkers must read the keys as it always has.
+  const bool talk = persons_.HasTalkers() && IsKeyPressed(talk_key_);
+  talk_pressed_ = talk && !talk_held_ && !input_locked_;
+  talk_held_ = talk;
+  // The party's commands, while it has some, walk it instead of the keys.
+  if (input_locked_ || !persons_.PartyCommands().IsEmpty()) return;
   party_.Walk(dx, dy, [this](const Spriteset& spriteset, int x, int y, int layer) {
-    return IsObstructed(map_, objects_, BaseBoxAt(spriteset, x, y), layer, behaviour_.edges_block);
+    return persons_.IsPartyObstructed(spriteset, x, y, layer);
   });
-  camera_x_ = party_.Place().x;
-  camera_y_ = party_.Place().y;
+}
+
+bool MapEngine::IsOnTrigger() const {
+  for (int i = 0; i < map_.GetEntityCount(); ++i) {
+    const MapEntity& entity = *map_.GetEntity(i);
+    if (entity.kind == MapEntity::kTrigger && OnPartyTile(entity)) return true;
+  }
+  return false;
 }
 
 bool MapEngine::OnPartyTile(const MapEntity& entity) const {
@@ -323,19 +394,12 @@ void MapEngine::FireTriggers() {
 // A doodad of activation 1 is touched, every frame, while one of eight
 // points around the leader (just beyond its base) lies in the doodad's box.
 void MapEngine::TouchDoodads() {
-  const Spriteset* leader = party_.Leader();
-  const int64_t reach_x = leader ? std::abs(leader->GetBaseX1() - leader->GetBaseX2()) / 2 + 2 : 1;
-  const int64_t reach_y = leader ? std::abs(leader->GetBaseY1() - leader->GetBaseY2()) / 2 + 2 : 1;
-  const int64_t x = party_.Place().x;
-  const int64_t y = party_.Place().y;
-  const int64_t points[8][2] = {{x + reach_x, y},           {x + reach_x, y + reach_y}, {x, y + reach_y},
-                                {x - reach_x, y + reach_y}, {x - reach_x, y},           {x - reach_x, y - reach_y},
-                                {x, y - reach_y},           {x + reach_x, y - reach_y}};
+  const auto points = TouchPoints(party_.Leader(), party_.Place().x, party_.Place().y);
   const std::vector<MapDoodad>& doodads = objects_.Doodads();
   for (size_t i = 0; i < doodads.size(); ++i) {
     if (doodads[i].entity->activation != 1) continue;
     const PixelBox box = MapObjects::BoxOf(doodads[i]);
-    if (std::none_of(std::begin(points), std::end(points), [&](const int64_t* p) { return box.Contains(p[0], p[1]); }))
+    if (std::none_of(points.begin(), points.end(), [&](const auto& p) { return box.Contains(p[0], p[1]); }))
       continue;
     current_doodad_ = static_cast<int>(i);
     CallMapScript(doodads[i].entity->function);

@@ -16,6 +16,7 @@
 #include "engine/MapObjects.h"
 #include "engine/MapView.h"
 #include "engine/Party.h"
+#include "engine/PersonStepper.h"
 #include "resources/Map.h"
 #include "resources/SpritesetCache.h"
 #include "engine/GameScript.h"
@@ -24,6 +25,9 @@ namespace talvon {
 
 class MapEngine {
  public:
+  // KEY_SPACE.
+  static constexpr int32_t kDefaultTalkKey = 58;
+
   // `engine` receives the messages, the music and the map changes of warps
   // and is asked whether the game is ending. `ending` is asked to resume
   // when the loop starts and when a map is entered outside it, and ends the
@@ -56,17 +60,39 @@ class MapEngine {
   // The leader's place while a map is loaded and the party has members;
   // else all zero.
   PartyPlace GetPartyPlace() const;
-  // Under the same condition, puts the party there with the camera on it; a
-  // layer the map lacks or a direction outside 0 to 7 ends the game.
-  void SetPartyPlace(const PartyPlace& place);
+  // Under the same condition, puts the party there (the followers on the
+  // same spot, or with `in_line` each behind the one before); the camera
+  // goes there when it is on the party. A trigger under the new place waits
+  // for the leader to step onto its tile. A layer the map lacks or a
+  // direction outside 0 to 7 ends the game.
+  void SetPartyPlace(const PartyPlace& place, bool in_line = false);
 
   // Draws one map frame without presenting it.
   void RenderMap() { view_.Render(ScreenPoint{camera_x_, camera_y_}, mask_.Current()); }
 
   bool IsMapLoaded() const { return loaded_; }
+  // The file name the current map was entered by; empty without a map.
+  const std::string& GetMapName() const { return map_name_; }
+  // The map point at the screen's centre, as the frame is drawn.
   ScreenPoint GetCamera() const { return view_.ClampCamera(camera_x_, camera_y_); }
+  ScreenPoint MapToScreen(int x, int y) const { return view_.MapToScreen(GetCamera(), x, y); }
+  // The camera follows the leader (an empty name) or the person; when the
+  // person goes, or the map changes, it is on the leader again.
+  void AttachCamera(const std::string& person);
+  // The camera stays on the point (clamped as ever) until attached again.
+  void SetCameraPosition(int x, int y);
   RGBA GetColorMask() const { return mask_.Current(); }
   const MapObjects& GetObjects() const { return objects_; }
+  MapObjects& GetObjects() { return objects_; }
+  PersonStepper& GetPersons() { return persons_; }
+
+  // Whether the keys walk the party (and the talk key talks); Escape and F1
+  // work either way.
+  void SetPartyInputLocked(bool locked) { input_locked_ = locked; }
+  bool IsPartyInputLocked() const { return input_locked_; }
+  // The engine key code of the talk key.
+  void SetTalkKey(int32_t key) { talk_key_ = key; }
+  int32_t GetTalkKey() const { return talk_key_; }
 
  private:
   void EnterMap(const std::string& name, uint64_t change);
@@ -74,6 +100,8 @@ class MapEngine {
   bool Superseded(uint64_t change) const { return change != changes_; }
   void CallMapScript(std::string function);
   void CallGameScript(const std::string& function);
+  bool CallKept(const ScriptCallbackPtr& function, const std::string& person);
+  void DropPersons();
 
   void PresentFrame(uint32_t due, uint32_t now);
   void PresentCountedFrames(uint32_t due, uint32_t now);
@@ -81,6 +109,8 @@ class MapEngine {
   void DrawFrameRate();
   void RunFrame();
   void StepParty();
+  void FollowCamera();
+  bool IsOnTrigger() const;
   bool OnPartyTile(const MapEntity& entity) const;
   void Warp();
   void FireTriggers();
@@ -94,6 +124,7 @@ class MapEngine {
   Map map_;
   MapObjects objects_;
   MapView view_;
+  PersonStepper persons_;
   ColorMask mask_;
   FrameHooks hooks_;
   FrameHooks render_hooks_;  // every one with interval 1
@@ -101,9 +132,16 @@ class MapEngine {
   GameScript* game_script_ = nullptr;  // while the loop runs
 
   bool loaded_ = false;
+  std::string map_name_;
   uint64_t changes_ = 0;  // map changes begun; tells a change that a script made another
   int32_t camera_x_ = 0;  // the point the view is centred on, before clamping
   int32_t camera_y_ = 0;
+  enum class CameraHold { kParty, kPerson, kScript } camera_hold_ = CameraHold::kParty;
+  std::string camera_person_;
+  bool input_locked_ = false;
+  int32_t talk_key_ = kDefaultTalkKey;
+  bool talk_held_ = false;
+  bool talk_pressed_ = false;  // went down in this frame
   bool on_trigger_ = false;  // the leader stood on a trigger in the last frame
   int current_doodad_ = -1;  // whose function is running
   bool running_ = false;

@@ -71,9 +71,11 @@ void MapView::DrawSprites(int layer, ScreenPoint centre) {
     const PartyPlace& place = member.place;
     if (place.layer == layer) Push(*member.spriteset, centre, place.x, place.y, place.direction, member.frame);
   }
-  for (const MapPerson& person : objects_.Persons()) {
-    const MapEntity& entity = *person.entity;
-    if (entity.layer == layer) Push(*person.spriteset, centre, entity.x, entity.y, person.direction, person.frame);
+  for (const auto& person : objects_.Persons()) {
+    const PartyPlace& place = person->place;
+    if (place.layer == layer && !person->removed) {
+      Push(*person->spriteset, centre, place.x, place.y, place.direction, person->frame);
+    }
   }
   for (const MapDoodad& doodad : objects_.Doodads()) {
     const MapEntity& entity = *doodad.entity;

@@ -2,20 +2,9 @@
 
 #include <algorithm>
 
+#include "engine/Walking.h"
+
 namespace talvon {
-namespace {
-
-// The direction of a move; -1 for no move.
-int DirectionOf(int dx, int dy) {
-  static const int kDirections[3][3] = {
-      {7, 0, 1},   // dy < 0: dx < 0, 0, > 0
-      {6, -1, 2},  // dy = 0
-      {5, 4, 3},   // dy > 0
-  };
-  return kDirections[(dy > 0) - (dy < 0) + 1][(dx > 0) - (dx < 0) + 1];
-}
-
-}  // namespace
 
 bool Party::AddCharacter(const std::string& name) {
   Spriteset* spriteset = spritesets_.Load(name);
@@ -48,53 +37,43 @@ void Party::PlaceAt(const PartyPlace& place) {
   std::fill(trail_.begin(), trail_.end(), place);
 }
 
-void Party::Walk(int dx, int dy, const ObstructionTest& obstructed) {
+void Party::PlaceInLine(const PartyPlace& place) {
+  PlaceAt(place);
+  const int dx = -DirectionDx(place.direction);
+  const int dy = -DirectionDy(place.direction);
+  for (size_t step = 0; step < trail_.size(); ++step) {
+    trail_[step].x = place.x + dx * static_cast<int>(step);
+    trail_[step].y = place.y + dy * static_cast<int>(step);
+  }
+  for (size_t k = 0; k < members_.size(); ++k) members_[k].place = trail_[k * kTrailSpacing];
+}
+
+void Party::Face(int direction) {
+  place_.direction = direction;
+  if (!members_.empty()) members_.front().place.direction = direction;
+}
+
+bool Party::Walk(int dx, int dy, const ObstructionTest& obstructed, bool slide) {
   const int old_x = place_.x;
   const int old_y = place_.y;
   place_.x += dx;
   place_.y += dy;
   const int direction = DirectionOf(dx, dy);
   if (direction >= 0) place_.direction = direction;  // even when the move is then blocked
-  if (!members_.empty()) Collide(old_x, old_y, obstructed);
-  if (place_.x == old_x && place_.y == old_y) return;
-  Follow();
-  Animate();
-}
-
-void Party::Collide(int old_x, int old_y, const ObstructionTest& obstructed) {
-  const Spriteset& leader = *members_.front().spriteset;
-  const auto free = [&](int x, int y) { return !obstructed(leader, x, y, place_.layer); };
-  int& x = place_.x;
-  int& y = place_.y;
-  if (free(x, y)) return;
-  const bool horizontal = x != old_x;
-  const bool vertical = y != old_y;
-  if (horizontal && !vertical) {  // slide past the obstacle by a pixel up or down
-    if (free(x, y - 1)) {
-      --y;
-    } else if (free(x, y + 1)) {
-      ++y;
-    } else {
-      x = old_x;
-    }
-  } else if (vertical && !horizontal) {
-    if (free(x - 1, y)) {
-      --x;
-    } else if (free(x + 1, y)) {
-      ++x;
-    } else {
-      y = old_y;
-    }
-  } else if (horizontal && vertical) {  // keep whichever part of the move is free
-    if (free(x, old_y)) {
-      y = old_y;
-    } else if (free(old_x, y)) {
-      x = old_x;
-    } else {
-      x = old_x;
-      y = old_y;
+  if (!members_.empty()) {
+    const Spriteset& leader = *members_.front().spriteset;
+    const FreeTest free = [&](int x, int y) { return !obstructed(leader, x, y, place_.layer); };
+    if (slide) {
+      SlideMove(place_.x, place_.y, old_x, old_y, free);
+    } else if (!free(place_.x, place_.y)) {
+      place_.x = old_x;
+      place_.y = old_y;
     }
   }
+  if (place_.x == old_x && place_.y == old_y) return false;
+  Follow();
+  Animate();
+  return true;
 }
 
 void Party::Follow() {
@@ -104,14 +83,9 @@ void Party::Follow() {
   for (size_t k = 0; k < members_.size(); ++k) members_[k].place = trail_[k * kTrailSpacing];
 }
 
-// A direction without frames has nothing to animate: its frame stays 0.
 void Party::Animate() {
   for (PartyMember& member : members_) {
-    if (--member.walk_countdown >= 0) continue;
-    const int direction = member.place.direction;
-    const int count = member.spriteset->GetFrameCount(direction);
-    member.frame = count > 0 ? (member.frame + 1) % count : 0;
-    member.walk_countdown = member.spriteset->GetFrameDelay(direction, member.frame);
+    AnimateWalk(*member.spriteset, member.place.direction, member.frame, member.walk_countdown);
   }
 }
 

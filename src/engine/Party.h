@@ -12,8 +12,7 @@
 
 namespace talvon {
 
-// Directions: 0 up, 1 up-right, 2 right, 3 down-right, 4 down, 5 down-left,
-// 6 left, 7 up-left; screen y grows downwards.
+// A place on the map; its direction as Walking.h counts them.
 struct PartyPlace {
   int32_t direction = 0;
   int32_t x = 0;  // map pixels
@@ -45,6 +44,10 @@ class Party {
   void Clear();
   // Puts the party, every member and the whole trail at `place`, standing.
   void PlaceAt(const PartyPlace& place);
+  // The same, but with the trail leading straight back from the leader,
+  // against its direction, so each follower stands kTrailSpacing pixels
+  // behind the one before it.
+  void PlaceInLine(const PartyPlace& place);
 
   // Whether a character drawn with the spriteset would overlap an
   // obstruction standing at (x, y) on the layer.
@@ -52,10 +55,14 @@ class Party {
 
   // One frame's move by (dx, dy), each -1, 0 or 1: turns the party to the
   // move, then (if it has members) tests the leader's new place, sliding
-  // one pixel past an obstacle or keeping the free part of a diagonal move;
-  // if the party moved, the followers take their trail steps and every
-  // member walks one step of its animation.
-  void Walk(int dx, int dy, const ObstructionTest& obstructed);
+  // one pixel past an obstacle or keeping the free part of a diagonal move
+  // (without `slide`, an obstructed move stays where it was); if the party
+  // moved, the followers take their trail steps and every member walks one
+  // step of its animation. True when it moved.
+  bool Walk(int dx, int dy, const ObstructionTest& obstructed, bool slide = true);
+
+  // Turns the party and its leader without moving them.
+  void Face(int direction);
 
   const PartyPlace& Place() const { return place_; }
   const std::vector<PartyMember>& Members() const { return members_; }
@@ -63,7 +70,6 @@ class Party {
   const Spriteset* Leader() const { return members_.empty() ? nullptr : members_.front().spriteset; }
 
  private:
-  void Collide(int old_x, int old_y, const ObstructionTest& obstructed);
   void Follow();
   void Animate();
 

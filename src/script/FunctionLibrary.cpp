@@ -70,6 +70,59 @@ const std::vector<LibraryFunction> kAddedFunctions = {
     {"SetPartyPosition", ScriptSetPartyPosition, 4},
     {"AddRenderHook", ScriptAddRenderHook, 1},
     {"RemoveRenderHook", ScriptRemoveRenderHook, 1},
+    // Shapes on the screen.
+    {"Point", ScriptPoint, 3},
+    {"Line", ScriptLine, 5},
+    {"Rectangle", ScriptRectangle, 5},
+    {"OutlinedRectangle", ScriptOutlinedRectangle, 5},
+    // The persons of the current map.
+    {"CreatePerson", ScriptCreatePerson, 5},
+    {"DestroyPerson", ScriptDestroyPerson, 1},
+    {"DoesPersonExist", ScriptDoesPersonExist, 1},
+    {"GetPersonList", ScriptGetPersonList, 0},
+    {"GetPersonX", ScriptGetPersonX, 1},
+    {"GetPersonY", ScriptGetPersonY, 1},
+    {"GetPersonLayer", ScriptGetPersonLayer, 1},
+    {"GetPersonDirection", ScriptGetPersonDirection, 1},
+    {"GetPersonFrame", ScriptGetPersonFrame, 1},
+    {"SetPersonX", ScriptSetPersonX, 2},
+    {"SetPersonY", ScriptSetPersonY, 2},
+    {"SetPersonLayer", ScriptSetPersonLayer, 2},
+    {"SetPersonDirection", ScriptSetPersonDirection, 2},
+    {"SetPersonFrame", ScriptSetPersonFrame, 2},
+    {"SetPersonObstructive", ScriptSetPersonObstructive, 2},
+    {"SetPersonPassThrough", ScriptSetPersonPassThrough, 2},
+    {"GetPersonAt", ScriptGetPersonAt, 3},
+    {"IsPersonTouching", ScriptIsPersonTouching, 2},
+    {"GetPersonDistance", ScriptGetPersonDistance, 2},
+    // How persons and the party move.
+    {"SetPersonSpeed", ScriptSetPersonSpeed, 2},
+    {"GetPersonSpeed", ScriptGetPersonSpeed, 1},
+    {"QueuePersonCommand", ScriptQueuePersonCommand, 3},
+    {"ClearPersonCommands", ScriptClearPersonCommands, 1},
+    {"IsCommandQueueEmpty", ScriptIsCommandQueueEmpty, 1},
+    {"SetPersonScript", ScriptSetPersonScript, 3},
+    {"SetPersonFollow", ScriptSetPersonFollow, 3},
+    {"SetTalkKey", ScriptSetTalkKey, 1},
+    // The current map and its camera, and the party's keys.
+    {"GetCurrentMap", ScriptGetCurrentMap, 0},
+    {"GetLayerCount", ScriptGetLayerCount, 0},
+    {"GetLayerWidth", ScriptGetLayerWidth, 1},
+    {"GetLayerHeight", ScriptGetLayerHeight, 1},
+    {"GetTileWidth", ScriptGetTileWidth, 0},
+    {"GetTileHeight", ScriptGetTileHeight, 0},
+    {"GetMapWidth", ScriptGetMapWidth, 0},
+    {"GetMapHeight", ScriptGetMapHeight, 0},
+    {"GetCameraX", ScriptGetCameraX, 0},
+    {"GetCameraY", ScriptGetCameraY, 0},
+    {"MapToScreenX", ScriptMapToScreenX, 1},
+    {"MapToScreenY", ScriptMapToScreenY, 1},
+    {"ScreenToMapX", ScriptScreenToMapX, 1},
+    {"ScreenToMapY", ScriptScreenToMapY, 1},
+    {"AttachCamera", ScriptAttachCamera, 1},
+    {"SetCameraPosition", ScriptSetCameraPosition, 2},
+    {"SetPartyInputLocked", ScriptSetPartyInputLocked, 1},
+    {"IsPartyInputLocked", ScriptIsPartyInputLocked, 0},
     // Including script files, reading data files.
     {"RequireScript", ScriptRequireScript, 1},
     {"EvaluateScript", ScriptEvaluateScript, 1},
@@ -89,7 +142,34 @@ const std::vector<LibraryFunction> kWebFunctions = {
     {"structuredClone", ScriptStructuredClone, 1},
 };
 
+const std::vector<AddedConstant> kAddedConstants = {
+    {"COMMAND_FACE", 0},
+    {"COMMAND_STEP", 1},
+    {"COMMAND_STEP_TILE", 2},
+    {"COMMAND_WAIT", 3},
+    {"COMMAND_CALL", 4},
+    {"PERSON_UPDATE", 0},
+    {"PERSON_TALK", 1},
+    {"PERSON_TOUCH", 2},
+    {"DIRECTION_UP", 0},
+    {"DIRECTION_UP_RIGHT", 1},
+    {"DIRECTION_RIGHT", 2},
+    {"DIRECTION_DOWN_RIGHT", 3},
+    {"DIRECTION_DOWN", 4},
+    {"DIRECTION_DOWN_LEFT", 5},
+    {"DIRECTION_LEFT", 6},
+    {"DIRECTION_UP_LEFT", 7},
+};
+
 namespace {
+
+// As "this.NAME = VALUE" defines the other constants: writable, enumerable.
+bool DefineConstants(JSContext* cx, JS::HandleObject global) {
+  for (const AddedConstant& constant : kAddedConstants) {
+    if (!JS_DefineProperty(cx, global, constant.name, constant.value, JSPROP_ENUMERATE)) return false;
+  }
+  return true;
+}
 
 template <typename Table>
 bool DefineFunctions(JSContext* cx, JS::HandleObject global, const Table& table) {
@@ -105,7 +185,7 @@ bool DefineFunctions(JSContext* cx, JS::HandleObject global, const Table& table)
 
 bool DefineFunctionLibrary(JSContext* cx, JS::HandleObject global) {
   return DefineFunctions(cx, global, kLibraryFunctions) && DefineFunctions(cx, global, kAddedFunctions) &&
-         DefineFunctions(cx, global, kWebFunctions) && DefineConsole(cx, global) &&
+         DefineFunctions(cx, global, kWebFunctions) && DefineConstants(cx, global) && DefineConsole(cx, global) &&
          DefineWebObjects(cx, global);
 }
 

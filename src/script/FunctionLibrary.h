@@ -27,6 +27,14 @@ extern const std::vector<LibraryFunction> kAddedFunctions;
 // browsers do (a TypeError) rather than as the library does.
 extern const std::vector<LibraryFunction> kWebFunctions;
 
+// The constants of the added functions (commands, person events,
+// directions), defined beside them.
+struct AddedConstant {
+  const char* name;
+  int32_t value;
+};
+extern const std::vector<AddedConstant> kAddedConstants;
+
 // Defines the tables' functions and the console object on the global object
 // of the current realm.
 bool DefineFunctionLibrary(JSContext* cx, JS::HandleObject global);

@@ -20,6 +20,11 @@
 #include "script/ScriptContext.h"
 #include "script/ScriptValues.h"
 
+namespace talvon {
+class MapEngine;
+struct MapPerson;
+}  // namespace talvon
+
 namespace talvon::library {
 
 // The last step of every native: continue unless the calling script has
@@ -108,6 +113,72 @@ bool ScriptSetPartyPosition(JSContext* cx, unsigned argc, JS::Value* vp);
 bool ScriptAddRenderHook(JSContext* cx, unsigned argc, JS::Value* vp);
 bool ScriptRemoveRenderHook(JSContext* cx, unsigned argc, JS::Value* vp);
 
+// LibraryPersons.cpp: the current map's persons.
+bool ScriptCreatePerson(JSContext* cx, unsigned argc, JS::Value* vp);
+bool ScriptDestroyPerson(JSContext* cx, unsigned argc, JS::Value* vp);
+bool ScriptDoesPersonExist(JSContext* cx, unsigned argc, JS::Value* vp);
+bool ScriptGetPersonList(JSContext* cx, unsigned argc, JS::Value* vp);
+bool ScriptGetPersonX(JSContext* cx, unsigned argc, JS::Value* vp);
+bool ScriptGetPersonY(JSContext* cx, unsigned argc, JS::Value* vp);
+bool ScriptGetPersonLayer(JSContext* cx, unsigned argc, JS::Value* vp);
+bool ScriptGetPersonDirection(JSContext* cx, unsigned argc, JS::Value* vp);
+bool ScriptGetPersonFrame(JSContext* cx, unsigned argc, JS::Value* vp);
+bool ScriptSetPersonX(JSContext* cx, unsigned argc, JS::Value* vp);
+bool ScriptSetPersonY(JSContext* cx, unsigned argc, JS::Value* vp);
+bool ScriptSetPersonLayer(JSContext* cx, unsigned argc, JS::Value* vp);
+bool ScriptSetPersonDirection(JSContext* cx, unsigned argc, JS::Value* vp);
+bool ScriptSetPersonFrame(JSContext* cx, unsigned argc, JS::Value* vp);
+bool ScriptSetPersonObstructive(JSContext* cx, unsigned argc, JS::Value* vp);
+bool ScriptSetPersonPassThrough(JSContext* cx, unsigned argc, JS::Value* vp);
+bool ScriptGetPersonAt(JSContext* cx, unsigned argc, JS::Value* vp);
+bool ScriptIsPersonTouching(JSContext* cx, unsigned argc, JS::Value* vp);
+bool ScriptGetPersonDistance(JSContext* cx, unsigned argc, JS::Value* vp);
+
+// LibraryMovement.cpp: command queues, person functions, following.
+bool ScriptSetPersonSpeed(JSContext* cx, unsigned argc, JS::Value* vp);
+bool ScriptGetPersonSpeed(JSContext* cx, unsigned argc, JS::Value* vp);
+bool ScriptQueuePersonCommand(JSContext* cx, unsigned argc, JS::Value* vp);
+bool ScriptClearPersonCommands(JSContext* cx, unsigned argc, JS::Value* vp);
+bool ScriptIsCommandQueueEmpty(JSContext* cx, unsigned argc, JS::Value* vp);
+bool ScriptSetPersonScript(JSContext* cx, unsigned argc, JS::Value* vp);
+bool ScriptSetPersonFollow(JSContext* cx, unsigned argc, JS::Value* vp);
+bool ScriptSetTalkKey(JSContext* cx, unsigned argc, JS::Value* vp);
+
+// LibraryMap.cpp: the current map, its camera, the party's keys.
+bool ScriptGetCurrentMap(JSContext* cx, unsigned argc, JS::Value* vp);
+bool ScriptGetLayerCount(JSContext* cx, unsigned argc, JS::Value* vp);
+bool ScriptGetLayerWidth(JSContext* cx, unsigned argc, JS::Value* vp);
+bool ScriptGetLayerHeight(JSContext* cx, unsigned argc, JS::Value* vp);
+bool ScriptGetTileWidth(JSContext* cx, unsigned argc, JS::Value* vp);
+bool ScriptGetTileHeight(JSContext* cx, unsigned argc, JS::Value* vp);
+bool ScriptGetMapWidth(JSContext* cx, unsigned argc, JS::Value* vp);
+bool ScriptGetMapHeight(JSContext* cx, unsigned argc, JS::Value* vp);
+bool ScriptGetCameraX(JSContext* cx, unsigned argc, JS::Value* vp);
+bool ScriptGetCameraY(JSContext* cx, unsigned argc, JS::Value* vp);
+bool ScriptMapToScreenX(JSContext* cx, unsigned argc, JS::Value* vp);
+bool ScriptMapToScreenY(JSContext* cx, unsigned argc, JS::Value* vp);
+bool ScriptScreenToMapX(JSContext* cx, unsigned argc, JS::Value* vp);
+bool ScriptScreenToMapY(JSContext* cx, unsigned argc, JS::Value* vp);
+bool ScriptAttachCamera(JSContext* cx, unsigned argc, JS::Value* vp);
+bool ScriptSetCameraPosition(JSContext* cx, unsigned argc, JS::Value* vp);
+bool ScriptSetPartyInputLocked(JSContext* cx, unsigned argc, JS::Value* vp);
+bool ScriptIsPartyInputLocked(JSContext* cx, unsigned argc, JS::Value* vp);
+
+// What the map functions share. The game's map engine; null for an engine
+// without one.
+MapEngine* GameMapEngine();
+// The same while a map is loaded; else null.
+MapEngine* CurrentMapEngine();
+// Ends the game with "Error: FUNCTION() with WHAT VALUE, which WHY".
+void EndWith(const char* function, const char* what, const std::string& value, const char* why);
+// The current map's person of the name; null, the game ending with
+// "Error: FUNCTION() with person 'NAME', which the map does not have", if
+// there is none.
+MapPerson* PersonNamed(const char* function, const std::string& name);
+// Whether the name is a person's, or empty with the party having members;
+// if not the game ends with a message saying so.
+bool IsPartyOrPerson(const char* function, const std::string& name);
+
 // LibraryInput.cpp: the clock, waiting, keyboard and mouse.
 bool ScriptGetTime(JSContext* cx, unsigned argc, JS::Value* vp);
 bool ScriptDelay(JSContext* cx, unsigned argc, JS::Value* vp);
@@ -131,6 +202,12 @@ bool ScriptGetScreenHeight(JSContext* cx, unsigned argc, JS::Value* vp);
 bool ScriptClearScreen(JSContext* cx, unsigned argc, JS::Value* vp);
 bool ScriptFadeIn(JSContext* cx, unsigned argc, JS::Value* vp);
 bool ScriptFadeOut(JSContext* cx, unsigned argc, JS::Value* vp);
+
+// LibraryDrawing.cpp: shapes on the screen.
+bool ScriptPoint(JSContext* cx, unsigned argc, JS::Value* vp);
+bool ScriptLine(JSContext* cx, unsigned argc, JS::Value* vp);
+bool ScriptRectangle(JSContext* cx, unsigned argc, JS::Value* vp);
+bool ScriptOutlinedRectangle(JSContext* cx, unsigned argc, JS::Value* vp);
 
 // LibraryText.cpp: the current font and window style.
 bool ScriptSetFont(JSContext* cx, unsigned argc, JS::Value* vp);

@@ -161,11 +161,18 @@ bool ScriptGetPartyDirection(JSContext* cx, unsigned argc, JS::Value* vp) {
   return AnswerQuery(cx, argc, vp, PartyDirection);
 }
 
+// (x, y, layer, direction, in_line): with in_line the followers stand in a
+// line behind the leader.
 bool ScriptSetPartyPosition(JSContext* cx, unsigned argc, JS::Value* vp) {
-  return ActOnInts<4>(cx, argc, vp, "SetPartyPosition", [](ScriptContext&, const Ints<4>& place) {  // x, y, layer, direction
-    if (EngineAdditions* additions = CurrentAdditions())
-      additions->SetPartyPlace(PartyPlace{place[3], place[0], place[1], place[2]});
-  });
+  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+  ScriptContext& script = *ScriptContext::FromContext(cx);
+  if (!CheckArgumentCount(cx, args, "SetPartyPosition", 4)) return false;
+  Ints<4> place;  // x, y, layer, direction
+  if (!IntArguments(cx, args, place, 4)) return false;
+  if (EngineAdditions* additions = CurrentAdditions()) {
+    additions->SetPartyPlace(PartyPlace{place[3], place[0], place[1], place[2]}, ValueToBool(args.get(4)));
+  }
+  return Finish(args, script);
 }
 
 bool ScriptAddRenderHook(JSContext* cx, unsigned argc, JS::Value* vp) {

@@ -38,6 +38,7 @@ const Example kExamples[] = {
     {"examples/images", "examples/images.js", 1, 0},
     {"examples/menu", "examples/menu.js", 9, 0},
     {"examples/map", "examples/map.js", 30, 0},
+    {"examples/persons", "examples/persons.js", 29, 0},
     {"examples/animation", "examples/animation.js", 10, 0},
     {"examples/input", "examples/input.js", 0, 0},
     {"examples/files", "examples/files.js", 0, 0},
@@ -55,6 +56,8 @@ const Example kExamples[] = {
     {"tutorial/step3", "tutorial/step3.js", 83, 0},
     {"tutorial/step4", "tutorial/step3.js", 120, 0},
     {"tutorial/step5", "tutorial/step5.js", 135, 0},
+    {"tutorial/step6", "tutorial/step6.js", 200, 0},
+    {"tutorial/step6b", "tutorial/step6.js", 470, 0},
 };
 
 const fs::path kDocs = TALVON_DOCS;
@@ -83,13 +86,16 @@ void WriteManualGame(const test::RuntimeTree& tree) {
   CopyInto(kDocs / "examples/data", game / "data");
   fs::copy_file(kDocs / "tutorial/meadow.js", game / "scripts/meadow.js");
 
-  // The tutorial's map, made from Tiled's file as the tutorial says.
+  // The tutorial's maps, made from Tiled's files as the tutorial says.
   test::TempDir work;
-  fs::copy_file(kDocs / "tutorial/meadow.tmx", work / "meadow.tmx");
   fs::copy_file(kDocs / "../games/demo/source/maps/tiles.tsx", work / "tiles.tsx");
   fs::copy_file(dist / "games/reference/images/tiles.png", work / "tiles.png");
-  const test::ToolRun map = test::RunTalvonTool(work, "map " + (work / "meadow.tmx") + " " + (game / "maps/meadow.rmp").string());
-  ASSERT_EQ(map.status, 0) << map.err;
+  for (const std::string name : {"meadow", "fields"}) {
+    fs::copy_file(kDocs / "tutorial" / (name + ".tmx"), work / (name + ".tmx"));
+    const test::ToolRun map = test::RunTalvonTool(
+        work, "map " + (work / (name + ".tmx")) + " " + (game / "maps" / (name + ".rmp")).string());
+    ASSERT_EQ(map.status, 0) << map.err;
+  }
 }
 
 // The number of pixels that differ, and the first of them.

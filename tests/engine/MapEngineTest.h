@@ -60,7 +60,7 @@ class MapTestEngine : public FakeEngine, public EngineAdditions {
   void AddRenderHook(const std::string& function) override { map_engine.AddRenderHook(function); }
   void RemoveRenderHook(const std::string& function) override { map_engine.RemoveRenderHook(function); }
   PartyPlace GetPartyPlace() override { return map_engine.GetPartyPlace(); }
-  void SetPartyPlace(const PartyPlace& place) override { map_engine.SetPartyPlace(place); }
+  void SetPartyPlace(const PartyPlace& place, bool in_line) override { map_engine.SetPartyPlace(place, in_line); }
   void GameExitMessage(const std::string& message) override {
     ExitMessage(message);
     own_message = true;
@@ -73,6 +73,7 @@ class MapTestEngine : public FakeEngine, public EngineAdditions {
     return true;
   }
   const GameBehaviour& GetBehaviour() const override { return behaviour; }
+  talvon::MapEngine* GetMapEngine() override { return &map_engine; }
 
   GameBehaviour behaviour;  // a test sets what a game.inf would
   SpritesetCache spritesets;

@@ -148,5 +148,29 @@ TEST_F(LibraryDrawingTest, FadesOfANegativeDurationTakeNoTime) {
   EXPECT_EQ(video_.LiveImages(), images);  // each fade frees the frame it grabbed
 }
 
+TEST_F(LibraryDrawingTest, ShapesDrawOnTheScreenBlendedByTheirAlpha) {
+  Eval("Rectangle(10, 10, 4, 3, Red); OutlinedRectangle(20, 10, 4, 4, Green); Line(30, 10, 33, 13, Blue);"
+       "Point(40, 10, White); Rectangle(50, 10, 2, 2, Color(255, 255, 255, 128));"
+       "Line(-2147483648, 100, 2147483647, 100, Yellow); Rectangle(0, 0, 0, 5, Red)");
+  const RGBA red{255, 0, 0, 255}, green{0, 255, 0, 255}, blue{0, 0, 255, 255}, yellow{255, 255, 0, 255};
+  EXPECT_EQ(video_.Pixel(10, 10), red);
+  EXPECT_EQ(video_.Pixel(13, 12), red);
+  EXPECT_EQ(video_.Pixel(14, 12), kBlack);
+  EXPECT_EQ(video_.Pixel(13, 13), kBlack);
+  EXPECT_EQ(video_.Pixel(20, 10), green);
+  EXPECT_EQ(video_.Pixel(23, 13), green);
+  EXPECT_EQ(video_.Pixel(21, 11), kBlack);  // only the outline
+  EXPECT_EQ(video_.Pixel(31, 11), blue);
+  EXPECT_EQ(video_.Pixel(33, 13), blue);
+  EXPECT_EQ(video_.Pixel(31, 12), kBlack);
+  EXPECT_EQ(video_.Pixel(40, 10), (RGBA{255, 255, 255, 255}));
+  EXPECT_NEAR(video_.Pixel(50, 10).red, 128, 1);  // half white over black
+  EXPECT_EQ(video_.Pixel(0, 100), yellow);  // a line from far beyond the screen, cut to it
+  EXPECT_EQ(video_.Pixel(319, 100), yellow);
+  EXPECT_EQ(video_.Pixel(0, 0), kBlack);  // no width: nothing
+  EXPECT_EQ(Eval("try { Line(1, 2, 3); } catch (e) { 'caught' }"), "<threw>");
+  EXPECT_NE(script_->BuildErrorText().find("Line called with less than 5 parameters"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace talvon::test

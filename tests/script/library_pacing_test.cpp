@@ -98,7 +98,8 @@ class CatchingUpEngine : public FakeEngine, public EngineAdditions {
   void AddRenderHook(const std::string&) override {}
   void RemoveRenderHook(const std::string&) override {}
   PartyPlace GetPartyPlace() override { return {}; }
-  void SetPartyPlace(const PartyPlace&) override {}
+  void SetPartyPlace(const PartyPlace&, bool) override {}
+  talvon::MapEngine* GetMapEngine() override { return nullptr; }
   void GameExitMessage(const std::string& message) override { ExitMessage(message); }
   const GameBehaviour& GetBehaviour() const override { return behaviour_; }
 

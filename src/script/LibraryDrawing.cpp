@@ -1,0 +1,112 @@
+// Shapes drawn straight on the screen: Point, Line, Rectangle and
+// OutlinedRectangle, blended by their colour's alpha, inside the clipping
+// rectangle, and skipped (as text and images are) while a paced script is
+// late.
+#include <algorithm>
+#include <cstdint>
+
+#include "platform/Screen.h"
+#include "platform/VideoDriver.h"
+#include "resources/Image32.h"
+#include "script/Library.h"
+#include "script/ScriptValues.h"
+
+namespace talvon::library {
+
+namespace {
+
+// The span [from, to] of one axis cut to the clipping rectangle's [clip,
+// clip + size): its start and length, the length 0 or less when it misses.
+struct Span {
+  int64_t start;
+  int64_t length;
+};
+Span InClip(int64_t from, int64_t to, int64_t clip, int64_t size) {
+  const int64_t low = std::max<int64_t>(std::min(from, to), clip);
+  const int64_t high = std::min<int64_t>(std::max(from, to), clip + size - 1);
+  return Span{low, high - low + 1};
+}
+
+// Draws the shape with corners (x1, y1) and (x2, y2) through a picture of
+// its part inside the clipping rectangle: `draw` paints the picture, told
+// where its top-left lies, and the picture is blended onto the screen.
+// However far a shape reaches, the picture is at most the clip, which lies
+// inside the screen.
+template <typename Draw>
+void DrawShape(int32_t x1, int32_t y1, int32_t x2, int32_t y2, Draw draw) {
+  int clip_x = 0, clip_y = 0, clip_width = GetScreenWidth(), clip_height = GetScreenHeight();
+  if (Video.GetClippingRectangle) Video.GetClippingRectangle(&clip_x, &clip_y, &clip_width, &clip_height);
+  const Span across = InClip(x1, x2, clip_x, clip_width);
+  const Span down = InClip(y1, y2, clip_y, clip_height);
+  if (across.length <= 0 || down.length <= 0 || !Video.DirectBlit) return;
+  Image32 picture(static_cast<int>(across.length), static_cast<int>(down.length));
+  draw(picture, across.start, down.start);
+  Video.DirectBlit(static_cast<int>(across.start), static_cast<int>(down.start), picture.GetWidth(),
+                   picture.GetHeight(), picture.GetPixels(), kBlitAlpha);
+}
+
+// kInts int arguments and a colour: the check, the conversions, then the
+// drawing, unless a paced frame is late.
+template <unsigned kInts, typename Act>
+bool DrawWithColor(JSContext* cx, unsigned argc, JS::Value* vp, const char* name, Act act) {
+  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+  ScriptContext& script = *ScriptContext::FromContext(cx);
+  if (!CheckArgumentCount(cx, args, name, kInts + 1)) return false;
+  Ints<kInts> ints;
+  RGBA color;
+  if (!IntArguments(cx, args, ints, kInts) || !ValueToRGBA(cx, args[kInts], color)) return false;
+  if (script.Pacing().frameOnTime) act(ints, color);
+  return Finish(args, script);
+}
+
+// A corner's coordinate in the picture, whose left (or top) lies at `start`:
+// the clip's edge (inside the screen) or the shape's least coordinate, so
+// this stays in range for any corner on the screen's side of it.
+int Local(int32_t coordinate, int64_t start) { return static_cast<int>(int64_t{coordinate} - start); }
+
+// The far corner of a rectangle (x, y, width, height); none when empty.
+bool FarCorner(const Ints<4>& r, int32_t& x2, int32_t& y2) {
+  if (r[2] <= 0 || r[3] <= 0) return false;
+  x2 = static_cast<int32_t>(std::min<int64_t>(int64_t{r[0]} + r[2] - 1, INT32_MAX));
+  y2 = static_cast<int32_t>(std::min<int64_t>(int64_t{r[1]} + r[3] - 1, INT32_MAX));
+  return true;
+}
+
+}  // namespace
+
+bool ScriptPoint(JSContext* cx, unsigned argc, JS::Value* vp) {
+  return DrawWithColor<2>(cx, argc, vp, "Point", [](const Ints<2>& at, RGBA color) {
+    DrawShape(at[0], at[1], at[0], at[1], [color](Image32& picture, int64_t, int64_t) { picture.SetPixel(0, 0, color); });
+  });
+}
+
+bool ScriptLine(JSContext* cx, unsigned argc, JS::Value* vp) {
+  return DrawWithColor<4>(cx, argc, vp, "Line", [](const Ints<4>& p, RGBA color) {
+    DrawShape(p[0], p[1], p[2], p[3], [&](Image32& picture, int64_t left, int64_t top) {
+      // From its true ends, so that clipping moves no pixel of it.
+      picture.Line(Local(p[0], left), Local(p[1], top), Local(p[2], left), Local(p[3], top), color);
+    });
+  });
+}
+
+bool ScriptRectangle(JSContext* cx, unsigned argc, JS::Value* vp) {
+  return DrawWithColor<4>(cx, argc, vp, "Rectangle", [](const Ints<4>& r, RGBA color) {
+    int32_t x2, y2;
+    if (!FarCorner(r, x2, y2)) return;
+    DrawShape(r[0], r[1], x2, y2, [color](Image32& picture, int64_t, int64_t) {
+      std::fill(picture.GetPixels(), picture.GetPixels() + int64_t{picture.GetWidth()} * picture.GetHeight(), color);
+    });
+  });
+}
+
+bool ScriptOutlinedRectangle(JSContext* cx, unsigned argc, JS::Value* vp) {
+  return DrawWithColor<4>(cx, argc, vp, "OutlinedRectangle", [](const Ints<4>& r, RGBA color) {
+    int32_t x2, y2;
+    if (!FarCorner(r, x2, y2)) return;
+    DrawShape(r[0], r[1], x2, y2, [&](Image32& picture, int64_t left, int64_t top) {
+      picture.Rectangle(Local(r[0], left), Local(r[1], top), Local(x2, left), Local(y2, top), color, RGBA{0, 0, 0, 0});
+    });
+  });
+}
+
+}  // namespace talvon::library
