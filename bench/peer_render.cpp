@@ -22,6 +22,7 @@
 #include "platform/Screen.h"
 #include "platform/VideoDriver.h"
 #include "platform/Directories.h"
+#include "shell/DriverServices.h"
 #include "support/Process.h"
 #include "support/Table.h"
 #include "support/TempDir.h"
@@ -137,7 +138,9 @@ double TalvonDriver(int scale, const char* renderer) {
   std::filesystem::copy_file(TALVON_DIST "/system/video/software.so", tree / "system/video/software.so");
   setenv("TALVON_UNPACED", "1", 1);
   SDL_Window* window = OpenWindow(scale, SDL_WINDOW_HIDDEN);
-  if (!window || !EnterDirectory(tree.Path()) || !LoadVideoDriver(window, "software.so")) return -1;
+  const DriverServices services(tree.Path() + "/" + VideoDriverPath("software.so"));
+  if (!window || !EnterDirectory(tree.Path())) return -1;
+  if (LoadVideoDriver(window, "software.so", services.Table()) != VideoDriverLoad::kLoaded) return -1;
   LeaveDirectory();
   SwitchResolution(kWidth, kHeight);
   std::vector<ImageHandle> tiles;

@@ -27,7 +27,8 @@ bool SoftwareVideo::Open(int width, int height) {
   // The runtime finds the driver below its working directory.
   bool loaded = false;
   if (window_ && EnterDirectory(TALVON_DIST)) {
-    loaded = LoadVideoDriver(window_, "software.so");
+    services_ = std::make_unique<DriverServices>(VideoDriverPath("software.so"));
+    loaded = LoadVideoDriver(window_, "software.so", services_->Table()) == VideoDriverLoad::kLoaded;
     LeaveDirectory();
   }
   if (!loaded) {

@@ -5,6 +5,10 @@
 // object goes.
 #pragma once
 
+#include <memory>
+
+#include "shell/DriverServices.h"
+
 struct SDL_Window;
 
 namespace talvon::bench {
@@ -24,6 +28,7 @@ class SoftwareVideo {
  private:
   bool sdl_started_ = false;
   SDL_Window* window_ = nullptr;
+  std::unique_ptr<DriverServices> services_;  // made where the driver is found
 };
 
 }  // namespace talvon::bench

@@ -1,27 +1,21 @@
 // The default video driver: the sixteen entry points over the compositor,
 // presented on the host's window through an SDL renderer where a GPU draws,
-// else through the window's own surface (Presenter.h). Settings come from
-// <this library's name without extension>.ini beside the library.
+// else through the window's own surface (Presenter.h). Its settings file,
+// screenshots and messages belong to the runtime, which lends them through
+// the table given to ConnectVideoDriver (platform/VideoDriverHost.h).
 //
 // The player's own keys, seen by an event watch before the game's messages:
 // Alt+Enter toggles fullscreen, Ctrl+plus and Ctrl+minus change the window's
 // scale (remembered in the settings file), PrintScreen saves a screenshot.
 #include <SDL.h>
-#include <dlfcn.h>
 #include <glob.h>
 #include <strings.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <climits>
-#include <cstdio>
 #include <cstring>
 #include <cstdlib>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
-#include <vector>
 
 #include "Compositor.h"
 #include "DriverExport.h"
@@ -29,12 +23,8 @@
 #include "RefreshLimiter.h"
 #include "RendererPresenter.h"
 #include "ScreenNote.h"
-#include "Screenshot.h"
 #include "ShownFrame.h"
 #include "WindowSurfacePresenter.h"
-#include "platform/host/Places.h"
-#include "platform/host/Terminal.h"
-#include "platform/ConfigFile.h"
 
 namespace talvon {
 namespace {
@@ -42,8 +32,6 @@ namespace {
 constexpr int kMaxScale = 16;
 constexpr int kMaxWindowSide = 16384;
 constexpr uint64_t kNoteMs = 1000;
-// A settings file larger than this is no settings file of ours.
-constexpr std::streamsize kMaxSettingsBytes = 1 << 16;
 
 enum class RendererChoice { kAuto, kGpu, kSoftware };
 
@@ -56,38 +44,27 @@ struct Settings {
   RendererChoice renderer = RendererChoice::kAuto;
 };
 
-// The settings file's absolute path, found once while the library loads
-// (later the working directory may be a game's): NAME.ini beside the plug-in
-// NAME.so as the runtime found it, a link left unresolved (an installed
-// plug-in is a link into lib/, its settings stay in the runtime's tree).
-std::string FindSettingsPath() {
-  Dl_info info{};
-  if (!dladdr(reinterpret_cast<void*>(&FindSettingsPath), &info) || !info.dli_fname) return "";
-  std::string path = info.dli_fname;
-  if (path[0] != '/') {
-    char directory[PATH_MAX];
-    if (getcwd(directory, sizeof directory)) path = std::string(directory) + "/" + path;
-  }
-  const size_t slash = path.rfind('/');
-  const size_t dot = path.rfind('.');
-  if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) path.erase(dot);
-  return path + ".ini";
-}
+struct Screen {
+  const TalvonDriverHost* host = nullptr;  // from ConnectVideoDriver; opening needs it
+  Compositor compositor;
+  SDL_Window* window = nullptr;
+  std::unique_ptr<Presenter> presenter;
+  bool paced = true;
+  RefreshLimiter limiter;
+  ScreenNote note;
+  // The frame in the window. A game that waits keeps flipping the same
+  // picture; presenting it again would only cost the scaling and the copy to
+  // the display.
+  ShownFrame shown;
+};
 
-const std::string& SettingsPath() {
-  static const std::string path = FindSettingsPath();
-  return path;
-}
-[[maybe_unused]] const std::string& g_settings_path_at_load = SettingsPath();
+Screen g_screen;
+// Known after the first opening; Alt+Enter changes it, and a resolution
+// switch keeps it.
+int g_fullscreen = -1;
 
-// The player's copy of the file when there is one (an installed driver's
-// own can't be written).
-std::string SettingsToRead() { return host::SettingsToRead(SettingsPath()); }
-
-int ReadInt(const char* key, int default_value) {
-  int value = default_value;
-  ReadConfigInt(SettingsToRead(), "", key, value, default_value);
-  return value;
+int ReadInt(const char* key, int fallback) {
+  return g_screen.host->ReadSettingInt(g_screen.host->context, key, fallback);
 }
 
 // The runtime's --scale and --fullscreen reach the driver through the
@@ -108,62 +85,12 @@ Settings ReadSettings() {
   s.linear_filter = ReadInt("Filter", 0) != 0;
   // A headless run of the runtime's --fast has no display to pace for.
   s.paced = OverriddenInt("TALVON_FAST", 0) == 0 && vsync >= 0;
-  std::string renderer;
-  ReadConfigString(SettingsToRead(), "", "Renderer", renderer, 64, "auto");
-  if (strcasecmp(renderer.c_str(), "gpu") == 0) s.renderer = RendererChoice::kGpu;
-  if (strcasecmp(renderer.c_str(), "software") == 0) s.renderer = RendererChoice::kSoftware;
+  char renderer[64];
+  g_screen.host->ReadSettingText(g_screen.host->context, "Renderer", "auto", renderer, sizeof renderer);
+  if (strcasecmp(renderer, "gpu") == 0) s.renderer = RendererChoice::kGpu;
+  if (strcasecmp(renderer, "software") == 0) s.renderer = RendererChoice::kSoftware;
   return s;
 }
-
-// Writes Scale=value into the settings file, keeping its other lines (and
-// their comments); the file is replaced whole, never left half written.
-void SaveScale(int value) {
-  std::string lines;
-  if (std::ifstream in{SettingsToRead(), std::ios::binary}) {
-    lines.resize(kMaxSettingsBytes);
-    in.read(lines.data(), kMaxSettingsBytes);
-    lines.resize(static_cast<size_t>(in.gcount()));
-  }
-  std::istringstream reader(lines);
-  std::ostringstream out;
-  bool written = false;
-  for (std::string line; std::getline(reader, line);) {
-    const size_t start = line.find_first_not_of(" \t");
-    const bool scale_line = !written && start != std::string::npos && line.compare(start, 5, "Scale") == 0 &&
-                            line.find('=', start) != std::string::npos &&
-                            line.find_first_not_of(" \t", start + 5) == line.find('=', start);
-    out << (scale_line ? "Scale=" + std::to_string(value) : line) << '\n';
-    written = written || scale_line;
-  }
-  if (!written) out << "Scale=" << value << '\n';
-  const std::string target = host::SettingsToWrite(SettingsPath());
-  const std::string temporary = target + ".part";
-  std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-  file << out.str();
-  file.close();
-  if (!file || std::rename(temporary.c_str(), target.c_str()) != 0) {
-    host::PrintfForTerminal(stderr, "Could not remember the window's scale in %s\n", target.c_str());
-    std::remove(temporary.c_str());
-  }
-}
-
-struct Screen {
-  Compositor compositor;
-  SDL_Window* window = nullptr;
-  std::unique_ptr<Presenter> presenter;
-  bool paced = true;
-  RefreshLimiter limiter;
-  ScreenNote note;
-  // The frame in the window. A game that waits keeps flipping the same
-  // picture; presenting it again would only cost the scaling and the copy to
-  // the display.
-  ShownFrame shown;
-};
-
-Screen g_screen;
-// Known after the first opening; Alt+Enter changes it, and a resolution
-// switch keeps it.
-int g_fullscreen = -1;
 
 // Presents what changed since the last present, or everything.
 void Present(bool whole) {
@@ -201,7 +128,16 @@ void ChangeScale(int step) {
   const int now = std::max(1, (width + game_width / 2) / game_width);
   const int scale = std::clamp(now + step, 1, LargestScale());
   SDL_SetWindowSize(g_screen.window, game_width * scale, g_screen.compositor.Height() * scale);
-  SaveScale(scale);
+  g_screen.host->WriteSetting(g_screen.host->context, "Scale", std::to_string(scale).c_str());
+}
+
+// The frame being composed, saved by the host; the note says where it went.
+void SaveScreenshot() {
+  const Compositor& frame = g_screen.compositor;
+  char note[256];
+  g_screen.host->SaveScreenshot(g_screen.host->context, frame.Width(), frame.Height(), frame.Frame(), note,
+                                sizeof note);
+  g_screen.note.Show(note, SDL_GetTicks64(), kNoteMs);
 }
 
 bool IsCtrlChord(const SDL_Keysym& key) { return (key.mod & KMOD_CTRL) && !(key.mod & KMOD_ALT); }
@@ -224,7 +160,7 @@ bool OnPlayerKey(const SDL_Keysym& key) {
       ChangeScale(key.sym == SDLK_MINUS || key.sym == SDLK_KP_MINUS ? -1 : 1);
       return true;
     case SDLK_PRINTSCREEN:
-      g_screen.note.Show(SaveScreenshot(g_screen.compositor), SDL_GetTicks64(), kNoteMs);
+      SaveScreenshot();
       return true;
     default: return false;
   }
@@ -323,9 +259,14 @@ bool OpenScreen(SDL_Window* window, int width, int height) {
 
 using namespace talvon;
 
+TALVON_DRIVER_EXPORT uint32_t ConnectVideoDriver(const TalvonDriverHost* host) {
+  g_screen.host = AcceptedHost(host);
+  return TALVON_VIDEO_DRIVER_VERSION;
+}
+
 TALVON_DRIVER_EXPORT bool InitVideoDriver(void* window, int width, int height) {
   CloseScreen();
-  if (window && OpenScreen(static_cast<SDL_Window*>(window), width, height)) return true;
+  if (window && g_screen.host && OpenScreen(static_cast<SDL_Window*>(window), width, height)) return true;
   CloseScreen();
   return false;
 }

@@ -47,6 +47,12 @@ bool FindEntryPoints() {
          Find(v.DirectBlit, "DirectBlit") && Find(v.DirectGrab, "DirectGrab");
 }
 
+// The driver keeps the host's table only when both are of one version.
+bool Connect(const TalvonDriverHost& host) {
+  ConnectVideoDriverFn connect = nullptr;
+  return Find(connect, "ConnectVideoDriver") && connect(&host) == TALVON_VIDEO_DRIVER_VERSION;
+}
+
 void ReleaseLibrary() {
   host::FreeLibrary(screen.library);
   screen.library = nullptr;
@@ -91,19 +97,28 @@ void Fade(uint32_t duration, bool fade_in) {
 
 }  // namespace
 
-bool LoadVideoDriver(SDL_Window* window, const std::string& driver_name) {
-  if (screen.library) return false;
-  const std::string path = "system/video/" + driver_name;
-  if (driver_name.empty() || path.size() > 259) return false;
+std::string VideoDriverPath(const std::string& driver_name) { return "system/video/" + driver_name; }
+
+// A library with the entry points but another version (or none, as drivers
+// had before there was one) is a driver of another runtime's.
+VideoDriverLoad LoadVideoDriver(SDL_Window* window, const std::string& driver_name, const TalvonDriverHost& host) {
+  if (screen.library) return VideoDriverLoad::kFailed;
+  const std::string path = VideoDriverPath(driver_name);
+  if (driver_name.empty() || path.size() > 259) return VideoDriverLoad::kFailed;
   screen.library = host::LoadLibrary(path);
-  if (!screen.library) return false;
+  if (!screen.library) return VideoDriverLoad::kFailed;
   screen.window = window;
   screen.flips = 0;  // a newly loaded screen pumps at its first flip
-  if (!FindEntryPoints() || !OpenDriver(320, 240)) {
-    ReleaseLibrary();
-    return false;
+  VideoDriverLoad result = VideoDriverLoad::kLoaded;
+  if (!FindEntryPoints()) {
+    result = VideoDriverLoad::kFailed;
+  } else if (!Connect(host)) {
+    result = VideoDriverLoad::kOtherVersion;
+  } else if (!OpenDriver(320, 240)) {
+    result = VideoDriverLoad::kFailed;
   }
-  return true;
+  if (result != VideoDriverLoad::kLoaded) ReleaseLibrary();
+  return result;
 }
 
 bool UnloadVideoDriver() {

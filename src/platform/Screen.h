@@ -5,12 +5,24 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/VideoDriverHost.h"
+
 struct SDL_Window;
 
 namespace talvon {
 
-// Loads system/video/<driver_name> and opens it at 320 x 240.
-bool LoadVideoDriver(SDL_Window* window, const std::string& driver_name);
+// Where a driver of that name is loaded from, relative to the working directory.
+std::string VideoDriverPath(const std::string& driver_name);
+
+enum class VideoDriverLoad {
+  kLoaded,
+  kFailed,        // no library, not a video driver, or it would not open
+  kOtherVersion,  // a video driver built for another version of the runtime
+};
+
+// Loads VideoDriverPath(driver_name), connects it to the host's table (which
+// must outlive the loaded driver) and opens it at 320 x 240.
+VideoDriverLoad LoadVideoDriver(SDL_Window* window, const std::string& driver_name, const TalvonDriverHost& host);
 bool UnloadVideoDriver();
 bool IsVideoDriverLoaded();
 

@@ -25,6 +25,7 @@
 #include "shell/CommandLine.h"
 #include "platform/EngineSettings.h"
 #include "platform/MessagePump.h"
+#include "shell/DriverServices.h"
 #include "shell/Shell.h"
 #include "platform/Termination.h"
 
@@ -106,8 +107,8 @@ bool ReadConfiguration(const std::string& ini_path, EngineSettings& settings) {
 }
 
 // Starts the window, video, audio and input, undoing what was started when a
-// step fails.
-bool StartPlatform(const EngineSettings& settings) {
+// step fails. The driver's services stay with it until it is unloaded.
+bool StartPlatform(const EngineSettings& settings, const DriverServices& driver_services) {
   if (!host::RegisterWindowClass()) {
     ShowEndingMessage("Error: Could not register the window class");
     return false;
@@ -123,9 +124,12 @@ bool StartPlatform(const EngineSettings& settings) {
     ShowEndingMessage("Error: The video driver '" + settings.driver + "' in engine.ini is not a file name in system/video");
     return false;
   }
-  if (!LoadVideoDriver(host::MainWindow(), settings.driver)) {
+  const VideoDriverLoad loaded = LoadVideoDriver(host::MainWindow(), settings.driver, driver_services.Table());
+  if (loaded != VideoDriverLoad::kLoaded) {
     host::DestroyMainWindow();
-    ShowEndingMessage("Error: Could not initialize video subsystem");
+    ShowEndingMessage(loaded == VideoDriverLoad::kOtherVersion
+                          ? "Error: The video driver '" + settings.driver + "' was built for another version of Talvon"
+                          : "Error: Could not initialize video subsystem");
     return false;
   }
   if (!InitAudio(settings)) {
@@ -208,7 +212,8 @@ int RunStartup(int argc, char** argv) {
   ApplyOverrides(options, settings);
   SetScriptHeapLimit(ScriptHeapBytes(settings));
   InstallTerminationHandlers();
-  if (!StartPlatform(settings)) return kStartFailedExit;
+  const DriverServices driver_services(VideoDriverPath(settings.driver));
+  if (!StartPlatform(settings, driver_services)) return kStartFailedExit;
   PumpMessages();
   bool ended_well;
   {

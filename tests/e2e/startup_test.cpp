@@ -30,6 +30,9 @@ TEST_P(StartupFailure, ShowsItsMessagesAndEndsWithOne) {
   tree.SetEngineIni(c.engine_ini);
   tree.Write("system/video/garbage.so", "this is not a library");
   std::filesystem::create_symlink(SDL_LIBRARY_PATH, tree / "system/video/nodriver.so");
+  for (const char* driver : {"other_version.so", "unversioned.so"}) {
+    std::filesystem::create_symlink(std::string(TALVON_TEST_DRIVERS) + "/" + driver, tree / ("system/video/" + std::string(driver)));
+  }
   RunOptions options;
   options.env = c.env;
   const test::RunResult result = tree.Run(options);
@@ -56,6 +59,10 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"driver_missing", "[Video]\nDriver=missing.so\n", {}, {kVideoFailure}},
         FailureCase{"driver_not_a_library", "[Video]\nDriver=garbage.so\n", {}, {kVideoFailure}},
         FailureCase{"driver_lacks_entry_points", "[Video]\nDriver=nodriver.so\n", {}, {kVideoFailure}},
+        FailureCase{"driver_of_another_version", "[Video]\nDriver=other_version.so\n", {},
+                    {"Error: The video driver 'other_version.so' was built for another version of Talvon"}},
+        FailureCase{"driver_without_a_version", "[Video]\nDriver=unversioned.so\n", {},
+                    {"Error: The video driver 'unversioned.so' was built for another version of Talvon"}},
         // A driver is a file of system/video, though ../video/recording.so would load.
         FailureCase{"driver_with_a_directory", "[Video]\nDriver=../video/recording.so\n", {},
                     {"Error: The video driver '../video/recording.so' in engine.ini is not a file name in "

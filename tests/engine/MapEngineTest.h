@@ -92,7 +92,7 @@ class MapEngineTest : public testing::Test {
     old_cwd_ = host::GetCurrentDirectory();
     host::SetCurrentDirectory(dir_.Path());
     StartEvents();
-    ASSERT_TRUE(LoadVideoDriver(nullptr, "recording.so"));
+    ASSERT_EQ(LoadVideoDriver(nullptr, "recording.so", video_services_.Table()), VideoDriverLoad::kLoaded);
     InitInput(settings_);
     Release();
     WriteSpriteset("hero.rss", CharacterSpriteset());
@@ -161,6 +161,7 @@ class MapEngineTest : public testing::Test {
  private:
   bool counting_ = false;
   std::string old_cwd_;
+  DriverServices video_services_{RecordingDriver::Path()};
 };
 
 }  // namespace talvon::test

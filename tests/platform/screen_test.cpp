@@ -31,13 +31,15 @@ class ScreenTest : public testing::Test {
     host::SetClock(nullptr);
     host::SetCurrentDirectory(old_cwd_);
   }
+  VideoDriverLoad Load(const std::string& name) { return LoadVideoDriver(nullptr, name, services_.Table()); }
 
   test::TempDir dir_;
   std::string old_cwd_;
+  DriverServices services_{RecordingDriver::Path()};
 };
 
 TEST_F(ScreenTest, LoadsAt320x240AndUnloadsOnce) {
-  ASSERT_TRUE(LoadVideoDriver(nullptr, "recording.so"));
+  ASSERT_EQ(Load("recording.so"), VideoDriverLoad::kLoaded);
   RecordingDriver driver;
   EXPECT_EQ(driver.Trace(), "InitVideoDriver(0, 320, 240)");
   EXPECT_EQ(GetScreenWidth(), 320);
@@ -51,22 +53,34 @@ TEST_F(ScreenTest, LoadsAt320x240AndUnloadsOnce) {
 }
 
 TEST_F(ScreenTest, LoadFailsCleanly) {
-  EXPECT_FALSE(LoadVideoDriver(nullptr, "missing.so"));
+  EXPECT_EQ(Load("missing.so"), VideoDriverLoad::kFailed);
   dir_.Write("system/video/garbage.so", "not a library");
-  EXPECT_FALSE(LoadVideoDriver(nullptr, "garbage.so"));
-  EXPECT_FALSE(LoadVideoDriver(nullptr, ""));
+  EXPECT_EQ(Load("garbage.so"), VideoDriverLoad::kFailed);
+  EXPECT_EQ(Load(""), VideoDriverLoad::kFailed);
   {
     RecordingDriver driver;
     driver.FailNextInits(1);
-    EXPECT_FALSE(LoadVideoDriver(nullptr, "recording.so"));
+    EXPECT_EQ(Load("recording.so"), VideoDriverLoad::kFailed);
   }
   EXPECT_FALSE(IsVideoDriverLoaded());
   EXPECT_EQ(Video.FlipScreen, nullptr);
-  EXPECT_TRUE(LoadVideoDriver(nullptr, "recording.so"));  // nothing was left half-started
+  EXPECT_EQ(Load("recording.so"), VideoDriverLoad::kLoaded);  // nothing was left half-started
+}
+
+// A library with the sixteen entry points of another version, or from
+// before drivers had one, is refused as such, and nothing of it stays.
+TEST_F(ScreenTest, RefusesADriverOfAnotherVersion) {
+  for (const std::string name : {"other_version.so", "unversioned.so"}) {
+    std::filesystem::create_symlink(TALVON_TEST_DRIVERS "/" + name, dir_ / ("system/video/" + name));
+    EXPECT_EQ(Load(name), VideoDriverLoad::kOtherVersion) << name;
+    EXPECT_FALSE(IsVideoDriverLoaded());
+    EXPECT_EQ(Video.FlipScreen, nullptr);
+  }
+  EXPECT_EQ(Load("recording.so"), VideoDriverLoad::kLoaded);
 }
 
 TEST_F(ScreenTest, SwitchResolutionReopensOnlyForANewSize) {
-  ASSERT_TRUE(LoadVideoDriver(nullptr, "recording.so"));
+  ASSERT_EQ(Load("recording.so"), VideoDriverLoad::kLoaded);
   RecordingDriver driver;
   driver.Clear();
   SwitchResolution(320, 240);
@@ -77,14 +91,14 @@ TEST_F(ScreenTest, SwitchResolutionReopensOnlyForANewSize) {
 }
 
 TEST_F(ScreenTest, FailedSwitchIsFatal) {
-  ASSERT_TRUE(LoadVideoDriver(nullptr, "recording.so"));
+  ASSERT_EQ(Load("recording.so"), VideoDriverLoad::kLoaded);
   RecordingDriver driver;
   driver.FailNextInits(1);
   EXPECT_EXIT(SwitchResolution(800, 600), testing::ExitedWithCode(1), "Could not switch resolutions");
 }
 
 TEST_F(ScreenTest, EveryEighthFlipPumpsMessages) {
-  ASSERT_TRUE(LoadVideoDriver(nullptr, "recording.so"));
+  ASSERT_EQ(Load("recording.so"), VideoDriverLoad::kLoaded);
   // Flips 1, 9 and 17 pump before presenting; an event pushed after each pump
   // stays queued until the next one.
   int pumped_at[17] = {};
@@ -105,7 +119,7 @@ uint32_t fake_now = 0;
 uint32_t FakeClock() { return fake_now += 100; }
 
 TEST_F(ScreenTest, FadesStepTheMaskAndFreeTheGrab) {
-  ASSERT_TRUE(LoadVideoDriver(nullptr, "recording.so"));
+  ASSERT_EQ(Load("recording.so"), VideoDriverLoad::kLoaded);
   RecordingDriver driver;
   host::SetClock(FakeClock);
   const struct {
@@ -128,7 +142,7 @@ TEST_F(ScreenTest, FadesStepTheMaskAndFreeTheGrab) {
 }
 
 TEST_F(ScreenTest, ClearScreenPaintsOpaqueBlack) {
-  ASSERT_TRUE(LoadVideoDriver(nullptr, "recording.so"));
+  ASSERT_EQ(Load("recording.so"), VideoDriverLoad::kLoaded);
   RecordingDriver driver;
   driver.Clear();
   ClearScreen();

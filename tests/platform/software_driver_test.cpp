@@ -17,6 +17,7 @@
 
 #include "platform/VideoDriverInterface.h"
 #include "resources/Image32.h"
+#include "shell/DriverServices.h"
 #include "support/RecordingDriver.h"
 #include "support/TempDir.h"
 
@@ -48,8 +49,14 @@ class SoftwareDriverTest : public testing::Test {
   }
 
   // A copy of the built driver as <name>.so, beside <name>.ini holding `ini`
-  // (no file when absent), loaded: a fresh instance for each test.
+  // (no file when absent), loaded and connected to the runtime's services as
+  // the runtime does: a fresh instance for each test.
   void Load(std::optional<std::string> ini, const std::string& name = "software") {
+    LoadUnconnected(ini, name);
+    services_ = std::make_unique<DriverServices>(dir_ / (name + ".so"));
+    EXPECT_EQ(Entry<ConnectVideoDriverFn>("ConnectVideoDriver")(&services_->Table()), TALVON_VIDEO_DRIVER_VERSION);
+  }
+  void LoadUnconnected(std::optional<std::string> ini, const std::string& name = "software") {
     const std::string so = dir_ / (name + ".so");
     std::filesystem::copy_file(kBuiltDriver, so);
     if (ini) dir_.Write(name + ".ini", *ini);
@@ -80,6 +87,7 @@ class SoftwareDriverTest : public testing::Test {
   test::TempDir dir_;
   std::string saved_config_;
   SDL_Window* window_ = nullptr;
+  std::unique_ptr<DriverServices> services_;
   void* library_ = nullptr;
 };
 
@@ -195,6 +203,24 @@ TEST_F(SoftwareDriverTest, NeedsAWindowAndASaneSize) {
   EXPECT_TRUE(Init(320, 240));
 }
 
+// The driver opens only with a host's table of its own version, as large as
+// it reads one: it would call past the end of a smaller one.
+TEST_F(SoftwareDriverTest, OpensOnlyWithAHostOfItsVersion) {
+  LoadUnconnected(std::nullopt);
+  DriverServices services(dir_ / "software.so");
+  const auto connect = Entry<ConnectVideoDriverFn>("ConnectVideoDriver");
+  EXPECT_FALSE(Init(320, 240));
+  TalvonDriverHost other_version = services.Table(), smaller = services.Table();
+  other_version.version += 1;
+  smaller.size -= sizeof(void*);
+  for (const TalvonDriverHost* table : {&other_version, &smaller, static_cast<TalvonDriverHost*>(nullptr)}) {
+    EXPECT_EQ(connect(table), TALVON_VIDEO_DRIVER_VERSION);
+    EXPECT_FALSE(Init(320, 240));
+  }
+  EXPECT_EQ(connect(&services.Table()), TALVON_VIDEO_DRIVER_VERSION);
+  EXPECT_TRUE(Init(320, 240));
+}
+
 TEST_F(SoftwareDriverTest, SwitchesResolutionKeepingImages) {
   Load("Scale=2\n");
   ASSERT_TRUE(Init(320, 240));
@@ -277,6 +303,30 @@ TEST_F(SoftwareDriverTest, CtrlPlusAndMinusScaleTheWindowAndRememberIt) {
   PushKey(SDLK_PLUS, KMOD_LCTRL, 0);
   ASSERT_TRUE(Init(200, 100));
   EXPECT_EQ(WindowSize(), std::make_pair(400, 200));
+}
+
+// The scale is read before any [section], and remembered there: a Scale of
+// a section stays as it was and is not taken for the driver's.
+TEST_F(SoftwareDriverTest, TheScaleIsRememberedBeforeTheSections) {
+  const struct {
+    const char* file;
+    const char* remembered;
+  } cases[] = {
+      {"Filter=0\n[Video]\nScale=5\n", "Filter=0\nScale=1\n[Video]\nScale=5\n"},
+      {"[Video]\nScale=5\n", "Scale=1\n[Video]\nScale=5\n"},
+      {"Scale=3\n  [Video]\nScale=5", "Scale=1\n  [Video]\nScale=5\n"},
+  };
+  for (const auto& c : cases) {
+    std::filesystem::remove_all(dir_ / "config");
+    if (!library_) Load(c.file);
+    dir_.Write("software.ini", c.file);
+    ASSERT_TRUE(Init(320, 240));
+    PushKey(SDLK_MINUS, KMOD_LCTRL, 0);
+    PushKey(SDLK_MINUS, KMOD_LCTRL, 0);
+    EXPECT_EQ(test::ReadFile(dir_ / "config/talvon/software.ini"), c.remembered) << c.file;
+    ASSERT_TRUE(Init(200, 100));
+    EXPECT_EQ(WindowSize(), std::make_pair(200, 100)) << c.file;
+  }
 }
 
 // The screenshots beside this program.

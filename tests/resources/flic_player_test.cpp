@@ -63,7 +63,7 @@ class FlicPlayerTest : public testing::Test {
     test::StartEvents();
     InitInput(settings_);
     ClearKeyQueue();
-    ASSERT_TRUE(LoadVideoDriver(nullptr, "recording.so"));
+    ASSERT_EQ(LoadVideoDriver(nullptr, "recording.so", video_services_.Table()), VideoDriverLoad::kLoaded);
     Stage::now = 1000;
     Stage::key_at = 0;
     Stage::driver = &driver_;
@@ -108,6 +108,7 @@ class FlicPlayerTest : public testing::Test {
 
   test::TempDir dir_;
   std::string old_cwd_;
+  DriverServices video_services_{RecordingDriver::Path()};
   EngineSettings settings_;
   RecordingDriver driver_;
   int files_ = 0;

@@ -65,7 +65,7 @@ class MenuTest : public testing::Test {
     old_cwd_ = host::GetCurrentDirectory();
     host::SetCurrentDirectory(dir_.Path());
     test::StartEvents();
-    ASSERT_TRUE(LoadVideoDriver(nullptr, "recording.so"));
+    ASSERT_EQ(LoadVideoDriver(nullptr, "recording.so", video_services_.Table()), VideoDriverLoad::kLoaded);
     ReadDigitFont(font_);
     arrows_ = {SolidImage(8, 8), SolidImage(6, 4), SolidImage(6, 5)};
     objects_ = SystemObjects{&font_, nullptr, arrows_[0], arrows_[1], arrows_[2]};
@@ -116,6 +116,7 @@ class MenuTest : public testing::Test {
 
   test::TempDir dir_;
   std::string old_cwd_;
+  DriverServices video_services_{RecordingDriver::Path()};
   RecordingDriver driver_;
   Font font_;
   std::array<ImageHandle, 3> arrows_{};

@@ -144,6 +144,8 @@ RecordingVideo::RecordingVideo(int width, int height) {
   Video.UnlockImage = reinterpret_cast<UnlockImageFn>(Symbol("UnlockImage"));
   Video.DirectBlit = reinterpret_cast<DirectBlitFn>(Symbol("DirectBlit"));
   Video.DirectGrab = reinterpret_cast<DirectGrabFn>(Symbol("DirectGrab"));
+  auto connect = reinterpret_cast<ConnectVideoDriverFn>(Symbol("ConnectVideoDriver"));
+  EXPECT_TRUE(connect && connect(&services_.Table()) == TALVON_VIDEO_DRIVER_VERSION);
   EXPECT_TRUE(Reopen(width, height)) << "recording driver refused " << width << " x " << height;
   Clear();
 }

@@ -33,6 +33,7 @@
 #include <vector>
 
 #include "platform/VideoDriverInterface.h"
+#include "shell/DriverServices.h"
 #include "support/driver/RecordingLog.h"
 
 namespace talvon {
@@ -90,9 +91,10 @@ class RecordingDriver {
   void* library_ = nullptr;
 };
 
-// Opens the recording driver at width x height and fills the program-wide
-// table talvon::Video with its fourteen drawing entry points; the log is empty
-// afterwards. The destructor closes the driver and empties talvon::Video.
+// Connects the recording driver to the runtime's services, opens it at width
+// x height and fills the program-wide table talvon::Video with its fourteen
+// drawing entry points; the log is empty afterwards. The destructor closes
+// the driver and empties talvon::Video.
 class RecordingVideo : public RecordingDriver {
  public:
   explicit RecordingVideo(int width = 320, int height = 240);
@@ -100,6 +102,9 @@ class RecordingVideo : public RecordingDriver {
 
   // Close and reopen at another size, as a resolution switch does (logged).
   bool Reopen(int width, int height);
+
+ private:
+  DriverServices services_{Path()};
 };
 
 }  // namespace talvon

@@ -1,6 +1,11 @@
 // The recording video driver: the sixteen entry points over the shared
 // compositor, each call logged (RecordingLog.h), plus hooks through which
 // tests read the log, the frame and the images (support/RecordingDriver.h).
+// It opens only once connected to a host, as a real driver does.
+//
+// The tests build it twice more as drivers the runtime must refuse, by
+// RECORDING_DRIVER_VERSION: one of another version, and one (0) from before
+// drivers had a version, without ConnectVideoDriver.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -12,10 +17,15 @@
 #include "KeyFeeder.h"
 #include "RecordingLog.h"
 
+#ifndef RECORDING_DRIVER_VERSION
+#define RECORDING_DRIVER_VERSION TALVON_VIDEO_DRIVER_VERSION
+#endif
+
 namespace talvon {
 namespace {
 
 struct Recorder {
+  const TalvonDriverHost* host = nullptr;
   Compositor compositor;
   std::vector<DriverCall> log;
   std::unordered_map<const DriverImage*, long long> ids;  // live images
@@ -47,7 +57,7 @@ void LogScreenCall(const char* name, std::initializer_list<long long> args) {
 // the smallest rectangle holding all pixels of the frame that are not black,
 // so that an end-to-end test sees where the runtime drew.
 void ReportFlip() {
-  if (!std::getenv("RECORDING_DRIVER_FLIP_REPORT")) return;
+  if (!std::getenv("RECORDING_DRIVER_FLIP_REPORT") || !State().host) return;
   const Compositor& c = State().compositor;
   int left = c.Width(), top = c.Height(), right = -1, bottom = -1;
   for (int y = 0; y < c.Height(); ++y) {
@@ -61,7 +71,9 @@ void ReportFlip() {
     }
   }
   if (right < 0) left = top = 0;  // nothing drawn: an empty rectangle
-  std::fprintf(stderr, "FlipScreen drew (%d, %d, %d, %d)\n", left, top, right - left + 1, bottom - top + 1);
+  char line[96];
+  std::snprintf(line, sizeof line, "FlipScreen drew (%d, %d, %d, %d)", left, top, right - left + 1, bottom - top + 1);
+  State().host->PrintLine(State().host->context, line);
 }
 
 // 0 for null, the image's id, or -1 for a handle that is not a live image.
@@ -86,10 +98,17 @@ DriverImage* Live(ImageHandle image) { return IdOf(image) > 0 ? image : nullptr;
 
 using namespace talvon;
 
+#if RECORDING_DRIVER_VERSION > 0
+TALVON_DRIVER_EXPORT uint32_t ConnectVideoDriver(const TalvonDriverHost* host) {
+  State().host = AcceptedHost(host);
+  return RECORDING_DRIVER_VERSION;
+}
+#endif
+
 TALVON_DRIVER_EXPORT bool InitVideoDriver(void* window, int width, int height) {
   LogScreenCall("InitVideoDriver", {window ? 1 : 0, width, height});
-  if (State().failing_inits > 0) {
-    --State().failing_inits;
+  if (!State().host || State().failing_inits > 0) {
+    if (State().failing_inits > 0) --State().failing_inits;
     State().compositor.Close();
     return false;
   }
@@ -220,11 +239,12 @@ TALVON_DRIVER_EXPORT bool RecordingDriverImageSize(long long id, int* width, int
 
 TALVON_DRIVER_EXPORT void RecordingDriverFailInits(int count) { State().failing_inits = count; }
 
-// Each test starts from an empty log with no failures pending. Ids restart at 1
+// Each test starts from an empty log with no failures pending and no host. Ids restart at 1
 // only when no image is live, so that they stay unique.
 TALVON_DRIVER_EXPORT void RecordingDriverReset() {
   Recorder& state = State();
   state.log.clear();
   state.failing_inits = 0;
+  state.host = nullptr;  // the last test's table is gone
   if (state.ids.empty()) state.next_id = 1;
 }

@@ -1,6 +1,5 @@
-#include "Screenshot.h"
+#include "shell/Screenshots.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -9,6 +8,7 @@
 #include <ctime>
 #include <filesystem>
 
+#include "platform/host/FileSystem.h"
 #include "platform/host/Terminal.h"
 #include "platform/PngWriter.h"
 
@@ -16,12 +16,6 @@ namespace talvon {
 namespace {
 
 namespace fs = std::filesystem;
-
-fs::path RuntimeDirectory() {
-  std::error_code error;
-  const fs::path exe = fs::read_symlink("/proc/self/exe", error);
-  return error ? fs::path() : exe.parent_path();
-}
 
 fs::path PicturesDirectory() {
   if (const char* pictures = std::getenv("XDG_PICTURES_DIR"); pictures && *pictures) return fs::path(pictures);
@@ -49,11 +43,12 @@ std::string TimeStamp() {
 // Writes the frame under the first free name of the second: a second
 // screenshot within the same second (of this runtime or another) gets -2,
 // -3, ..., and a name taken while writing is never written over.
-bool WriteUnderFreeName(const fs::path& directory, const Compositor& frame, fs::path& path, std::string& message) {
+bool WriteUnderFreeName(const fs::path& directory, int width, int height, const RGBA* pixels, fs::path& path,
+                        std::string& message) {
   const std::string stamp = TimeStamp();
   for (int n = 1; n < 1000; ++n) {
     path = directory / (stamp + (n == 1 ? "" : "-" + std::to_string(n)) + ".png");
-    if (WritePng(path, frame.Width(), frame.Height(), frame.Frame(), message, ExistingFile::kKeep)) return true;
+    if (WritePng(path, width, height, pixels, message, ExistingFile::kKeep)) return true;
     if (errno != EEXIST) return false;
   }
   message = "every name of this second is taken";
@@ -62,25 +57,26 @@ bool WriteUnderFreeName(const fs::path& directory, const Compositor& frame, fs::
 
 }  // namespace
 
-std::string SaveScreenshot(const Compositor& frame) {
-  fs::path directory = RuntimeDirectory() / "screenshots";
+ScreenshotResult SaveScreenshot(int width, int height, const RGBA* pixels) {
+  const std::string runtime = host::ExecutablePath();
+  fs::path directory = runtime.empty() ? fs::path() : fs::path(runtime).parent_path() / "screenshots";
   std::string shown = "screenshots/";
   if (!Usable(directory)) {
     directory = PicturesDirectory() / "Talvon";
     shown.clear();
     if (!Usable(directory)) {
       host::PrintfForTerminal(stderr, "Screenshot failed: no writable directory for screenshots\n");
-      return "Screenshot failed";
+      return {false, "Screenshot failed"};
     }
   }
   fs::path path;
   std::string message;
-  if (!WriteUnderFreeName(directory, frame, path, message)) {
+  if (!WriteUnderFreeName(directory, width, height, pixels, path, message)) {
     host::PrintfForTerminal(stderr, "Screenshot failed: %s\n", message.c_str());
-    return "Screenshot failed";
+    return {false, "Screenshot failed"};
   }
   host::PrintfForTerminal(stderr, "Screenshot saved: %s\n", path.c_str());
-  return "Saved " + shown + path.filename().string();
+  return {true, "Saved " + shown + path.filename().string()};
 }
 
 }  // namespace talvon
