@@ -122,7 +122,7 @@ int main() {
   setenv("SDL_VIDEODRIVER", "dummy", 1);
   setenv("SDL_AUDIODRIVER", "disk", 1);
   setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
-  if (!host::RegisterWindowClass() || !InitAudio(EngineSettings{})) {
+  if (!host::StartVideo() || !InitAudio(EngineSettings{})) {
     std::fprintf(stderr, "audio does not open\n");
     return 1;
   }

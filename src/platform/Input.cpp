@@ -146,15 +146,15 @@ uint64_t NowNs() {
 void PumpAsPoll() {
   const uint64_t now = NowNs();
   poll_spin.Began(now);
-  if (now - state.last_read_ns < kEventReadIntervalNs && !host::MessageQueued()) return;
+  if (now - state.last_read_ns < kEventReadIntervalNs && !host::EventQueued()) return;
   state.last_read_ns = now;
   PumpMessages();
   poll_spin.Pumped(NowNs());
 }
 
 void WaitIfIdle() {
-  if (!poll_spin.Idle() || SDL_GetTicks64() - state.last_frame_ms < kFramelessMs || host::PeekMessage()) return;
-  host::WaitForMessage(kIdlePollWaitMs);
+  if (!poll_spin.Idle() || SDL_GetTicks64() - state.last_frame_ms < kFramelessMs || host::EventPending()) return;
+  host::WaitForEvent(kIdlePollWaitMs);
   poll_spin.Waited(NowNs());
 }
 
@@ -304,7 +304,7 @@ void WaitForKeyRelease() {
   do {
     UpdateInput();
     if (!IsAnyKeyPressed()) return;
-    host::WaitForMessage(10);  // nothing changes until a message arrives
+    host::WaitForEvent(10);  // nothing changes until a message arrives
   } while (true);
 }
 
@@ -323,12 +323,12 @@ constexpr int kKeyWaitMs = 100;
 
 void WaitForKeyOrDueWork() {
   if (!host::WaitsInRealTime()) {
-    host::WaitForMessage(kKeyWaitMs);
+    host::WaitForEvent(kKeyWaitMs);
     return;
   }
   RunDueWork();
   const uint32_t now = host::GetTime();
-  host::WaitForMessage(static_cast<int>(DueWorkDeadline(now + kKeyWaitMs) - now));
+  host::WaitForEvent(static_cast<int>(DueWorkDeadline(now + kKeyWaitMs) - now));
 }
 
 int GetKey() {

@@ -17,7 +17,7 @@ constexpr int kKeyLeft = 77;
 // The virtual key of an engine key code; 0 (no key) outside 1..77.
 int VirtualKeyOf(int engine_code);
 
-// Fed by the window procedure.
+// Fed by the message pump.
 void OnKeyDown(int virtual_key);
 void OnKeyUp(int virtual_key);
 void OnMouseMove(int x, int y);

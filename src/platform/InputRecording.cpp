@@ -17,49 +17,49 @@
 namespace talvon {
 namespace {
 
-using host::Message;
-using host::MessageType;
+using host::EventType;
 
 constexpr char kHeader[] = "talvon input 1";
 // A recording of hours of play is a few megabytes; anything much larger is
 // no recording of ours.
 constexpr std::streamoff kMaxFileBytes = 256 << 20;
 
-struct Event {
+// One line of a recording: a window event, a stick's directions, or the end.
+struct Recorded {
   unsigned long frame = 0;
   unsigned long read = 0;
-  enum Kind { kMessage, kStick, kEnd } kind = kMessage;
-  Message message;
+  enum Kind { kWindow, kStick, kEnd } kind = kWindow;
+  host::Event window;
   int x = 0;  // stick directions
   int y = 0;
 };
 
 struct Names {
-  MessageType type;
+  EventType type;
   const char* name;
 };
-const Names kMessageNames[] = {
-    {MessageType::kKeyDown, "key-down"},         {MessageType::kKeyUp, "key-up"},
-    {MessageType::kSysKeyDown, "sys-key-down"},  {MessageType::kSysKeyUp, "sys-key-up"},
-    {MessageType::kMouseMove, "mouse"},          {MessageType::kButtonDown, "button-down"},
-    {MessageType::kButtonUp, "button-up"},
+const Names kEventNames[] = {
+    {EventType::kKeyDown, "key-down"},         {EventType::kKeyUp, "key-up"},
+    {EventType::kSysKeyDown, "sys-key-down"},  {EventType::kSysKeyUp, "sys-key-up"},
+    {EventType::kMouseMove, "mouse"},          {EventType::kButtonDown, "button-down"},
+    {EventType::kButtonUp, "button-up"},
 };
 
-const char* NameOf(MessageType type) {
-  for (const Names& names : kMessageNames)
+const char* NameOf(EventType type) {
+  for (const Names& names : kEventNames)
     if (names.type == type) return names.name;
   return nullptr;
 }
 
 struct Recording {
   FILE* file = nullptr;  // recording
-  std::vector<Event> replay;  // replaying
+  std::vector<Recorded> replay;  // replaying
   size_t next = 0;  // the next event to deliver
   bool replaying = false;
   bool replayed = false;  // a replay was started, however long it has run
   bool headless = false;
   bool no_input = false;  // headless without a replay
-  bool delivering = false;  // the window procedure is given a replayed message
+  bool delivering = false;  // the message pump is given a replayed event
   bool astray_told = false;
   unsigned long frame = 0;  // frames flipped so far
   unsigned long reads = 0;  // reads begun so far
@@ -100,7 +100,7 @@ void WriteUnread() {
 bool InRange(long value, long low, long high) { return value >= low && value <= high; }
 
 // One line into event; false with the reason.
-bool ParseEvent(const std::string& line, Event& event, std::string& reason) {
+bool ParseEvent(const std::string& line, Recorded& event, std::string& reason) {
   std::istringstream words(line);
   long frame = -1;
   long read = -1;
@@ -115,26 +115,26 @@ bool ParseEvent(const std::string& line, Event& event, std::string& reason) {
   long b = 0;
   bool fits = true;
   if (kind == "end") {
-    event.kind = Event::kEnd;
+    event.kind = Recorded::kEnd;
   } else if (kind == "stick") {
-    event.kind = Event::kStick;
+    event.kind = Recorded::kStick;
     fits = static_cast<bool>(words >> a >> b) && InRange(a, -1, 1) && InRange(b, -1, 1);
     event.x = static_cast<int>(a);
     event.y = static_cast<int>(b);
   } else if (kind == "mouse") {
     fits = static_cast<bool>(words >> a >> b) && InRange(a, 0, 0xFFFF) && InRange(b, 0, 0xFFFF);
-    event.message = Message{MessageType::kMouseMove, 0, static_cast<uint32_t>(a | (b << 16))};
+    event.window = host::Event{EventType::kMouseMove, 0, static_cast<int>(a), static_cast<int>(b)};
   } else {
     const Names* names = nullptr;
-    for (const Names& candidate : kMessageNames)
+    for (const Names& candidate : kEventNames)
       if (kind == candidate.name) names = &candidate;
     if (!names) {
       reason = "unknown event '" + kind + "'";
       return false;
     }
-    const bool button = names->type == MessageType::kButtonDown || names->type == MessageType::kButtonUp;
+    const bool button = names->type == EventType::kButtonDown || names->type == EventType::kButtonUp;
     fits = static_cast<bool>(words >> a) && InRange(a, 0, button ? 2 : 255);
-    event.message = Message{names->type, static_cast<uint32_t>(a), 0};
+    event.window = host::Event{names->type, static_cast<int>(a)};
   }
   std::string rest;
   if (!fits || (words >> rest)) {
@@ -161,7 +161,7 @@ bool ParseStart(const std::string& line, host::RunStart& start) {
   return false;
 }
 
-bool ReadRecording(std::istream& in, std::vector<Event>& events, host::RunStart& start, std::string& error) {
+bool ReadRecording(std::istream& in, std::vector<Recorded>& events, host::RunStart& start, std::string& error) {
   std::string line;
   if (!std::getline(in, line) || line != kHeader) {
     error = "it does not start with '" + std::string(kHeader) + "'";
@@ -169,7 +169,7 @@ bool ReadRecording(std::istream& in, std::vector<Event>& events, host::RunStart&
   }
   for (unsigned long number = 2; std::getline(in, line); ++number) {
     if (line.empty() || (events.empty() && ParseStart(line, start))) continue;
-    Event event;
+    Recorded event;
     std::string reason;
     if (!ParseEvent(line, event, reason)) {
       error = "line " + std::to_string(number) + ": " + reason;
@@ -186,10 +186,10 @@ bool ReadRecording(std::istream& in, std::vector<Event>& events, host::RunStart&
 
 // --- Replaying ------------------------------------------------------------
 
-// Gives the window procedure a message as if the window had sent it.
-void Deliver(const Message& message) {
+// Gives the message pump an event as if the window had sent it.
+void Deliver(const host::Event& event) {
   recording.delivering = true;
-  WindowProcedure(message);
+  HandleEvent(event);
   recording.delivering = false;
 }
 
@@ -198,7 +198,7 @@ void Deliver(const Message& message) {
 void EndReplay() {
   recording.replaying = false;
   std::fprintf(stderr, "The replayed input ended at frame %lu\n", recording.frame);
-  if (recording.headless) Deliver(Message{MessageType::kSysKeyDown, static_cast<uint32_t>(host::kVkF4), 0});
+  if (recording.headless) Deliver(host::Event{EventType::kSysKeyDown, host::kVkF4});
 }
 
 // Said once: the game did not run as it did when it was recorded.
@@ -211,19 +211,19 @@ void TellAstray(const char* format, unsigned long a, unsigned long b) {
 // Delivers the events of the reads up to `read`. A recording of no events
 // (a run that read nothing) ends at the first read, whatever its frame.
 void DeliverThrough(unsigned long read) {
-  std::vector<Event>& events = recording.replay;
+  std::vector<Recorded>& events = recording.replay;
   if (events.empty()) return EndReplay();
   while (recording.next < events.size() && events[recording.next].read <= read) {
-    const Event& event = events[recording.next++];
+    const Recorded& event = events[recording.next++];
     if (event.frame != recording.frame) {
       TellAstray("The replay went astray: input of frame %lu came at frame %lu\n", event.frame, recording.frame);
     }
-    if (event.kind == Event::kEnd) return EndReplay();
-    if (event.kind == Event::kStick) {
+    if (event.kind == Recorded::kEnd) return EndReplay();
+    if (event.kind == Recorded::kStick) {
       recording.stick_x = event.x;
       recording.stick_y = event.y;
     } else {
-      Deliver(event.message);
+      Deliver(event.window);
     }
   }
   if (recording.next == events.size() && recording.replaying && recording.reads > events.back().read) EndReplay();
@@ -275,7 +275,7 @@ bool StartReplayingInput(const std::string& path, bool headless, host::RunStart&
     return false;
   }
   in.seekg(0);
-  std::vector<Event> events;
+  std::vector<Recorded> events;
   start = host::RunStart{};
   if (!ReadRecording(in, events, start, error)) return false;
   recording = Recording{};
@@ -301,19 +301,19 @@ void FinishInputRecording() {
   recording.file = nullptr;
 }
 
-bool TakeWindowInput(const Message& message) {
-  const char* name = NameOf(message.type);
+bool TakeWindowInput(const host::Event& event) {
+  const char* name = NameOf(event.type);
   if (!name) return true;  // not input
   if (recording.replaying && !recording.delivering) {
     // The window's close is the player's, and always ends the run.
-    return message.type == MessageType::kSysKeyDown && message.wparam == static_cast<uint32_t>(host::kVkF4);
+    return event.type == EventType::kSysKeyDown && event.code == host::kVkF4;
   }
   if (recording.file) {
     std::string line = name;
-    if (message.type == MessageType::kMouseMove) {
-      line += " " + std::to_string(message.lparam & 0xFFFF) + " " + std::to_string(message.lparam >> 16);
+    if (event.type == EventType::kMouseMove) {
+      line += " " + std::to_string(event.x) + " " + std::to_string(event.y);
     } else {
-      line += " " + std::to_string(message.wparam);
+      line += " " + std::to_string(event.code);
     }
     Record(line);
   }
@@ -335,7 +335,7 @@ void OnInputWait() {
   if (recording.next == recording.replay.size()) return EndReplay();
   // On its track a replay never leaves a read waiting: the recorded read got
   // its key at its start. Astray, the next read's events come now, not never.
-  const Event& next = recording.replay[recording.next];
+  const Recorded& next = recording.replay[recording.next];
   TellAstray("The replay went astray: the game waited for a key at frame %lu, where the recorded run read on "
              "to frame %lu\n",
              recording.frame, next.frame);

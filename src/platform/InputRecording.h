@@ -2,7 +2,7 @@
 // message the game receives is written with the frame it came in and the
 // game's read of input that first saw it (reads are counted over the run:
 // UpdateInput, KeyPressed, GetKey, the mouse...). A replay hands each message
-// to the window procedure at the start of that same read, and the clock is
+// to the message pump at the start of that same read, and the clock is
 // driven by the frames in both runs, so a game that depends only on its input
 // and its clock runs the same frames and writes the same saves again.
 //
@@ -42,9 +42,9 @@ void StartWithoutInput();
 // Writes the end line and closes the recording; for every way the run ends.
 void FinishInputRecording();
 
-// The window procedure asks for each message: records an input message; while
+// The message pump asks for each event: records an input event; while
 // a replay runs, only the replay's own and the window's close reach input.
-bool TakeWindowInput(const host::Message& message);
+bool TakeWindowInput(const host::Event& event);
 
 // A read of the game's input begins and ends (reads may nest: only the
 // outermost counts). A replay delivers the messages due at the beginning.

@@ -49,25 +49,23 @@ void ShutDownPlatform() {
 void SetExitHook(ExitHook hook) { exit_hook = hook; }
 void SetPumpHook(PumpHook hook) { pump_hook = hook; }
 
-void WindowProcedure(const host::Message& message) {
-  using host::MessageType;
-  const int x = static_cast<int>(message.lparam & 0xFFFF);
-  const int y = static_cast<int>(message.lparam >> 16);
-  if (!TakeWindowInput(message)) return;
-  switch (message.type) {
-    case MessageType::kKeyDown: OnKeyDown(static_cast<int>(message.wparam)); break;
-    case MessageType::kKeyUp:
-    case MessageType::kSysKeyUp: OnKeyUp(static_cast<int>(message.wparam)); break;
-    case MessageType::kSysKeyDown:
-      if (message.wparam == host::kVkF4) AltF4Exit();
+void HandleEvent(const host::Event& event) {
+  using host::EventType;
+  if (!TakeWindowInput(event)) return;
+  switch (event.type) {
+    case EventType::kKeyDown: OnKeyDown(event.code); break;
+    case EventType::kKeyUp:
+    case EventType::kSysKeyUp: OnKeyUp(event.code); break;
+    case EventType::kSysKeyDown:
+      if (event.code == host::kVkF4) AltF4Exit();
       break;  // other system keys are never recorded
-    case MessageType::kMouseMove: OnMouseMove(x, y); break;
-    case MessageType::kButtonDown: OnMouseButtonDown(static_cast<int>(message.wparam)); break;
-    case MessageType::kButtonUp: OnMouseButtonUp(static_cast<int>(message.wparam)); break;
-    case MessageType::kMusicEnded: OnMusicEnded(); break;
-    case MessageType::kGamepadsChanged: OnGamepadsChanged(); break;
-    case MessageType::kPaint:  // all drawing goes through the video driver
-    case MessageType::kNone: break;
+    case EventType::kMouseMove: OnMouseMove(event.x, event.y); break;
+    case EventType::kButtonDown: OnMouseButtonDown(event.code); break;
+    case EventType::kButtonUp: OnMouseButtonUp(event.code); break;
+    case EventType::kMusicEnded: OnMusicEnded(); break;
+    case EventType::kGamepadsChanged: OnGamepadsChanged(); break;
+    case EventType::kPaint:  // all drawing goes through the video driver
+    case EventType::kNone: break;
   }
 }
 
@@ -77,10 +75,10 @@ void PumpMessages() {
   if (host::MainWindow() && TerminationRequested()) AltF4Exit();
   if (pump_hook) pump_hook();
   for (int i = 0; i < kMessagesPerPump; ++i) {
-    if (!host::PeekMessage()) return;
-    host::Message message;
-    if (!host::GetMessage(message)) return;
-    WindowProcedure(message);
+    if (!host::EventPending()) return;
+    host::Event event;
+    if (!host::TakeEvent(event)) return;
+    HandleEvent(event);
   }
 }
 

@@ -1,4 +1,4 @@
-// The main window's messages: the window procedure, the pump every loop
+// The main window's events: their handling, the pump every loop
 // reaches, and the two ways the process ends from inside a loop.
 #pragma once
 
@@ -12,8 +12,8 @@ namespace talvon {
 // received meanwhile (Termination.h) takes the Alt+F4 exit first.
 void PumpMessages();
 
-// Handles one message as the main window's procedure does.
-void WindowProcedure(const host::Message& message);
+// Handles one event of the main window.
+void HandleEvent(const host::Event& event);
 
 // Closes input, audio and video, shows the message and ends with exit code 1.
 [[noreturn]] void FatalError(const std::string& message);

@@ -32,7 +32,7 @@ std::atomic<uintptr_t> music_starts{0};
 constexpr uint32_t kShortestSongMs = 50;
 
 // Runs on SDL's timer thread when the MIDI song has played to its end: the
-// notification reaches the window procedure through the message queue.
+// notification reaches the message pump through the event queue.
 Uint32 SDLCALL OnSongLength(Uint32, void* start) {
   if (reinterpret_cast<uintptr_t>(start) == music_starts.load()) host::PostMusicEnded();
   return 0;

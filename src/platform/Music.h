@@ -45,7 +45,7 @@ class Music {
   bool playing_ = false;
 };
 
-// The window procedure's handler of the end-of-song notification: the open
+// The message pump's handler of the end-of-song notification: the open
 // MIDI song, if it is playing, starts again from its beginning.
 void OnMusicEnded();
 

@@ -14,7 +14,7 @@ constexpr uint32_t kShowAgainMs = 250;  // an idle still screen is presented 4 t
 void WaitAfterStillFrame(uint32_t flipped) {
   host::SleepTowards(flipped + kRefreshMs, kRefreshMs);
   const uint32_t shown = host::GetTime() - flipped;
-  if (shown < kShowAgainMs) host::WaitForMessage(static_cast<int>(kShowAgainMs - shown));
+  if (shown < kShowAgainMs) host::WaitForEvent(static_cast<int>(kShowAgainMs - shown));
 }
 
 }  // namespace talvon

@@ -23,7 +23,7 @@ void Wait(uint32_t d) {
   while (host::GetTime() - start < d) {
     PumpMessages();
     RunDueWork();
-    host::WaitForMessageTowards(DueWorkDeadline(start + d), kDelayStepMs);
+    host::WaitForEventTowards(DueWorkDeadline(start + d), kDelayStepMs);
   }
 }
 

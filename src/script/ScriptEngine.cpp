@@ -71,7 +71,7 @@ void PumpPendingMessages() {
   int round = 0;
   do {
     PumpMessages();
-  } while (++round < kPumpRoundsPerTick && host::PeekMessage());
+  } while (++round < kPumpRoundsPerTick && host::EventPending());
 }
 
 // Returning false ends the running script uncatchably. Interrupts the engine

@@ -109,7 +109,7 @@ bool ReadConfiguration(const std::string& ini_path, EngineSettings& settings) {
 // Starts the window, video, audio and input, undoing what was started when a
 // step fails. The driver's services stay with it until it is unloaded.
 bool StartPlatform(const EngineSettings& settings, const DriverServices& driver_services) {
-  if (!host::RegisterWindowClass()) {
+  if (!host::StartVideo()) {
     ShowEndingMessage("Error: Could not register the window class");
     return false;
   }

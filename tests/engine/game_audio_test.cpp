@@ -20,7 +20,7 @@ namespace {
 class GameAudio : public testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(host::RegisterWindowClass());
+    ASSERT_TRUE(host::StartVideo());
     ASSERT_TRUE(InitAudio(EngineSettings{}));
     dir_.Write("system/system.ini", "");
     start_ = host::GetCurrentDirectory();

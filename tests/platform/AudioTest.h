@@ -20,7 +20,7 @@ class AudioTest : public testing::Test {
  protected:
   // Messages other tests left queued would stand before the notifications.
   void SetUp() override {
-    ASSERT_TRUE(host::RegisterWindowClass());
+    ASSERT_TRUE(host::StartVideo());
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
   }
   void TearDown() override { CloseAudio(); }

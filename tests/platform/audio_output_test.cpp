@@ -90,7 +90,7 @@ TEST_F(AudioOutput, AMidiSongStartedAgainIsHeardAgain) {
   music->Play();
   for (int waited = 0; Mix_PlayingMusic() && waited < 5000; waited += 10) SDL_Delay(10);
   ASSERT_EQ(Mix_PlayingMusic(), 0);
-  ASSERT_TRUE(host::PeekMessage());  // the notification, waiting for the pump
+  ASSERT_TRUE(host::EventPending());  // the notification, waiting for the pump
   SDL_Delay(100);
   const size_t ended = Written();
   PumpMessages();

@@ -9,18 +9,18 @@
 namespace talvon {
 namespace {
 
-using host::Message;
-using host::MessageType;
+using host::Event;
+using host::EventType;
 
 TEST(InputRecording, EventsCarryTheReadThatFirstSeesThem) {
   test::TempDir dir;
   std::string error;
   ASSERT_TRUE(StartRecordingInput(dir / "input.txt", host::RunStart{1700000000123, 42}, error)) << error;
   BeginInputRead();
-  EXPECT_TRUE(TakeWindowInput(Message{MessageType::kKeyDown, 38, 0}));  // pumped inside read 1
+  EXPECT_TRUE(TakeWindowInput(Event{EventType::kKeyDown, 38}));  // pumped inside read 1
   EndInputRead();
-  EXPECT_TRUE(TakeWindowInput(Message{MessageType::kKeyUp, 38, 0}));  // between reads: read 2 sees it
-  EXPECT_TRUE(TakeWindowInput(Message{MessageType::kPaint, 0, 0}));  // no input: not recorded
+  EXPECT_TRUE(TakeWindowInput(Event{EventType::kKeyUp, 38}));  // between reads: read 2 sees it
+  EXPECT_TRUE(TakeWindowInput(Event{EventType::kPaint}));  // no input: not recorded
   OnRecordedFrame();
   BeginInputRead();
   BeginInputRead();  // nested: still read 2
@@ -30,7 +30,7 @@ TEST(InputRecording, EventsCarryTheReadThatFirstSeesThem) {
   ThroughRecordedSticks(x, y);  // unchanged: no line
   EndInputRead();
   EndInputRead();
-  EXPECT_TRUE(TakeWindowInput(Message{MessageType::kMouseMove, 0, 5u | (7u << 16)}));  // no read saw it
+  EXPECT_TRUE(TakeWindowInput(Event{EventType::kMouseMove, 0, 5, 7}));  // no read saw it
   FinishInputRecording();
   EXPECT_FALSE(IsInputRecordedOrReplayed());
   EXPECT_EQ(test::ReadFile(dir / "input.txt"),

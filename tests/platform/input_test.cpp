@@ -202,7 +202,7 @@ TEST_F(InputTest, TheQueueHoldsAtMost65536Keys) {
 // frames went 7 times slower). SDL_PollEvent stops at the first sentinel, so
 // it shows whether one was left in front of a message.
 TEST_F(InputTest, WaitingForMessagesLeavesNoSentinelBehind) {
-  for (int i = 0; i < 5; ++i) host::WaitForMessage(20);
+  for (int i = 0; i < 5; ++i) host::WaitForEvent(20);
   SDL_Event pushed{};
   pushed.type = SDL_USEREVENT;
   ASSERT_EQ(SDL_PushEvent(&pushed), 1);

@@ -30,7 +30,7 @@ class MusicTest : public test::AudioTest {
   // in these tests) or the time is up; pumps nothing.
   static bool WaitForNotification(int timeout_ms) {
     for (int waited = 0; waited < timeout_ms; waited += 5) {
-      if (host::PeekMessage()) return true;
+      if (host::EventPending()) return true;
       SDL_Delay(5);
     }
     return false;
@@ -155,7 +155,7 @@ TEST_F(MusicTest, OneMidiSongIsOpenAtATime) {
 }
 
 // The end of the song is notified through the message queue when it has
-// played for its length, and each notification the window procedure handles
+// played for its length, and each notification the message pump handles
 // starts it again, to be notified again.
 TEST_F(MusicTest, MidiStartsAgainOnEachEndOfSongNotification) {
   auto music = Music::Load(dir_.Write("short.mid", test::MidiNote(150)));
@@ -170,7 +170,7 @@ TEST_F(MusicTest, MidiStartsAgainOnEachEndOfSongNotification) {
     EXPECT_GE(waited, 140u) << round;
     EXPECT_LT(waited, 1500u) << round;
     PumpMessages();
-    EXPECT_FALSE(host::PeekMessage());
+    EXPECT_FALSE(host::EventPending());
     EXPECT_EQ(Mix_PlayingMusic(), 1) << round;
   }
   // Stopped, its end is never notified.

@@ -22,13 +22,13 @@ TEST(PumpMessages, HandlesAtMostFiveMessagesPerCall) {
   EXPECT_EQ(GetMouseX(), 5);
 }
 
-TEST(WindowProcedure, MousePositionComesFromTheUnsignedHalves) {
-  WindowProcedure(host::Message{host::MessageType::kMouseMove, 0, 0x00F0'0140u});
+TEST(HandleEvent, MousePositionComesFromTheUnsignedHalves) {
+  HandleEvent(host::Event{host::EventType::kMouseMove, 0, 0x140, 0xF0});
   EXPECT_EQ(GetMouseX(), 320);
   EXPECT_EQ(GetMouseY(), 240);
 }
 
-TEST(WindowProcedureDeathTest, AltF4EndsWithExitCodeZeroAfterTheExitHook) {
+TEST(MessagePumpDeathTest, AltF4EndsWithExitCodeZeroAfterTheExitHook) {
   // Everything happens in the dying child, so nothing is left queued here.
   test::StartEvents();
   EXPECT_EXIT(
@@ -40,7 +40,7 @@ TEST(WindowProcedureDeathTest, AltF4EndsWithExitCodeZeroAfterTheExitHook) {
       testing::ExitedWithCode(0), "hook ran");
 }
 
-TEST(WindowProcedureDeathTest, CtrlAltF4IsAnOrdinaryKey) {
+TEST(MessagePumpDeathTest, CtrlAltF4IsAnOrdinaryKey) {
   // The child reaches its own ending only if the chord did not end the runtime.
   test::StartEvents();
   EXPECT_EXIT(
@@ -53,7 +53,7 @@ TEST(WindowProcedureDeathTest, CtrlAltF4IsAnOrdinaryKey) {
       testing::ExitedWithCode(3), "queued 5");  // KEY_F4
 }
 
-TEST(WindowProcedureDeathTest, ClosingTheWindowTakesTheAltF4Path) {
+TEST(MessagePumpDeathTest, ClosingTheWindowTakesTheAltF4Path) {
   test::StartEvents();
   EXPECT_EXIT(
       {

@@ -49,7 +49,7 @@ TEST(SystemResources, SystemIniNamesSevenFilesTheRuntimeReads) {
   EXPECT_EQ(video.Width() * video.Height(), 320 * 240);
   for (const RGBA pixel : video.FramePixels()) ASSERT_NE(pixel, kOpaqueBlack);  // it covers the screen
 
-  ASSERT_TRUE(host::RegisterWindowClass());
+  ASSERT_TRUE(host::StartVideo());
   EngineSettings silent;
   silent.output_driver = 0;
   ASSERT_TRUE(InitAudio(silent));

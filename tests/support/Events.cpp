@@ -6,7 +6,7 @@
 namespace talvon::test {
 
 void StartEvents() {
-  host::RegisterWindowClass();
+  host::StartVideo();
   SDL_PumpEvents();
   SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
   CloseInput();  // no key an earlier test in this process left held or queued

@@ -20,53 +20,53 @@ bool IsSystemKey(const SDL_KeyboardEvent& key, int vk) {
   return vk == kVkMenu || vk == kVkF10 || alt_alone;
 }
 
-Message FromKey(const SDL_KeyboardEvent& key) {
+Event FromKey(const SDL_KeyboardEvent& key) {
   const int vk = VirtualKeyFromKey(key.keysym.sym, key.keysym.scancode);
-  if (vk == 0) return Message{};  // a key the system has no name for
+  if (vk == 0) return Event{};  // a key the system has no name for
   const bool system = IsSystemKey(key, vk);
-  MessageType type;
+  EventType type;
   if (key.type == SDL_KEYDOWN) {
-    type = system ? MessageType::kSysKeyDown : MessageType::kKeyDown;
+    type = system ? EventType::kSysKeyDown : EventType::kKeyDown;
   } else {
-    type = system ? MessageType::kSysKeyUp : MessageType::kKeyUp;
+    type = system ? EventType::kSysKeyUp : EventType::kKeyUp;
   }
-  return Message{type, static_cast<uint32_t>(vk), 0};
+  return Event{type, vk};
 }
 
-uint32_t PackPosition(int x, int y) {
-  return static_cast<uint32_t>(static_cast<uint16_t>(x)) | static_cast<uint32_t>(static_cast<uint16_t>(y)) << 16;
+// A position as the unsigned 16 bits of it the system's messages kept.
+Event AtPosition(EventType type, int code, int x, int y) {
+  return Event{type, code, static_cast<uint16_t>(x), static_cast<uint16_t>(y)};
 }
 
-Message FromButton(const SDL_MouseButtonEvent& button) {
-  uint32_t index;
+Event FromButton(const SDL_MouseButtonEvent& button) {
+  int index;
   switch (button.button) {
     case SDL_BUTTON_LEFT: index = 0; break;
     case SDL_BUTTON_MIDDLE: index = 1; break;
     case SDL_BUTTON_RIGHT: index = 2; break;
-    default: return Message{};
+    default: return Event{};
   }
-  const MessageType type = button.type == SDL_MOUSEBUTTONDOWN ? MessageType::kButtonDown : MessageType::kButtonUp;
-  return Message{type, index, PackPosition(button.x, button.y)};
+  const EventType type = button.type == SDL_MOUSEBUTTONDOWN ? EventType::kButtonDown : EventType::kButtonUp;
+  return AtPosition(type, index, button.x, button.y);
 }
 
-Message FromPadButton(const SDL_ControllerButtonEvent& button) {
+Event FromPadButton(const SDL_ControllerButtonEvent& button) {
   int vk;
   switch (button.button) {
     case SDL_CONTROLLER_BUTTON_A: vk = kVkReturn; break;
     case SDL_CONTROLLER_BUTTON_B: vk = kVkEscape; break;
-    default: return Message{};
+    default: return Event{};
   }
-  return Message{button.state == SDL_PRESSED ? MessageType::kKeyDown : MessageType::kKeyUp, static_cast<uint32_t>(vk),
-                 0};
+  return Event{button.state == SDL_PRESSED ? EventType::kKeyDown : EventType::kKeyUp, vk};
 }
 
-Message Translate(const SDL_Event& event) {
+Event Translate(const SDL_Event& event) {
   switch (event.type) {
     case SDL_KEYDOWN:
     case SDL_KEYUP:
       return FromKey(event.key);
     case SDL_MOUSEMOTION:
-      return Message{MessageType::kMouseMove, 0, PackPosition(event.motion.x, event.motion.y)};
+      return AtPosition(EventType::kMouseMove, 0, event.motion.x, event.motion.y);
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
       return FromButton(event.button);
@@ -75,21 +75,21 @@ Message Translate(const SDL_Event& event) {
       return FromPadButton(event.cbutton);
     case SDL_CONTROLLERDEVICEADDED:
     case SDL_CONTROLLERDEVICEREMOVED:
-      return Message{MessageType::kGamepadsChanged, 0, 0};
+      return Event{EventType::kGamepadsChanged};
     case SDL_QUIT:
       // Closing the window takes the Alt+F4 path.
-      return Message{MessageType::kSysKeyDown, static_cast<uint32_t>(kVkF4), 0};
+      return Event{EventType::kSysKeyDown, kVkF4};
     case SDL_WINDOWEVENT:
-      return Message{event.window.event == SDL_WINDOWEVENT_EXPOSED ? MessageType::kPaint : MessageType::kNone, 0, 0};
+      return Event{event.window.event == SDL_WINDOWEVENT_EXPOSED ? EventType::kPaint : EventType::kNone};
     default:
-      if (music_ended_event != 0 && event.type == music_ended_event) return Message{MessageType::kMusicEnded, 0, 0};
-      return Message{};
+      if (music_ended_event != 0 && event.type == music_ended_event) return Event{EventType::kMusicEnded};
+      return Event{};
   }
 }
 
 }  // namespace
 
-bool RegisterWindowClass() {
+bool StartVideo() {
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
   if (music_ended_event == 0) {
     const uint32_t type = SDL_RegisterEvents(1);
@@ -120,41 +120,41 @@ SDL_Window* MainWindow() { return main_window; }
 // SDL_PollEvent stops at a sentinel of its own and would report an empty
 // queue while events are pending; taking events with SDL_PeepEvents, and
 // never counting the sentinel, keeps "pending" and "taken" in agreement.
-bool PeekMessage() {
+bool EventPending() {
   SDL_PumpEvents();
-  return MessageQueued();
+  return EventQueued();
 }
 
-bool MessageQueued() {
+bool EventQueued() {
   return SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_POLLSENTINEL - 1) > 0 ||
          SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_POLLSENTINEL + 1, SDL_LASTEVENT) > 0;
 }
 
-bool GetMessage(Message& message) {
+bool TakeEvent(Event& taken) {
   SDL_Event event;
   do {
     if (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) != 1) return false;
   } while (event.type == SDL_POLLSENTINEL);
-  message = Translate(event);
+  taken = Translate(event);
   return true;
 }
 
 // SDL's wait queues a sentinel of its own that no other way of taking events
 // removes; left in place, they piled up to SDL's limit of 65,535 and every
 // look at the queue walked them all.
-void WaitForMessage(int timeout_ms) {
+void WaitForEvent(int timeout_ms) {
   if (!WaitsForMessages()) return;
   if (timeout_ms > 0) timeout_ms -= static_cast<int>(std::min<uint32_t>(DoIdleWork(timeout_ms), timeout_ms));
   SDL_WaitEventTimeout(nullptr, timeout_ms);
   SDL_FlushEvent(SDL_POLLSENTINEL);
 }
 
-void WaitForMessageTowards(uint32_t deadline, uint32_t ms) {
+void WaitForEventTowards(uint32_t deadline, uint32_t ms) {
   if (!WaitsInRealTime()) return SleepTowards(deadline, ms);
   const int32_t left = static_cast<int32_t>(deadline - GetTime());
   // SDL's wait may end up to a millisecond late; the last one is slept exactly.
   if (left > 1) {
-    WaitForMessage(static_cast<int>(std::min(static_cast<uint32_t>(left - 1), ms)));
+    WaitForEvent(static_cast<int>(std::min(static_cast<uint32_t>(left - 1), ms)));
   } else {
     WaitUntil(deadline);
   }

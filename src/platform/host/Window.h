@@ -1,5 +1,6 @@
-// The one SDL window of the runtime and the messages it receives, in the
-// form the window procedure handles them.
+// The one SDL window of the runtime and the events it receives, in the form
+// the message pump handles them: keys by virtual-key code, positions in the
+// game's pixels.
 #pragma once
 
 #include <cstdint>
@@ -8,7 +9,7 @@ struct SDL_Window;
 
 namespace talvon::host {
 
-enum class MessageType {
+enum class EventType {
   kNone,
   kPaint,
   kKeyDown,
@@ -16,43 +17,45 @@ enum class MessageType {
   kSysKeyDown,
   kSysKeyUp,
   kMouseMove,
-  kButtonDown,  // wparam: 0 left, 1 middle, 2 right
+  kButtonDown,
   kButtonUp,
   kMusicEnded,  // the MIDI song reached its end
   kGamepadsChanged,  // a gamepad was plugged in or pulled out
 };
 
-struct Message {
-  MessageType type = MessageType::kNone;
-  uint32_t wparam = 0;  // virtual-key code or button
-  uint32_t lparam = 0;  // mouse: x in the low 16 bits, y in the high 16 bits
+struct Event {
+  EventType type = EventType::kNone;
+  int code = 0;  // a key's virtual-key code; a button's 0 left, 1 middle, 2 right
+  // The mouse's position (moves and buttons), each as the unsigned 16 bits
+  // the system kept of it: a place left of or above the window reads large.
+  int x = 0;
+  int y = 0;
 };
 
-// Starts SDL's video and event services (the class registration of the
-// system); false if SDL can't start. Input starts the joystick itself.
-bool RegisterWindowClass();
+// Starts SDL's video and event services; false if SDL can't start. Input starts the joystick itself.
+bool StartVideo();
 // Creates the hidden main window; the video driver gives it its size.
 bool CreateMainWindow();
 // Destroys the window and drops the messages still pending for it.
 void DestroyMainWindow();
 SDL_Window* MainWindow();
 
-// Whether a message is pending, without taking it: reads the window's new
+// Whether an event is pending, without taking it: reads the window's new
 // events from the system first.
-bool PeekMessage();
-// Whether a message is queued already, without reading new events: a few
+bool EventPending();
+// Whether an event is queued already, without reading new events: a few
 // nanoseconds, where reading them costs microseconds.
-bool MessageQueued();
-// Takes the next pending message; false if none is pending. Events that mean
+bool EventQueued();
+// Takes the next pending event; false if none is pending. Events that mean
 // nothing to the system are dropped. A gamepad's south and east buttons come
 // as the Enter and Escape keys.
-bool GetMessage(Message& message);
+bool TakeEvent(Event& event);
 // Waits up to timeout_ms for an event to arrive, without taking it; not at
 // all on the fast frame clock (Clock.h), where none can come.
-void WaitForMessage(int timeout_ms);
+void WaitForEvent(int timeout_ms);
 // Like SleepTowards, but an arriving event ends the wait at once, so a loop
 // that pumps between waits can wait long without being slow to answer.
-void WaitForMessageTowards(uint32_t deadline, uint32_t ms);
+void WaitForEventTowards(uint32_t deadline, uint32_t ms);
 // Queues the end-of-song notification (called from the audio thread).
 void PostMusicEnded();
 
