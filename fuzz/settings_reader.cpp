@@ -23,10 +23,11 @@ void ReadEveryValue(const talvon::ConfigFile& file) {
       int number = 0;
       double real = 0;
       bool flag = false;
-      // At most size - 1 characters of the value are kept.
+      // At most size - 1 characters of the value are kept. ReadString
+      // names 8-bit keys; a wide key of the same bytes is another key.
       const size_t kept = entry.value.size() % 7 + 1;
       file.ReadString(section.name, entry.key, text, kept, "");
-      Require(text.size() < kept && entry.value.compare(0, text.size(), text) == 0);
+      if (!entry.wide_key) Require(text.size() < kept && entry.value.compare(0, text.size(), text) == 0);
       file.ReadInt(section.name, entry.key, number, 0);
       file.ReadDouble(section.name, entry.key, real, 0);
       file.ReadBool(section.name, entry.key, flag, false);
