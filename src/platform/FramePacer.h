@@ -23,9 +23,10 @@ class FramePacer {
   int32_t Rate() const { return static_cast<int32_t>(rate_); }
 
   // For a loop that checks a frame, draws it and then waits for its time
-  // (the map engine). Whether the frame due is on time at `now`; one more
-  // than `catch_up` frames late (never for kCatchUpEveryFrame) starts the
-  // schedule again: the frame about to be drawn has a whole frame from now.
+  // (the map engine). Whether the frame due is on time at `now`. A late
+  // loop more than `catch_up` frames past the frame before it (never for
+  // kCatchUpEveryFrame) starts the schedule again: the frame about to be
+  // drawn has a whole frame from now.
   bool CheckFrame(uint32_t now, int32_t catch_up) { return Check(now, catch_up, kFrameUnits); }
   // Whether the frame due is still ahead of `now`.
   bool IsAhead(uint32_t now) const;
@@ -57,7 +58,7 @@ class FramePacer {
   bool Check(uint32_t now, int32_t catch_up, uint32_t lead);
 
   uint32_t rate_ = 0;
-  uint32_t due_ = 0;  // in milliseconds x rate_, wrapping
+  uint32_t due_ = 0;     // in milliseconds x rate_, wrapping
   int32_t skipped_ = 0;  // frames dropped in a row
 };
 
