@@ -28,7 +28,7 @@ bool Probe(JSContext* cx, unsigned argc, JS::Value* vp) {
   int32_t value = 0;
   if (!ValueToInt(cx, args[0], value)) return false;
   ScriptContext* script = ScriptContext::FromContext(cx);
-  args.rval().set(Int31Value(value + script->Pacing().frameRate));
+  args.rval().set(Int31Value(value + script->Pacing().frames.Rate()));
   return !script->HasError();
 }
 

@@ -7,13 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/FramePacer.h"
+
 namespace talvon {
 
 class ConfigFile;
-
-// catch_up_frames when a game sets none: a late loop runs every frame it
-// missed, however many.
-constexpr int32_t kCatchUpEveryFrame = -1;
 
 struct GameBehaviour {
   bool latch_taps = false;   // a tap between two input updates reads as pressed once

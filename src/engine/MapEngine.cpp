@@ -14,38 +14,12 @@
 namespace talvon {
 namespace {
 
-// The schedule counts in 1/60 ms, so that every frame adds exactly this much
-// and no rounding drift builds up.
-constexpr uint32_t kFrameUnits = 1000;
-constexpr uint32_t kFramesPerSecond = 60;
-// A late loop leaves at most this many frames in a row undrawn.
-constexpr int32_t kMaxFramesSkipped = 10;
+// The map's logic frames a second.
+constexpr int32_t kFramesPerSecond = 60;
 constexpr uint32_t kRateUpdateMs = 1000;
 
 constexpr int kKeyEscape = 1;
 constexpr int kKeyF1 = 2;
-
-// A frame is late once the clock has reached its due time. The wrapping
-// difference stays right when one of the two has wrapped and the other not.
-bool IsLate(uint32_t now, uint32_t due) { return static_cast<int32_t>(now * kFramesPerSecond - due) >= 0; }
-
-// The next frame falls due a frame after the last one, so that a late loop
-// runs the frames it missed (a hook held it in a dialog); or, when it is late
-// and more than `catch_up` frames behind the last one (never for
-// kCatchUpEveryFrame), a frame from now, the schedule starting again.
-uint32_t NextDue(uint32_t due, uint32_t now, int32_t catch_up) {
-  const uint32_t now60 = now * kFramesPerSecond;
-  const int64_t behind = static_cast<int32_t>(now60 - due);
-  const bool late = behind >= kFrameUnits;
-  if (catch_up != kCatchUpEveryFrame && late && behind > int64_t{catch_up} * kFrameUnits) due = now60;
-  return due + kFrameUnits;
-}
-
-// Sleeps to the first millisecond t with t * 60 >= due, which is ahead of now.
-void WaitForFrame(uint32_t now, uint32_t due) {
-  const uint32_t ahead = due - now * kFramesPerSecond;
-  host::WaitUntil(now + (ahead + kFramesPerSecond - 1) / kFramesPerSecond);
-}
 
 // The cell of a map coordinate. Rounding down keeps a position left of or
 // above the map off its first column and row.
@@ -231,14 +205,17 @@ void MapEngine::Run(GameScript* game_script) {
   running_ = true;
   game_script_ = game_script;
   show_rate_ = f1_held_ = false;
-  frames_drawn_ = rate_shown_ = frames_skipped_ = 0;
+  frames_drawn_ = rate_shown_ = 0;
   last_rate_update_ = 0;
-  uint32_t due = host::GetTime() * kFramesPerSecond;
+  // Each frame falls due a frame after the last one, so that a late loop
+  // runs the frames it missed (a hook held it in a dialog), unless the
+  // game's catch_up_frames starts the schedule again.
+  pacer_.Start(kFramesPerSecond);
   const FrameLoop frames;
   do {
     const uint32_t now = host::GetTime();
-    due = NextDue(due, now, behaviour_.catch_up_frames);
-    PresentFrame(due, now);
+    PresentFrame(pacer_.CheckFrame(now, behaviour_.catch_up_frames), now);
+    pacer_.NextFrame();
     RunFrameWork();  // a skipped frame flips nothing, and scripts still run each frame
     RunFrame();
   } while (!engine_.IsExiting());
@@ -247,37 +224,31 @@ void MapEngine::Run(GameScript* game_script) {
   while (AreKeysLeft()) GetKey();
 }
 
-// Draws the frame unless it is late (at most kMaxFramesSkipped in a row go
-// undrawn), then sleeps until it falls due.
-void MapEngine::PresentFrame(uint32_t due, uint32_t now) {
+// Draws the frame unless it is late (at most FramePacer::kMaxFramesSkipped
+// in a row go undrawn), then sleeps until it falls due; `now` is the time it
+// was checked at.
+void MapEngine::PresentFrame(bool on_time, uint32_t now) {
   if (show_rate_) {
-    PresentCountedFrames(due, now);
+    PresentCountedFrames(on_time);
     return;
   }
-  const bool late = IsLate(now, due);
-  if (late && frames_skipped_ < kMaxFramesSkipped) {
-    ++frames_skipped_;
-    return;
-  }
-  frames_skipped_ = 0;
+  if (!pacer_.Presents(on_time)) return;
   DrawFrame();
   Flip();
-  if (!late) WaitForFrame(now, due);
+  pacer_.WaitForFrame(now);
 }
 
 // With the frame rate shown, draws as many frames as fit before the frame
 // falls due, and shows how many it drew in the last second.
-void MapEngine::PresentCountedFrames(uint32_t due, uint32_t now) {
-  const int32_t drawn_before = frames_drawn_;
-  while (!IsLate(now, due) || frames_skipped_ >= kMaxFramesSkipped) {
-    frames_skipped_ = 0;
-    DrawFrame();
-    DrawFrameRate();
-    Flip();
-    ++frames_drawn_;
-    now = host::GetTime();
+void MapEngine::PresentCountedFrames(bool on_time) {
+  if (pacer_.Presents(on_time)) {
+    do {
+      DrawFrame();
+      DrawFrameRate();
+      Flip();
+      ++frames_drawn_;
+    } while (pacer_.IsAhead(host::GetTime()));
   }
-  if (frames_drawn_ == drawn_before) ++frames_skipped_;
   const uint32_t clock = host::GetTime();
   if (clock - last_rate_update_ > kRateUpdateMs) {
     last_rate_update_ = clock;

@@ -17,6 +17,7 @@
 #include "engine/MapView.h"
 #include "engine/Party.h"
 #include "engine/PersonStepper.h"
+#include "platform/FramePacer.h"
 #include "resources/Map.h"
 #include "resources/SpritesetCache.h"
 #include "engine/GameScript.h"
@@ -103,8 +104,8 @@ class MapEngine {
   bool CallKept(const ScriptCallbackPtr& function, const std::string& person);
   void DropPersons();
 
-  void PresentFrame(uint32_t due, uint32_t now);
-  void PresentCountedFrames(uint32_t due, uint32_t now);
+  void PresentFrame(bool on_time, uint32_t now);
+  void PresentCountedFrames(bool on_time);
   void DrawFrame();
   void DrawFrameRate();
   void RunFrame();
@@ -145,6 +146,7 @@ class MapEngine {
   bool on_trigger_ = false;  // the leader stood on a trigger in the last frame
   int current_doodad_ = -1;  // whose function is running
   bool running_ = false;
+  FramePacer pacer_;  // the loop's frames, 60 a second
 
   // The frame-rate display (F1) and what it counts.
   bool show_rate_ = false;
@@ -152,7 +154,6 @@ class MapEngine {
   int32_t frames_drawn_ = 0;
   int32_t rate_shown_ = 0;
   uint32_t last_rate_update_ = 0;
-  int32_t frames_skipped_ = 0;  // in a row
 };
 
 }  // namespace talvon

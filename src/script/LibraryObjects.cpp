@@ -60,7 +60,7 @@ bool ScriptGrabImage(JSContext* cx, unsigned argc, JS::Value* vp) {
   if (!CheckArgumentCount(cx, args, "GrabImage", 4)) return false;
   int32_t rect[4];  // x, y, width, height
   if (!IntArguments(cx, args, rect, 4)) return false;
-  if (script.Pacing().frameRate != 0) {
+  if (script.Pacing().frames.Rate() != 0) {
     CurrentEngine->ExitMessage("GrabImage() should never be called if SetFrameRate() is non-zero");
     return false;
   }

@@ -27,6 +27,7 @@
 #include <jsapi.h>
 
 #include "engine/GameScript.h"
+#include "platform/FramePacer.h"
 #include "script/ScriptModules.h"
 
 namespace talvon {
@@ -44,13 +45,11 @@ struct ScriptError {
 // no script error has ended a game.
 const ScriptFailure* LastScriptFailure();
 
-// Frame pacing state of SetFrameRate and FlipScreen, kept per context so that
-// the game script and a map script pace their own frames.
+// Frame pacing of SetFrameRate and FlipScreen, kept per context so that the
+// game script and a map script pace their own frames.
 struct FramePacing {
-  bool frameOnTime = true;
-  int32_t frameRate = 0;  // 0 = no pacing
-  int32_t framesSkipped = 0;
-  uint32_t nextFrameDue = 0;  // milliseconds * frameRate
+  bool frameOnTime = true;  // the frame being composed will be presented: gated drawing draws
+  FramePacer frames;        // rate 0: no pacing
 };
 
 class ScriptContext;
