@@ -106,6 +106,7 @@ void GameEngine::EndGame() {
   DestroyArrows();
   ClearParty();
   ChangeMap("");
+  spriteset_cache_.ReleaseKept();
   ChangeMusic("");
   SwitchResolution(320, 240);
   ClipToScreen();  // a game's clipping must not cut the exit message or the browser

@@ -108,25 +108,6 @@ void Blit(ImageHandle image, int x, int y) {
   if (image) Video.BlitImage(image, x, y);
 }
 
-// Cuts drawing to the inside of the window, within the caller's own
-// clipping rectangle, and gives the caller's back when it goes.
-class ClipToWindow {
- public:
-  ClipToWindow(int x, int y, int width, int height) {
-    Video.GetClippingRectangle(&x_, &y_, &width_, &height_);
-    const int left = std::max(x, x_);
-    const int top = std::max(y, y_);
-    const int right = std::min(x + std::max(width, 0), x_ + width_);
-    const int bottom = std::min(y + std::max(height, 0), y_ + height_);
-    Video.SetClippingRectangle(left, top, std::max(right - left, 0), std::max(bottom - top, 0));
-  }
-  ~ClipToWindow() { Video.SetClippingRectangle(x_, y_, width_, height_); }
-  ClipToWindow(const ClipToWindow&) = delete;
-  ClipToWindow& operator=(const ClipToWindow&) = delete;
-
- private:
-  int x_ = 0, y_ = 0, width_ = 0, height_ = 0;
-};
 
 }  // namespace
 
@@ -161,7 +142,7 @@ int Menu::Execute(const SystemObjects& objects, const Layout& layout) const {
 
 void Menu::Draw(const SystemObjects& objects, const Layout& layout, const Selection& selection) const {
   if (objects.window_style) objects.window_style->DrawWindow(layout.x, layout.y, layout.width, layout.height);
-  ClipToWindow clip(layout.x, layout.y, layout.width, layout.height);
+  ClipWithin clip(layout.x, layout.y, layout.width, layout.height);
   for (int j = 0; j < selection.Visible() && selection.Top() + j < GetItemCount(); ++j) {
     if (objects.font) objects.font->DrawText(layout.SlotX(j) + kItemIndent, layout.SlotY(j), items_[selection.Top() + j]);
   }

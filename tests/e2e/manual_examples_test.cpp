@@ -36,6 +36,7 @@ const Example kExamples[] = {
     {"examples/drawing", "examples/drawing.js", 1, 0},
     {"examples/text", "examples/text.js", 1, 0},
     {"examples/images", "examples/images.js", 1, 0},
+    {"examples/sprites", "examples/sprites.js", 1, 0},
     {"examples/menu", "examples/menu.js", 9, 0},
     {"examples/map", "examples/map.js", 30, 0},
     {"examples/persons", "examples/persons.js", 29, 0},

@@ -74,6 +74,7 @@ class MapTestEngine : public FakeEngine, public EngineAdditions {
   }
   const GameBehaviour& GetBehaviour() const override { return behaviour; }
   talvon::MapEngine* GetMapEngine() override { return &map_engine; }
+  const Spriteset* KeepSpriteset(const std::string& name) override { return spritesets.LoadKept(name); }
 
   GameBehaviour behaviour;  // a test sets what a game.inf would
   SpritesetCache spritesets;
