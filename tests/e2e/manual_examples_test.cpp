@@ -38,6 +38,7 @@ const Example kExamples[] = {
     {"examples/images", "examples/images.js", 1, 0},
     {"examples/sprites", "examples/sprites.js", 1, 0},
     {"examples/menu", "examples/menu.js", 9, 0},
+    {"examples/shop", "examples/shop.js", 3, 0},
     {"examples/map", "examples/map.js", 30, 0},
     {"examples/persons", "examples/persons.js", 29, 0},
     {"examples/animation", "examples/animation.js", 10, 0},
