@@ -43,7 +43,7 @@ class MapTestEngine : public FakeEngine, public EngineAdditions {
     map_engine.AddFrameHook(interval, function);
   }
   void RemoveFrameHook(const std::string& function) override { map_engine.RemoveFrameHook(function); }
-  void MapEngine() override { map_engine.Run(game_script); }
+  void MapEngine() override { map_engine.Run(); }
   void ChangeMap(const std::string& name) override {
     FakeEngine::ChangeMap(name);  // logged
     map_engine.ChangeMap(name);
@@ -81,7 +81,6 @@ class MapTestEngine : public FakeEngine, public EngineAdditions {
   Party party{spritesets};
   ScriptHost scripts;
   talvon::MapEngine map_engine{*this, spritesets, party, scripts, *this, behaviour};
-  GameScript* game_script = nullptr;
   bool own_message = false;  // the script's ExitMessage gave it
 };
 
@@ -132,7 +131,7 @@ class MapEngineTest : public testing::Test {
                                std::to_string(stop_after) + ") Exit(); }\n" + more);
     game_script_ = ScriptContext::Create();
     ASSERT_TRUE(game_script_->LoadScript("scripts/game.js"));
-    engine().game_script = game_script_.get();
+    engine().map_engine.SetGameScript(game_script_.get());
     if (counting_) return;
     engine().AddFrameHook(1, "count");  // once: later scripts bring their own count
     counting_ = true;
