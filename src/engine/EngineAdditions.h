@@ -14,6 +14,7 @@
 namespace talvon {
 
 class MapEngine;
+class Spriteset;
 
 class EngineAdditions {
  public:
@@ -33,6 +34,10 @@ class EngineAdditions {
   // The map engine, for the calls on the current map's persons and camera;
   // null for an engine without one.
   virtual MapEngine* GetMapEngine() = 0;
+  // The spriteset of "spritesets/<name>" from the cache the map engine and
+  // the party share, kept loaded from the first call until the game ends;
+  // null when it can't be loaded.
+  virtual const Spriteset* KeepSpriteset(const std::string& name) = 0;
 
  protected:
   ~EngineAdditions() = default;

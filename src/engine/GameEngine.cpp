@@ -92,8 +92,10 @@ bool GameEngine::StartGame() {
   arrow_ = LoadImageHandle(system_.arrow);
   up_arrow_ = LoadImageHandle(system_.up_arrow);
   down_arrow_ = LoadImageHandle(system_.down_arrow);
-  game_script_ = scripts_.MakeScript();
+  game_script_ = scripts_.MakeScript(nullptr);
+  map_engine_.SetGameScript(game_script_.get());  // its top level may enter a map
   if (game_script_->LoadScript(GamePath("scripts", script))) return true;
+  map_engine_.SetGameScript(nullptr);
   game_script_.reset();
   // A top level that called Exit or ExitMessage stopped itself: that is the
   // game ending, not a script that failed to load.
@@ -106,9 +108,11 @@ void GameEngine::EndGame() {
   DestroyArrows();
   ClearParty();
   ChangeMap("");
+  spriteset_cache_.ReleaseKept();
   ChangeMusic("");
   SwitchResolution(320, 240);
   ClipToScreen();  // a game's clipping must not cut the exit message or the browser
+  map_engine_.SetGameScript(nullptr);
   game_script_.reset();  // finalises the script's objects: open files are written now
   save_files_.WriteChanged();
 }
@@ -243,7 +247,7 @@ void GameEngine::AddFrameHook(int interval, const std::string& function) {
 }
 
 void GameEngine::RemoveFrameHook(const std::string& function) { map_engine_.RemoveFrameHook(function); }
-void GameEngine::MapEngine() { map_engine_.Run(game_script_.get()); }
+void GameEngine::MapEngine() { map_engine_.Run(); }
 void GameEngine::ChangeMap(const std::string& name) { map_engine_.ChangeMap(name); }
 Map* GameEngine::GetMap() { return map_engine_.GetMap(); }
 void GameEngine::SetColorMask(RGBA color, int milliseconds) { map_engine_.SetColorMask(color, milliseconds); }

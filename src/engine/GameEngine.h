@@ -69,6 +69,7 @@ class GameEngine : public EngineInterface, public EngineAdditions, private GameE
   void GameExitMessage(const std::string& message) override;
   const GameBehaviour& GetBehaviour() const override { return behaviour_; }
   talvon::MapEngine* GetMapEngine() override { return &map_engine_; }
+  const Spriteset* KeepSpriteset(const std::string& name) override { return spriteset_cache_.LoadKept(name); }
 
   const std::string& GetExitText() const { return exit_message_; }
 

@@ -44,7 +44,9 @@ struct ScriptFailure {
 
 class ScriptMaker {
  public:
-  virtual GameScriptPtr MakeScript() = 0;
+  // `game` is the game's main script, which a map's script reaches (its
+  // `Game`); null for the main script itself.
+  virtual GameScriptPtr MakeScript(const GameScript* game) = 0;
   // Null while no script error has ended a game.
   virtual const ScriptFailure* LastFailure() const = 0;
 

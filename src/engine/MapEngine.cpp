@@ -110,8 +110,11 @@ void MapEngine::CallMapScript(std::string function) {
   if (map_script_) map_script_->CallFunction(function);
 }
 
-void MapEngine::CallGameScript(const std::string& function) {
-  if (game_script_) game_script_->CallFunction(function);
+// The main script's function of the name, as hooks always called; one it
+// lacks is the current map script's, so a map script can hook its own.
+void MapEngine::CallHook(const std::string& function) {
+  if (game_script_ && game_script_->CallFunction(function)) return;
+  CallMapScript(function);
 }
 
 // A function of a script the engine no longer runs (one a superseded map
@@ -178,7 +181,7 @@ bool MapEngine::LoadMapScript(const std::string& map_name, uint64_t change) {
   map_script_.reset();  // one left by a change cut short belongs to no map now
   const std::string script = map_.GetScript();
   if (script.empty()) return true;
-  map_script_ = scripts_.MakeScript();
+  map_script_ = scripts_.MakeScript(game_script_);
   const bool loaded = map_script_->LoadScript(GamePath("scripts", script));
   if (Superseded(change)) return false;  // its top level changed the map
   if (!loaded) {
@@ -191,7 +194,7 @@ bool MapEngine::LoadMapScript(const std::string& map_name, uint64_t change) {
   return false;
 }
 
-void MapEngine::Run(GameScript* game_script) {
+void MapEngine::Run() {
   if (running_ || !ending_.Resume()) return;
   if (!loaded_) {
     // A ChangeMap that failed has said why; "no map" would hide it.
@@ -203,7 +206,6 @@ void MapEngine::Run(GameScript* game_script) {
     return;
   }
   running_ = true;
-  game_script_ = game_script;
   show_rate_ = f1_held_ = false;
   frames_drawn_ = rate_shown_ = 0;
   last_rate_update_ = 0;
@@ -220,7 +222,6 @@ void MapEngine::Run(GameScript* game_script) {
     RunFrame();
   } while (!engine_.IsExiting());
   running_ = false;
-  game_script_ = nullptr;
   while (AreKeysLeft()) GetKey();
 }
 
@@ -260,7 +261,7 @@ void MapEngine::PresentCountedFrames(bool on_time) {
 // The map with the render hooks' drawing over it.
 void MapEngine::DrawFrame() {
   RenderMap();
-  render_hooks_.Run([this](const std::string& function) { CallGameScript(function); });
+  render_hooks_.Run([this](const std::string& function) { CallHook(function); });
 }
 
 // In the game's current font, white on a black shadow; the font keeps white.
@@ -275,7 +276,7 @@ void MapEngine::DrawFrameRate() {
 }
 
 void MapEngine::RunFrame() {
-  hooks_.Run([this](const std::string& function) { CallGameScript(function); });
+  hooks_.Run([this](const std::string& function) { CallHook(function); });
   map_.UpdateAnimation();
   mask_.Step();
   const PersonStepper::Caller call = [this](const ScriptCallbackPtr& function, const std::string& person) {

@@ -44,11 +44,15 @@ class MapEngine {
   void RemoveFrameHook(const std::string& function) { hooks_.Remove(function); }
   void AddRenderHook(const std::string& function) { render_hooks_.Add(1, function); }
   void RemoveRenderHook(const std::string& function) { render_hooks_.Remove(function); }
-  // Runs the map loop until the end of the game is requested; the hooks
-  // call into `game_script`. Called again while the loop runs (from a hook
-  // or a map script), it returns at once and the running loop goes on; so
-  // does a game ending with its script's own message.
-  void Run(GameScript* game_script);
+  // The game's main script: the hooks call its functions (or, where it has
+  // none of the name, the map script's), and map scripts are made seeing it.
+  // Null while there is none.
+  void SetGameScript(GameScript* game_script) { game_script_ = game_script; }
+  // Runs the map loop until the end of the game is requested. Called again
+  // while the loop runs (from a hook or a map script), it returns at once
+  // and the running loop goes on; so does a game ending with its script's
+  // own message.
+  void Run();
   // Leaves the current map and enters "maps/<name>"; an empty name only
   // leaves. A change made by the scripts it calls (LeaveMap, the new map's
   // top level, EnterMap) takes over from this one.
@@ -100,7 +104,7 @@ class MapEngine {
   bool LoadMapScript(const std::string& map_name, uint64_t change);
   bool Superseded(uint64_t change) const { return change != changes_; }
   void CallMapScript(std::string function);
-  void CallGameScript(const std::string& function);
+  void CallHook(const std::string& function);
   bool CallKept(const ScriptCallbackPtr& function, const std::string& person);
   void DropPersons();
 
@@ -130,7 +134,7 @@ class MapEngine {
   FrameHooks hooks_;
   FrameHooks render_hooks_;  // every one with interval 1
   GameScriptPtr map_script_;
-  GameScript* game_script_ = nullptr;  // while the loop runs
+  GameScript* game_script_ = nullptr;
 
   bool loaded_ = false;
   std::string map_name_;

@@ -148,6 +148,19 @@ void ClipToScreen() {
   if (Video.SetClippingRectangle) Video.SetClippingRectangle(0, 0, screen.width, screen.height);
 }
 
+ClipWithin::ClipWithin(int64_t x, int64_t y, int64_t width, int64_t height) {
+  Video.GetClippingRectangle(&x_, &y_, &width_, &height_);
+  const int64_t left = std::max<int64_t>(x, x_);
+  const int64_t top = std::max<int64_t>(y, y_);
+  const int64_t right = std::min<int64_t>(x + std::max<int64_t>(width, 0), int64_t{x_} + width_);
+  const int64_t bottom = std::min<int64_t>(y + std::max<int64_t>(height, 0), int64_t{y_} + height_);
+  // Inside the old rectangle, so every value fits an int.
+  Video.SetClippingRectangle(static_cast<int>(left), static_cast<int>(top), static_cast<int>(std::max<int64_t>(right - left, 0)),
+                             static_cast<int>(std::max<int64_t>(bottom - top, 0)));
+}
+
+ClipWithin::~ClipWithin() { Video.SetClippingRectangle(x_, y_, width_, height_); }
+
 int GetScreenWidth() { return screen.width; }
 int GetScreenHeight() { return screen.height; }
 

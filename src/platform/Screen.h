@@ -39,6 +39,20 @@ void ClipToScreen();
 int GetScreenWidth();
 int GetScreenHeight();
 
+// Narrows the driver's clipping rectangle to its part inside (x, y, width,
+// height) while it lives, and gives the old one back when it goes. Any ints
+// may be passed: the sum of a far corner is worked out without overflow.
+class ClipWithin {
+ public:
+  ClipWithin(int64_t x, int64_t y, int64_t width, int64_t height);
+  ~ClipWithin();
+  ClipWithin(const ClipWithin&) = delete;
+  ClipWithin& operator=(const ClipWithin&) = delete;
+
+ private:
+  int x_ = 0, y_ = 0, width_ = 0, height_ = 0;
+};
+
 void Flip();
 void ClearScreen();
 void FadeIn(uint32_t milliseconds);

@@ -63,6 +63,8 @@ class Font {
   // Selects the colour, tinting the glyphs into a colour entry unless one
   // holds it already. False when no font is loaded.
   bool SetColor(RGBA color);
+  // The selected colour; opaque white while no font is loaded.
+  RGBA GetColor() const { return IsLoaded() ? colors_[current_].color : kOpaqueWhite; }
 
   // The drawing functions draw through talvon::Video and are false when no
   // font is loaded.

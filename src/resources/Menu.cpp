@@ -44,10 +44,18 @@ struct Menu::Layout {
   int SlotY(int j) const { return vertical ? y + j * spacing : y; }
 };
 
-// The selected item and the first item shown, moved as the keys come.
+// The selected item and the first item shown, moved as the keys come. The
+// selection rests on enabled items only; in a menu of items that are all
+// disabled it rests on none (-1) and Enter chooses nothing.
 class Menu::Selection {
  public:
-  Selection(int count, int visible, bool wrap) : count_(count), visible_(visible), wrap_(wrap) {}
+  Selection(const std::vector<Item>& items, int visible, bool wrap)
+      : items_(items), count_(static_cast<int>(items.size())), visible_(visible), wrap_(wrap) {
+    selected_ = NextEnabled(0, 1);
+    choosable_ = count_ == 0 || selected_ >= 0;
+    if (count_ == 0) selected_ = 0;
+    top_ = std::max(0, selected_ - visible_ + 1);
+  }
 
   // A key of the batch; true when it confirms or cancels. Keys after it in
   // the same batch still move the selection.
@@ -56,45 +64,61 @@ class Menu::Selection {
       selected_ = -1;
       return true;
     }
-    if (key == kKeyEnter) return true;
+    if (key == kKeyEnter) return choosable_;
     if (key == (vertical ? kKeyDown : kKeyRight)) Forward();
     if (key == (vertical ? kKeyUp : kKeyLeft)) Back();
     return false;
   }
 
   int Selected() const { return selected_; }
+  bool HasArrow() const { return choosable_; }
   int Top() const { return top_; }
   int Visible() const { return visible_; }
   bool HiddenAbove() const { return top_ > 0; }
   bool HiddenBelow() const { return top_ + visible_ < count_; }
 
  private:
+  // The first enabled item from `from` on in the step's direction; -1 for none.
+  int NextEnabled(int from, int step) const {
+    for (int i = from; i >= 0 && i < count_; i += step) {
+      if (items_[i].enabled) return i;
+    }
+    return -1;
+  }
+  // Selects the item, scrolling as little as shows it.
+  void Select(int item) {
+    selected_ = item;
+    if (item < top_) top_ = item;
+    if (item >= top_ + visible_) top_ = item - visible_ + 1;
+  }
   // At either end the selection stays, or wrapping goes to the other end,
   // scrolled to show it. A selection cancelled earlier in the batch (-1)
   // moves forward to the first item only.
   void Forward() {
-    if (selected_ >= count_ - 1) {
-      if (wrap_ && count_ > 0) selected_ = top_ = 0;
-      return;
+    const int next = NextEnabled(selected_ + 1, 1);
+    if (next >= 0) return Select(next);
+    const int first = NextEnabled(0, 1);
+    if (wrap_ && first >= 0) {
+      selected_ = first;
+      top_ = std::max(0, first - visible_ + 1);
     }
-    ++selected_;
-    if (selected_ >= top_ + visible_) ++top_;
   }
   void Back() {
-    if (selected_ <= 0) {
-      if (wrap_ && selected_ == 0 && count_ > 0) {
-        selected_ = count_ - 1;
-        top_ = std::max(0, count_ - visible_);
-      }
-      return;
+    if (selected_ < 0) return;
+    const int previous = NextEnabled(selected_ - 1, -1);
+    if (previous >= 0) return Select(previous);
+    const int last = NextEnabled(count_ - 1, -1);
+    if (wrap_ && last >= 0) {
+      selected_ = last;
+      top_ = std::max(0, std::min(last, count_ - visible_));
     }
-    --selected_;
-    if (selected_ < top_) --top_;
   }
 
+  const std::vector<Item>& items_;
   int count_;
   int visible_;
   bool wrap_;
+  bool choosable_ = true;
   int selected_ = 0;
   int top_ = 0;
 };
@@ -108,29 +132,18 @@ void Blit(ImageHandle image, int x, int y) {
   if (image) Video.BlitImage(image, x, y);
 }
 
-// Cuts drawing to the inside of the window, within the caller's own
-// clipping rectangle, and gives the caller's back when it goes.
-class ClipToWindow {
- public:
-  ClipToWindow(int x, int y, int width, int height) {
-    Video.GetClippingRectangle(&x_, &y_, &width_, &height_);
-    const int left = std::max(x, x_);
-    const int top = std::max(y, y_);
-    const int right = std::min(x + std::max(width, 0), x_ + width_);
-    const int bottom = std::min(y + std::max(height, 0), y_ + height_);
-    Video.SetClippingRectangle(left, top, std::max(right - left, 0), std::max(bottom - top, 0));
-  }
-  ~ClipToWindow() { Video.SetClippingRectangle(x_, y_, width_, height_); }
-  ClipToWindow(const ClipToWindow&) = delete;
-  ClipToWindow& operator=(const ClipToWindow&) = delete;
-
- private:
-  int x_ = 0, y_ = 0, width_ = 0, height_ = 0;
-};
 
 }  // namespace
 
-void Menu::AddItem(const std::string& text) { items_.push_back(text); }
+void Menu::AddItem(const std::string& text, bool enabled) { items_.push_back({text, enabled}); }
+
+bool Menu::SetItemEnabled(int index, bool enabled) {
+  if (index < 0 || index >= GetItemCount()) return false;
+  items_[index].enabled = enabled;
+  return true;
+}
+
+bool Menu::IsItemEnabled(int index) const { return index >= 0 && index < GetItemCount() && items_[index].enabled; }
 
 int Menu::ExecuteVertical(const SystemObjects& objects, int x, int y, int width, int height, int spacing) const {
   return Execute(objects, Layout{x, y, width, height, spacing, true});
@@ -146,7 +159,7 @@ int Menu::ExecuteHorizontal(const SystemObjects& objects, int x, int y, int widt
 int Menu::Execute(const SystemObjects& objects, const Layout& layout) const {
   ClearKeyQueue();  // keys pressed before the menu are not for it
   ImageHandle background = Video.GrabImage(0, 0, GetScreenWidth(), GetScreenHeight());
-  Selection selection(GetItemCount(), layout.Visible(), objects.wrap);
+  Selection selection(items_, layout.Visible(), objects.wrap);
   for (bool done = false; !done;) {
     Blit(background, 0, 0);
     Draw(objects, layout, selection);
@@ -159,14 +172,27 @@ int Menu::Execute(const SystemObjects& objects, const Layout& layout) const {
   return selection.Selected();
 }
 
+// A disabled item in the font's colour at half its alpha, the colour given
+// back after it.
+void Menu::DrawItem(Font& font, const Item& item, int x, int y) {
+  if (item.enabled) {
+    font.DrawText(x, y, item.text);
+    return;
+  }
+  const RGBA color = font.GetColor();
+  font.SetColor(RGBA{color.red, color.green, color.blue, static_cast<uint8_t>(color.alpha / 2)});
+  font.DrawText(x, y, item.text);
+  font.SetColor(color);
+}
+
 void Menu::Draw(const SystemObjects& objects, const Layout& layout, const Selection& selection) const {
   if (objects.window_style) objects.window_style->DrawWindow(layout.x, layout.y, layout.width, layout.height);
-  ClipToWindow clip(layout.x, layout.y, layout.width, layout.height);
+  ClipWithin clip(layout.x, layout.y, layout.width, layout.height);
   for (int j = 0; j < selection.Visible() && selection.Top() + j < GetItemCount(); ++j) {
-    if (objects.font) objects.font->DrawText(layout.SlotX(j) + kItemIndent, layout.SlotY(j), items_[selection.Top() + j]);
+    if (objects.font) DrawItem(*objects.font, items_[selection.Top() + j], layout.SlotX(j) + kItemIndent, layout.SlotY(j));
   }
   const int row = selection.Selected() - selection.Top();
-  Blit(objects.arrow, layout.SlotX(row), layout.SlotY(row));
+  if (selection.HasArrow()) Blit(objects.arrow, layout.SlotX(row), layout.SlotY(row));
   if (!layout.vertical) return;
   const int right = layout.x + layout.width;
   if (selection.HiddenAbove() && objects.up_arrow) {

@@ -10,12 +10,21 @@
 #include "resources/SystemObjects.h"
 
 namespace talvon {
+class Font;
+}
+
+namespace talvon {
 
 class Menu {
  public:
-  // Appends a copy of the text as the last item.
-  void AddItem(const std::string& text);
+  // Appends a copy of the text as the last item. A disabled item is drawn
+  // dimmed (in the font's colour at half its alpha) and the selection
+  // passes over it.
+  void AddItem(const std::string& text, bool enabled = true);
   int GetItemCount() const { return static_cast<int>(items_.size()); }
+  // False for an index the menu doesn't have.
+  bool SetItemEnabled(int index, bool enabled);
+  bool IsItemEnabled(int index) const;
 
   // (x, y, width, height) is the inside of the window, as for DrawWindow;
   // spacing is the distance from one item to the next: the height of a row,
@@ -24,7 +33,9 @@ class Menu {
   // to the inside of the window. Each execution starts at the first item.
   // Up and down move a vertical menu; at the first and the last item they
   // do nothing, or with objects.wrap lead to the other end. The up and down
-  // arrows show when items are hidden above or below.
+  // arrows show when items are hidden above or below. In a menu whose
+  // items are all disabled no item can be chosen: no arrow shows, Enter
+  // does nothing and Escape returns -1.
   int ExecuteVertical(const SystemObjects& objects, int x, int y, int width, int height, int spacing) const;
   // Left and right move a horizontal menu, as up and down a vertical one;
   // it has no up or down arrow.
@@ -37,7 +48,13 @@ class Menu {
   int Execute(const SystemObjects& objects, const Layout& layout) const;
   void Draw(const SystemObjects& objects, const Layout& layout, const Selection& selection) const;
 
-  std::vector<std::string> items_;
+  struct Item {
+    std::string text;
+    bool enabled;
+  };
+  static void DrawItem(Font& font, const Item& item, int x, int y);
+
+  std::vector<Item> items_;
 };
 
 }  // namespace talvon

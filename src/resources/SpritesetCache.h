@@ -25,6 +25,11 @@ class SpritesetCache {
   // Drops one reference; at none the spriteset is released. A spriteset the
   // cache doesn't hold is ignored.
   void Release(const Spriteset* spriteset);
+  // As Load, but the reference is the cache's own, taken at the first call
+  // for the name only and dropped by ReleaseKept: what scripts draw stays
+  // loaded however often they draw it.
+  Spriteset* LoadKept(const std::string& name);
+  void ReleaseKept();
 
   int GetEntryCount() const { return static_cast<int>(entries_.size()); }
   // 0 for a name the cache doesn't hold.
@@ -34,8 +39,11 @@ class SpritesetCache {
   struct Entry {
     std::string name;
     int references = 0;
+    bool kept = false;  // one of the references is LoadKept's
     std::unique_ptr<Spriteset> spriteset;
   };
+
+  Entry* Find(const std::string& name);
 
   std::vector<Entry> entries_;  // in the order they were added
 };

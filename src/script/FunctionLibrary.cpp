@@ -70,11 +70,12 @@ const std::vector<LibraryFunction> kAddedFunctions = {
     {"SetPartyPosition", ScriptSetPartyPosition, 4},
     {"AddRenderHook", ScriptAddRenderHook, 1},
     {"RemoveRenderHook", ScriptRemoveRenderHook, 1},
-    // Shapes on the screen.
+    // Shapes and spritesets' frames on the screen.
     {"Point", ScriptPoint, 3},
     {"Line", ScriptLine, 5},
     {"Rectangle", ScriptRectangle, 5},
     {"OutlinedRectangle", ScriptOutlinedRectangle, 5},
+    {"DrawSpritesetFrame", ScriptDrawSpritesetFrame, 5},
     // The persons of the current map.
     {"CreatePerson", ScriptCreatePerson, 5},
     {"DestroyPerson", ScriptDestroyPerson, 1},

@@ -1,6 +1,10 @@
 #include "script/ImageObject.h"
 
+#include <cstdint>
+
+#include "platform/Screen.h"
 #include "platform/VideoDriver.h"
+#include "script/Library.h"
 #include "script/ScriptContext.h"
 #include "script/ScriptObject.h"
 #include "script/ScriptValues.h"
@@ -49,8 +53,29 @@ bool ImageBlit(JSContext* cx, unsigned argc, JS::Value* vp) {
   return true;
 }
 
+// The part is drawn by blitting the whole image where the part's corner
+// lands on (x, y), with the clip narrowed to the part: the driver draws only
+// what falls inside, so no pixels are copied.
+bool ImageBlitPart(JSContext* cx, unsigned argc, JS::Value* vp) {
+  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+  if (!CheckArgumentCount(cx, args, "tlImageBlitPart", 6)) return false;
+  library::Ints<6> ints;  // x, y, source x, source y, width, height
+  if (!library::IntArguments(cx, args, ints, 6)) return false;
+  args.rval().setUndefined();
+  ImageHandle image = ThisImage(args);
+  if (!image || !Video.BlitImage || !ScriptContext::FromContext(cx)->Pacing().frameOnTime) return true;
+  const int64_t left = int64_t{ints[0]} - ints[2];
+  const int64_t top = int64_t{ints[1]} - ints[3];
+  // An image placed beyond the int range lies wholly off the screen.
+  if (left < INT32_MIN || left > INT32_MAX || top < INT32_MIN || top > INT32_MAX) return true;
+  ClipWithin clip(ints[0], ints[1], ints[4], ints[5]);
+  Video.BlitImage(image, static_cast<int>(left), static_cast<int>(top));
+  return true;
+}
+
 const JSFunctionSpec kImageMethods[] = {
     JS_FN("blit", ImageBlit, 2, 0),
+    JS_FN("blitPart", ImageBlitPart, 6, 0),
     JS_FS_END,
 };
 

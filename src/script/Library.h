@@ -203,11 +203,12 @@ bool ScriptClearScreen(JSContext* cx, unsigned argc, JS::Value* vp);
 bool ScriptFadeIn(JSContext* cx, unsigned argc, JS::Value* vp);
 bool ScriptFadeOut(JSContext* cx, unsigned argc, JS::Value* vp);
 
-// LibraryDrawing.cpp: shapes on the screen.
+// LibraryDrawing.cpp: shapes and spritesets' frames on the screen.
 bool ScriptPoint(JSContext* cx, unsigned argc, JS::Value* vp);
 bool ScriptLine(JSContext* cx, unsigned argc, JS::Value* vp);
 bool ScriptRectangle(JSContext* cx, unsigned argc, JS::Value* vp);
 bool ScriptOutlinedRectangle(JSContext* cx, unsigned argc, JS::Value* vp);
+bool ScriptDrawSpritesetFrame(JSContext* cx, unsigned argc, JS::Value* vp);
 
 // LibraryText.cpp: the current font and window style.
 bool ScriptSetFont(JSContext* cx, unsigned argc, JS::Value* vp);

@@ -1,11 +1,14 @@
 // Shapes drawn straight on the screen: Point, Line, Rectangle and
 // OutlinedRectangle, blended by their colour's alpha, inside the clipping
 // rectangle, and skipped (as text and images are) while a paced script is
-// late.
+// late; and spritesets' frames, which are images.
 #include <algorithm>
 #include <cstdint>
 
+#include "engine/EngineAdditions.h"
+#include "engine/GamePaths.h"
 #include "platform/Screen.h"
+#include "resources/Spriteset.h"
 #include "platform/VideoDriver.h"
 #include "resources/Image32.h"
 #include "script/Library.h"
@@ -107,6 +110,30 @@ bool ScriptOutlinedRectangle(JSContext* cx, unsigned argc, JS::Value* vp) {
       picture.Rectangle(Local(r[0], left), Local(r[1], top), Local(x2, left), Local(y2, top), color, RGBA{0, 0, 0, 0});
     });
   });
+}
+
+// The spriteset comes from the cache the map engine shares, kept loaded for
+// the rest of the game, so a hook may draw it every frame. One that can't be
+// loaded ends the game; the script goes on until it returns to the engine.
+bool ScriptDrawSpritesetFrame(JSContext* cx, unsigned argc, JS::Value* vp) {
+  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+  ScriptContext& script = *ScriptContext::FromContext(cx);
+  if (!CheckArgumentCount(cx, args, "DrawSpritesetFrame", 5)) return false;
+  std::string name;
+  Ints<4> ints;  // direction, frame, x, y
+  if (!ValueToText(cx, args[0], name)) return false;
+  for (unsigned i = 0; i < 4; ++i) {
+    if (!ValueToInt(cx, args[i + 1], ints[i])) return false;
+  }
+  EngineAdditions* additions = CurrentAdditions();
+  const Spriteset* spriteset = additions ? additions->KeepSpriteset(name) : nullptr;
+  if (!spriteset) {
+    CurrentEngine->ExitMessage(Quoted("Error: Cannot load spriteset '%s'", name));
+  } else if (ImageHandle image = spriteset->GetFrameImage(ints[0], ints[1]);
+             image && Video.BlitImage && script.Pacing().frameOnTime) {
+    Video.BlitImage(image, ints[2], ints[3]);
+  }
+  return Finish(args, script);
 }
 
 }  // namespace talvon::library

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include <js/Conversions.h>
+
 #include "engine/EngineInterface.h"
 #include "resources/Menu.h"
 #include "resources/SystemObjects.h"
@@ -26,12 +28,28 @@ Menu* ThisMenu(const JS::CallArgs& args) {
   return GetNativeData<Menu>(&args.thisv().toObject(), &kMenuClass);
 }
 
+// The item is enabled unless a second argument says otherwise: one left out
+// or undefined leaves it enabled, as every item was before menus had others.
 bool MenuAddItem(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
   std::string text;
   if (!CheckArgumentCount(cx, args, "tlMenuAddItem", 1) || !ValueToText(cx, args[0], text)) return false;
-  if (Menu* menu = ThisMenu(args)) menu->AddItem(text);
+  const bool enabled = args.get(1).isUndefined() || JS::ToBoolean(args[1]);
+  if (Menu* menu = ThisMenu(args)) menu->AddItem(text, enabled);
   args.rval().setUndefined();
+  return true;
+}
+
+bool MenuSetItemEnabled(JSContext* cx, unsigned argc, JS::Value* vp) {
+  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+  int32_t index = 0;
+  if (!CheckArgumentCount(cx, args, "tlMenuSetItemEnabled", 2) || !ValueToInt(cx, args[0], index)) return false;
+  args.rval().setUndefined();
+  Menu* menu = ThisMenu(args);
+  if (menu && !menu->SetItemEnabled(index, JS::ToBoolean(args[1]))) {
+    CurrentEngine->ExitMessage("Error: setItemEnabled() with item " + std::to_string(index) +
+                               ", which the menu does not have");
+  }
   return true;
 }
 
@@ -62,6 +80,7 @@ bool MenuExecuteHorizontal(JSContext* cx, unsigned argc, JS::Value* vp) {
 
 const JSFunctionSpec kMenuMethods[] = {
     JS_FN("addItem", MenuAddItem, 1, 0),
+    JS_FN("setItemEnabled", MenuSetItemEnabled, 2, 0),
     JS_FN("executeVertical", MenuExecuteVertical, 5, 0),
     JS_FN("executeHorizontal", MenuExecuteHorizontal, 5, 0),
     JS_FS_END,

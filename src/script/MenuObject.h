@@ -1,6 +1,10 @@
 // Menu objects: a menu that scripts fill and execute. Class "menu", methods in
 // this order (arity in brackets):
-//   addItem (1)            appends the text as the last item;
+//   addItem (1)            appends the text as the last item, enabled unless
+//                          a second argument is false;
+//   setItemEnabled (2)     index, enabled: a disabled item is drawn dimmed
+//                          and the selection passes over it; an index the
+//                          menu lacks ends the game;
 //   executeVertical (5)    x, y, width, height, spacing: shows the menu as a
 //   executeHorizontal (5)  list or a row and returns the chosen index or -1.
 // An execution borrows the engine's system objects as they are at that

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <vector>
 
+#include <jsfriendapi.h>
 #include <js/CallAndConstruct.h>
 #include <js/CompilationAndEvaluation.h>
 #include <js/ErrorReport.h>
@@ -84,9 +85,11 @@ void ScriptContext::Release() {
   }
 }
 
-ScriptContextPtr ScriptContext::Create() { return ScriptContextPtr(new ScriptContext); }
+ScriptContextPtr ScriptContext::Create(const ScriptContext* game) { return ScriptContextPtr(new ScriptContext(game)); }
 
-ScriptContext::ScriptContext() : timeOrigin_(host::GetTime()) { AddLiveScriptContext(); }
+ScriptContext::ScriptContext(const ScriptContext* game) : timeOrigin_(host::GetTime()), game_(game) {
+  AddLiveScriptContext();
+}
 
 ScriptContext::~ScriptContext() {
   Unload();
@@ -111,7 +114,7 @@ bool ScriptContext::LoadScript(const std::string& path) {
   bool loaded;
   {
     JSAutoRealm realm(cx, global_);
-    if (!DefineLibrary(cx)) {
+    if (!DefineLibrary(cx) || !DefineGame(cx)) {
       JS_ClearPendingException(cx);
       loaded = false;
     } else {
@@ -163,6 +166,16 @@ bool ScriptContext::DefineLibrary(JSContext* cx) {
   return true;
 }
 
+// Writable and configurable, as the constants are, so that a map script of
+// its own `Game` (a var, a function, a let) simply has that instead.
+bool ScriptContext::DefineGame(JSContext* cx) {
+  const ScriptContext* game = game_;
+  game_ = nullptr;
+  if (!game || !game->Global()) return true;
+  JS::RootedObject world(cx, game->exports_.initialized() ? game->exports_.get() : game->Global());
+  return JS_WrapObject(cx, &world) && JS_DefineProperty(cx, global_, "Game", world, JSPROP_ENUMERATE);
+}
+
 // Compiles the file (UTF-8 or 8-bit text) and runs its top
 // level. False when it cannot be read (the error is then recorded), does not
 // compile, or its top level fails.
@@ -200,6 +213,13 @@ bool ScriptContext::CallFunction(const std::string& name) {
   RunScriptJobs();
   if (errorRecorded_) EndGameWithError();
   return true;
+}
+
+bool ScriptContext::CallFromAnotherScript(JSContext* cx, const std::function<bool()>& call) {
+  CallGuard guard(*this);
+  const bool done = call();
+  if (!done && !JS_IsExceptionPending(cx) && errorRecorded_) EndGameWithError();
+  return done;
 }
 
 // A script that has recorded an error runs no more of its code (the error
@@ -374,7 +394,14 @@ void ScriptContext::Unload() {
   if (exports_.initialized()) exports_.reset();
   // Work of the engine's own that settles one of this script's promises
   // later (a WebAssembly compilation) then finds no script to queue jobs for.
-  JS::SetRealmPrivate(JS::GetObjectRealmOrNull(global_), nullptr);
+  JS::Realm* realm = JS::GetObjectRealmOrNull(global_);
+  JS::SetRealmPrivate(realm, nullptr);
+  // What other scripts still hold of this one (a map's function the main
+  // script kept) becomes a dead object, which throws when touched, rather
+  // than code running with no script around it; and this world lets go of
+  // theirs.
+  js::NukeCrossCompartmentWrappers(ScriptEngineContext(), js::AllCompartments(), realm, js::NukeWindowReferences,
+                                   js::NukeAllReferences);
   global_.reset();
   JS_GC(ScriptEngineContext());
 }

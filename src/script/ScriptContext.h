@@ -18,6 +18,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -61,7 +62,11 @@ using ScriptContextPtr = std::unique_ptr<ScriptContext, ScriptContextDeleter>;
 
 class ScriptContext : public GameScript {
  public:
-  static ScriptContextPtr Create();
+  // `game`, the game's main script, makes this a map's script: its global
+  // gets `Game`, the main script's world as the runtime calls into it (the
+  // namespace a module exports, else the global object), wrapped. `game`
+  // is read as this script loads, and must live until then.
+  static ScriptContextPtr Create(const ScriptContext* game = nullptr);
 
   // The context whose script is running on cx (the one a library function
   // was called from); null outside any script.
@@ -81,6 +86,15 @@ class ScriptContext : public GameScript {
   // not loaded or the name is undefined. A recorded error (from this call or an
   // earlier one) then goes to ExitMessage of CurrentEngine.
   bool CallFunction(const std::string& name) override;
+
+  // A call into this script from another script's world, made by `call`
+  // (ScriptBoundary.h). It counts as a call into this context, so that
+  // releasing the context waits for it; and when it stopped the script
+  // with an error recorded here (a library function's, not an exception,
+  // which the caller's world sees), the game ends with that error at once,
+  // reported where it happened, instead of when this script next returns
+  // to the engine.
+  bool CallFromAnotherScript(JSContext* cx, const std::function<bool()>& call);
 
   // Runs a job of this script (a promise reaction, a timer: ScriptJobs.h)
   // as a call into it with the arguments: an error it records goes to
@@ -150,12 +164,13 @@ class ScriptContext : public GameScript {
   friend struct ScriptContextDeleter;
   class CallGuard;
 
-  ScriptContext();
+  explicit ScriptContext(const ScriptContext* game);
   ~ScriptContext() override;
   void Release() override;
 
   bool CreateGlobal(JSContext* cx);
   bool DefineLibrary(JSContext* cx);
+  bool DefineGame(JSContext* cx);
   bool RunFile(JSContext* cx, const std::string& path);
   bool CallGlobalFunction(JSContext* cx, const std::string& name);
   void EndGameWithError();
@@ -174,12 +189,16 @@ class ScriptContext : public GameScript {
   uint32_t timeOrigin_;
   int callDepth_ = 0;  // calls into this context now running
   bool destroyRequested_ = false;
+  const ScriptContext* game_;  // until loaded; null for the main script
 };
 
 // The engine's way to the scripts: contexts made by Create().
 class ScriptHost : public ScriptMaker {
  public:
-  GameScriptPtr MakeScript() override { return GameScriptPtr(ScriptContext::Create().release()); }
+  // The engine's scripts are all made here, so `game` is a ScriptContext.
+  GameScriptPtr MakeScript(const GameScript* game) override {
+    return GameScriptPtr(ScriptContext::Create(static_cast<const ScriptContext*>(game)).release());
+  }
   const ScriptFailure* LastFailure() const override { return LastScriptFailure(); }
 };
 

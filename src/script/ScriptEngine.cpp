@@ -14,6 +14,7 @@
 #include "platform/host/Clock.h"
 #include "platform/host/Window.h"
 #include "script/AddressSanitizer.h"
+#include "script/ScriptBoundary.h"
 #include "script/ScriptContext.h"
 #include "script/ScriptJobs.h"
 #include "script/ScriptMemoryGuard.h"
@@ -127,6 +128,7 @@ JSContext* StartEngine() {
   }
   JS::SetWarningReporter(cx, IgnoreWarning);
   InstallModuleHooks(cx);
+  InstallScriptBoundary(cx);
   JS_AddInterruptCallback(cx, OnInterrupt);
   JS::SetOutOfMemoryCallback(cx, OnOutOfMemory, nullptr);
   host::SetIdleWork(CollectIdle);

@@ -1,6 +1,6 @@
 // The manual's examples, run as a game maker runs them: each script of docs/
 // is the main script of one game holding the reference's and the demo's
-// files (and the tutorial's map, converted from Tiled; its steps with the
+// files (and the tutorial's and the examples' maps, converted from Tiled; its steps with the
 // tutorial's game.inf), played headless on
 // the clock the frames drive, with the keys of its replay file when it has
 // one. What it prints must be its .txt file beside it, and the frame its
@@ -36,9 +36,12 @@ const Example kExamples[] = {
     {"examples/drawing", "examples/drawing.js", 1, 0},
     {"examples/text", "examples/text.js", 1, 0},
     {"examples/images", "examples/images.js", 1, 0},
+    {"examples/sprites", "examples/sprites.js", 1, 0},
     {"examples/menu", "examples/menu.js", 9, 0},
+    {"examples/shop", "examples/shop.js", 3, 0},
     {"examples/map", "examples/map.js", 30, 0},
     {"examples/persons", "examples/persons.js", 29, 0},
+    {"examples/worlds", "examples/worlds.js", 29, 0},
     {"examples/animation", "examples/animation.js", 10, 0},
     {"examples/input", "examples/input.js", 0, 0},
     {"examples/files", "examples/files.js", 0, 0},
@@ -90,8 +93,9 @@ void WriteManualGame(const test::RuntimeTree& tree) {
   test::TempDir work;
   fs::copy_file(kDocs / "../games/demo/source/maps/tiles.tsx", work / "tiles.tsx");
   fs::copy_file(dist / "games/reference/images/tiles.png", work / "tiles.png");
-  for (const std::string name : {"meadow", "fields"}) {
-    fs::copy_file(kDocs / "tutorial" / (name + ".tmx"), work / (name + ".tmx"));
+  for (const std::string source : {"tutorial/meadow", "tutorial/fields", "examples/cave"}) {
+    const std::string name = fs::path(source).filename().string();
+    fs::copy_file(kDocs / (source + ".tmx"), work / (name + ".tmx"));
     const test::ToolRun map = test::RunTalvonTool(
         work, "map " + (work / (name + ".tmx")) + " " + (game / "maps" / (name + ".rmp")).string());
     ASSERT_EQ(map.status, 0) << map.err;

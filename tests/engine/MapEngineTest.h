@@ -43,7 +43,7 @@ class MapTestEngine : public FakeEngine, public EngineAdditions {
     map_engine.AddFrameHook(interval, function);
   }
   void RemoveFrameHook(const std::string& function) override { map_engine.RemoveFrameHook(function); }
-  void MapEngine() override { map_engine.Run(game_script); }
+  void MapEngine() override { map_engine.Run(); }
   void ChangeMap(const std::string& name) override {
     FakeEngine::ChangeMap(name);  // logged
     map_engine.ChangeMap(name);
@@ -74,13 +74,13 @@ class MapTestEngine : public FakeEngine, public EngineAdditions {
   }
   const GameBehaviour& GetBehaviour() const override { return behaviour; }
   talvon::MapEngine* GetMapEngine() override { return &map_engine; }
+  const Spriteset* KeepSpriteset(const std::string& name) override { return spritesets.LoadKept(name); }
 
   GameBehaviour behaviour;  // a test sets what a game.inf would
   SpritesetCache spritesets;
   Party party{spritesets};
   ScriptHost scripts;
   talvon::MapEngine map_engine{*this, spritesets, party, scripts, *this, behaviour};
-  GameScript* game_script = nullptr;
   bool own_message = false;  // the script's ExitMessage gave it
 };
 
@@ -131,7 +131,7 @@ class MapEngineTest : public testing::Test {
                                std::to_string(stop_after) + ") Exit(); }\n" + more);
     game_script_ = ScriptContext::Create();
     ASSERT_TRUE(game_script_->LoadScript("scripts/game.js"));
-    engine().game_script = game_script_.get();
+    engine().map_engine.SetGameScript(game_script_.get());
     if (counting_) return;
     engine().AddFrameHook(1, "count");  // once: later scripts bring their own count
     counting_ = true;

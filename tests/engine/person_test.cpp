@@ -221,6 +221,35 @@ TEST_F(PersonTest, PersonsAndTheirFunctionsGoWithTheMapAndCanBeFoundByName) {
   EXPECT_EQ(engine().spritesets.GetReferenceCount("hero.rss"), 3);  // the party's and the two persons'
 }
 
+// A script draws a spriteset's frames from the cache the party and the map
+// share; what it draws stays loaded until the game ends, however often drawn.
+TEST_F(PersonTest, DrawSpritesetFrameDrawsFromTheCacheThePartyShares) {
+  Enter(1, 100, 100);
+  const SpritesetCache& cache = engine().spritesets;
+  LoadGameScript(0);
+  GameEval("DrawSpritesetFrame('hero.rss', DIRECTION_LEFT, 1, 10, 20);"
+           "DrawSpritesetFrame('hero.rss', 6, 3, 40, 20);"  // frame 3 of two is frame 1
+           "DrawSpritesetFrame('hero.rss', 8, 0, 70, 20)");  // a direction it lacks
+  EXPECT_EQ(driver_.Pixel(10, 20), CharacterColor(6, 1));
+  EXPECT_EQ(driver_.Pixel(25, 35), CharacterColor(6, 1));
+  EXPECT_EQ(driver_.Pixel(40, 20), CharacterColor(6, 1));
+  EXPECT_EQ(driver_.Pixel(70, 20), kOpaqueBlack);
+  EXPECT_EQ(cache.GetEntryCount(), 1);
+  EXPECT_EQ(cache.GetReferenceCount("hero.rss"), 2);  // the leader's and the script's
+  engine().ClearParty();
+  EXPECT_EQ(cache.GetReferenceCount("hero.rss"), 1);
+
+  // Late frames draw nothing; the spriteset is kept all the same.
+  game_script_->Pacing().frameOnTime = false;
+  GameEval("DrawSpritesetFrame('hero.rss', 0, 0, 100, 100)");
+  EXPECT_EQ(driver_.Pixel(100, 100), kOpaqueBlack);
+  game_script_->Pacing().frameOnTime = true;
+
+  EXPECT_EQ(GameEval("DrawSpritesetFrame('ghost.rss', 0, 0, 0, 0); 'went on'"), "went on");
+  EXPECT_EQ(engine().exitMessage, "Error: Cannot load spriteset 'ghost.rss'");
+  EXPECT_EQ(cache.GetEntryCount(), 1);
+}
+
 TEST_F(PersonTest, WrongNamesAndValuesEndTheGameSayingWhat) {
   const struct {
     std::string call;

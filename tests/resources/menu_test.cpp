@@ -267,5 +267,103 @@ TEST_F(MenuTest, TheScreenBehindIsGrabbedOnceAndItemsAreCutToTheWindow) {
   EXPECT_EQ((std::vector<int>{x, y, width, height}), (std::vector<int>{0, 0, 300, 200}));
 }
 
+// Ten items with those disabled.
+Menu MenuWithout(std::initializer_list<int> disabled, int count = 10) {
+  Menu menu = MenuOf(count);
+  for (int item : disabled) EXPECT_TRUE(menu.SetItemEnabled(item, false));
+  return menu;
+}
+
+class DisabledItemsTest : public MenuTest {
+ protected:
+  void SetUp() override {
+    MenuTest::SetUp();
+    // The digits dimmed (white at half alpha) are named "~d"; the font is white again after.
+    font_.SetColor(RGBA{255, 255, 255, 127});
+    font_.DrawText(0, 0, "0123456789");
+    const std::vector<DriverCall> made = driver_.CallsNamed("CreateImage");
+    ASSERT_EQ(made.size(), 10u);
+    for (int d = 0; d < 10; ++d) names_[made[d].args[2]] = "~" + std::to_string(d);
+    font_.SetColor(kOpaqueWhite);
+    driver_.Clear();
+  }
+};
+
+// Disabled items are drawn dimmed where they stand; the arrow passes over
+// them, scrolling as far as the next enabled item needs, and the font's
+// colour is given back.
+TEST_F(DisabledItemsTest, AreDrawnDimmedAndSkippedByTheArrow) {
+  const Menu menu = MenuWithout({0, 2, 4, 5, 6, 7});
+  EXPECT_EQ(Run(menu, true, {{kDown}, {kDown}, {kUp, kUp}, {kEnter}}), 1);
+  EXPECT_EQ(Frames(), (std::vector<std::string>{
+                          "~0@36,30 1@36,46 ~2@36,62 3@36,78 arrow@20,46 down@114,89",
+                          "~0@36,30 1@36,46 ~2@36,62 3@36,78 arrow@20,78 down@114,89",
+                          "~5@36,30 ~6@36,46 ~7@36,62 8@36,78 arrow@20,78 up@114,30 down@114,89",
+                          "1@36,30 ~2@36,46 3@36,62 ~4@36,78 arrow@20,30 up@114,30 down@114,89",
+                      }));
+  EXPECT_EQ(font_.GetColor(), kOpaqueWhite);
+  EXPECT_FALSE(menu.IsItemEnabled(0));
+  EXPECT_TRUE(menu.IsItemEnabled(1));
+}
+
+// With every item disabled nothing can be chosen, so nothing hangs: no
+// arrow, Enter and the arrows do nothing, Escape cancels.
+TEST_F(DisabledItemsTest, AMenuOfDisabledItemsOnlyCancels) {
+  for (const bool wrap : {false, true}) {
+    objects_.wrap = wrap;
+    driver_.Clear();
+    EXPECT_EQ(Run(MenuWithout({0, 1}, 2), true, {{kEnter, kDown, kUp}, {kEnter}, {kEscape}}), -1);
+    EXPECT_EQ(Frames(), std::vector<std::string>(3, "~0@36,30 ~1@36,46"));
+    EXPECT_EQ(Run(MenuWithout({0, 1, 2}, 3), false, {{kRight, kLeft, kEnter}, {kEscape, kEnter}}, 20, 30, 96, 16, 32),
+              -1);
+  }
+}
+
+TEST_F(DisabledItemsTest, IndexesTheMenuLacksChangeNothing) {
+  Menu menu = MenuOf(2);
+  EXPECT_FALSE(menu.SetItemEnabled(2, false));
+  EXPECT_FALSE(menu.SetItemEnabled(-1, false));
+  EXPECT_FALSE(menu.IsItemEnabled(2));
+  menu.AddItem("x", false);
+  EXPECT_FALSE(menu.IsItemEnabled(2));
+  EXPECT_TRUE(menu.SetItemEnabled(2, true));
+  EXPECT_TRUE(menu.IsItemEnabled(2));
+}
+
+struct DisabledCase {
+  const char* name;
+  int items;
+  std::vector<int> disabled;
+  KeyBatches keys;
+  int chosen;           // keeping to its ends
+  int chosen_wrapping;  // a game's wrapping menu
+};
+
+void PrintTo(const DisabledCase& c, std::ostream* os) { *os << c.name; }
+
+class DisabledChoice : public MenuTest, public testing::WithParamInterface<DisabledCase> {};
+
+TEST_P(DisabledChoice, ChoosesOnlyEnabledItems) {
+  const DisabledCase& c = GetParam();
+  for (const bool wrap : {false, true}) {
+    SCOPED_TRACE(wrap ? "wrapping" : "keeping to its ends");
+    objects_.wrap = wrap;
+    Menu menu = MenuOf(c.items);
+    for (int item : c.disabled) menu.SetItemEnabled(item, false);
+    EXPECT_EQ(Run(menu, true, c.keys), wrap ? c.chosen_wrapping : c.chosen);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, DisabledChoice,
+    testing::Values(DisabledCase{"starts_at_the_first_enabled", 4, {0, 1}, {{kEnter}}, 2, 2},
+                    DisabledCase{"starts_scrolled_to_it", 10, {0, 1, 2, 3, 4, 5}, {{kEnter}}, 6, 6},
+                    DisabledCase{"up_past_the_first_enabled", 4, {0, 3}, {{kUp}, {kEnter}}, 1, 2},
+                    DisabledCase{"down_past_the_last_enabled", 4, {0, 3}, {{kDown, kDown}, {kEnter}}, 2, 1},
+                    DisabledCase{"one_enabled_item_stays", 3, {0, 2}, {{kDown, kUp, kDown}, {kEnter}}, 1, 1},
+                    DisabledCase{"escape_then_down_picks_the_first_enabled", 3, {0}, {{kEscape, kDown}}, 1, 1},
+                    DisabledCase{"escape_then_up_stays_cancelled", 3, {0}, {{kEscape, kUp}}, -1, -1}),
+    [](const testing::TestParamInfo<DisabledCase>& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace talvon

@@ -319,6 +319,34 @@ TEST_F(SpritesetCacheTest, ReleaseKeepsTheOrderAndIgnoresStrangers) {
   EXPECT_EQ(cache.Load("c.rss"), c);
 }
 
+// What scripts draw: one reference of the cache's own per name, however
+// often asked, beside the references of the party and the map.
+TEST_F(SpritesetCacheTest, KeptSpritesetsHoldOneReferenceUntilReleased) {
+  const int before = video_.LiveImages();
+  SpritesetCache cache;
+  Write("hero.rss", Version2({2}));
+  Write("cat.rss", Version2({1}));
+  Spriteset* hero = cache.Load("hero.rss");
+  EXPECT_EQ(cache.LoadKept("hero.rss"), hero);
+  EXPECT_EQ(cache.LoadKept("hero.rss"), hero);
+  EXPECT_EQ(cache.GetReferenceCount("hero.rss"), 2);
+  Spriteset* cat = cache.LoadKept("cat.rss");
+  ASSERT_NE(cat, nullptr);
+  EXPECT_EQ(cache.LoadKept("cat.rss"), cat);
+  EXPECT_EQ(cache.GetReferenceCount("cat.rss"), 1);
+  EXPECT_EQ(cache.LoadKept("ghost.rss"), nullptr);
+  EXPECT_EQ(cache.GetEntryCount(), 2);
+
+  cache.ReleaseKept();
+  EXPECT_EQ(cache.GetReferenceCount("hero.rss"), 1);  // the party's is left
+  EXPECT_EQ(cache.GetReferenceCount("cat.rss"), 0);
+  EXPECT_EQ(video_.LiveImages(), before + 2);
+  cache.ReleaseKept();  // nothing more to drop
+  EXPECT_EQ(cache.GetReferenceCount("hero.rss"), 1);
+  EXPECT_EQ(cache.LoadKept("hero.rss"), hero);  // kept anew
+  EXPECT_EQ(cache.GetReferenceCount("hero.rss"), 2);
+}
+
 TEST_F(SpritesetCacheTest, DestroyingTheCacheReleasesEverything) {
   const int before = video_.LiveImages();
   {

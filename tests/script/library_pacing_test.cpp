@@ -100,6 +100,7 @@ class CatchingUpEngine : public FakeEngine, public EngineAdditions {
   PartyPlace GetPartyPlace() override { return {}; }
   void SetPartyPlace(const PartyPlace&, bool) override {}
   talvon::MapEngine* GetMapEngine() override { return nullptr; }
+  const Spriteset* KeepSpriteset(const std::string&) override { return nullptr; }
   void GameExitMessage(const std::string& message) override { ExitMessage(message); }
   const GameBehaviour& GetBehaviour() const override { return behaviour_; }
 

@@ -41,12 +41,12 @@ class MenuObjectTest : public ScriptTest {
   ScriptContextPtr script_;
 };
 
-TEST_F(MenuObjectTest, MenuMakesAMenuObjectWithItsThreeMethods) {
+TEST_F(MenuObjectTest, MenuMakesAMenuObjectWithItsMethods) {
   EXPECT_EQ(EvalText(*script_,
                      "var m = Menu(), p = Object.getPrototypeOf(m);"
                      "String(m) + ' ' + String(new Menu()) + ' ' +"
                      "Object.getOwnPropertyNames(p).map(function (k) { return k + p[k].length }).join(' ')"),
-            "[object menu] [object menu] addItem1 executeVertical5 executeHorizontal5");
+            "[object menu] [object menu] addItem1 setItemEnabled2 executeVertical5 executeHorizontal5");
   EXPECT_FALSE(script_->HasError());
 }
 
@@ -56,6 +56,7 @@ TEST_F(MenuObjectTest, TooFewArgumentsStopTheScriptWithTheMethodsMessage) {
     const char* message;
   } cases[] = {
       {"m.addItem()", "tlMenuAddItem called with less than 1 parameters"},
+      {"m.setItemEnabled(0)", "tlMenuSetItemEnabled called with less than 2 parameters"},
       {"m.executeVertical(0, 0, 100, 100)", "tlMenuExecuteVertical called with less than 5 parameters"},
       {"m.executeHorizontal(0, 0, 100, 100)", "tlMenuExecuteHorizontal called with less than 5 parameters"},
   };
@@ -89,6 +90,30 @@ TEST_F(MenuObjectTest, ExecutionsReturnTheChosenIndexOrMinusOne) {
     EXPECT_EQ(EvalPressing(c.code, c.keys), c.result) << c.code;
   }
   EXPECT_FALSE(script_->HasError());
+}
+
+// addItem's second argument and setItemEnabled take an item out of the
+// choice; left out or undefined, the item is enabled as ever.
+TEST_F(MenuObjectTest, DisabledItemsAreNotChosen) {
+  const struct {
+    const char* items;
+    const char* result;
+  } cases[] = {
+      {"m.addItem('a', false); m.addItem('b', 0); m.addItem('c', undefined); m.addItem('d')", "2,3"},
+      {"m.addItem('a'); m.addItem('b', 'yes'); m.addItem('c', null); m.setItemEnabled('0', '')", "1,1"},
+      {"m.addItem('a', false); m.addItem('b'); m.setItemEnabled(1.4, false); m.setItemEnabled(0, {})", "0,0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.items);
+    EvalText(*script_, std::string("var m = Menu();") + c.items);
+    EXPECT_EQ(EvalPressing("[m.executeVertical(0, 0, 100, 100, 16), m.executeVertical(0, 0, 100, 100, 16)].join()",
+                           {{SDL_SCANCODE_RETURN}, {SDL_SCANCODE_DOWN}, {SDL_SCANCODE_RETURN}}),
+              c.result);
+  }
+  EXPECT_FALSE(script_->HasError());
+  EXPECT_EQ(engine_.exitMessageCount, 0);
+  EXPECT_EQ(EvalText(*script_, "m.setItemEnabled(2, true); 'went on'"), "went on");
+  EXPECT_EQ(engine_.exitMessage, "Error: setItemEnabled() with item 2, which the menu does not have");
 }
 
 // The engine's font and arrow are taken anew at each execution, so a menu

@@ -122,6 +122,7 @@ TEST_F(ScriptObjectsTest, TooFewArgumentsStopTheScriptWithTheMethodsMessage) {
     const char* message;
   } cases[] = {
       {"image.blit(0)", "tlImageBlit called with less than 2 parameters"},
+      {"image.blitPart(0, 0, 0, 0, 5)", "tlImageBlitPart called with less than 6 parameters"},
       {"surface.blit(0)", "tlSurfaceBlit called with less than 2 parameters"},
       {"surface.setPenColor()", "tlSurfaceSetPenColor called with less than 1 parameters"},
       {"surface.setBrushColor()", "tlSurfaceSetBrushColor called with less than 1 parameters"},
@@ -158,7 +159,7 @@ TEST_F(ScriptObjectsTest, MethodsAreSharedByEachKindInOrderWithTheirArities) {
     code.replace(code.find("%s"), 2, maker);
     return EvalText(*script, code);
   };
-  EXPECT_EQ(listing("NewImage(1, 1)"), "blit2");
+  EXPECT_EQ(listing("NewImage(1, 1)"), "blit2 blitPart6");
   EXPECT_EQ(listing("NewSurface(1, 1)"),
             "blit2 createImage0 setPenColor1 setBrushColor1 setPixel2 line4 circle3 rectangle4");
   EXPECT_EQ(listing("NewFile('order')"), "write2 read2");
@@ -267,6 +268,60 @@ TEST_F(ScriptObjectsTest, CircleAndLineUseThePenAndTheBrush) {
 
 // Arguments at the ends of the int range draw at once what the 4 x 4
 // surface shows; a number beyond the range converts to 0. Each case's
+// A row of four pixels, red, green, blue, white, made an image; each case
+// blits a part of it at (10, 5) and the row from x 8 to 14 is read back:
+// 'R', 'G', 'B', 'W', or '.' where nothing was drawn.
+TEST_F(ScriptObjectsTest, BlitPartDrawsOnlyThePartThatLiesInTheImage) {
+  const struct {
+    const char* part;  // sx, sy, width, height
+    const char* row;
+  } cases[] = {
+      {"1, 0, 2, 1", "..GB..."},
+      {"0, 0, 4, 1", "..RGBW."},
+      {"2, 0, 5, 3", "..BW..."},     // reaching past the image's right and bottom
+      {"-1, 0, 3, 1", "...RG.."},    // beginning left of it
+      {"0, 1, 4, 1", "......."},     // below it
+      {"0, 0, 0, 1", "......."},
+      {"0, 0, 4, -1", "......."},
+      {"-2147483648, 0, 2147483647, 1", "......."},
+      {"2147483647, -2147483648, 4, 2147483647", "......."},
+  };
+  ScriptContextPtr script = LoadWithNatives();
+  EvalText(*script,
+           "var s = NewSurface(4, 1), colours = [[255, 0, 0], [0, 255, 0], [0, 0, 255], [255, 255, 255]];"
+           "colours.forEach(function (c, x) { s.setPenColor({red: c[0], green: c[1], blue: c[2], alpha: 255});"
+           "                                  s.setPixel(x, 0); });"
+           "var image = s.createImage()");
+  Video.SetClippingRectangle(0, 0, 300, 200);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.part);
+    Video.ApplyColorMask(kBlack);
+    EXPECT_EQ(EvalText(*script, std::string("image.blitPart(10, 5, ") + c.part + ")"), "undefined");
+    std::string row;
+    for (int x = 8; x < 15; ++x) {
+      const RGBA p = video_.Pixel(x, 5);
+      row += p == kRed ? 'R' : p == RGBA{0, 255, 0, 255} ? 'G' : p == RGBA{0, 0, 255, 255} ? 'B' : p == kWhite ? 'W' : '.';
+    }
+    EXPECT_EQ(row, c.row);
+    EXPECT_EQ(video_.Pixel(11, 4), kBlack);
+    EXPECT_EQ(video_.Pixel(11, 6), kBlack);
+    int x = 0, y = 0, width = 0, height = 0;  // the clip is given back
+    Video.GetClippingRectangle(&x, &y, &width, &height);
+    EXPECT_EQ(std::vector<int>({x, y, width, height}), std::vector<int>({0, 0, 300, 200}));
+  }
+  // Within the caller's clip only, and not while the frame is late.
+  Video.ApplyColorMask(kBlack);
+  Video.SetClippingRectangle(0, 0, 12, 200);
+  EvalText(*script, "image.blitPart(10, 5, 0, 0, 4, 1)");
+  EXPECT_EQ(video_.Pixel(11, 5), RGBA({0, 255, 0, 255}));
+  EXPECT_EQ(video_.Pixel(12, 5), kBlack);
+  Video.SetClippingRectangle(0, 0, 320, 240);
+  script->Pacing().frameOnTime = false;
+  EvalText(*script, "image.blitPart(20, 5, 0, 0, 4, 1)");
+  EXPECT_EQ(video_.Pixel(20, 5), kBlack);
+  EXPECT_FALSE(script->HasError());
+}
+
 // surface is blitted 8 pixels right of the one before.
 TEST_F(ScriptObjectsTest, SurfaceDrawingAtTheEndsOfTheIntRange) {
   struct Case {
