@@ -131,7 +131,7 @@ class Call {
   bool IsNull(unsigned i) const { return nulls_ >> i & 1; }  // of a kTextOrNull argument
   RGBA Color(unsigned i) const { return slots_[i].c; }
   bool Bool(unsigned i) const { return slots_[i].b; }
-  const TextChars& Chars() const { return chars_; }  // the kChars argument
+  const TextChars& Chars() const { return *chars_; }  // the kChars argument
 
   // The calling script, and its frame pacing.
   ScriptContext& Script() const { return script_; }
@@ -177,7 +177,7 @@ class Call {
     slots_[i].text = static_cast<uint8_t>(n);
     return texts_[n];
   }
-  void SetChars(const TextChars& chars) { chars_ = chars; }
+  void SetChars(const TextChars& chars) { chars_ = &chars; }
   Result ResultKind() const { return result_; }
   Ending HowItEnds() const { return ending_; }
   int32_t ResultInt() const { return value_.i; }
@@ -215,10 +215,10 @@ class Call {
   Slot slots_[kMaxArguments];
   std::string texts_[kMaxTexts];
   uint8_t nulls_ = 0;
-  TextChars chars_;
+  const TextChars* chars_ = nullptr;
   Result result_ = Result::kUndefined;
   Ending ending_ = Ending::kUnlessError;
-  Value value_{};
+  Value value_;  // read only as the result's kind says
   int32_t result_height_ = 0;
   std::vector<std::string> result_texts_;  // one for a kText result
 };
