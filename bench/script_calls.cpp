@@ -1,6 +1,8 @@
 // Costs of the script host's hot paths: a call from a script into a native
-// library function, a call from C++ into a script function, and loading an
-// empty script (a new global with the library, Color and the constants).
+// shaped like a library function and into real library functions (one of
+// three int arguments and an integer result, one of a text argument), a call
+// from C++ into a script function, and loading an empty script (a new global
+// with the library, Color and the constants).
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -56,6 +58,20 @@ void BM_NativeCallFromScript(benchmark::State& state) {
   state.counters["per_call"] = PerCall(state);
 }
 BENCHMARK(BM_NativeCallFromScript)->Unit(benchmark::kMillisecond);
+
+// GetTile with no map loaded (-1) and DoesPersonExist with no map engine
+// (false): the library's own argument check, conversions and result, and
+// next to nothing else.
+void BM_LibraryCallFromScript(benchmark::State& state, const char* call) {
+  FakeEngine engine;
+  ScriptContextPtr script = bench::LoadScript("library", std::string("function run() { var s = 0;"
+                                                                     "  for (var i = 0; i < 1000000; i++) s += ") +
+                                                             call + ";  return s; }");
+  for (auto _ : state) script->CallFunction("run");
+  state.counters["per_call"] = PerCall(state);
+}
+BENCHMARK_CAPTURE(BM_LibraryCallFromScript, GetTile, "GetTile(i, 1, 0)")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LibraryCallFromScript, DoesPersonExist, "DoesPersonExist('hero')")->Unit(benchmark::kMillisecond);
 
 void BM_EmptyLoopInScript(benchmark::State& state) {
   FakeEngine engine;

@@ -10,137 +10,152 @@ namespace talvon {
 
 using namespace library;
 
+namespace {
+
+// The argument kinds as the table lists them (LibraryCall.h).
+constexpr Kind Int = Kind::kInt;
+constexpr Kind Number = Kind::kNumber;
+constexpr Kind Text = Kind::kText;
+constexpr Kind TextOrNull = Kind::kTextOrNull;
+constexpr Kind Chars = Kind::kChars;
+constexpr Kind Colour = Kind::kColor;
+constexpr Kind Bool = Kind::kBool;
+constexpr Kind Value = Kind::kValue;
+
+}  // namespace
+
 const std::array<LibraryFunction, 48> kLibraryFunctions = {{
-    {"Exit", ScriptExit, 0},
-    {"ExitMessage", ScriptExitMessage, 1},
-    {"ChangeMusic", ScriptChangeMusic, 1},
-    {"PlaySound", ScriptPlaySound, 1},
-    {"GetTime", ScriptGetTime, 0},
-    {"Delay", ScriptDelay, 1},
-    {"AnyKeyPressed", ScriptAnyKeyPressed, 0},
-    {"KeyPressed", ScriptKeyPressed, 1},
-    {"GetMouseX", ScriptGetMouseX, 0},
-    {"GetMouseY", ScriptGetMouseY, 0},
-    {"MouseButtonPressed", ScriptMouseButtonPressed, 1},
-    {"ClearKeyQueue", ScriptClearKeyQueue, 0},
-    {"KeysLeft", ScriptKeysLeft, 0},
-    {"GetKey", ScriptGetKey, 0},
-    {"FlipScreen", ScriptFlipScreen, 0},
-    {"SetClippingRectangle", ScriptSetClippingRectangle, 4},
-    {"ApplyColorMask", ScriptApplyColorMask, 1},
-    {"SetFrameRate", ScriptSetFrameRate, 1},
-    {"GetFrameRate", ScriptGetFrameRate, 0},
-    {"GetScreenWidth", ScriptGetScreenWidth, 0},
-    {"GetScreenHeight", ScriptGetScreenHeight, 0},
-    {"ClearScreen", ScriptClearScreen, 0},
-    {"LoadImage", ScriptLoadImage, 1, JSFUN_CONSTRUCTOR},
-    {"GrabImage", ScriptGrabImage, 4, JSFUN_CONSTRUCTOR},
-    {"SetFont", ScriptSetFont, 1},
-    {"SetTextColor", ScriptSetTextColor, 1},
-    {"DrawText", ScriptDrawText, 3},
-    {"DrawTextBox", ScriptDrawTextBox, 6},
-    {"SetWindowStyle", ScriptSetWindowStyle, 1},
-    {"DrawWindow", ScriptDrawWindow, 4},
-    {"StringWidth", ScriptStringWidth, 1},
-    {"FadeIn", ScriptFadeIn, 1},
-    {"FadeOut", ScriptFadeOut, 1},
-    {"MapEngine", ScriptMapEngine, 0},
-    {"ChangeMap", ScriptChangeMap, 1},
-    {"GetTile", ScriptGetTile, 3},
-    {"SetTile", ScriptSetTile, 4},
-    {"SetColorMask", ScriptSetColorMask, 2},
-    {"AddFrameHook", ScriptAddFrameHook, 2},
-    {"RemoveFrameHook", ScriptRemoveFrameHook, 1},
-    {"ClearParty", ScriptClearParty, 0},
-    {"AddPartyCharacter", ScriptAddPartyCharacter, 1},
-    {"SetDoodadFrame", ScriptSetDoodadFrame, 1},
-    {"SetDoodadObstructive", ScriptSetDoodadObstructive, 1},
-    {"CreateSurface", ScriptCreateSurface, 2, JSFUN_CONSTRUCTOR},
-    {"PlayAnimation", ScriptPlayAnimation, 1},
-    {"OpenFile", ScriptOpenFile, 1, JSFUN_CONSTRUCTOR},
-    {"Menu", ScriptMenu, 0, JSFUN_CONSTRUCTOR},
+    Function("Exit", ScriptExit),
+    Function("ExitMessage", ScriptExitMessage, Text),
+    Function("ChangeMusic", ScriptChangeMusic, Text),
+    Function("PlaySound", ScriptPlaySound, Text),
+    Function("GetTime", ScriptGetTime),
+    Function("Delay", ScriptDelay, Int),
+    Function("AnyKeyPressed", ScriptAnyKeyPressed),
+    Function("KeyPressed", ScriptKeyPressed, Int),
+    Function("GetMouseX", ScriptGetMouseX),
+    Function("GetMouseY", ScriptGetMouseY),
+    Function("MouseButtonPressed", ScriptMouseButtonPressed, Int),
+    Function("ClearKeyQueue", ScriptClearKeyQueue),
+    Function("KeysLeft", ScriptKeysLeft),
+    Function("GetKey", ScriptGetKey),
+    Function("FlipScreen", ScriptFlipScreen),
+    Function("SetClippingRectangle", ScriptSetClippingRectangle, Int, Int, Int, Int),
+    Function("ApplyColorMask", ScriptApplyColorMask, Colour),
+    Function("SetFrameRate", ScriptSetFrameRate, Int),
+    Function("GetFrameRate", ScriptGetFrameRate),
+    Function("GetScreenWidth", ScriptGetScreenWidth),
+    Function("GetScreenHeight", ScriptGetScreenHeight),
+    Function("ClearScreen", ScriptClearScreen),
+    Function("LoadImage", ScriptLoadImage, Text).Constructible(),
+    Function("GrabImage", ScriptGrabImage, Int, Int, Int, Int).Constructible(),
+    Function("SetFont", ScriptSetFont, Text),
+    Function("SetTextColor", ScriptSetTextColor, Colour),
+    Function("DrawText", ScriptDrawText, Int, Int, Chars),
+    Function("DrawTextBox", ScriptDrawTextBox, Int, Int, Int, Int, Int, Chars),
+    Function("SetWindowStyle", ScriptSetWindowStyle, Text),
+    Function("DrawWindow", ScriptDrawWindow, Int, Int, Int, Int),
+    Function("StringWidth", ScriptStringWidth, Chars),
+    Function("FadeIn", ScriptFadeIn, Int),
+    Function("FadeOut", ScriptFadeOut, Int),
+    Function("MapEngine", ScriptMapEngine),
+    Function("ChangeMap", ScriptChangeMap, Text),
+    Function("GetTile", ScriptGetTile, Int, Int, Int),
+    Function("SetTile", ScriptSetTile, Int, Int, Int, Int),
+    Function("SetColorMask", ScriptSetColorMask, Colour, Int),
+    Function("AddFrameHook", ScriptAddFrameHook, Int, Text),
+    Function("RemoveFrameHook", ScriptRemoveFrameHook, Text),
+    Function("ClearParty", ScriptClearParty),
+    Function("AddPartyCharacter", ScriptAddPartyCharacter, Text),
+    Function("SetDoodadFrame", ScriptSetDoodadFrame, Int),
+    Function("SetDoodadObstructive", ScriptSetDoodadObstructive, Bool),
+    Function("CreateSurface", ScriptCreateSurface, Int, Int).Constructible(),
+    Function("PlayAnimation", ScriptPlayAnimation, Text),
+    Function("OpenFile", ScriptOpenFile, Text).Constructible(),
+    Function("Menu", ScriptMenu).Constructible(),
 }};
 
 const std::vector<LibraryFunction> kAddedFunctions = {
     // The party's place and the map engine's render hooks.
-    {"GetPartyX", ScriptGetPartyX, 0},
-    {"GetPartyY", ScriptGetPartyY, 0},
-    {"GetPartyLayer", ScriptGetPartyLayer, 0},
-    {"GetPartyDirection", ScriptGetPartyDirection, 0},
-    {"SetPartyPosition", ScriptSetPartyPosition, 4},
-    {"AddRenderHook", ScriptAddRenderHook, 1},
-    {"RemoveRenderHook", ScriptRemoveRenderHook, 1},
+    Function("GetPartyX", ScriptGetPartyX),
+    Function("GetPartyY", ScriptGetPartyY),
+    Function("GetPartyLayer", ScriptGetPartyLayer),
+    Function("GetPartyDirection", ScriptGetPartyDirection),
+    Function("SetPartyPosition", ScriptSetPartyPosition, Int, Int, Int, Int, Bool).Requiring(4),
+    Function("AddRenderHook", ScriptAddRenderHook, Text),
+    Function("RemoveRenderHook", ScriptRemoveRenderHook, Text),
     // Shapes and spritesets' frames on the screen.
-    {"Point", ScriptPoint, 3},
-    {"Line", ScriptLine, 5},
-    {"Rectangle", ScriptRectangle, 5},
-    {"OutlinedRectangle", ScriptOutlinedRectangle, 5},
-    {"DrawSpritesetFrame", ScriptDrawSpritesetFrame, 5},
+    Function("Point", ScriptPoint, Int, Int, Colour),
+    Function("Line", ScriptLine, Int, Int, Int, Int, Colour),
+    Function("Rectangle", ScriptRectangle, Int, Int, Int, Int, Colour),
+    Function("OutlinedRectangle", ScriptOutlinedRectangle, Int, Int, Int, Int, Colour),
+    Function("DrawSpritesetFrame", ScriptDrawSpritesetFrame, Text, Int, Int, Int, Int),
     // The persons of the current map.
-    {"CreatePerson", ScriptCreatePerson, 5},
-    {"DestroyPerson", ScriptDestroyPerson, 1},
-    {"DoesPersonExist", ScriptDoesPersonExist, 1},
-    {"GetPersonList", ScriptGetPersonList, 0},
-    {"GetPersonX", ScriptGetPersonX, 1},
-    {"GetPersonY", ScriptGetPersonY, 1},
-    {"GetPersonLayer", ScriptGetPersonLayer, 1},
-    {"GetPersonDirection", ScriptGetPersonDirection, 1},
-    {"GetPersonFrame", ScriptGetPersonFrame, 1},
-    {"SetPersonX", ScriptSetPersonX, 2},
-    {"SetPersonY", ScriptSetPersonY, 2},
-    {"SetPersonLayer", ScriptSetPersonLayer, 2},
-    {"SetPersonDirection", ScriptSetPersonDirection, 2},
-    {"SetPersonFrame", ScriptSetPersonFrame, 2},
-    {"SetPersonObstructive", ScriptSetPersonObstructive, 2},
-    {"SetPersonPassThrough", ScriptSetPersonPassThrough, 2},
-    {"GetPersonAt", ScriptGetPersonAt, 3},
-    {"IsPersonTouching", ScriptIsPersonTouching, 2},
-    {"GetPersonDistance", ScriptGetPersonDistance, 2},
+    Function("CreatePerson", ScriptCreatePerson, Text, Text, Int, Int, Int),
+    Function("DestroyPerson", ScriptDestroyPerson, Text),
+    Function("DoesPersonExist", ScriptDoesPersonExist, Text),
+    Function("GetPersonList", ScriptGetPersonList),
+    Function("GetPersonX", ScriptGetPersonX, Text),
+    Function("GetPersonY", ScriptGetPersonY, Text),
+    Function("GetPersonLayer", ScriptGetPersonLayer, Text),
+    Function("GetPersonDirection", ScriptGetPersonDirection, Text),
+    Function("GetPersonFrame", ScriptGetPersonFrame, Text),
+    Function("SetPersonX", ScriptSetPersonX, Text, Int),
+    Function("SetPersonY", ScriptSetPersonY, Text, Int),
+    Function("SetPersonLayer", ScriptSetPersonLayer, Text, Int),
+    Function("SetPersonDirection", ScriptSetPersonDirection, Text, Int),
+    Function("SetPersonFrame", ScriptSetPersonFrame, Text, Int),
+    Function("SetPersonObstructive", ScriptSetPersonObstructive, Text, Bool),
+    Function("SetPersonPassThrough", ScriptSetPersonPassThrough, Text, Bool),
+    Function("GetPersonAt", ScriptGetPersonAt, Int, Int, Int),
+    Function("IsPersonTouching", ScriptIsPersonTouching, Text, Text),
+    Function("GetPersonDistance", ScriptGetPersonDistance, Text, Text),
     // How persons and the party move.
-    {"SetPersonSpeed", ScriptSetPersonSpeed, 2},
-    {"GetPersonSpeed", ScriptGetPersonSpeed, 1},
-    {"QueuePersonCommand", ScriptQueuePersonCommand, 3},
-    {"ClearPersonCommands", ScriptClearPersonCommands, 1},
-    {"IsCommandQueueEmpty", ScriptIsCommandQueueEmpty, 1},
-    {"SetPersonScript", ScriptSetPersonScript, 3},
-    {"SetPersonFollow", ScriptSetPersonFollow, 3},
-    {"SetTalkKey", ScriptSetTalkKey, 1},
+    Function("SetPersonSpeed", ScriptSetPersonSpeed, Text, Number),
+    Function("GetPersonSpeed", ScriptGetPersonSpeed, Text),
+    // (name, command, argument or function, count): the third's kind hangs on the second.
+    Raw("QueuePersonCommand", ScriptQueuePersonCommand, Text, Value, Value, Value).Requiring(3),
+    Function("ClearPersonCommands", ScriptClearPersonCommands, Text),
+    Function("IsCommandQueueEmpty", ScriptIsCommandQueueEmpty, Text),
+    Raw("SetPersonScript", ScriptSetPersonScript, Text, Int, Value),
+    Function("SetPersonFollow", ScriptSetPersonFollow, Text, TextOrNull, Int),
+    Function("SetTalkKey", ScriptSetTalkKey, Int),
     // The current map and its camera, and the party's keys.
-    {"GetCurrentMap", ScriptGetCurrentMap, 0},
-    {"GetLayerCount", ScriptGetLayerCount, 0},
-    {"GetLayerWidth", ScriptGetLayerWidth, 1},
-    {"GetLayerHeight", ScriptGetLayerHeight, 1},
-    {"GetTileWidth", ScriptGetTileWidth, 0},
-    {"GetTileHeight", ScriptGetTileHeight, 0},
-    {"GetMapWidth", ScriptGetMapWidth, 0},
-    {"GetMapHeight", ScriptGetMapHeight, 0},
-    {"GetCameraX", ScriptGetCameraX, 0},
-    {"GetCameraY", ScriptGetCameraY, 0},
-    {"MapToScreenX", ScriptMapToScreenX, 1},
-    {"MapToScreenY", ScriptMapToScreenY, 1},
-    {"ScreenToMapX", ScriptScreenToMapX, 1},
-    {"ScreenToMapY", ScriptScreenToMapY, 1},
-    {"AttachCamera", ScriptAttachCamera, 1},
-    {"SetCameraPosition", ScriptSetCameraPosition, 2},
-    {"SetPartyInputLocked", ScriptSetPartyInputLocked, 1},
-    {"IsPartyInputLocked", ScriptIsPartyInputLocked, 0},
+    Function("GetCurrentMap", ScriptGetCurrentMap),
+    Function("GetLayerCount", ScriptGetLayerCount),
+    Function("GetLayerWidth", ScriptGetLayerWidth, Int),
+    Function("GetLayerHeight", ScriptGetLayerHeight, Int),
+    Function("GetTileWidth", ScriptGetTileWidth),
+    Function("GetTileHeight", ScriptGetTileHeight),
+    Function("GetMapWidth", ScriptGetMapWidth),
+    Function("GetMapHeight", ScriptGetMapHeight),
+    Function("GetCameraX", ScriptGetCameraX),
+    Function("GetCameraY", ScriptGetCameraY),
+    Function("MapToScreenX", ScriptMapToScreenX, Int),
+    Function("MapToScreenY", ScriptMapToScreenY, Int),
+    Function("ScreenToMapX", ScriptScreenToMapX, Int),
+    Function("ScreenToMapY", ScriptScreenToMapY, Int),
+    Function("AttachCamera", ScriptAttachCamera, Text),
+    Function("SetCameraPosition", ScriptSetCameraPosition, Int, Int),
+    Function("SetPartyInputLocked", ScriptSetPartyInputLocked, Bool),
+    Function("IsPartyInputLocked", ScriptIsPartyInputLocked),
     // Including script files, reading data files.
-    {"RequireScript", ScriptRequireScript, 1},
-    {"EvaluateScript", ScriptEvaluateScript, 1},
-    {"ReadTextFile", ScriptReadTextFile, 1},
+    Raw("RequireScript", ScriptRequireScript, Text),
+    Raw("EvaluateScript", ScriptEvaluateScript, Text),
+    Raw("ReadTextFile", ScriptReadTextFile, Text),
 };
 
 const std::vector<LibraryFunction> kWebFunctions = {
-    {"setTimeout", ScriptSetTimeout, 1},
-    {"setInterval", ScriptSetInterval, 1},
-    {"clearTimeout", ScriptClearTimer, 0},
-    {"clearInterval", ScriptClearTimer, 0},
-    {"queueMicrotask", ScriptQueueMicrotask, 1},
-    {"requestAnimationFrame", ScriptRequestAnimationFrame, 1},
-    {"cancelAnimationFrame", ScriptCancelAnimationFrame, 1},
-    {"atob", ScriptAtob, 1},
-    {"btoa", ScriptBtoa, 1},
-    {"structuredClone", ScriptStructuredClone, 1},
+    Raw("setTimeout", ScriptSetTimeout, Value).Unchecked(1),
+    Raw("setInterval", ScriptSetInterval, Value).Unchecked(1),
+    Function("clearTimeout", ScriptClearTimer, Number).Unchecked(0),
+    Function("clearInterval", ScriptClearTimer, Number).Unchecked(0),
+    Raw("queueMicrotask", ScriptQueueMicrotask, Value).Unchecked(1),
+    Raw("requestAnimationFrame", ScriptRequestAnimationFrame, Value).Unchecked(1),
+    Function("cancelAnimationFrame", ScriptCancelAnimationFrame, Number).Unchecked(1),
+    Raw("atob", ScriptAtob, Value).Unchecked(1),
+    Raw("btoa", ScriptBtoa, Value).Unchecked(1),
+    Raw("structuredClone", ScriptStructuredClone, Value).Unchecked(1),
 };
 
 const std::vector<AddedConstant> kAddedConstants = {
@@ -175,9 +190,7 @@ bool DefineConstants(JSContext* cx, JS::HandleObject global) {
 template <typename Table>
 bool DefineFunctions(JSContext* cx, JS::HandleObject global, const Table& table) {
   for (const LibraryFunction& function : table) {
-    if (!JS_DefineFunction(cx, global, function.name, function.native, function.arity, function.flags)) {
-      return false;
-    }
+    if (!DefineLibraryFunction(cx, global, function)) return false;
   }
   return true;
 }
@@ -202,34 +215,6 @@ bool ThrowTypeError(JSContext* cx, const std::string& message) {
   JS::RootedValue thrown(cx, JS::ObjectValue(*error));
   JS_SetPendingException(cx, thrown);
   return false;
-}
-
-bool IntArguments(JSContext* cx, const JS::CallArgs& args, int32_t* out, unsigned count) {
-  for (unsigned i = 0; i < count; ++i) {
-    if (!ValueToInt(cx, args[i], out[i])) return false;
-  }
-  return true;
-}
-
-bool TextArgument(JSContext* cx, const JS::CallArgs& args, const char* name, std::string& text) {
-  return CheckArgumentCount(cx, args, name, 1) && ValueToText(cx, args[0], text);
-}
-
-bool ForwardText(JSContext* cx, unsigned argc, JS::Value* vp, const char* name,
-                 void (EngineInterface::*operation)(const std::string&)) {
-  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-  ScriptContext& script = *ScriptContext::FromContext(cx);
-  std::string text;
-  if (!TextArgument(cx, args, name, text)) return false;
-  (CurrentEngine->*operation)(text);
-  return Finish(args, script);
-}
-
-bool Forward(JSContext* cx, unsigned argc, JS::Value* vp, void (*operation)()) {
-  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-  ScriptContext& script = *ScriptContext::FromContext(cx);
-  operation();
-  return Finish(args, script);
 }
 
 }  // namespace library

@@ -1,5 +1,7 @@
-// The 48 global functions of every script context, in registration order,
-// and the functions added to them, defined after them.
+// The library table: the 48 global functions of every script context, in
+// registration order, and the functions added to them, defined after them.
+// Each function's name is written here and nowhere else; its body reads it
+// from the call.
 #pragma once
 
 #include <array>
@@ -8,17 +10,11 @@
 
 #include <jsapi.h>
 
+#include "script/LibraryCall.h"
+
 namespace talvon {
 
-struct LibraryFunction {
-  const char* name;
-  JSNative native;
-  uint16_t arity;  // the declared argument count (the function's length)
-  // JSFUN_CONSTRUCTOR for the functions that make objects: older scripts call
-  // them with `new`, which the engine they were written for allowed on every
-  // native function.
-  unsigned flags = 0;
-};
+using library::LibraryFunction;
 
 extern const std::array<LibraryFunction, 48> kLibraryFunctions;
 // In groups by area; README.md describes each.
@@ -38,5 +34,8 @@ extern const std::vector<AddedConstant> kAddedConstants;
 // Defines the tables' functions and the console object on the global object
 // of the current realm.
 bool DefineFunctionLibrary(JSContext* cx, JS::HandleObject global);
+
+// LibraryAdapter.cpp: one entry as a native function on the global object.
+bool DefineLibraryFunction(JSContext* cx, JS::HandleObject global, const LibraryFunction& function);
 
 }  // namespace talvon

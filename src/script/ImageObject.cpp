@@ -59,8 +59,8 @@ bool ImageBlit(JSContext* cx, unsigned argc, JS::Value* vp) {
 bool ImageBlitPart(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
   if (!CheckArgumentCount(cx, args, "tlImageBlitPart", 6)) return false;
-  library::Ints<6> ints;  // x, y, source x, source y, width, height
-  if (!library::IntArguments(cx, args, ints, 6)) return false;
+  Ints<6> ints;  // x, y, source x, source y, width, height
+  if (!IntArguments(cx, args, ints, 6)) return false;
   args.rval().setUndefined();
   ImageHandle image = ThisImage(args);
   if (!image || !Video.BlitImage || !ScriptContext::FromContext(cx)->Pacing().frameOnTime) return true;

@@ -12,7 +12,6 @@
 #include "platform/VideoDriver.h"
 #include "resources/Image32.h"
 #include "script/Library.h"
-#include "script/ScriptValues.h"
 
 namespace talvon::library {
 
@@ -48,24 +47,20 @@ void DrawShape(int32_t x1, int32_t y1, int32_t x2, int32_t y2, Draw draw) {
                    picture.GetHeight(), picture.GetPixels(), kBlitAlpha);
 }
 
-// kInts int arguments and a colour: the check, the conversions, then the
-// drawing, unless a paced frame is late.
-template <unsigned kInts, typename Act>
-bool DrawWithColor(JSContext* cx, unsigned argc, JS::Value* vp, const char* name, Act act) {
-  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-  ScriptContext& script = *ScriptContext::FromContext(cx);
-  if (!CheckArgumentCount(cx, args, name, kInts + 1)) return false;
-  Ints<kInts> ints;
-  RGBA color;
-  if (!IntArguments(cx, args, ints, kInts) || !ValueToRGBA(cx, args[kInts], color)) return false;
-  if (script.Pacing().frameOnTime) act(ints, color);
-  return Finish(args, script);
-}
-
 // A corner's coordinate in the picture, whose left (or top) lies at `start`:
 // the clip's edge (inside the screen) or the shape's least coordinate, so
 // this stays in range for any corner on the screen's side of it.
 int Local(int32_t coordinate, int64_t start) { return static_cast<int>(int64_t{coordinate} - start); }
+
+// The int arguments before the colour, and the colour, unless a paced frame
+// is late: then there is nothing to draw.
+template <unsigned kInts>
+bool Shape(const Call& call, Ints<kInts>& ints, RGBA& color) {
+  if (!call.Pacing().frameOnTime) return false;
+  for (unsigned i = 0; i < kInts; ++i) ints[i] = call.Int(i);
+  color = call.Color(kInts);
+  return true;
+}
 
 // The far corner of a rectangle (x, y, width, height); none when empty.
 bool FarCorner(const Ints<4>& r, int32_t& x2, int32_t& y2) {
@@ -77,63 +72,57 @@ bool FarCorner(const Ints<4>& r, int32_t& x2, int32_t& y2) {
 
 }  // namespace
 
-bool ScriptPoint(JSContext* cx, unsigned argc, JS::Value* vp) {
-  return DrawWithColor<2>(cx, argc, vp, "Point", [](const Ints<2>& at, RGBA color) {
-    DrawShape(at[0], at[1], at[0], at[1], [color](Image32& picture, int64_t, int64_t) { picture.SetPixel(0, 0, color); });
+void ScriptPoint(Call& call) {
+  Ints<2> at;
+  RGBA color;
+  if (!Shape(call, at, color)) return;
+  DrawShape(at[0], at[1], at[0], at[1], [color](Image32& picture, int64_t, int64_t) { picture.SetPixel(0, 0, color); });
+}
+
+void ScriptLine(Call& call) {
+  Ints<4> p;
+  RGBA color;
+  if (!Shape(call, p, color)) return;
+  DrawShape(p[0], p[1], p[2], p[3], [&](Image32& picture, int64_t left, int64_t top) {
+    // From its true ends, so that clipping moves no pixel of it.
+    picture.Line(Local(p[0], left), Local(p[1], top), Local(p[2], left), Local(p[3], top), color);
   });
 }
 
-bool ScriptLine(JSContext* cx, unsigned argc, JS::Value* vp) {
-  return DrawWithColor<4>(cx, argc, vp, "Line", [](const Ints<4>& p, RGBA color) {
-    DrawShape(p[0], p[1], p[2], p[3], [&](Image32& picture, int64_t left, int64_t top) {
-      // From its true ends, so that clipping moves no pixel of it.
-      picture.Line(Local(p[0], left), Local(p[1], top), Local(p[2], left), Local(p[3], top), color);
-    });
+void ScriptRectangle(Call& call) {
+  Ints<4> r;
+  RGBA color;
+  int32_t x2, y2;
+  if (!Shape(call, r, color) || !FarCorner(r, x2, y2)) return;
+  DrawShape(r[0], r[1], x2, y2, [color](Image32& picture, int64_t, int64_t) {
+    std::fill(picture.GetPixels(), picture.GetPixels() + int64_t{picture.GetWidth()} * picture.GetHeight(), color);
   });
 }
 
-bool ScriptRectangle(JSContext* cx, unsigned argc, JS::Value* vp) {
-  return DrawWithColor<4>(cx, argc, vp, "Rectangle", [](const Ints<4>& r, RGBA color) {
-    int32_t x2, y2;
-    if (!FarCorner(r, x2, y2)) return;
-    DrawShape(r[0], r[1], x2, y2, [color](Image32& picture, int64_t, int64_t) {
-      std::fill(picture.GetPixels(), picture.GetPixels() + int64_t{picture.GetWidth()} * picture.GetHeight(), color);
-    });
-  });
-}
-
-bool ScriptOutlinedRectangle(JSContext* cx, unsigned argc, JS::Value* vp) {
-  return DrawWithColor<4>(cx, argc, vp, "OutlinedRectangle", [](const Ints<4>& r, RGBA color) {
-    int32_t x2, y2;
-    if (!FarCorner(r, x2, y2)) return;
-    DrawShape(r[0], r[1], x2, y2, [&](Image32& picture, int64_t left, int64_t top) {
-      picture.Rectangle(Local(r[0], left), Local(r[1], top), Local(x2, left), Local(y2, top), color, RGBA{0, 0, 0, 0});
-    });
+void ScriptOutlinedRectangle(Call& call) {
+  Ints<4> r;
+  RGBA color;
+  int32_t x2, y2;
+  if (!Shape(call, r, color) || !FarCorner(r, x2, y2)) return;
+  DrawShape(r[0], r[1], x2, y2, [&](Image32& picture, int64_t left, int64_t top) {
+    picture.Rectangle(Local(r[0], left), Local(r[1], top), Local(x2, left), Local(y2, top), color, RGBA{0, 0, 0, 0});
   });
 }
 
 // The spriteset comes from the cache the map engine shares, kept loaded for
 // the rest of the game, so a hook may draw it every frame. One that can't be
 // loaded ends the game; the script goes on until it returns to the engine.
-bool ScriptDrawSpritesetFrame(JSContext* cx, unsigned argc, JS::Value* vp) {
-  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-  ScriptContext& script = *ScriptContext::FromContext(cx);
-  if (!CheckArgumentCount(cx, args, "DrawSpritesetFrame", 5)) return false;
-  std::string name;
-  Ints<4> ints;  // direction, frame, x, y
-  if (!ValueToText(cx, args[0], name)) return false;
-  for (unsigned i = 0; i < 4; ++i) {
-    if (!ValueToInt(cx, args[i + 1], ints[i])) return false;
-  }
+// (file, direction, frame, x, y)
+void ScriptDrawSpritesetFrame(Call& call) {
+  const std::string& name = call.Text(0);
   EngineAdditions* additions = CurrentAdditions();
   const Spriteset* spriteset = additions ? additions->KeepSpriteset(name) : nullptr;
   if (!spriteset) {
     CurrentEngine->ExitMessage(Quoted("Error: Cannot load spriteset '%s'", name));
-  } else if (ImageHandle image = spriteset->GetFrameImage(ints[0], ints[1]);
-             image && Video.BlitImage && script.Pacing().frameOnTime) {
-    Video.BlitImage(image, ints[2], ints[3]);
+  } else if (ImageHandle image = spriteset->GetFrameImage(call.Int(1), call.Int(2));
+             image && Video.BlitImage && call.Pacing().frameOnTime) {
+    Video.BlitImage(image, call.Int(3), call.Int(4));
   }
-  return Finish(args, script);
 }
 
 }  // namespace talvon::library

@@ -6,7 +6,6 @@
 #include "engine/MapEngine.h"
 #include "platform/Screen.h"
 #include "script/Library.h"
-#include "script/ScriptValues.h"
 
 namespace talvon::library {
 
@@ -19,7 +18,6 @@ const Tileset* CurrentTileset() {
 
 int32_t TileWidth() { return CurrentTileset() ? CurrentTileset()->GetTileWidth() : 0; }
 int32_t TileHeight() { return CurrentTileset() ? CurrentTileset()->GetTileHeight() : 0; }
-int32_t LayerCount() { return CurrentMapEngine() ? CurrentMapEngine()->GetMap()->GetLayerCount() : 0; }
 
 // The widest (or highest) layer's size in pixels.
 int32_t MapPixels(bool across) {
@@ -33,118 +31,73 @@ int32_t MapPixels(bool across) {
   }
   return static_cast<int32_t>(std::min<int64_t>(cells * (across ? TileWidth() : TileHeight()), INT32_MAX));
 }
-int32_t MapWidth() { return MapPixels(true); }
-int32_t MapHeight() { return MapPixels(false); }
 
 ScreenPoint Camera() {
   MapEngine* engine = CurrentMapEngine();
   return engine ? engine->GetCamera() : ScreenPoint{0, 0};
 }
-int32_t CameraX() { return Camera().x; }
-int32_t CameraY() { return Camera().y; }
-
-bool PartyLocked() {
-  MapEngine* engine = GameMapEngine();
-  return engine && engine->IsPartyInputLocked();
-}
 
 // A layer's size in cells; 0 for a layer the map lacks.
 template <bool kAcross>
-bool LayerSize(JSContext* cx, unsigned argc, JS::Value* vp, const char* name) {
-  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-  ScriptContext& script = *ScriptContext::FromContext(cx);
-  if (!CheckArgumentCount(cx, args, name, 1)) return false;
-  int32_t index = 0;
-  if (!ValueToInt(cx, args[0], index)) return false;
+void LayerSize(Call& call) {
   MapEngine* engine = CurrentMapEngine();
-  const MapLayer* layer = engine ? engine->GetMap()->GetLayer(index) : nullptr;
-  args.rval().set(Int31Value(layer ? (kAcross ? layer->GetWidth() : layer->GetHeight()) : 0));
-  return ContinueUnlessError(script);
+  const MapLayer* layer = engine ? engine->GetMap()->GetLayer(call.Int(0)) : nullptr;
+  call.ReturnInt(layer ? (kAcross ? layer->GetWidth() : layer->GetHeight()) : 0);
 }
 
 // MapToScreenX and its kin: one coordinate moved by the camera, the
 // screen's centre showing the camera's point.
 template <bool kToScreen, bool kAcross>
-bool Convert(JSContext* cx, unsigned argc, JS::Value* vp, const char* name) {
-  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-  ScriptContext& script = *ScriptContext::FromContext(cx);
-  if (!CheckArgumentCount(cx, args, name, 1)) return false;
-  int32_t value = 0;
-  if (!ValueToInt(cx, args[0], value)) return false;
+void Convert(Call& call) {
+  const int64_t value = call.Int(0);
   const int64_t camera = kAcross ? Camera().x : Camera().y;
   const int64_t half = (kAcross ? GetScreenWidth() : GetScreenHeight()) / 2;
-  const int64_t result = kToScreen ? int64_t{value} - camera + half : int64_t{value} + camera - half;
-  args.rval().set(Int31Value(static_cast<int32_t>(static_cast<uint32_t>(result))));
-  return ContinueUnlessError(script);
+  const int64_t result = kToScreen ? value - camera + half : value + camera - half;
+  call.ReturnInt(static_cast<int32_t>(static_cast<uint32_t>(result)));
 }
 
 }  // namespace
 
-bool ScriptGetCurrentMap(JSContext* cx, unsigned argc, JS::Value* vp) {
-  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-  ScriptContext& script = *ScriptContext::FromContext(cx);
+void ScriptGetCurrentMap(Call& call) {
   MapEngine* engine = CurrentMapEngine();
-  if (!TextToValue(cx, engine ? engine->GetMapName() : std::string(), args.rval())) return false;
-  return ContinueUnlessError(script);
+  call.ReturnText(engine ? engine->GetMapName() : std::string());
 }
 
-bool ScriptGetLayerCount(JSContext* cx, unsigned argc, JS::Value* vp) { return AnswerQuery(cx, argc, vp, LayerCount); }
-bool ScriptGetLayerWidth(JSContext* cx, unsigned argc, JS::Value* vp) {
-  return LayerSize<true>(cx, argc, vp, "GetLayerWidth");
+void ScriptGetLayerCount(Call& call) {
+  call.ReturnInt(CurrentMapEngine() ? CurrentMapEngine()->GetMap()->GetLayerCount() : 0);
 }
-bool ScriptGetLayerHeight(JSContext* cx, unsigned argc, JS::Value* vp) {
-  return LayerSize<false>(cx, argc, vp, "GetLayerHeight");
-}
-bool ScriptGetTileWidth(JSContext* cx, unsigned argc, JS::Value* vp) { return AnswerQuery(cx, argc, vp, TileWidth); }
-bool ScriptGetTileHeight(JSContext* cx, unsigned argc, JS::Value* vp) { return AnswerQuery(cx, argc, vp, TileHeight); }
-bool ScriptGetMapWidth(JSContext* cx, unsigned argc, JS::Value* vp) { return AnswerQuery(cx, argc, vp, MapWidth); }
-bool ScriptGetMapHeight(JSContext* cx, unsigned argc, JS::Value* vp) { return AnswerQuery(cx, argc, vp, MapHeight); }
-bool ScriptGetCameraX(JSContext* cx, unsigned argc, JS::Value* vp) { return AnswerQuery(cx, argc, vp, CameraX); }
-bool ScriptGetCameraY(JSContext* cx, unsigned argc, JS::Value* vp) { return AnswerQuery(cx, argc, vp, CameraY); }
-
-bool ScriptMapToScreenX(JSContext* cx, unsigned argc, JS::Value* vp) {
-  return Convert<true, true>(cx, argc, vp, "MapToScreenX");
-}
-bool ScriptMapToScreenY(JSContext* cx, unsigned argc, JS::Value* vp) {
-  return Convert<true, false>(cx, argc, vp, "MapToScreenY");
-}
-bool ScriptScreenToMapX(JSContext* cx, unsigned argc, JS::Value* vp) {
-  return Convert<false, true>(cx, argc, vp, "ScreenToMapX");
-}
-bool ScriptScreenToMapY(JSContext* cx, unsigned argc, JS::Value* vp) {
-  return Convert<false, false>(cx, argc, vp, "ScreenToMapY");
-}
+void ScriptGetLayerWidth(Call& call) { LayerSize<true>(call); }
+void ScriptGetLayerHeight(Call& call) { LayerSize<false>(call); }
+void ScriptGetTileWidth(Call& call) { call.ReturnInt(TileWidth()); }
+void ScriptGetTileHeight(Call& call) { call.ReturnInt(TileHeight()); }
+void ScriptGetMapWidth(Call& call) { call.ReturnInt(MapPixels(true)); }
+void ScriptGetMapHeight(Call& call) { call.ReturnInt(MapPixels(false)); }
+void ScriptGetCameraX(Call& call) { call.ReturnInt(Camera().x); }
+void ScriptGetCameraY(Call& call) { call.ReturnInt(Camera().y); }
+void ScriptMapToScreenX(Call& call) { Convert<true, true>(call); }
+void ScriptMapToScreenY(Call& call) { Convert<true, false>(call); }
+void ScriptScreenToMapX(Call& call) { Convert<false, true>(call); }
+void ScriptScreenToMapY(Call& call) { Convert<false, false>(call); }
 
 // "" attaches the camera to the party's leader.
-bool ScriptAttachCamera(JSContext* cx, unsigned argc, JS::Value* vp) {
-  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-  ScriptContext& script = *ScriptContext::FromContext(cx);
-  std::string name;
-  if (!TextArgument(cx, args, "AttachCamera", name)) return false;
+void ScriptAttachCamera(Call& call) {
+  const std::string& name = call.Text(0);
   if (MapEngine* engine = CurrentMapEngine()) {
-    if (name.empty() || PersonNamed("AttachCamera", name)) engine->AttachCamera(name);
+    if (name.empty() || PersonNamed(call.Name(), name)) engine->AttachCamera(name);
   }
-  return Finish(args, script);
 }
 
-bool ScriptSetCameraPosition(JSContext* cx, unsigned argc, JS::Value* vp) {
-  return ActOnInts<2>(cx, argc, vp, "SetCameraPosition", [](ScriptContext&, const Ints<2>& at) {
-    if (MapEngine* engine = CurrentMapEngine()) engine->SetCameraPosition(at[0], at[1]);
-  });
+void ScriptSetCameraPosition(Call& call) {
+  if (MapEngine* engine = CurrentMapEngine()) engine->SetCameraPosition(call.Int(0), call.Int(1));
 }
 
-bool ScriptSetPartyInputLocked(JSContext* cx, unsigned argc, JS::Value* vp) {
-  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-  ScriptContext& script = *ScriptContext::FromContext(cx);
-  if (!CheckArgumentCount(cx, args, "SetPartyInputLocked", 1)) return false;
-  if (MapEngine* engine = GameMapEngine()) {
-    engine->SetPartyInputLocked(ValueToBool(args[0]));
-  }
-  return Finish(args, script);
+void ScriptSetPartyInputLocked(Call& call) {
+  if (MapEngine* engine = GameMapEngine()) engine->SetPartyInputLocked(call.Bool(0));
 }
 
-bool ScriptIsPartyInputLocked(JSContext* cx, unsigned argc, JS::Value* vp) {
-  return AnswerQuery(cx, argc, vp, PartyLocked);
+void ScriptIsPartyInputLocked(Call& call) {
+  MapEngine* engine = GameMapEngine();
+  call.ReturnBool(engine && engine->IsPartyInputLocked());
 }
 
 }  // namespace talvon::library

@@ -2,15 +2,12 @@
 // stand, and who stands where. Their movement is LibraryMovement.cpp's.
 #include <cmath>
 #include <string>
-
-#include <js/Array.h>
-#include <js/PropertyAndElement.h>
+#include <vector>
 
 #include "engine/EngineAdditions.h"
 #include "engine/GamePaths.h"
 #include "engine/MapEngine.h"
 #include "script/Library.h"
-#include "script/ScriptValues.h"
 
 namespace talvon::library {
 
@@ -62,45 +59,15 @@ bool CheckDirection(const char* function, int32_t direction) {
   return false;
 }
 
-// A function of a person's name and then kInts int arguments: the check
-// (at least `minimum` arguments), the conversions, the person, then
-// act(person, ints, args), whose result is the function's.
-template <unsigned kInts, typename Act>
-bool ActOnPerson(JSContext* cx, unsigned argc, JS::Value* vp, const char* name, Act act,
-                 unsigned minimum = kInts + 1) {
-  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-  ScriptContext& script = *ScriptContext::FromContext(cx);
-  if (!CheckArgumentCount(cx, args, name, minimum)) return false;
-  std::string person_name;
-  int32_t ints[kInts + 1] = {};
-  if (!ValueToText(cx, args[0], person_name)) return false;
-  for (unsigned i = 0; i < kInts; ++i) {
-    if (!ValueToInt(cx, args[i + 1], ints[i])) return false;
-  }
-  args.rval().setUndefined();
-  if (MapPerson* person = PersonNamed(name, person_name)) act(*person, ints, args);
-  return ContinueUnlessError(script);
-}
+// The person that argument 0 names; null, the game ending, if the map has
+// none of the name.
+MapPerson* NamedPerson(const Call& call) { return PersonNamed(call.Name(), call.Text(0)); }
 
-// GetPersonX and its kin: the person's value as an integer.
-template <typename Read>
-bool AnswerOfPerson(JSContext* cx, unsigned argc, JS::Value* vp, const char* name, Read read) {
-  return ActOnPerson<0>(cx, argc, vp, name, [read](MapPerson& person, const int32_t*, const JS::CallArgs& args) {
-    args.rval().set(Int31Value(read(person)));
-  });
-}
-
-// Two names (either may be empty, for the party's leader), then the answer.
-template <typename Answer>
-bool AnswerOfTwo(JSContext* cx, unsigned argc, JS::Value* vp, const char* name, Answer answer) {
-  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-  ScriptContext& script = *ScriptContext::FromContext(cx);
-  if (!CheckArgumentCount(cx, args, name, 2)) return false;
-  std::string one, other;
-  if (!ValueToText(cx, args[0], one) || !ValueToText(cx, args[1], other)) return false;
-  args.rval().setUndefined();
-  if (IsPartyOrPerson(name, one) && IsPartyOrPerson(name, other)) answer(CurrentMapEngine()->GetPersons(), one, other, args);
-  return ContinueUnlessError(script);
+// The persons (or the party's leader, for an empty name) that arguments 0
+// and 1 name; null, the game ending, unless both are there.
+const PersonStepper* BothThere(const Call& call) {
+  const bool there = IsPartyOrPerson(call.Name(), call.Text(0)) && IsPartyOrPerson(call.Name(), call.Text(1));
+  return there ? &CurrentMapEngine()->GetPersons() : nullptr;
 }
 
 bool MakePerson(const char* function, const std::string& name, const std::string& spriteset, const Ints<3>& at) {
@@ -125,133 +92,91 @@ bool MakePerson(const char* function, const std::string& name, const std::string
 
 }  // namespace
 
-bool ScriptCreatePerson(JSContext* cx, unsigned argc, JS::Value* vp) {
-  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-  ScriptContext& script = *ScriptContext::FromContext(cx);
-  if (!CheckArgumentCount(cx, args, "CreatePerson", 5)) return false;
-  std::string name, spriteset;
-  Ints<3> at;  // x, y, layer
-  if (!ValueToText(cx, args[0], name) || !ValueToText(cx, args[1], spriteset)) return false;
-  for (unsigned i = 0; i < 3; ++i) {
-    if (!ValueToInt(cx, args[i + 2], at[i])) return false;
-  }
-  MakePerson("CreatePerson", name, spriteset, at);
-  return Finish(args, script);
+// (name, spriteset, x, y, layer)
+void ScriptCreatePerson(Call& call) {
+  MakePerson(call.Name(), call.Text(0), call.Text(1), Ints<3>{call.Int(2), call.Int(3), call.Int(4)});
 }
 
-bool ScriptDestroyPerson(JSContext* cx, unsigned argc, JS::Value* vp) {
-  return ActOnPerson<0>(cx, argc, vp, "DestroyPerson", [](MapPerson& person, const int32_t*, const JS::CallArgs&) {
-    CurrentMapEngine()->GetObjects().RemovePerson(&person);
-  });
+void ScriptDestroyPerson(Call& call) {
+  if (MapPerson* person = NamedPerson(call)) CurrentMapEngine()->GetObjects().RemovePerson(person);
 }
 
-bool ScriptDoesPersonExist(JSContext* cx, unsigned argc, JS::Value* vp) {
-  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-  ScriptContext& script = *ScriptContext::FromContext(cx);
-  std::string name;
-  if (!TextArgument(cx, args, "DoesPersonExist", name)) return false;
+void ScriptDoesPersonExist(Call& call) {
   MapEngine* engine = CurrentMapEngine();
-  args.rval().setBoolean(engine && engine->GetObjects().FindPerson(name));
-  return ContinueUnlessError(script);
+  call.ReturnBool(engine && engine->GetObjects().FindPerson(call.Text(0)));
 }
 
-bool ScriptGetPersonList(JSContext* cx, unsigned argc, JS::Value* vp) {
-  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-  ScriptContext& script = *ScriptContext::FromContext(cx);
-  JS::RootedObject list(cx, JS::NewArrayObject(cx, 0));
-  if (!list) return false;
-  uint32_t index = 0;
+void ScriptGetPersonList(Call& call) {
+  std::vector<std::string> names;
   if (MapEngine* engine = CurrentMapEngine()) {
-    JS::RootedValue name(cx);
     for (const auto& person : engine->GetObjects().Persons()) {
-      if (person->removed) continue;
-      if (!TextToValue(cx, person->name, &name) || !JS_SetElement(cx, list, index++, name)) return false;
+      if (!person->removed) names.push_back(person->name);
     }
   }
-  args.rval().setObject(*list);
-  return ContinueUnlessError(script);
+  call.ReturnTexts(std::move(names));
 }
 
-bool ScriptGetPersonX(JSContext* cx, unsigned argc, JS::Value* vp) {
-  return AnswerOfPerson(cx, argc, vp, "GetPersonX", [](const MapPerson& p) { return p.place.x; });
-}
-bool ScriptGetPersonY(JSContext* cx, unsigned argc, JS::Value* vp) {
-  return AnswerOfPerson(cx, argc, vp, "GetPersonY", [](const MapPerson& p) { return p.place.y; });
-}
-bool ScriptGetPersonLayer(JSContext* cx, unsigned argc, JS::Value* vp) {
-  return AnswerOfPerson(cx, argc, vp, "GetPersonLayer", [](const MapPerson& p) { return p.place.layer; });
-}
-bool ScriptGetPersonDirection(JSContext* cx, unsigned argc, JS::Value* vp) {
-  return AnswerOfPerson(cx, argc, vp, "GetPersonDirection", [](const MapPerson& p) { return p.place.direction; });
-}
-bool ScriptGetPersonFrame(JSContext* cx, unsigned argc, JS::Value* vp) {
-  return AnswerOfPerson(cx, argc, vp, "GetPersonFrame", [](const MapPerson& p) { return p.frame; });
+// GetPersonX and its kin: the person's value as an integer.
+template <typename Read>
+void AnswerOfPerson(Call& call, Read read) {
+  if (const MapPerson* person = NamedPerson(call)) call.ReturnInt(read(*person));
 }
 
-bool ScriptSetPersonX(JSContext* cx, unsigned argc, JS::Value* vp) {
-  return ActOnPerson<1>(cx, argc, vp, "SetPersonX",
-                        [](MapPerson& p, const int32_t* v, const JS::CallArgs&) { p.place.x = v[0]; });
+void ScriptGetPersonX(Call& call) { AnswerOfPerson(call, [](const MapPerson& p) { return p.place.x; }); }
+void ScriptGetPersonY(Call& call) { AnswerOfPerson(call, [](const MapPerson& p) { return p.place.y; }); }
+void ScriptGetPersonLayer(Call& call) { AnswerOfPerson(call, [](const MapPerson& p) { return p.place.layer; }); }
+void ScriptGetPersonDirection(Call& call) {
+  AnswerOfPerson(call, [](const MapPerson& p) { return p.place.direction; });
 }
-bool ScriptSetPersonY(JSContext* cx, unsigned argc, JS::Value* vp) {
-  return ActOnPerson<1>(cx, argc, vp, "SetPersonY",
-                        [](MapPerson& p, const int32_t* v, const JS::CallArgs&) { p.place.y = v[0]; });
+void ScriptGetPersonFrame(Call& call) { AnswerOfPerson(call, [](const MapPerson& p) { return p.frame; }); }
+
+void ScriptSetPersonX(Call& call) {
+  if (MapPerson* person = NamedPerson(call)) person->place.x = call.Int(1);
 }
-bool ScriptSetPersonLayer(JSContext* cx, unsigned argc, JS::Value* vp) {
-  return ActOnPerson<1>(cx, argc, vp, "SetPersonLayer", [](MapPerson& p, const int32_t* v, const JS::CallArgs&) {
-    if (CheckLayer("SetPersonLayer", v[0])) p.place.layer = v[0];
-  });
+void ScriptSetPersonY(Call& call) {
+  if (MapPerson* person = NamedPerson(call)) person->place.y = call.Int(1);
 }
-bool ScriptSetPersonDirection(JSContext* cx, unsigned argc, JS::Value* vp) {
-  return ActOnPerson<1>(cx, argc, vp, "SetPersonDirection", [](MapPerson& p, const int32_t* v, const JS::CallArgs&) {
-    if (CheckDirection("SetPersonDirection", v[0])) p.place.direction = v[0];
-  });
+void ScriptSetPersonLayer(Call& call) {
+  MapPerson* person = NamedPerson(call);
+  if (person && CheckLayer(call.Name(), call.Int(1))) person->place.layer = call.Int(1);
 }
-bool ScriptSetPersonFrame(JSContext* cx, unsigned argc, JS::Value* vp) {
-  return ActOnPerson<1>(cx, argc, vp, "SetPersonFrame",
-                        [](MapPerson& p, const int32_t* v, const JS::CallArgs&) { p.frame = v[0]; });
+void ScriptSetPersonDirection(Call& call) {
+  MapPerson* person = NamedPerson(call);
+  if (person && CheckDirection(call.Name(), call.Int(1))) person->place.direction = call.Int(1);
+}
+void ScriptSetPersonFrame(Call& call) {
+  if (MapPerson* person = NamedPerson(call)) person->frame = call.Int(1);
+}
+void ScriptSetPersonObstructive(Call& call) {
+  if (MapPerson* person = NamedPerson(call)) person->obstructive = call.Bool(1);
+}
+void ScriptSetPersonPassThrough(Call& call) {
+  if (MapPerson* person = NamedPerson(call)) person->pass_through = call.Bool(1);
 }
 
-bool ScriptSetPersonObstructive(JSContext* cx, unsigned argc, JS::Value* vp) {
-  return ActOnPerson<0>(
-      cx, argc, vp, "SetPersonObstructive",
-      [](MapPerson& p, const int32_t*, const JS::CallArgs& args) { p.obstructive = ValueToBool(args[1]); }, 2);
-}
-
-bool ScriptSetPersonPassThrough(JSContext* cx, unsigned argc, JS::Value* vp) {
-  return ActOnPerson<0>(
-      cx, argc, vp, "SetPersonPassThrough",
-      [](MapPerson& p, const int32_t*, const JS::CallArgs& args) { p.pass_through = ValueToBool(args[1]); }, 2);
-}
-
-bool ScriptGetPersonAt(JSContext* cx, unsigned argc, JS::Value* vp) {
-  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-  ScriptContext& script = *ScriptContext::FromContext(cx);
-  if (!CheckArgumentCount(cx, args, "GetPersonAt", 3)) return false;
-  Ints<3> at;  // x, y, layer
-  if (!IntArguments(cx, args, at, 3)) return false;
+// (x, y, layer): the name of the person there, or null.
+void ScriptGetPersonAt(Call& call) {
   MapEngine* engine = CurrentMapEngine();
-  const MapPerson* person = engine ? engine->GetPersons().PersonAt(at[0], at[1], at[2]) : nullptr;
-  args.rval().setNull();
-  if (person && !TextToValue(cx, person->name, args.rval())) return false;
-  return ContinueUnlessError(script);
+  const MapPerson* person = engine ? engine->GetPersons().PersonAt(call.Int(0), call.Int(1), call.Int(2)) : nullptr;
+  if (person) {
+    call.ReturnText(person->name);
+  } else {
+    call.ReturnNull();
+  }
 }
 
-bool ScriptIsPersonTouching(JSContext* cx, unsigned argc, JS::Value* vp) {
-  return AnswerOfTwo(cx, argc, vp, "IsPersonTouching",
-                     [](const PersonStepper& persons, const std::string& one, const std::string& other,
-                        const JS::CallArgs& args) { args.rval().setBoolean(persons.IsTouching(one, other)); });
+void ScriptIsPersonTouching(Call& call) {
+  if (const PersonStepper* persons = BothThere(call)) call.ReturnBool(persons->IsTouching(call.Text(0), call.Text(1)));
 }
 
-bool ScriptGetPersonDistance(JSContext* cx, unsigned argc, JS::Value* vp) {
-  return AnswerOfTwo(cx, argc, vp, "GetPersonDistance",
-                     [](const PersonStepper& persons, const std::string& one, const std::string& other,
-                        const JS::CallArgs& args) {
-                       PartyPlace a, b;
-                       persons.PlaceOf(one, a);
-                       persons.PlaceOf(other, b);
-                       const double distance = std::hypot(static_cast<double>(a.x) - b.x, static_cast<double>(a.y) - b.y);
-                       args.rval().set(Int31Value(static_cast<int32_t>(std::min(std::floor(distance + 0.5), 1e9))));
-                     });
+void ScriptGetPersonDistance(Call& call) {
+  const PersonStepper* persons = BothThere(call);
+  if (!persons) return;
+  PartyPlace a, b;
+  persons->PlaceOf(call.Text(0), a);
+  persons->PlaceOf(call.Text(1), b);
+  const double distance = std::hypot(static_cast<double>(a.x) - b.x, static_cast<double>(a.y) - b.y);
+  call.ReturnInt(static_cast<int32_t>(std::min(std::floor(distance + 0.5), 1e9)));
 }
 
 }  // namespace talvon::library

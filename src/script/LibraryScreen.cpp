@@ -16,75 +16,38 @@ int32_t CatchUpFrames() {
   return additions ? additions->GetBehaviour().catch_up_frames : kCatchUpEveryFrame;
 }
 
-// A fade of one int argument; a negative duration fades for no time.
-bool Fade(JSContext* cx, unsigned argc, JS::Value* vp, const char* name, void (*fade)(uint32_t)) {
-  return ActOnInts<1>(cx, argc, vp, name, [fade](ScriptContext&, const Ints<1>& milliseconds) {
-    fade(static_cast<uint32_t>(std::max(milliseconds[0], 0)));
-  });
-}
-
 }  // namespace
 
 // Presents the frame unless the script composed it late, then waits for the
 // next frame's time at the rate SetFrameRate set.
-bool ScriptFlipScreen(JSContext* cx, unsigned argc, JS::Value* vp) {
-  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-  ScriptContext& script = *ScriptContext::FromContext(cx);
-  FramePacing& pacing = script.Pacing();
+void ScriptFlipScreen(Call& call) {
+  FramePacing& pacing = call.Pacing();
   pacing.frameOnTime = pacing.frames.PresentAndWait(pacing.frameOnTime, CatchUpFrames(), Flip);
-  return Finish(args, script);
 }
 
-bool ScriptSetClippingRectangle(JSContext* cx, unsigned argc, JS::Value* vp) {
-  return ActOnInts<4>(cx, argc, vp, "SetClippingRectangle", [](ScriptContext&, const Ints<4>& rect) {
-    Video.SetClippingRectangle(rect[0], rect[1], rect[2], rect[3]);  // x, y, width, height
-  });
+// (x, y, width, height)
+void ScriptSetClippingRectangle(Call& call) {
+  Video.SetClippingRectangle(call.Int(0), call.Int(1), call.Int(2), call.Int(3));
 }
 
-bool ScriptApplyColorMask(JSContext* cx, unsigned argc, JS::Value* vp) {
-  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-  ScriptContext& script = *ScriptContext::FromContext(cx);
-  if (!CheckArgumentCount(cx, args, "ApplyColorMask", 1)) return false;
-  RGBA color;
-  if (!ValueToRGBA(cx, args[0], color)) return false;
-  if (script.Pacing().frameOnTime) Video.ApplyColorMask(color);
-  return Finish(args, script);
+void ScriptApplyColorMask(Call& call) {
+  if (call.Pacing().frameOnTime) Video.ApplyColorMask(call.Color(0));
 }
 
 // A negative rate counts as 0: no pacing.
-bool ScriptSetFrameRate(JSContext* cx, unsigned argc, JS::Value* vp) {
-  return ActOnInts<1>(cx, argc, vp, "SetFrameRate", [](ScriptContext& script, const Ints<1>& rate) {
-    script.Pacing().frames.Start(rate[0]);
-    script.Pacing().frameOnTime = true;
-  });
+void ScriptSetFrameRate(Call& call) {
+  call.Pacing().frames.Start(call.Int(0));
+  call.Pacing().frameOnTime = true;
 }
-
-bool ScriptGetFrameRate(JSContext* cx, unsigned argc, JS::Value* vp) {
-  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-  ScriptContext& script = *ScriptContext::FromContext(cx);
-  args.rval().set(Int31Value(script.Pacing().frames.Rate()));
-  return ContinueUnlessError(script);
-}
-
-bool ScriptGetScreenWidth(JSContext* cx, unsigned argc, JS::Value* vp) {
-  return AnswerQuery(cx, argc, vp, GetScreenWidth);
-}
-
-bool ScriptGetScreenHeight(JSContext* cx, unsigned argc, JS::Value* vp) {
-  return AnswerQuery(cx, argc, vp, GetScreenHeight);
-}
+void ScriptGetFrameRate(Call& call) { call.ReturnInt(call.Pacing().frames.Rate()); }
+void ScriptGetScreenWidth(Call& call) { call.ReturnInt(GetScreenWidth()); }
+void ScriptGetScreenHeight(Call& call) { call.ReturnInt(GetScreenHeight()); }
 
 // Clears whatever the frame pacing says.
-bool ScriptClearScreen(JSContext* cx, unsigned argc, JS::Value* vp) {
-  return Forward(cx, argc, vp, ClearScreen);
-}
+void ScriptClearScreen(Call&) { ClearScreen(); }
 
-bool ScriptFadeIn(JSContext* cx, unsigned argc, JS::Value* vp) {
-  return Fade(cx, argc, vp, "FadeIn", FadeIn);
-}
-
-bool ScriptFadeOut(JSContext* cx, unsigned argc, JS::Value* vp) {
-  return Fade(cx, argc, vp, "FadeOut", FadeOut);
-}
+// A negative duration fades for no time.
+void ScriptFadeIn(Call& call) { FadeIn(static_cast<uint32_t>(std::max(call.Int(0), 0))); }
+void ScriptFadeOut(Call& call) { FadeOut(static_cast<uint32_t>(std::max(call.Int(0), 0))); }
 
 }  // namespace talvon::library

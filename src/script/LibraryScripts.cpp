@@ -24,44 +24,35 @@ bool RunIncluded(JSContext* cx, ScriptContext& script, const std::string& path, 
 
 // A file that failed (its error caught by the caller) runs again when
 // required again.
-bool ScriptRequireScript(JSContext* cx, unsigned argc, JS::Value* vp) {
-  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-  ScriptContext& script = *ScriptContext::FromContext(cx);
-  std::string name;
-  if (!TextArgument(cx, args, "RequireScript", name)) return false;
-  const std::string path = GamePath("scripts", name);
+bool ScriptRequireScript(RawCall& raw) {
+  ScriptContext& script = raw.call.Script();
+  const std::string path = GamePath("scripts", raw.call.Text(0));
   const std::string key = ScriptFileKey(path);
-  if (!script.RequiredScripts().insert(key).second) return Finish(args, script);
-  JS::RootedValue result(cx);
-  if (!RunIncluded(cx, script, path, &result)) {
+  if (!script.RequiredScripts().insert(key).second) return Finish(raw.args, script);
+  JS::RootedValue result(raw.cx);
+  if (!RunIncluded(raw.cx, script, path, &result)) {
     script.RequiredScripts().erase(key);
     return false;
   }
-  return Finish(args, script);
+  return Finish(raw.args, script);
 }
 
 // The result is the file's completion value (its last expression's value).
-bool ScriptEvaluateScript(JSContext* cx, unsigned argc, JS::Value* vp) {
-  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-  ScriptContext& script = *ScriptContext::FromContext(cx);
-  std::string name;
-  if (!TextArgument(cx, args, "EvaluateScript", name)) return false;
-  if (!RunIncluded(cx, script, GamePath("scripts", name), args.rval())) return false;
+bool ScriptEvaluateScript(RawCall& raw) {
+  ScriptContext& script = raw.call.Script();
+  if (!RunIncluded(raw.cx, script, GamePath("scripts", raw.call.Text(0)), raw.args.rval())) return false;
   return ContinueUnlessError(script);
 }
 
 // The text is read as script files are: UTF-8 when it is, else 8-bit text.
-bool ScriptReadTextFile(JSContext* cx, unsigned argc, JS::Value* vp) {
-  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-  ScriptContext& script = *ScriptContext::FromContext(cx);
-  std::string name, bytes, readError;
-  if (!TextArgument(cx, args, "ReadTextFile", name)) return false;
-  if (!ReadScriptFile(GamePath("data", name), bytes, readError)) {
-    JS_ReportErrorLatin1(cx, "%s", readError.c_str());
+bool ScriptReadTextFile(RawCall& raw) {
+  std::string bytes, readError;
+  if (!ReadScriptFile(GamePath("data", raw.call.Text(0)), bytes, readError)) {
+    JS_ReportErrorLatin1(raw.cx, "%s", readError.c_str());
     return false;
   }
-  if (!SourceTextToValue(cx, bytes, args.rval())) return false;
-  return ContinueUnlessError(script);
+  if (!SourceTextToValue(raw.cx, bytes, raw.args.rval())) return false;
+  return ContinueUnlessError(raw.call.Script());
 }
 
 }  // namespace talvon::library

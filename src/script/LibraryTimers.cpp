@@ -19,12 +19,14 @@ namespace {
 constexpr double kMaxDelayMs = 2147483647;
 
 // The callback argument: a function, or a TypeError.
-bool CallbackArgument(JSContext* cx, const JS::CallArgs& args, const char* name, JS::MutableHandleObject out) {
+bool CallbackArgument(const RawCall& raw, JS::MutableHandleObject out) {
+  JSContext* cx = raw.cx;
+  const JS::CallArgs& args = raw.args;
   if (args.length() > 0 && args[0].isObject() && JS::IsCallable(&args[0].toObject())) {
     out.set(&args[0].toObject());
     return true;
   }
-  return ThrowTypeError(cx, std::string(name) + ": the first argument must be a function");
+  return ThrowTypeError(cx, std::string(raw.call.Name()) + ": the first argument must be a function");
 }
 
 // Whole milliseconds, at least 1 (as in Node): a timer that sets itself
@@ -39,12 +41,13 @@ bool DelayArgument(JSContext* cx, JS::HandleValue value, uint32_t& delay) {
 }
 
 // setTimeout and setInterval: (callback, delay, ...arguments for it).
-bool SetTimer(JSContext* cx, unsigned argc, JS::Value* vp, const char* name, bool repeats) {
-  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-  ScriptContext& script = *ScriptContext::FromContext(cx);
+bool SetTimer(RawCall& raw, bool repeats) {
+  JSContext* cx = raw.cx;
+  const JS::CallArgs& args = raw.args;
+  ScriptContext& script = raw.call.Script();
   JS::RootedObject callback(cx);
   uint32_t delay = 0;
-  if (!CallbackArgument(cx, args, name, &callback) || !DelayArgument(cx, args.get(1), delay)) return false;
+  if (!CallbackArgument(raw, &callback) || !DelayArgument(cx, args.get(1), delay)) return false;
   const JS::HandleValueArray all(args);
   const JS::HandleValueArray extra =
       args.length() > 2 ? JS::HandleValueArray::subarray(all, 2, args.length() - 2) : JS::HandleValueArray::empty();
@@ -59,49 +62,26 @@ bool SetTimer(JSContext* cx, unsigned argc, JS::Value* vp, const char* name, boo
 
 }  // namespace
 
-bool ScriptSetTimeout(JSContext* cx, unsigned argc, JS::Value* vp) {
-  return SetTimer(cx, argc, vp, "setTimeout", false);
-}
-
-bool ScriptSetInterval(JSContext* cx, unsigned argc, JS::Value* vp) {
-  return SetTimer(cx, argc, vp, "setInterval", true);
-}
+bool ScriptSetTimeout(RawCall& raw) { return SetTimer(raw, false); }
+bool ScriptSetInterval(RawCall& raw) { return SetTimer(raw, true); }
 
 // clearTimeout and clearInterval both: each takes the other's ids, as in
 // browsers.
-bool ScriptClearTimer(JSContext* cx, unsigned argc, JS::Value* vp) {
-  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-  ScriptContext& script = *ScriptContext::FromContext(cx);
-  double id = 0;
-  if (!JS::ToNumber(cx, args.get(0), &id)) return false;
-  ClearScriptTimer(script, id);
-  return Finish(args, script);
+void ScriptClearTimer(Call& call) { ClearScriptTimer(call.Script(), call.Number(0)); }
+
+bool ScriptRequestAnimationFrame(RawCall& raw) {
+  JS::RootedObject callback(raw.cx);
+  if (!CallbackArgument(raw, &callback)) return false;
+  raw.args.rval().setNumber(RequestScriptFrame(raw.cx, raw.call.Script(), callback));
+  return ContinueUnlessError(raw.call.Script());
 }
 
-bool ScriptRequestAnimationFrame(JSContext* cx, unsigned argc, JS::Value* vp) {
-  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-  ScriptContext& script = *ScriptContext::FromContext(cx);
-  JS::RootedObject callback(cx);
-  if (!CallbackArgument(cx, args, "requestAnimationFrame", &callback)) return false;
-  args.rval().setNumber(RequestScriptFrame(cx, script, callback));
-  return ContinueUnlessError(script);
-}
+void ScriptCancelAnimationFrame(Call& call) { CancelScriptFrame(call.Script(), call.Number(0)); }
 
-bool ScriptCancelAnimationFrame(JSContext* cx, unsigned argc, JS::Value* vp) {
-  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-  ScriptContext& script = *ScriptContext::FromContext(cx);
-  double id = 0;
-  if (!JS::ToNumber(cx, args.get(0), &id)) return false;
-  CancelScriptFrame(script, id);
-  return Finish(args, script);
-}
-
-bool ScriptQueueMicrotask(JSContext* cx, unsigned argc, JS::Value* vp) {
-  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-  ScriptContext& script = *ScriptContext::FromContext(cx);
-  JS::RootedObject callback(cx);
-  if (!CallbackArgument(cx, args, "queueMicrotask", &callback) || !QueueScriptJob(cx, script, callback)) return false;
-  return Finish(args, script);
+bool ScriptQueueMicrotask(RawCall& raw) {
+  JS::RootedObject callback(raw.cx);
+  if (!CallbackArgument(raw, &callback) || !QueueScriptJob(raw.cx, raw.call.Script(), callback)) return false;
+  return Finish(raw.args, raw.call.Script());
 }
 
 }  // namespace talvon::library

@@ -134,8 +134,10 @@ bool DefineTextCoding(JSContext* cx) {
 }
 
 // The text's code points when each is at most U+00FF.
-bool Latin1Argument(JSContext* cx, const JS::CallArgs& args, const char* name, std::u32string& text) {
-  if (!ValueToCodePoints(cx, args.get(0), text)) return false;
+bool Latin1Argument(const RawCall& raw, std::u32string& text) {
+  JSContext* cx = raw.cx;
+  const char* name = raw.call.Name();
+  if (!ValueToCodePoints(cx, raw.args.get(0), text)) return false;
   for (const char32_t c : text) {
     if (c > 0xFF) {
       JS_ReportErrorASCII(cx, "%s: the string holds a character beyond U+00FF", name);
@@ -167,13 +169,13 @@ bool Base64Values(const std::u32string& text, std::string& values) {
 
 }  // namespace
 
-bool ScriptAtob(JSContext* cx, unsigned argc, JS::Value* vp) {
-  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+bool ScriptAtob(RawCall& raw) {
+  JSContext* cx = raw.cx;
   std::u32string text;
   std::string values, bytes;
-  if (!Latin1Argument(cx, args, "atob", text)) return false;
+  if (!Latin1Argument(raw, text)) return false;
   if (!Base64Values(text, values)) {
-    JS_ReportErrorASCII(cx, "atob: the string is not valid base64");
+    JS_ReportErrorASCII(cx, "%s: the string is not valid base64", raw.call.Name());
     return false;
   }
   unsigned bits = 0, count = 0;
@@ -185,16 +187,12 @@ bool ScriptAtob(JSContext* cx, unsigned argc, JS::Value* vp) {
       bytes += static_cast<char>((bits >> count) & 0xFF);
     }
   }
-  JSString* string = JS_NewStringCopyN(cx, bytes.data(), bytes.size());
-  if (!string) return false;
-  args.rval().setString(string);
-  return true;
+  return TextToValue(cx, bytes, raw.args.rval());
 }
 
-bool ScriptBtoa(JSContext* cx, unsigned argc, JS::Value* vp) {
-  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+bool ScriptBtoa(RawCall& raw) {
   std::u32string text;
-  if (!Latin1Argument(cx, args, "btoa", text)) return false;
+  if (!Latin1Argument(raw, text)) return false;
   std::string digits;
   for (size_t i = 0; i < text.size(); i += 3) {
     const size_t left = text.size() - i;
@@ -203,17 +201,13 @@ bool ScriptBtoa(JSContext* cx, unsigned argc, JS::Value* vp) {
       digits += d <= left ? kBase64Digits[(group >> (18 - 6 * d)) & 63] : '=';
     }
   }
-  JSString* string = JS_NewStringCopyN(cx, digits.data(), digits.size());
-  if (!string) return false;
-  args.rval().setString(string);
-  return true;
+  return TextToValue(raw.cx, digits, raw.args.rval());
 }
 
 // SpiderMonkey's own structured clone: what it can't clone (a function, a
 // symbol) throws its DataCloneError.
-bool ScriptStructuredClone(JSContext* cx, unsigned argc, JS::Value* vp) {
-  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-  return JS_StructuredClone(cx, args.get(0), args.rval(), nullptr, nullptr);
+bool ScriptStructuredClone(RawCall& raw) {
+  return JS_StructuredClone(raw.cx, raw.args.get(0), raw.args.rval(), nullptr, nullptr);
 }
 
 // self and performance are writable and configurable, as a game's own

@@ -7,7 +7,6 @@
 #include "engine/EngineInterface.h"
 #include "resources/Menu.h"
 #include "resources/SystemObjects.h"
-#include "script/Library.h"
 #include "script/ScriptObject.h"
 #include "script/ScriptValues.h"
 
@@ -60,8 +59,8 @@ template <Execution kExecute>
 bool ExecuteMethod(JSContext* cx, unsigned argc, JS::Value* vp, const char* name) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
   if (!CheckArgumentCount(cx, args, name, 5)) return false;
-  library::Ints<5> ints;
-  if (!library::IntArguments(cx, args, ints, 5)) return false;
+  Ints<5> ints;
+  if (!IntArguments(cx, args, ints, 5)) return false;
   args.rval().setUndefined();
   const Menu* menu = ThisMenu(args);
   if (!menu) return true;

@@ -150,6 +150,13 @@ bool ValueToInt(JSContext* cx, JS::HandleValue value, int32_t& out) {
   return true;
 }
 
+bool IntArguments(JSContext* cx, const JS::CallArgs& args, int32_t* out, unsigned count) {
+  for (unsigned i = 0; i < count; ++i) {
+    if (!ValueToInt(cx, args[i], out[i])) return false;
+  }
+  return true;
+}
+
 bool StringToText(JSContext* cx, JSString* string, std::string& out) {
   return ReadStringChars(cx, string, [&](auto chars) {
     if constexpr (std::is_same_v<decltype(chars), std::string_view>) {

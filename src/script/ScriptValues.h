@@ -32,6 +32,12 @@ namespace talvon {
 // 32-bit range give 0. False only when converting ran script code that threw.
 bool ValueToInt(JSContext* cx, JS::HandleValue value, int32_t& out);
 
+template <unsigned kCount>
+using Ints = int32_t[kCount];
+
+// Converts args[0 .. count - 1] as int, left to right.
+bool IntArguments(JSContext* cx, const JS::CallArgs& args, int32_t* out, unsigned count);
+
 // text: the value's string form as 8-bit characters.
 bool ValueToText(JSContext* cx, JS::HandleValue value, std::string& out);
 bool StringToText(JSContext* cx, JSString* string, std::string& out);

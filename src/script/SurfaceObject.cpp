@@ -7,7 +7,6 @@
 #include "platform/VideoDriver.h"
 #include "resources/Image32.h"
 #include "script/ImageObject.h"
-#include "script/Library.h"
 #include "script/ScriptObject.h"
 #include "script/ScriptValues.h"
 
@@ -43,7 +42,7 @@ bool DrawingMethod(JSContext* cx, unsigned argc, JS::Value* vp, const char* name
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
   if (!CheckArgumentCount(cx, args, name, N)) return false;
   int32_t values[N];
-  if (!library::IntArguments(cx, args, values, N)) return false;
+  if (!IntArguments(cx, args, values, N)) return false;
   if (Surface* surface = ThisSurface(args)) Draw(*surface, values);
   args.rval().setUndefined();
   return true;
