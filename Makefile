@@ -10,7 +10,7 @@ ifeq ($(SANITIZE),1)
   BUILD_TYPE := Debug
 endif
 
-.PHONY: setup configure build run test bench soak fuzz fuzz-smoke clean package install docs-pictures
+.PHONY: setup configure build run test bench soak fuzz fuzz-smoke clean package install docs-pictures format format-check
 
 setup:
 	@scripts/setup.sh
@@ -62,6 +62,15 @@ fuzz: setup
 # Each fuzz target for 60 s from its seeds in fuzz/corpus; not part of make test.
 fuzz-smoke: fuzz
 	@scripts/fuzz.sh $(FUZZ_DIR) 60
+
+# The C++ sources in the style .clang-format describes: format-check fails on
+# a file that isn't (CI runs it), format rewrites them.
+FORMATTED = $(shell git ls-files '*.cpp' '*.h')
+format-check: setup
+	@clang-format --dry-run --Werror $(FORMATTED) && echo "every C++ file is formatted"
+
+format: setup
+	@clang-format -i $(FORMATTED)
 
 clean:
 	rm -rf build

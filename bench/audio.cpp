@@ -16,13 +16,13 @@
 
 #include "../tests/support/AudioWriter.h"
 #include "../tests/support/TempDir.h"
-#include "script/ScriptContext.h"
 #include "engine/GameEngine.h"
 #include "platform/Audio.h"
+#include "platform/MessagePump.h"
 #include "platform/Music.h"
 #include "platform/host/FileSystem.h"
 #include "platform/host/Window.h"
-#include "platform/MessagePump.h"
+#include "script/ScriptContext.h"
 #include "shell/Shell.h"
 
 namespace talvon {

@@ -119,8 +119,8 @@ void Measure(const char* what, int frame_w, int frame_h, int size, const std::ve
         for (size_t i = 0; i < places.size(); ++i) {
           const RGBA* src = images[i % images.size()].data();
           for (int y = 0; y < size; ++y)
-            std::memcpy(target.data() + static_cast<size_t>(places[i].y + y) * frame_w + places[i].x,
-                        src + y * size, size * sizeof(RGBA));
+            std::memcpy(target.data() + static_cast<size_t>(places[i].y + y) * frame_w + places[i].x, src + y * size,
+                        size * sizeof(RGBA));
         }
       },
       [&] {
@@ -142,8 +142,12 @@ void MeasureColorMask() {
   SwitchResolution(w, h);
   std::vector<RGBA> a(w * h), b(w * h);
   const std::vector<double> t = bench::SecondsPerCall({
-      [&] { Video.ApplyColorMask(RGBA{0, 0, 0, 128}); },
-      [&] { Video.ApplyColorMask(RGBA{0, 0, 0, 255}); },  // ClearScreen
+      [&] {
+        Video.ApplyColorMask(RGBA{0, 0, 0, 128});
+      },
+      [&] {
+        Video.ApplyColorMask(RGBA{0, 0, 0, 255});
+      },  // ClearScreen
       [&] { std::memcpy(b.data(), a.data(), a.size() * sizeof(RGBA)); },
   });
   Report("ApplyColorMask 640x480, alpha 128", static_cast<double>(w) * h, t[0], t[2], t[2], 0);

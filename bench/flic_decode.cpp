@@ -32,7 +32,8 @@ constexpr int kNoiseFrames = 30;
 // Runs of 1 to 8 equal pixels of random colours: a busy picture that still compresses.
 std::vector<uint8_t> NoisePicture(std::mt19937& random) {
   std::vector<uint8_t> picture;
-  while (picture.size() < static_cast<size_t>(kWidth) * kHeight) picture.insert(picture.end(), 1 + random() % 8, static_cast<uint8_t>(random()));
+  while (picture.size() < static_cast<size_t>(kWidth) * kHeight)
+    picture.insert(picture.end(), 1 + random() % 8, static_cast<uint8_t>(random()));
   picture.resize(static_cast<size_t>(kWidth) * kHeight);
   return picture;
 }
@@ -45,7 +46,8 @@ std::vector<uint8_t> NoiseAnimation() {
   f.frame_count = kNoiseFrames;
   std::vector<test::FlicColor> colours(256);
   for (int i = 0; i < 256; ++i) colours[i] = {uint8_t(i), uint8_t(255 - i), uint8_t(i * 7)};
-  for (int k = 0; k <= kNoiseFrames; ++k) f.frames.push_back({{15, test::FlicByteRun(NoisePicture(random), kWidth, kHeight)}});
+  for (int k = 0; k <= kNoiseFrames; ++k)
+    f.frames.push_back({{15, test::FlicByteRun(NoisePicture(random), kWidth, kHeight)}});
   f.frames[0].insert(f.frames[0].begin(), test::FlicChunk{4, test::FlicPalette(colours)});
   return test::EncodeFlic(f);
 }
@@ -100,8 +102,8 @@ int main() {
   std::printf("320 x 200 frames, decoded to RGBA; memcpy of one RGBA frame %.1f us\n", s[0] * 1e6);
   for (size_t i = 0; i < animations.size(); ++i) {
     const double per_frame = s[i + 1] / animations[i].GetFrameCount();
-    std::printf("  %-32s %3d frames  %9.0f frames/s  ratio %.2f\n", subjects[i].name,
-                animations[i].GetFrameCount(), 1 / per_frame, per_frame / s[0]);
+    std::printf("  %-32s %3d frames  %9.0f frames/s  ratio %.2f\n", subjects[i].name, animations[i].GetFrameCount(),
+                1 / per_frame, per_frame / s[0]);
   }
   const double first = s[1] / animations[0].GetFrameCount();
   bench::TableRow(std::string("FLIC frame, 320 x 200: ") + subjects[0].name, bench::Figure(first * 1e6, "us"),

@@ -31,8 +31,11 @@ void BenchSetColor(const std::vector<uint8_t>& file) {
   for (int c = 0; c < 256; ++c) glyph_pixels += size_t(font.GetGlyph(c).GetWidth()) * font.GetGlyph(c).GetHeight();
   // Each round starts from a fresh load, so the colour list stays short.
   uint8_t shade = 0;
-  const double best = bench::SecondsPerCallAfterReset([&] { font.SetColor(RGBA{++shade, 100, 50, 200}); }, 16, 30,
-                                                      [&] { font.Read(file.data(), file.size()); });
+  const double best = bench::SecondsPerCallAfterReset(
+      [&] {
+        font.SetColor(RGBA{++shade, 100, 50, 200});
+      },
+      16, 30, [&] { font.Read(file.data(), file.size()); });
   std::vector<RGBA> from(glyph_pixels), to(glyph_pixels);
   const double copy = bench::SecondsPerCall({[&] { std::memcpy(to.data(), from.data(), glyph_pixels * 4); }})[0];
   std::printf("SetColor, new colour (%zu glyph pixels)   %8.2f us   memcpy of the pixels %6.2f us   ratio %.1f\n",
@@ -69,7 +72,8 @@ void BenchDrawText(const std::vector<uint8_t>& file) {
   for (int line = 0; line < 20; ++line)
     for (unsigned char c : sample) {
       const Image32& g = font.GetGlyph(c);
-      block.insert(block.end(), font.GetColoredGlyph(c), font.GetColoredGlyph(c) + size_t(g.GetWidth()) * g.GetHeight());
+      block.insert(block.end(), font.GetColoredGlyph(c),
+                   font.GetColoredGlyph(c) + size_t(g.GetWidth()) * g.GetHeight());
     }
   const int block_width = font.StringWidth(sample);
   const int block_height = static_cast<int>(block.size() / block_width);

@@ -12,10 +12,10 @@
 #include <sstream>
 #include <string>
 
-#include <jsapi.h>
 #include <js/CompilationAndEvaluation.h>
 #include <js/PropertyAndElement.h>
 #include <js/SourceText.h>
+#include <jsapi.h>
 
 #include "script/ScriptEngine.h"
 #include "script/ScriptValues.h"
@@ -65,10 +65,11 @@ bool Now(JSContext*, unsigned argc, JS::Value* vp) {
 }
 
 Pauses InRuntime(int alive) {
-  ScriptContextPtr script = bench::LoadScript(
-      "gc-pause", std::string(kChurn) + "SetFrameRate(60);\nfunction nextFrame() { FlipScreen(); }\n"
+  ScriptContextPtr script =
+      bench::LoadScript("gc-pause", std::string(kChurn) +
+                                        "SetFrameRate(60);\nfunction nextFrame() { FlipScreen(); }\n"
                                         "var result;\nfunction game() { result = churn(" +
-                      std::to_string(alive) + ", " + std::to_string(kFrames) + "); }\n");
+                                        std::to_string(alive) + ", " + std::to_string(kFrames) + "); }\n");
   JSContext* cx = ScriptEngineContext();
   {
     JSAutoRealm realm(cx, script->Global());
@@ -89,11 +90,12 @@ Pauses InRuntime(int alive) {
 
 Pauses InShell(int alive) {
   const std::string churn = bench::WriteScript("gc-pause-shell", kChurn);
-  const std::string run = bench::WriteScript(
-      "gc-pause-shell-run", "var now = () => performance.now();\n"
-                            "function nextFrame(start) { var left = 1000 / 60 - (now() - start); "
-                            "if (left > 0) sleep(left / 1000); }\n"
-                            "print(churn(" + std::to_string(alive) + ", " + std::to_string(kFrames) + "));\n");
+  const std::string run = bench::WriteScript("gc-pause-shell-run",
+                                             "var now = () => performance.now();\n"
+                                             "function nextFrame(start) { var left = 1000 / 60 - (now() - start); "
+                                             "if (left > 0) sleep(left / 1000); }\n"
+                                             "print(churn(" +
+                                                 std::to_string(alive) + ", " + std::to_string(kFrames) + "));\n");
   return Parse(bench::RunShell({churn, run}));
 }
 

@@ -34,22 +34,24 @@ struct Loop {
   const char* script;
 };
 
-
 const Loop kLoops[] = {
     // Not a wait of the runtime's own, but the loop a game most often waits in.
-    {"title loop, unpaced flips", "function game() { while (!AnyKeyPressed()) { ClearScreen(); "
-                                  "DrawText(10, 10, 'Press a key'); FlipScreen(); } }"},
+    {"title loop, unpaced flips",
+     "function game() { while (!AnyKeyPressed()) { ClearScreen(); "
+     "DrawText(10, 10, 'Press a key'); FlipScreen(); } }"},
     {"KeyPressed poll", "function game() { ClearScreen(); FlipScreen(); while (!KeyPressed(KEY_ENTER)) {} }"},
     {"AnyKeyPressed poll", "function game() { ClearScreen(); FlipScreen(); while (!AnyKeyPressed()) {} }"},
     {"KeysLeft poll", "function game() { ClearScreen(); FlipScreen(); while (!KeysLeft()) {} }"},
-    {"frame pacing, 30 fps", "function game() { SetFrameRate(30); while (!AnyKeyPressed()) { ClearScreen(); "
-                             "DrawText(10, 10, 'Paced'); FlipScreen(); } }"},
+    {"frame pacing, 30 fps",
+     "function game() { SetFrameRate(30); while (!AnyKeyPressed()) { ClearScreen(); "
+     "DrawText(10, 10, 'Paced'); FlipScreen(); } }"},
     {"GetKey", "function game() { ClearScreen(); FlipScreen(); GetKey(); }"},
     {"Delay", "function game() { Delay(1000000); }"},
     {"FadeOut", "function game() { DrawText(10, 10, 'Fading'); FadeOut(1000000); }"},
     {"FadeIn", "function game() { FadeIn(1000000); }"},
-    {"menu", "function game() { var m = new Menu(); m.addItem('One', 'x'); m.addItem('Two', 'x'); "
-             "m.executeVertical(10, 10, 100, 100, 16); }"},
+    {"menu",
+     "function game() { var m = new Menu(); m.addItem('One', 'x'); m.addItem('Two', 'x'); "
+     "m.executeVertical(10, 10, 100, 100, 16); }"},
     {"exit message", "function game() { nosuchfunction(); }"},
     {"animation", "function game() { PlayAnimation('long.flc'); }"},
     // The party stands on the field away from its warp: nothing on the map runs a script.

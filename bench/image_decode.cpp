@@ -12,8 +12,8 @@
 #include <random>
 #include <vector>
 
-#include "resources/ImageReaders.h"
 #include <string>
+#include "resources/ImageReaders.h"
 
 #include "support/BmpWriter.h"
 #include "support/PcxWriter.h"
@@ -34,15 +34,18 @@ std::vector<RGBA> Picture() {
       const int grain = static_cast<int>(random() % 9) - 4;
       const bool shape = ((x / 96 + y / 64) % 5) == 0;
       auto clamp = [](int v) { return static_cast<uint8_t>(std::clamp(v, 0, 255)); };
-      p[y * kSize + x] = shape ? RGBA{200, 40, 40, 255}
-                               : RGBA{clamp(x / 4 + grain), clamp(y / 4 + grain), clamp((x + y) / 8), clamp(255 - x / 8)};
+      p[y * kSize + x] = shape
+                             ? RGBA{200, 40, 40, 255}
+                             : RGBA{clamp(x / 4 + grain), clamp(y / 4 + grain), clamp((x + y) / 8), clamp(255 - x / 8)};
     }
   }
   return p;
 }
 
 // The picture in 256 colours: 3 bits of red and green, 2 of blue.
-uint8_t ColourIndex(const RGBA& c) { return static_cast<uint8_t>((c.red >> 5) << 5 | (c.green >> 5) << 2 | c.blue >> 6); }
+uint8_t ColourIndex(const RGBA& c) {
+  return static_cast<uint8_t>((c.red >> 5) << 5 | (c.green >> 5) << 2 | c.blue >> 6);
+}
 
 RGBA IndexedColour(int index) {
   return RGBA{static_cast<uint8_t>((index >> 5) << 5), static_cast<uint8_t>((index >> 2 & 7) << 5),
@@ -152,9 +155,12 @@ int main() {
     bool (*read)(const uint8_t*, size_t, Image32&);
   };
   const Case cases[] = {
-      {"ReadPng, RGB", png_rgb, ReadPng},          {"ReadPng, RGBA", png_rgba, ReadPng},
-      {"ReadPng, 8-bit palette", png_palette, ReadPng}, {"ReadBmp, 8-bit", bmp8, ReadBmp},
-      {"ReadBmp, 24-bit", bmp24, ReadBmp},         {"ReadBmp, 32-bit", bmp32, ReadBmp},
+      {"ReadPng, RGB", png_rgb, ReadPng},
+      {"ReadPng, RGBA", png_rgba, ReadPng},
+      {"ReadPng, 8-bit palette", png_palette, ReadPng},
+      {"ReadBmp, 8-bit", bmp8, ReadBmp},
+      {"ReadBmp, 24-bit", bmp24, ReadBmp},
+      {"ReadBmp, 32-bit", bmp32, ReadBmp},
       {"ReadPcx, 3 planes", pcx, ReadPcx},
   };
   std::vector<uint8_t> reference;

@@ -50,8 +50,8 @@ int Run() {
       {[&] { ReadEveryGameInf(games.Path()); }, [&] { listed = Shell::ListGames({games.Path()}).size(); }}, kRounds);
   std::printf("%d games among %d entries\n", kGames, kGames + 2000);
   std::printf("list and read every game.inf (reference) %8.1f ms\n", seconds[0] * 1e3);
-  std::printf("Shell::ListGames, %zu games listed      %8.1f ms  (%.1f x the reference)\n", listed,
-              seconds[1] * 1e3, seconds[1] / seconds[0]);
+  std::printf("Shell::ListGames, %zu games listed      %8.1f ms  (%.1f x the reference)\n", listed, seconds[1] * 1e3,
+              seconds[1] / seconds[0]);
   return listed == kGames ? 0 : 1;
 }
 

@@ -35,7 +35,8 @@ test::MapFixture GameMap(double animated_share) {
   map.script = "town.js";
   for (int l = 0; l < 3; ++l) {
     test::MapLayerFixture layer = test::FilledLayer(kSize, kSize, 0);
-    for (uint16_t& cell : layer.cells) cell = static_cast<uint16_t>(share(random) < animated_share ? water(random) : still(random));
+    for (uint16_t& cell : layer.cells)
+      cell = static_cast<uint16_t>(share(random) < animated_share ? water(random) : still(random));
     map.layers.push_back(layer);
   }
   for (int i = 0; i < 500; ++i) {
@@ -75,20 +76,19 @@ int Run() {
   std::printf("map file: %zu bytes\n", bytes.size());
 
   Map loaded;
-  const std::vector<double> load = bench::SecondsPerCall(
-      {
-      [&] {
-        std::vector<uint8_t> data;
-        host::ReadWholeFile(path, data);
-      },
-      [&] {
-        host::ByteReader reader(bytes);
-        MapFile map;
-        map.Read(reader);
-      },
-      [&] { loaded.Load(path); },
-      },
-      kRounds);
+  const std::vector<double> load = bench::SecondsPerCall({
+                                                             [&] {
+                                                               std::vector<uint8_t> data;
+                                                               host::ReadWholeFile(path, data);
+                                                             },
+                                                             [&] {
+                                                               host::ByteReader reader(bytes);
+                                                               MapFile map;
+                                                               map.Read(reader);
+                                                             },
+                                                             [&] { loaded.Load(path); },
+                                                         },
+                                                         kRounds);
   std::printf("read file into memory   %8.1f us\n", load[0] * 1e6);
   std::printf("MapFile::Read (memory)  %8.1f us  (%.1f x the file read)\n", load[1] * 1e6, load[1] / load[0]);
   std::printf("Map::Load (path)        %8.1f us  (%.1f x the file read)\n", load[2] * 1e6, load[2] / load[0]);

@@ -9,16 +9,16 @@
 #include <cstring>
 #include <vector>
 
-#include "script/ScriptContext.h"
 #include "engine/MapEngine.h"
 #include "engine/Party.h"
 #include "platform/host/FileSystem.h"
 #include "resources/SpritesetCache.h"
+#include "script/ScriptContext.h"
 #include "support/FakeEngine.h"
 #include "support/MapGameWriter.h"
 #include "support/SoftwareVideo.h"
-#include "support/TempDir.h"
 #include "support/Table.h"
+#include "support/TempDir.h"
 #include "support/Timing.h"
 
 namespace talvon {

@@ -9,12 +9,12 @@
 // Needs build/dist/system/video/software.so (the software_driver target).
 #include <cstdio>
 
-#include "script/ScriptContext.h"
 #include "engine/Collision.h"
 #include "engine/MapEngine.h"
 #include "engine/Party.h"
 #include "platform/host/FileSystem.h"
 #include "resources/SpritesetCache.h"
+#include "script/ScriptContext.h"
 #include "support/FakeEngine.h"
 #include "support/MapGameWriter.h"
 #include "support/SoftwareVideo.h"

@@ -19,9 +19,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/Directories.h"
 #include "platform/Screen.h"
 #include "platform/VideoDriver.h"
-#include "platform/Directories.h"
 #include "shell/DriverServices.h"
 #include "support/Process.h"
 #include "support/Table.h"
@@ -213,8 +213,8 @@ int main() {
     line("Talvon, the path it picks", ours);
     if (gpu.process > 0) line("Talvon, Renderer=gpu", gpu);
     bench::TableRow("busy scene at scale " + std::to_string(scale) + ": CPU per presented frame",
-                    bench::Figure(ours.process * 1e3, "ms"), "SDL2 software renderer " + bench::Figure(sdl.process * 1e3, "ms"),
-                    ours.process / sdl.process);
+                    bench::Figure(ours.process * 1e3, "ms"),
+                    "SDL2 software renderer " + bench::Figure(sdl.process * 1e3, "ms"), ours.process / sdl.process);
   }
   if (server) bench::Stop(server);
   return status;

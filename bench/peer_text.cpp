@@ -20,8 +20,8 @@
 namespace talvon {
 namespace {
 
-constexpr int kShortRun = 20;   // frames
-constexpr int kLongRun = 220;   // frames
+constexpr int kShortRun = 20;    // frames
+constexpr int kLongRun = 220;    // frames
 constexpr double kTimeout = 20;  // seconds a run may take before it counts as failed
 constexpr const char* kLove = "/usr/bin/love";
 
@@ -30,10 +30,11 @@ constexpr const char* kPlaceX = "(i * 37 + f * 3) % 560";
 constexpr const char* kPlaceY = "(i * 53 + f * 2) % 464";
 
 std::string TalvonScript(int frames) {
-  return std::string("function game() {\n"
-                     "  var texts = [];\n"
-                     "  for (var i = 0; i < 2000; ++i) texts.push('Score ' + (10000 + i));\n"
-                     "  for (var f = 0; f < ") +
+  return std::string(
+             "function game() {\n"
+             "  var texts = [];\n"
+             "  for (var i = 0; i < 2000; ++i) texts.push('Score ' + (10000 + i));\n"
+             "  for (var f = 0; f < ") +
          std::to_string(frames) +
          "; ++f) {\n"
          "    ClearScreen();\n"
@@ -47,10 +48,11 @@ std::string TalvonScript(int frames) {
 }
 
 std::string LoveMain(int frames) {
-  return std::string("local texts, f = {}, 0\n"
-                     "for i = 0, 1999 do texts[i] = 'Score ' .. (10000 + i) end\n"
-                     "function love.update()\n"
-                     "  if f >= ") +
+  return std::string(
+             "local texts, f = {}, 0\n"
+             "for i = 0, 1999 do texts[i] = 'Score ' .. (10000 + i) end\n"
+             "function love.update()\n"
+             "  if f >= ") +
          std::to_string(frames) +
          " then love.event.quit() end\n"
          "end\n"
@@ -90,8 +92,7 @@ double LoveRun(const std::string& display, int frames) {
   test::TempDir game;
   game.Write("main.lua", LoveMain(frames));
   game.Write("conf.lua", kLoveConf);
-  return bench::CpuSecondsToEnd({kLove, game.Path()}, {{"DISPLAY", display}, {"SDL_AUDIODRIVER", "dummy"}},
-                                kTimeout);
+  return bench::CpuSecondsToEnd({kLove, game.Path()}, {{"DISPLAY", display}, {"SDL_AUDIODRIVER", "dummy"}}, kTimeout);
 }
 
 }  // namespace

@@ -28,8 +28,8 @@ constexpr double kFrameSeconds = 1.0 / 60;
 // 20 columns of 10, 80 pixels apart: walking 32 pixels each way, none meets another.
 void AddWalkers(MapEngine& map_engine) {
   for (int i = 0; i < kPersons; ++i) {
-    MapPerson* person = map_engine.GetObjects().AddPerson(
-        "p" + std::to_string(i), "hero.rss", PartyPlace{2, 100 + (i % 20) * 80, 100 + (i / 20) * 80, 0});
+    MapPerson* person = map_engine.GetObjects().AddPerson("p" + std::to_string(i), "hero.rss",
+                                                          PartyPlace{2, 100 + (i % 20) * 80, 100 + (i / 20) * 80, 0});
     person->obstructive = true;
     for (int leg = 0; leg < kLegs; ++leg) {
       person->commands.Push(PersonCommand{PersonCommand::kStep, leg % 2 ? 6 : 2, 32, nullptr});

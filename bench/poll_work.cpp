@@ -21,9 +21,9 @@
 #include <cstdio>
 #include <string>
 
-#include <jsapi.h>
 #include <js/CompilationAndEvaluation.h>
 #include <js/SourceText.h>
+#include <jsapi.h>
 #include <mozilla/Utf8.h>
 
 #include "platform/Input.h"
@@ -52,7 +52,8 @@ const char kScript[] =
     "  for (done = 0; done < steps; done++) { s += work(); if (KeyPressed(KEY_ESCAPE)) break;\n"
     "    if ((done & 63) == 63 && Date.now() > end) break; }\n"
     "  return s; }\n"
-    "function spin() { var end = Date.now() + spinMs; for (spun = 0; Date.now() < end; spun++) KeyPressed(KEY_ESCAPE); }\n"
+    "function spin() { var end = Date.now() + spinMs; for (spun = 0; Date.now() < end; spun++) KeyPressed(KEY_ESCAPE); "
+    "}\n"
     "var spun = 0;\n";
 
 // Runs a line of code in the script's global; ends the run if it fails.
@@ -145,8 +146,8 @@ bool Measure() {
   if (!stage.Open()) return false;
   EngineSettings settings;
   InitInput(settings);
-  ScriptContextPtr script = bench::LoadScript("poll-work", std::string(kScript) + "var limitMs = " +
-                                                                std::to_string(kLimitMs) + ", spinMs = 0;\n");
+  ScriptContextPtr script = bench::LoadScript(
+      "poll-work", std::string(kScript) + "var limitMs = " + std::to_string(kLimitMs) + ", spinMs = 0;\n");
   bool met = true;
   SizeWork(*script, 20);
   const Times large = BestOf(*script, 20000);

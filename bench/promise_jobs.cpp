@@ -14,8 +14,8 @@
 #include <sstream>
 #include <string>
 
-#include <jsapi.h>
 #include <js/PropertyAndElement.h>
+#include <jsapi.h>
 
 #include "script/ScriptEngine.h"
 #include "support/ScriptLoop.h"
@@ -36,14 +36,16 @@ struct Shape {
 };
 
 const Shape kShapes[] = {
-    {"await loop", "var done = 0;\n"
-                   "function start(n) { done = 0; (async function () { for (var i = 0; i < n; i++) await null; done = n; })(); }\n"},
-    {"then chain", "var done = 0;\n"
-                   "function start(n) {\n"
-                   "  done = 0; var left = n;\n"
-                   "  function step() { if (--left > 0) return Promise.resolve().then(step); done = n; }\n"
-                   "  Promise.resolve().then(step);\n"
-                   "}\n"},
+    {"await loop",
+     "var done = 0;\n"
+     "function start(n) { done = 0; (async function () { for (var i = 0; i < n; i++) await null; done = n; })(); }\n"},
+    {"then chain",
+     "var done = 0;\n"
+     "function start(n) {\n"
+     "  done = 0; var left = n;\n"
+     "  function step() { if (--left > 0) return Promise.resolve().then(step); done = n; }\n"
+     "  Promise.resolve().then(step);\n"
+     "}\n"},
 };
 
 constexpr double kNoTime = std::numeric_limits<double>::infinity();
@@ -51,15 +53,22 @@ constexpr double kNoTime = std::numeric_limits<double>::infinity();
 // The best round's nanoseconds per job, or kNoTime if the jobs did not all run.
 double InShell(const Shape& shape) {
   const std::string n = std::to_string(kJobs);
-  const std::string harness = bench::WriteScript(
-      "jobs-shell", std::string(shape.source) +
-                        "var best = Infinity;\n"
-                        "for (var r = 0; r < " + std::to_string(kWarmups + kRounds) + "; r++) {\n"
-                        "  var t = performance.now(); start(" + n + "); drainJobQueue();\n"
-                        "  if (done != " + n + ") { print('unfinished'); quit(1); }\n"
-                        "  if (r >= " + std::to_string(kWarmups) + ") best = Math.min(best, performance.now() - t);\n"
-                        "}\n"
-                        "print(best);\n");
+  const std::string harness = bench::WriteScript("jobs-shell", std::string(shape.source) +
+                                                                   "var best = Infinity;\n"
+                                                                   "for (var r = 0; r < " +
+                                                                   std::to_string(kWarmups + kRounds) +
+                                                                   "; r++) {\n"
+                                                                   "  var t = performance.now(); start(" +
+                                                                   n +
+                                                                   "); drainJobQueue();\n"
+                                                                   "  if (done != " +
+                                                                   n +
+                                                                   ") { print('unfinished'); quit(1); }\n"
+                                                                   "  if (r >= " +
+                                                                   std::to_string(kWarmups) +
+                                                                   ") best = Math.min(best, performance.now() - t);\n"
+                                                                   "}\n"
+                                                                   "print(best);\n");
   std::istringstream out(bench::RunShell({harness}));
   double ms = 0;
   return out >> ms ? ms * 1e6 / kJobs : kNoTime;
@@ -68,8 +77,8 @@ double InShell(const Shape& shape) {
 // A call from the runtime into a script drains the jobs it queued before it
 // returns, as every call of a game's does.
 double InRuntime(const Shape& shape) {
-  ScriptContextPtr script = bench::LoadScript("jobs", std::string(shape.source) +
-                                                          "function round() { start(" + std::to_string(kJobs) + "); }\n");
+  ScriptContextPtr script = bench::LoadScript(
+      "jobs", std::string(shape.source) + "function round() { start(" + std::to_string(kJobs) + "); }\n");
   JSContext* cx = ScriptEngineContext();
   double best = kNoTime;
   for (int r = 0; r < kWarmups + kRounds; ++r) {

@@ -17,7 +17,8 @@ constexpr double kTimeLimitSeconds = 30;
 constexpr long kPeakLimitKb = 1536L << 10;
 
 const char kScript[] =
-    "function joined() { var a = []; while (true) a.push(new Array(1000).fill('x'.repeat(100)).join('') + a.length); }\n"
+    "function joined() { var a = []; while (true) a.push(new Array(1000).fill('x'.repeat(100)).join('') + a.length); "
+    "}\n"
     "function repeated() { var a = []; while (true) { var s = 'x'.repeat(100000) + a.length; s.indexOf('y'); "
     "a.push(s); } }\n"
     "function objects() { var a = []; for (var i = 0;; i++) a.push({ n: i }); }\n";

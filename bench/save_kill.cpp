@@ -49,8 +49,9 @@ int main(int argc, char** argv) {
       }
     }
   }
-  std::printf("save_kill: %d kills, %d saves whole after them (%d before any save was written), %d kills during a "
-              "write (a temporary file left), %zu different saves seen\n",
-              kills, whole, never_written, during_write, versions.size());
+  std::printf(
+      "save_kill: %d kills, %d saves whole after them (%d before any save was written), %d kills during a "
+      "write (a temporary file left), %zu different saves seen\n",
+      kills, whole, never_written, during_write, versions.size());
   return 0;
 }

@@ -43,17 +43,16 @@ bool Measure(const std::string& dir, size_t mib) {
   ConfigFile file(ConfigKind::kSave);
   file.WriteString("", "state", text);
   bool whole = true;
-  const std::vector<double> t = bench::SecondsPerCall(
-      {[&] {
-         file.Save(save);
-         ConfigFile again(ConfigKind::kSave);
-         again.Load(save);
-         std::string value;
-         again.ReadString("", "state", value, SIZE_MAX, "");
-         whole = whole && value == text;
-       },
-       [&] { PlainCopy(plain, text); }},
-      bench::Rounds{0.01, 5});
+  const std::vector<double> t = bench::SecondsPerCall({[&] {
+                                                         file.Save(save);
+                                                         ConfigFile again(ConfigKind::kSave);
+                                                         again.Load(save);
+                                                         std::string value;
+                                                         again.ReadString("", "state", value, SIZE_MAX, "");
+                                                         whole = whole && value == text;
+                                                       },
+                                                       [&] { PlainCopy(plain, text); }},
+                                                      bench::Rounds{0.01, 5});
   bench::TableRow("save of one " + std::to_string(mib) + " MiB value, written and loaded",
                   bench::Figure(t[0] * 1e3, "ms"), "stdio writing and reading its bytes", t[0] / t[1]);
   if (!whole) std::fprintf(stderr, "the value did not read back whole\n");

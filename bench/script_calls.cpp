@@ -7,10 +7,10 @@
 
 #include <string>
 
-#include <jsapi.h>
 #include <js/CompilationAndEvaluation.h>
 #include <js/PropertyAndElement.h>
 #include <js/SourceText.h>
+#include <jsapi.h>
 #include <mozilla/Utf8.h>
 
 #include "../tests/support/FakeEngine.h"

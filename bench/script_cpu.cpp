@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include <jsapi.h>
 #include <js/PropertyAndElement.h>
+#include <jsapi.h>
 
 #include "script/ScriptEngine.h"
 #include "script/ScriptValues.h"
@@ -48,13 +48,17 @@ std::string ReadFile(const std::string& path) {
 }
 
 Result InShell(const std::string& path) {
-  const std::string harness = bench::WriteScript(
-      "cpu-shell", "var times = [], checksum;\n"
-                   "for (var i = 0; i < " + std::to_string(kWarmups + kRounds) + "; i++) {\n"
-                   "  var t = performance.now(); checksum = String(run());\n"
-                   "  if (i >= " + std::to_string(kWarmups) + ") times.push(performance.now() - t);\n"
-                   "}\n"
-                   "print(checksum + ' ' + times.join(' '));\n");
+  const std::string harness = bench::WriteScript("cpu-shell",
+                                                 "var times = [], checksum;\n"
+                                                 "for (var i = 0; i < " +
+                                                     std::to_string(kWarmups + kRounds) +
+                                                     "; i++) {\n"
+                                                     "  var t = performance.now(); checksum = String(run());\n"
+                                                     "  if (i >= " +
+                                                     std::to_string(kWarmups) +
+                                                     ") times.push(performance.now() - t);\n"
+                                                     "}\n"
+                                                     "print(checksum + ' ' + times.join(' '));\n");
   std::istringstream out(bench::RunShell({path, harness}));
   Result result;
   double ms;
@@ -65,8 +69,8 @@ Result InShell(const std::string& path) {
 }
 
 Result InRuntime(const std::string& name, const std::string& path) {
-  ScriptContextPtr script =
-      bench::LoadScript("cpu-" + name, ReadFile(path) + "\nvar checksum;\nfunction round() { checksum = String(run()); }\n");
+  ScriptContextPtr script = bench::LoadScript(
+      "cpu-" + name, ReadFile(path) + "\nvar checksum;\nfunction round() { checksum = String(run()); }\n");
   Result result;
   for (int i = 0; i < kWarmups + kRounds; ++i) {
     const auto start = std::chrono::steady_clock::now();

@@ -14,8 +14,8 @@
 #include <functional>
 #include <vector>
 
-#include <jsapi.h>
 #include <js/PropertyAndElement.h>
+#include <jsapi.h>
 
 #include "platform/VideoDriver.h"
 #include "resources/Font.h"
@@ -63,11 +63,10 @@ bool DefineImage(ScriptContext& script, ImageHandle handle) {
   return image && JS_DefineProperty(cx, global, "image", image, 0);
 }
 
-void Compare(const char* label, ScriptContext& script, const char* function,
-             const std::function<void(int)>& native) {
+void Compare(const char* label, ScriptContext& script, const char* function, const std::function<void(int)>& native) {
   const bench::LoopSeconds t = bench::TimeAgainstScript(script, function, native);
-  std::printf("%-26s C++ %7.1f ns/call | script %7.1f ns/call | script %5.2fx the C++ time\n", label,
-              t.native * 1e9, t.script * 1e9, t.script / t.native);
+  std::printf("%-26s C++ %7.1f ns/call | script %7.1f ns/call | script %5.2fx the C++ time\n", label, t.native * 1e9,
+              t.script * 1e9, t.script / t.native);
 }
 
 void MeasureBlits(const char* label, int size) {

@@ -15,8 +15,8 @@
 // Runs headless (SDL dummy video).
 #include <cstdio>
 #include <cstdlib>
-#include <string>
 #include <functional>
+#include <string>
 
 #include "resources/Font.h"
 #include "script/ScriptContext.h"
@@ -55,11 +55,10 @@ const char kHugeScript[] =
 
 volatile int sink = 0;  // keeps the C++ StringWidth loop from being dropped
 
-void Compare(const char* label, ScriptContext& script, const char* function,
-             const std::function<void(int)>& native) {
+void Compare(const char* label, ScriptContext& script, const char* function, const std::function<void(int)>& native) {
   const bench::LoopSeconds t = bench::TimeAgainstScript(script, function, native);
-  std::printf("%-34s C++ %8.1f ns/call | script %8.1f ns/call | script %5.2fx the C++ time\n", label,
-              t.native * 1e9, t.script * 1e9, t.script / t.native);
+  std::printf("%-34s C++ %8.1f ns/call | script %8.1f ns/call | script %5.2fx the C++ time\n", label, t.native * 1e9,
+              t.script * 1e9, t.script / t.native);
 }
 
 void Measure(Font& font) {
@@ -72,8 +71,7 @@ void Measure(Font& font) {
   script->Pacing().frameOnTime = true;
   Compare("DrawTextBox of 29 characters", *script, "boxes",
           [&font](int i) { font.DrawTextBox(PlaceX(i) % 200, PlaceY(i) % 200, 100, 30, 0, kBoxText); });
-  Compare("StringWidth of 5 characters", *script, "widths",
-          [&font](int) { sink = sink + font.StringWidth(kShort); });
+  Compare("StringWidth of 5 characters", *script, "widths", [&font](int) { sink = sink + font.StringWidth(kShort); });
 }
 
 void MeasureHuge() {

@@ -24,7 +24,7 @@ namespace talvon {
 namespace {
 
 struct Sample {
-  double seconds;   // since the start
+  double seconds;  // since the start
   long rss_kb;
   double cpu_seconds;
 };

@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "FuzzSupport.h"
+#include "platform/PngWriter.h"
 #include "platform/host/ByteReader.h"
 #include "resources/MapFile.h"
-#include "platform/PngWriter.h"
 #include "tests/support/LandTileset.h"
 #include "tools/talvon-tool/EngineWriters.h"
 #include "tools/talvon-tool/MapBuilder.h"

@@ -2,7 +2,7 @@
 # Installs the Debian packages the build needs, only those that are missing.
 set -eu
 packages=(
-  build-essential cmake pkg-config
+  build-essential cmake pkg-config clang-format
   libmozjs-102-dev libpng-dev libsdl2-dev libsdl2-mixer-dev timgm6mb-soundfont
   libfreetype-dev fonts-dejavu-core libpugixml-dev nlohmann-json3-dev zlib1g-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev

@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/Screen.h"
 #include "platform/Directories.h"
+#include "platform/Screen.h"
 
 namespace talvon::bench {
 
@@ -32,8 +32,7 @@ bool SoftwareVideo::Open(int width, int height) {
     LeaveDirectory();
   }
   if (!loaded) {
-    std::fprintf(stderr, "cannot load %s/system/video/software.so (build the software_driver target)\n",
-                 TALVON_DIST);
+    std::fprintf(stderr, "cannot load %s/system/video/software.so (build the software_driver target)\n", TALVON_DIST);
     return false;
   }
   SwitchResolution(width, height);  // the driver opens at 320 x 240

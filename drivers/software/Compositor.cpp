@@ -17,8 +17,7 @@ namespace {
 constexpr int kMinSpan = 2;
 
 bool ValidSize(long long width, long long height) {
-  return width >= 0 && height >= 0 && width <= kMaxDimension && height <= kMaxDimension &&
-         width * height <= kMaxPixels;
+  return width >= 0 && height >= 0 && width <= kMaxDimension && height <= kMaxDimension && width * height <= kMaxPixels;
 }
 
 // The blend works on two pixels at a time, one colour channel per 16-bit lane
@@ -139,7 +138,8 @@ inline __attribute__((always_inline)) void BlendRow(RGBA* dst, const RGBA* src, 
 
 void MaskRow(RGBA* dst, int count, RGBA color) {
   const Lanes c = {color.red, color.green, color.blue, 255, color.red, color.green, color.blue, 255};
-  const Lanes a = Lanes{color.alpha, color.alpha, color.alpha, 0, color.alpha, color.alpha, color.alpha, 0} | kAlphaLanes;
+  const Lanes a =
+      Lanes{color.alpha, color.alpha, color.alpha, 0, color.alpha, color.alpha, color.alpha, 0} | kAlphaLanes;
   int i = 0;
   for (; i + 2 <= count; i += 2) Store<2>(dst + i, Mix(c, Load<2>(dst + i), a));
   if (i < count) Store<1>(dst + i, Mix(c, Load<1>(dst + i), a));
@@ -165,8 +165,10 @@ void CopyRowsOf(RGBA* dst, size_t dst_stride, const RGBA* src, size_t src_stride
 
 void CopyRows(RGBA* dst, size_t dst_stride, const RGBA* src, size_t src_stride, int width, int rows) {
   switch (width) {
-    case 16: return CopyRowsOf<16>(dst, dst_stride, src, src_stride, rows);
-    case 32: return CopyRowsOf<32>(dst, dst_stride, src, src_stride, rows);
+    case 16:
+      return CopyRowsOf<16>(dst, dst_stride, src, src_stride, rows);
+    case 32:
+      return CopyRowsOf<32>(dst, dst_stride, src, src_stride, rows);
     default:
       for (int y = 0; y < rows; ++y, dst += dst_stride, src += src_stride) CopyRow(dst, src, width);
   }
@@ -250,7 +252,8 @@ ImageGroups GroupsOf(const RGBA* pixels, int width, int height) {
   BlendGroup* group = out.groups.data();
   for (int y = top; y < bottom; ++y) {
     for (int x = left; x < left + out.columns * kGroupPixels; x += kGroupPixels, ++group) {
-      for (int i = 0; i < kGroupPixels; ++i) SetGroupPixel(*group, i, x + i < right ? pixel(x + i, y) : RGBA{0, 0, 0, 0});
+      for (int i = 0; i < kGroupPixels; ++i)
+        SetGroupPixel(*group, i, x + i < right ? pixel(x + i, y) : RGBA{0, 0, 0, 0});
     }
   }
   return out;
@@ -375,8 +378,7 @@ void Compositor::SetClip(int x, int y, int width, int height) {
                       static_cast<int>(std::min<long long>(y0, height_)), 0, 0};
     return;
   }
-  clip_ = PixelRect{static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0),
-                    static_cast<int>(y1 - y0)};
+  clip_ = PixelRect{static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0), static_cast<int>(y1 - y0)};
 }
 
 bool Compositor::ClipToDrawable(int x, int y, long long width, long long height, PixelRect& out) const {
@@ -385,8 +387,7 @@ bool Compositor::ClipToDrawable(int x, int y, long long width, long long height,
   const long long x1 = std::min<long long>(x + width, static_cast<long long>(clip_.x) + clip_.width);
   const long long y1 = std::min<long long>(y + height, static_cast<long long>(clip_.y) + clip_.height);
   if (x0 >= x1 || y0 >= y1) return false;
-  out = PixelRect{static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0),
-                  static_cast<int>(y1 - y0)};
+  out = PixelRect{static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0), static_cast<int>(y1 - y0)};
   return true;
 }
 

@@ -25,8 +25,7 @@ std::unique_ptr<RendererPresenter> RendererPresenter::Open(SDL_Window* window, i
   // makes SDL report mouse positions in game pixels.
   SDL_RenderSetLogicalSize(renderer, width, height);
   presenter->Resized();
-  presenter->texture_ =
-      SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, width, height);
+  presenter->texture_ = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, width, height);
   return presenter->texture_ ? std::move(presenter) : nullptr;
 }
 

@@ -77,8 +77,8 @@ int ScreenNote::Rows(int frame_height, uint64_t now_ms) const {
 int ScreenNote::Paint(RGBA* frame, int width, int height, uint64_t now_ms) const {
   const int box_height = Rows(height, now_ms);
   if (box_height == 0) return 0;
-  const int box_width = static_cast<int>(
-      std::min<long long>(static_cast<long long>(text_.size()) * kAdvance + 2 * kMargin - 1, width));
+  const int box_width =
+      static_cast<int>(std::min<long long>(static_cast<long long>(text_.size()) * kAdvance + 2 * kMargin - 1, width));
   for (int y = 0; y < box_height; ++y)
     for (int x = 0; x < box_width; ++x) frame[y * width + x] = Darkened(frame[y * width + x]);
   for (size_t i = 0; i < text_.size(); ++i) {

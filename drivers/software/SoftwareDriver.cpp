@@ -12,8 +12,8 @@
 #include <strings.h>
 
 #include <algorithm>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -100,9 +100,7 @@ void Present(bool whole) {
   }
 }
 
-void ApplyFullscreen() {
-  SDL_SetWindowFullscreen(g_screen.window, g_fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-}
+void ApplyFullscreen() { SDL_SetWindowFullscreen(g_screen.window, g_fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0); }
 
 // The largest whole scale at which the window, with its frame, fits the
 // usable area of its display (the desktop less its panels), and which the
@@ -162,7 +160,8 @@ bool OnPlayerKey(const SDL_Keysym& key) {
     case SDLK_PRINTSCREEN:
       SaveScreenshot();
       return true;
-    default: return false;
+    default:
+      return false;
   }
 }
 

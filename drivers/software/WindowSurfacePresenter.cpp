@@ -70,8 +70,8 @@ void WindowSurfacePresenter::DrawRows(SDL_Surface* surface, const RGBA* frame, i
     const int top = first_row_[y], bottom = first_row_[y + 1];
     if (top == bottom) continue;
     const RGBA* src = frame + static_cast<size_t>(y) * width_;
-    uint32_t* out = reinterpret_cast<uint32_t*>(pixels + static_cast<size_t>(viewport_.y + top) * surface->pitch) +
-                    viewport_.x;
+    uint32_t* out =
+        reinterpret_cast<uint32_t*>(pixels + static_cast<size_t>(viewport_.y + top) * surface->pitch) + viewport_.x;
     for (int x = 0; x < viewport_.width; ++x) {
       const RGBA p = src[columns_[x]];
       out[x] = uint32_t{p.red} << rs | uint32_t{p.green} << gs | uint32_t{p.blue} << bs | alpha;
@@ -135,7 +135,8 @@ void WindowSurfacePresenter::ToGamePixels(SDL_Event& event) const {
       event.button.x = ToGame(event.button.x, v.x, width_, v.width);
       event.button.y = ToGame(event.button.y, v.y, height_, v.height);
       break;
-    default: break;
+    default:
+      break;
   }
 }
 

@@ -24,10 +24,9 @@ void ColorMask::Set(RGBA target, int32_t milliseconds) {
 
 void ColorMask::Step() {
   if (duration_ == 0) return;
-  current_ = RGBA{Blend(start_.red, target_.red, elapsed_, duration_),
-                  Blend(start_.green, target_.green, elapsed_, duration_),
-                  Blend(start_.blue, target_.blue, elapsed_, duration_),
-                  Blend(start_.alpha, target_.alpha, elapsed_, duration_)};
+  current_ = RGBA{
+      Blend(start_.red, target_.red, elapsed_, duration_), Blend(start_.green, target_.green, elapsed_, duration_),
+      Blend(start_.blue, target_.blue, elapsed_, duration_), Blend(start_.alpha, target_.alpha, elapsed_, duration_)};
   if (++elapsed_ >= duration_) {
     current_ = start_ = target_;
     duration_ = elapsed_ = 0;

@@ -14,10 +14,10 @@ namespace talvon {
 class ConfigFile;
 
 struct GameBehaviour {
-  bool latch_taps = false;   // a tap between two input updates reads as pressed once
-  bool menu_wrap = false;    // a menu's first and last items lead to each other
+  bool latch_taps = false;                       // a tap between two input updates reads as pressed once
+  bool menu_wrap = false;                        // a menu's first and last items lead to each other
   int32_t catch_up_frames = kCatchUpEveryFrame;  // a loop further behind starts its schedule from now
-  bool edges_block = false;  // beyond its layer's cells the party is obstructed
+  bool edges_block = false;                      // beyond its layer's cells the party is obstructed
 };
 
 // A negative catch_up_frames counts as none set.

@@ -4,7 +4,11 @@
 
 #include "engine/GamePaths.h"
 #include "engine/SaveFile.h"
+#include "platform/ConfigFile.h"
+#include "platform/Directories.h"
 #include "platform/Input.h"
+#include "platform/MessagePump.h"
+#include "platform/RunOptions.h"
 #include "platform/Screen.h"
 #include "platform/StillScreen.h"
 #include "platform/VideoDriver.h"
@@ -13,13 +17,9 @@
 #include "platform/host/GameFiles.h"
 #include "platform/host/Terminal.h"
 #include "platform/host/Window.h"
-#include "platform/ConfigFile.h"
 #include "resources/FlicPlayer.h"
 #include "resources/Image32.h"
 #include "resources/SystemObjects.h"
-#include "platform/RunOptions.h"
-#include "platform/Directories.h"
-#include "platform/MessagePump.h"
 
 namespace talvon {
 namespace {

@@ -5,12 +5,13 @@
 
 #include <array>
 #include <memory>
-#include <vector>
 #include <string>
+#include <vector>
 
 #include "engine/EngineAdditions.h"
 #include "engine/EngineInterface.h"
 #include "engine/GameBehaviour.h"
+#include "engine/GameScript.h"
 #include "engine/MapEngine.h"
 #include "engine/OpenSaveFiles.h"
 #include "engine/Party.h"
@@ -20,7 +21,6 @@
 #include "resources/SpritesetCache.h"
 #include "resources/SystemObjects.h"
 #include "resources/WindowStyle.h"
-#include "engine/GameScript.h"
 
 namespace talvon {
 
@@ -98,7 +98,7 @@ class GameEngine : public EngineInterface, public EngineAdditions, private GameE
   Font font_;
   WindowStyle window_style_;
   bool exit_requested_ = false;
-  std::string exit_message_;  // held whole, however long
+  std::string exit_message_;       // held whole, however long
   bool own_exit_message_ = false;  // the game's script gave it
   GameScriptPtr game_script_;
   std::unique_ptr<Music> music_;

@@ -147,7 +147,7 @@ void MapEngine::ChangeMap(const std::string& name) {
     loaded_ = false;  // a change that LeaveMap makes does not leave this map again
     CallMapScript("LeaveMap");
     if (Superseded(change)) return;
-    DropPersons();  // what LeaveMap made
+    DropPersons();        // what LeaveMap made
     map_script_.reset();  // the script host puts this off while a function of it runs
   }
   map_name_.clear();
@@ -371,8 +371,7 @@ void MapEngine::TouchDoodads() {
   for (size_t i = 0; i < doodads.size(); ++i) {
     if (doodads[i].entity->activation != 1) continue;
     const PixelBox box = MapObjects::BoxOf(doodads[i]);
-    if (std::none_of(points.begin(), points.end(), [&](const auto& p) { return box.Contains(p[0], p[1]); }))
-      continue;
+    if (std::none_of(points.begin(), points.end(), [&](const auto& p) { return box.Contains(p[0], p[1]); })) continue;
     current_doodad_ = static_cast<int>(i);
     CallMapScript(doodads[i].entity->function);
     current_doodad_ = -1;

@@ -11,8 +11,9 @@
 #include "engine/ColorMask.h"
 #include "engine/EngineInterface.h"
 #include "engine/FrameHooks.h"
-#include "engine/GameEnding.h"
 #include "engine/GameBehaviour.h"
+#include "engine/GameEnding.h"
+#include "engine/GameScript.h"
 #include "engine/MapObjects.h"
 #include "engine/MapView.h"
 #include "engine/Party.h"
@@ -20,7 +21,6 @@
 #include "platform/FramePacer.h"
 #include "resources/Map.h"
 #include "resources/SpritesetCache.h"
-#include "engine/GameScript.h"
 
 namespace talvon {
 
@@ -147,8 +147,8 @@ class MapEngine {
   int32_t talk_key_ = kDefaultTalkKey;
   bool talk_held_ = false;
   bool talk_pressed_ = false;  // went down in this frame
-  bool on_trigger_ = false;  // the leader stood on a trigger in the last frame
-  int current_doodad_ = -1;  // whose function is running
+  bool on_trigger_ = false;    // the leader stood on a trigger in the last frame
+  int current_doodad_ = -1;    // whose function is running
   bool running_ = false;
   FramePacer pacer_;  // the loop's frames, 60 a second
 

@@ -90,8 +90,8 @@ void MapObjects::EndHold() {
   if (holds_ > 0 && --holds_ > 0) return;
   if (!removals_) return;
   removals_ = false;
-  const auto gone = std::stable_partition(persons_.begin(), persons_.end(),
-                                          [](const auto& person) { return !person->removed; });
+  const auto gone =
+      std::stable_partition(persons_.begin(), persons_.end(), [](const auto& person) { return !person->removed; });
   for (auto it = gone; it != persons_.end(); ++it) spritesets_.Release((*it)->spriteset);
   persons_.erase(gone, persons_.end());
 }

@@ -34,7 +34,7 @@ struct PixelBox {
 // the map file starts as its record says, never obstructive, so a map that
 // no script moves plays as persons always did: standing, blocking nothing.
 struct MapPerson {
-  std::string name;  // the map file's: its record's first string
+  std::string name;                // the map file's: its record's first string
   Spriteset* spriteset = nullptr;  // one reference held in the cache
   PartyPlace place;
   int32_t frame = 0;

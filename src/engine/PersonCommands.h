@@ -14,8 +14,8 @@ namespace talvon {
 struct PersonCommand {
   enum Kind { kFace, kStep, kWait, kCall };
   Kind kind = kWait;
-  int32_t direction = 0;  // kFace, kStep
-  int32_t count = 0;      // kStep: pixels; kWait: frames
+  int32_t direction = 0;   // kFace, kStep
+  int32_t count = 0;       // kStep: pixels; kWait: frames
   ScriptCallbackPtr call;  // kCall
 };
 

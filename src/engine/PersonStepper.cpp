@@ -18,9 +18,7 @@ bool Blocks(const PixelBox& blocker, const PixelBox& box, const PixelBox& from) 
   return blocker.Overlaps(box) && !blocker.Overlaps(from);
 }
 
-PixelBox BoxOf(const Spriteset& spriteset, const PartyPlace& place) {
-  return BaseBoxAt(spriteset, place.x, place.y);
-}
+PixelBox BoxOf(const Spriteset& spriteset, const PartyPlace& place) { return BaseBoxAt(spriteset, place.x, place.y); }
 
 }  // namespace
 
@@ -181,8 +179,8 @@ bool PersonStepper::Activate(bool talk, const Caller& call) {
   std::vector<std::string> touched;
   const PartyPlace& at = party_.Place();
   const auto facing = TouchPoints(leader, at.x, at.y)[at.direction & 7];
-  const MapPerson* talked = talk ? PersonAt(static_cast<int>(facing[0]), static_cast<int>(facing[1]), at.layer)
-                                 : nullptr;
+  const MapPerson* talked =
+      talk ? PersonAt(static_cast<int>(facing[0]), static_cast<int>(facing[1]), at.layer) : nullptr;
   for (const auto& person : objects_.Persons()) {
     if (person->removed) continue;
     const bool touching = TouchesLeader(*person);

@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/host/GameFiles.h"
 #include "platform/ConfigFile.h"
+#include "platform/host/GameFiles.h"
 
 namespace talvon {
 

@@ -98,9 +98,12 @@ enum class Field { kKey, kValue, kName };
 bool NeedsEscape(Field field, char c, bool first) {
   if (c == '\n' || c == '\r' || c == kEscape) return true;
   switch (field) {
-    case Field::kKey: return c == '=' || (first && (c == '[' || IsSpace(c)));
-    case Field::kValue: return false;
-    case Field::kName: return c == ']';
+    case Field::kKey:
+      return c == '=' || (first && (c == '[' || IsSpace(c)));
+    case Field::kValue:
+      return false;
+    case Field::kName:
+      return c == ']';
   }
   return false;
 }
@@ -326,8 +329,8 @@ bool ConfigFile::WriteBool(const std::string& section, const std::string& key, b
   return WriteInt(section, key, value ? 1 : 0);
 }
 
-bool ReadConfigString(const std::string& path, const std::string& section, const std::string& key,
-                      std::string& out, size_t size, const std::string& default_value) {
+bool ReadConfigString(const std::string& path, const std::string& section, const std::string& key, std::string& out,
+                      size_t size, const std::string& default_value) {
   out = size == 0 ? std::string() : default_value.substr(0, size - 1);
   ConfigFile file;
   file.Load(path);

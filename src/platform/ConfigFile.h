@@ -109,8 +109,8 @@ std::string IntToConfigText(int value);
 std::string DoubleToConfigText(double value);
 
 // One value from a file by path; the whole file is parsed at each call.
-bool ReadConfigString(const std::string& path, const std::string& section, const std::string& key,
-                      std::string& out, size_t size, const std::string& default_value);
+bool ReadConfigString(const std::string& path, const std::string& section, const std::string& key, std::string& out,
+                      size_t size, const std::string& default_value);
 bool ReadConfigInt(const std::string& path, const std::string& section, const std::string& key, int& out,
                    int default_value);
 

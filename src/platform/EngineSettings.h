@@ -23,7 +23,7 @@ struct EngineSettings {
   int secondary = 18;
   int tertiary = 9;
   int quaternary = 27;
-  std::string sound_font;  // Audio, SoundFont: a General MIDI soundfont; empty: Debian's
+  std::string sound_font;     // Audio, SoundFont: a General MIDI soundfont; empty: Debian's
   int script_heap_mb = 1024;  // Script, HeapLimit: megabytes that scripts may hold together
 };
 

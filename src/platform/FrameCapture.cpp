@@ -3,10 +3,10 @@
 #include <cstdio>
 #include <vector>
 
+#include "platform/PngWriter.h"
 #include "platform/Screen.h"
 #include "platform/VideoDriver.h"
 #include "platform/host/Terminal.h"
-#include "platform/PngWriter.h"
 
 namespace talvon {
 namespace {

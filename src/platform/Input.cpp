@@ -10,12 +10,12 @@
 
 #include "platform/DueWork.h"
 #include "platform/InputRecording.h"
+#include "platform/MessagePump.h"
 #include "platform/PollSpin.h"
 #include "platform/host/Clock.h"
 #include "platform/host/Places.h"
 #include "platform/host/Terminal.h"
 #include "platform/host/Window.h"
-#include "platform/MessagePump.h"
 
 namespace talvon {
 namespace {
@@ -31,8 +31,8 @@ std::array<int, 256> BuildKeyTable() {
   vk[27] = 8;
   vk[28] = 9;
   for (int i = 0; i < 26; ++i) vk[29 + i] = 65 + i;  // A..Z
-  const int rest[] = {16, 17, 18, 32, 219, 221, 186, 222, 188, 190, 191, 220, 13,
-                      45, 46, 36, 35, 33, 34, 38, 39, 40, 37};
+  const int rest[] = {16, 17, 18, 32, 219, 221, 186, 222, 188, 190, 191, 220,
+                      13, 45, 46, 36, 35,  33,  34,  38,  39,  40,  37};
   for (int i = 0; i < 23; ++i) vk[55 + i] = rest[i];
   return vk;
 }
@@ -63,7 +63,7 @@ struct InputState {
   int x_direction = 0;
   int y_direction = 0;
   uint64_t last_frame_ms = 0;  // real time: a game's clock (replaced, replayed) plays no part
-  uint64_t last_read_ns = 0;  // when a poll last read the window's events
+  uint64_t last_read_ns = 0;   // when a poll last read the window's events
 };
 
 InputState state;
@@ -99,8 +99,8 @@ int PadDirection(SDL_GameController* pad, SDL_GameControllerButton less, SDL_Gam
 void PollPads() {
   for (SDL_GameController* pad : state.pads) {
     if (state.x_direction == 0)
-      state.x_direction =
-          PadDirection(pad, SDL_CONTROLLER_BUTTON_DPAD_LEFT, SDL_CONTROLLER_BUTTON_DPAD_RIGHT, SDL_CONTROLLER_AXIS_LEFTX);
+      state.x_direction = PadDirection(pad, SDL_CONTROLLER_BUTTON_DPAD_LEFT, SDL_CONTROLLER_BUTTON_DPAD_RIGHT,
+                                       SDL_CONTROLLER_AXIS_LEFTX);
     if (state.y_direction == 0)
       state.y_direction =
           PadDirection(pad, SDL_CONTROLLER_BUTTON_DPAD_UP, SDL_CONTROLLER_BUTTON_DPAD_DOWN, SDL_CONTROLLER_AXIS_LEFTY);
@@ -165,11 +165,16 @@ void Poll() {
 
 bool StickPresses(int engine_code) {
   switch (engine_code) {
-    case kKeyUp: return state.y_direction == -1;
-    case kKeyRight: return state.x_direction == 1;
-    case kKeyDown: return state.y_direction == 1;
-    case kKeyLeft: return state.x_direction == -1;
-    default: return false;
+    case kKeyUp:
+      return state.y_direction == -1;
+    case kKeyRight:
+      return state.x_direction == 1;
+    case kKeyDown:
+      return state.y_direction == 1;
+    case kKeyLeft:
+      return state.x_direction == -1;
+    default:
+      return false;
   }
 }
 

@@ -7,12 +7,12 @@
 #include <sstream>
 #include <vector>
 
+#include "platform/MessagePump.h"
 #include "platform/Screen.h"
 #include "platform/StillPolling.h"
 #include "platform/VideoDriver.h"
 #include "platform/host/Clock.h"
 #include "platform/host/KeyMap.h"
-#include "platform/MessagePump.h"
 
 namespace talvon {
 namespace {
@@ -39,9 +39,8 @@ struct Names {
   const char* name;
 };
 const Names kEventNames[] = {
-    {EventType::kKeyDown, "key-down"},         {EventType::kKeyUp, "key-up"},
-    {EventType::kSysKeyDown, "sys-key-down"},  {EventType::kSysKeyUp, "sys-key-up"},
-    {EventType::kMouseMove, "mouse"},          {EventType::kButtonDown, "button-down"},
+    {EventType::kKeyDown, "key-down"},    {EventType::kKeyUp, "key-up"},    {EventType::kSysKeyDown, "sys-key-down"},
+    {EventType::kSysKeyUp, "sys-key-up"}, {EventType::kMouseMove, "mouse"}, {EventType::kButtonDown, "button-down"},
     {EventType::kButtonUp, "button-up"},
 };
 
@@ -52,13 +51,13 @@ const char* NameOf(EventType type) {
 }
 
 struct Recording {
-  FILE* file = nullptr;  // recording
+  FILE* file = nullptr;          // recording
   std::vector<Recorded> replay;  // replaying
-  size_t next = 0;  // the next event to deliver
+  size_t next = 0;               // the next event to deliver
   bool replaying = false;
   bool replayed = false;  // a replay was started, however long it has run
   bool headless = false;
-  bool no_input = false;  // headless without a replay
+  bool no_input = false;    // headless without a replay
   bool delivering = false;  // the message pump is given a replayed event
   bool astray_told = false;
   unsigned long frame = 0;  // frames flipped so far
@@ -67,7 +66,7 @@ struct Recording {
   std::vector<std::string> unread;  // recorded events no read has seen yet
   int stick_x = 0;
   int stick_y = 0;
-  StillPolling still;  // headless without a replay
+  StillPolling still;       // headless without a replay
   std::vector<RGBA> shown;  // the last frame shown after a poll, while it may go on a span
   std::vector<RGBA> composed;
 };
@@ -259,7 +258,8 @@ bool StartRecordingInput(const std::string& path, const host::RunStart& start, s
     error = std::strerror(errno);
     return false;
   }
-  std::fprintf(recording.file, "%s\nseed %lu\ndate %.0f\n", kHeader, static_cast<unsigned long>(start.seed), start.date);
+  std::fprintf(recording.file, "%s\nseed %lu\ndate %.0f\n", kHeader, static_cast<unsigned long>(start.seed),
+               start.date);
   std::fflush(recording.file);
   return true;
 }
@@ -336,9 +336,10 @@ void OnInputWait() {
   // On its track a replay never leaves a read waiting: the recorded read got
   // its key at its start. Astray, the next read's events come now, not never.
   const Recorded& next = recording.replay[recording.next];
-  TellAstray("The replay went astray: the game waited for a key at frame %lu, where the recorded run read on "
-             "to frame %lu\n",
-             recording.frame, next.frame);
+  TellAstray(
+      "The replay went astray: the game waited for a key at frame %lu, where the recorded run read on "
+      "to frame %lu\n",
+      recording.frame, next.frame);
   DeliverThrough(next.read);
 }
 

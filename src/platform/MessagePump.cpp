@@ -8,10 +8,10 @@
 #include "platform/InputRecording.h"
 #include "platform/Music.h"
 #include "platform/Screen.h"
+#include "platform/Termination.h"
 #include "platform/host/KeyMap.h"
 #include "platform/host/MessageBox.h"
 #include "platform/host/Terminal.h"
-#include "platform/Termination.h"
 
 namespace talvon {
 namespace {
@@ -53,19 +53,34 @@ void HandleEvent(const host::Event& event) {
   using host::EventType;
   if (!TakeWindowInput(event)) return;
   switch (event.type) {
-    case EventType::kKeyDown: OnKeyDown(event.code); break;
+    case EventType::kKeyDown:
+      OnKeyDown(event.code);
+      break;
     case EventType::kKeyUp:
-    case EventType::kSysKeyUp: OnKeyUp(event.code); break;
+    case EventType::kSysKeyUp:
+      OnKeyUp(event.code);
+      break;
     case EventType::kSysKeyDown:
       if (event.code == host::kVkF4) AltF4Exit();
       break;  // other system keys are never recorded
-    case EventType::kMouseMove: OnMouseMove(event.x, event.y); break;
-    case EventType::kButtonDown: OnMouseButtonDown(event.code); break;
-    case EventType::kButtonUp: OnMouseButtonUp(event.code); break;
-    case EventType::kMusicEnded: OnMusicEnded(); break;
-    case EventType::kGamepadsChanged: OnGamepadsChanged(); break;
+    case EventType::kMouseMove:
+      OnMouseMove(event.x, event.y);
+      break;
+    case EventType::kButtonDown:
+      OnMouseButtonDown(event.code);
+      break;
+    case EventType::kButtonUp:
+      OnMouseButtonUp(event.code);
+      break;
+    case EventType::kMusicEnded:
+      OnMusicEnded();
+      break;
+    case EventType::kGamepadsChanged:
+      OnGamepadsChanged();
+      break;
     case EventType::kPaint:  // all drawing goes through the video driver
-    case EventType::kNone: break;
+    case EventType::kNone:
+      break;
   }
 }
 

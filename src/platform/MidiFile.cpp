@@ -77,7 +77,7 @@ class TrackReader {
       status = first;
       data_bytes = (status & 0xE0) == 0xC0 ? 1 : 2;  // program change and channel pressure take one
     } else {
-      if (status == 0) return false;  // running status with nothing to run on
+      if (status == 0) return false;                 // running status with nothing to run on
       data_bytes = (status & 0xE0) == 0xC0 ? 0 : 1;  // the byte read was the first data byte
     }
     return Skip(data_bytes);
@@ -90,7 +90,8 @@ class TrackReader {
     const uint8_t* payload = data_ + pos_;
     pos_ += length;
     if (type == 0x2F) ended = true;
-    if (type == 0x51 && length == 3) tempos.push_back({tick, uint32_t{payload[0]} << 16 | payload[1] << 8 | payload[2]});
+    if (type == 0x51 && length == 3)
+      tempos.push_back({tick, uint32_t{payload[0]} << 16 | payload[1] << 8 | payload[2]});
     return true;
   }
 
@@ -158,7 +159,8 @@ double SongMicroseconds(const Tracks& tracks, uint16_t format, uint16_t division
   // Tracks played together: one tempo map, as long as the longest track.
   std::vector<TempoChange> tempos;
   for (const auto& track : tracks.tempos) tempos.insert(tempos.end(), track.begin(), track.end());
-  std::stable_sort(tempos.begin(), tempos.end(), [](const TempoChange& x, const TempoChange& y) { return x.tick < y.tick; });
+  std::stable_sort(tempos.begin(), tempos.end(),
+                   [](const TempoChange& x, const TempoChange& y) { return x.tick < y.tick; });
   return TicksToMicroseconds(*std::max_element(ends.begin(), ends.end()), tempos, division);
 }
 
@@ -173,7 +175,8 @@ bool ReadMidiLength(const std::vector<uint8_t>& bytes, uint32_t& milliseconds) {
   if (header_length < 6 || header_length > bytes.size() - 8 || format > 2 || count == 0 || division == 0) return false;
   Tracks tracks;
   if (!ReadTracks(bytes, 8 + size_t{header_length}, count, tracks)) return false;
-  milliseconds = static_cast<uint32_t>(std::min(SongMicroseconds(tracks, format, division) / 1000, double(kLongestSongMs)));
+  milliseconds =
+      static_cast<uint32_t>(std::min(SongMicroseconds(tracks, format, division) / 1000, double(kLongestSongMs)));
   return true;
 }
 

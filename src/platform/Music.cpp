@@ -9,11 +9,11 @@
 
 #include "platform/Audio.h"
 #include "platform/AudioFile.h"
+#include "platform/MessagePump.h"
 #include "platform/MidiFile.h"
+#include "platform/host/ByteReader.h"
 #include "platform/host/FileSystem.h"
 #include "platform/host/Window.h"
-#include "platform/host/ByteReader.h"
-#include "platform/MessagePump.h"
 
 namespace talvon {
 namespace {

@@ -40,8 +40,8 @@ class Music {
   MusicKind kind_;
   Mix_Music* music_;
   std::vector<uint8_t> bytes_;  // the file of a MIDI song or module, read while it lives
-  uint32_t length_ms_;  // of a MIDI song
-  int timer_ = 0;       // SDL's timer that notifies a MIDI song's end
+  uint32_t length_ms_;          // of a MIDI song
+  int timer_ = 0;               // SDL's timer that notifies a MIDI song's end
   bool playing_ = false;
 };
 

@@ -15,7 +15,7 @@ struct RunOptions {
   int scale = 0;  // 0: the video driver's own setting
   bool no_sound = false;
   bool headless = false;
-  bool fast = false;  // headless only: nothing waits for real time
+  bool fast = false;     // headless only: nothing waits for real time
   bool unpaced = false;  // no frame held to the display's rate: a game's real headroom
   bool debug = false;
   struct Screenshot {
@@ -25,7 +25,7 @@ struct RunOptions {
   std::vector<Screenshot> screenshots;
   std::string record_file;  // --record: input is written there
   std::string replay_file;  // --replay: input is read from there
-  bool seeded = false;  // --seed: Math.random starts from seed
+  bool seeded = false;      // --seed: Math.random starts from seed
   unsigned long seed = 0;
 };
 

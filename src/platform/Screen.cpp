@@ -6,10 +6,10 @@
 #include "platform/FrameCapture.h"
 #include "platform/Input.h"
 #include "platform/InputRecording.h"
+#include "platform/MessagePump.h"
 #include "platform/VideoDriver.h"
 #include "platform/host/Clock.h"
 #include "platform/host/Library.h"
-#include "platform/MessagePump.h"
 
 namespace talvon {
 
@@ -40,11 +40,10 @@ bool FindEntryPoints() {
   VideoDriver& v = Video;
   return Find(v.FlipScreen, "FlipScreen") && Find(v.SetClippingRectangle, "SetClippingRectangle") &&
          Find(v.GetClippingRectangle, "GetClippingRectangle") && Find(v.ApplyColorMask, "ApplyColorMask") &&
-         Find(v.CreateImage, "CreateImage") && Find(v.GrabImage, "GrabImage") &&
-         Find(v.DestroyImage, "DestroyImage") && Find(v.BlitImage, "BlitImage") &&
-         Find(v.GetImageWidth, "GetImageWidth") && Find(v.GetImageHeight, "GetImageHeight") &&
-         Find(v.LockImage, "LockImage") && Find(v.UnlockImage, "UnlockImage") &&
-         Find(v.DirectBlit, "DirectBlit") && Find(v.DirectGrab, "DirectGrab");
+         Find(v.CreateImage, "CreateImage") && Find(v.GrabImage, "GrabImage") && Find(v.DestroyImage, "DestroyImage") &&
+         Find(v.BlitImage, "BlitImage") && Find(v.GetImageWidth, "GetImageWidth") &&
+         Find(v.GetImageHeight, "GetImageHeight") && Find(v.LockImage, "LockImage") &&
+         Find(v.UnlockImage, "UnlockImage") && Find(v.DirectBlit, "DirectBlit") && Find(v.DirectGrab, "DirectGrab");
 }
 
 // The driver keeps the host's table only when both are of one version.
@@ -155,7 +154,8 @@ ClipWithin::ClipWithin(int64_t x, int64_t y, int64_t width, int64_t height) {
   const int64_t right = std::min<int64_t>(x + std::max<int64_t>(width, 0), int64_t{x_} + width_);
   const int64_t bottom = std::min<int64_t>(y + std::max<int64_t>(height, 0), int64_t{y_} + height_);
   // Inside the old rectangle, so every value fits an int.
-  Video.SetClippingRectangle(static_cast<int>(left), static_cast<int>(top), static_cast<int>(std::max<int64_t>(right - left, 0)),
+  Video.SetClippingRectangle(static_cast<int>(left), static_cast<int>(top),
+                             static_cast<int>(std::max<int64_t>(right - left, 0)),
                              static_cast<int>(std::max<int64_t>(bottom - top, 0)));
 }
 

@@ -6,8 +6,8 @@
 #include <utility>
 
 #include "platform/AudioFile.h"
-#include "platform/host/FileSystem.h"
 #include "platform/host/ByteReader.h"
+#include "platform/host/FileSystem.h"
 
 namespace talvon {
 namespace {

@@ -45,8 +45,7 @@ bool ReadHeader(host::ByteReader& in, BmpHeader& h) {
   }
   if (h.header_size >= kInfoHeaderMinSize) {
     int32_t width, height;
-    if (!in.ReadI32(width) || !in.ReadI32(height) || !in.Skip(2) || !in.ReadU16(h.bits) ||
-        !in.ReadU32(h.compression)) {
+    if (!in.ReadI32(width) || !in.ReadI32(height) || !in.Skip(2) || !in.ReadU16(h.bits) || !in.ReadU32(h.compression)) {
       return false;
     }
     h.width = width;
@@ -141,7 +140,10 @@ int WholeByte(uint32_t mask) {
 
 struct PixelFormat {
   explicit PixelFormat(const PixelMasks& m)
-      : red(m.red, 0), green(m.green, 0), blue(m.blue, 0), alpha(m.alpha, 255),
+      : red(m.red, 0),
+        green(m.green, 0),
+        blue(m.blue, 0),
+        alpha(m.alpha, 255),
         bytes{WholeByte(m.red), WholeByte(m.green), WholeByte(m.blue), m.alpha ? WholeByte(m.alpha) : 4} {}
   BitField red, green, blue, alpha;
   // When each colour is one whole byte (alpha too, or none: 4), 32-bit
@@ -183,11 +185,21 @@ void ConvertMasked(const uint8_t* in, const PixelFormat& f, RGBA* out, int width
 void ConvertRow(const uint8_t* in, int bits, const RGBA (&palette)[256], const PixelFormat& format, RGBA* out,
                 int width) {
   switch (bits) {
-    case 1: ConvertIndices<1>(in, palette, out, width); break;
-    case 2: ConvertIndices<2>(in, palette, out, width); break;
-    case 4: ConvertIndices<4>(in, palette, out, width); break;
-    case 8: ConvertIndices<8>(in, palette, out, width); break;
-    case 16: ConvertMasked<2>(in, format, out, width); break;
+    case 1:
+      ConvertIndices<1>(in, palette, out, width);
+      break;
+    case 2:
+      ConvertIndices<2>(in, palette, out, width);
+      break;
+    case 4:
+      ConvertIndices<4>(in, palette, out, width);
+      break;
+    case 8:
+      ConvertIndices<8>(in, palette, out, width);
+      break;
+    case 16:
+      ConvertMasked<2>(in, format, out, width);
+      break;
     case 24:
       for (int x = 0; x < width; ++x) out[x] = RGBA{in[3 * x + 2], in[3 * x + 1], in[3 * x], 255};
       break;
@@ -203,8 +215,8 @@ void ConvertRow(const uint8_t* in, int bits, const RGBA (&palette)[256], const P
 
 bool IsUncompressedKind(const BmpHeader& h) {
   if (h.compression == kBitFields || h.compression == kAlphaBitFields) return h.bits == 16 || h.bits == 32;
-  const bool depth = h.bits == 1 || h.bits == 2 || h.bits == 4 || h.bits == 8 || h.bits == 16 || h.bits == 24 ||
-                     h.bits == 32;
+  const bool depth =
+      h.bits == 1 || h.bits == 2 || h.bits == 4 || h.bits == 8 || h.bits == 16 || h.bits == 24 || h.bits == 32;
   return h.compression == kNoCompression && depth;
 }
 
@@ -295,9 +307,8 @@ bool ReadRle(const uint8_t* data, size_t size, const BmpHeader& h, const RGBA (&
   const size_t height = static_cast<size_t>(h.height);
   if (!WalkRle(in, nibbles, width, height, [](size_t, size_t, unsigned) {})) return false;
   pixels.assign(width * height, RGBA{0, 0, 0, 0});
-  return WalkRle(in, nibbles, width, height, [&](size_t x, size_t y, unsigned index) {
-    pixels[(height - 1 - y) * width + x] = palette[index];
-  });
+  return WalkRle(in, nibbles, width, height,
+                 [&](size_t x, size_t y, unsigned index) { pixels[(height - 1 - y) * width + x] = palette[index]; });
 }
 
 }  // namespace

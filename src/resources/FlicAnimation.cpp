@@ -202,8 +202,8 @@ bool FlicAnimation::ReadHeader() {
   host::ByteReader in(file_);
   uint16_t type, frames, width, height, depth;
   uint32_t speed, first, second;
-  if (file_.size() < kFileHeaderSize || !in.Skip(4) || !in.ReadU16(type) || !in.ReadU16(frames) ||
-      !in.ReadU16(width) || !in.ReadU16(height) || !in.ReadU16(depth) || !in.Skip(2) || !in.ReadU32(speed) ||
+  if (file_.size() < kFileHeaderSize || !in.Skip(4) || !in.ReadU16(type) || !in.ReadU16(frames) || !in.ReadU16(width) ||
+      !in.ReadU16(height) || !in.ReadU16(depth) || !in.Skip(2) || !in.ReadU32(speed) ||
       !in.Seek(kFirstFrameOffsetField) || !in.ReadU32(first) || !in.ReadU32(second)) {
     return false;
   }
@@ -273,18 +273,31 @@ void FlicAnimation::DecodeChunks(host::ByteReader& frame, int chunk_count) {
 void FlicAnimation::DecodeChunk(int type, host::ByteReader& data) {
   Canvas canvas(picture_, width_, height_);
   switch (type) {
-    case kPalette8: DecodePalette(data, palette_, 0); break;
-    case kPalette6: DecodePalette(data, palette_, 2); break;
-    case kWordDelta: DecodeWordDelta(data, canvas); break;
-    case kByteDelta: DecodeByteDelta(data, canvas); break;
-    case kBlack: canvas.Clear(); break;
-    case kByteRun: DecodeByteRun(data, canvas); break;
+    case kPalette8:
+      DecodePalette(data, palette_, 0);
+      break;
+    case kPalette6:
+      DecodePalette(data, palette_, 2);
+      break;
+    case kWordDelta:
+      DecodeWordDelta(data, canvas);
+      break;
+    case kByteDelta:
+      DecodeByteDelta(data, canvas);
+      break;
+    case kBlack:
+      canvas.Clear();
+      break;
+    case kByteRun:
+      DecodeByteRun(data, canvas);
+      break;
     case kCopy: {
       const size_t size = data.Remaining();
       canvas.CopyRows(data.Take(size), size);
       break;
     }
-    default: break;  // stamps and other chunks show nothing here
+    default:
+      break;  // stamps and other chunks show nothing here
   }
 }
 

@@ -5,11 +5,11 @@
 
 #include "platform/Input.h"
 #include "platform/InputRecording.h"
+#include "platform/MessagePump.h"
 #include "platform/Screen.h"
 #include "platform/VideoDriver.h"
 #include "platform/host/Clock.h"
 #include "resources/FlicAnimation.h"
-#include "platform/MessagePump.h"
 
 namespace talvon {
 namespace {
@@ -35,16 +35,15 @@ void WaitFor(uint32_t due) {
 // The decoded frame and the one on screen, which is redrawn only when they differ.
 class FlicScreen {
  public:
-  FlicScreen(int width, int height)
-      : width_(width), height_(height), frame_(static_cast<size_t>(width) * height) {}
+  FlicScreen(int width, int height) : width_(width), height_(height), frame_(static_cast<size_t>(width) * height) {}
 
   RGBA* Frame() { return frame_.data(); }
 
   void Show() {
     if (on_screen_ && shown_ == frame_) return;
     ClearScreen();
-    Video.DirectBlit((GetScreenWidth() - width_) / 2, (GetScreenHeight() - height_) / 2, width_, height_,
-                     frame_.data(), kBlitOpaque);
+    Video.DirectBlit((GetScreenWidth() - width_) / 2, (GetScreenHeight() - height_) / 2, width_, height_, frame_.data(),
+                     kBlitOpaque);
     Flip();
     shown_ = frame_;
     on_screen_ = true;

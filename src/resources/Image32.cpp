@@ -4,8 +4,8 @@
 #include <utility>
 
 #include "platform/VideoDriver.h"
-#include "platform/host/FileSystem.h"
 #include "platform/host/ByteReader.h"
+#include "platform/host/FileSystem.h"
 #include "resources/ImageReaders.h"
 
 namespace talvon {
@@ -20,7 +20,8 @@ struct ImageFormat {
 ImageFormat FormatForPath(const std::string& path) {
   if (host::EndsWithIgnoringCase(path, ".png")) return {ReadPng, kMaxPngFileBytes};
   if (host::EndsWithIgnoringCase(path, ".pcx")) return {ReadPcx, kMaxPcxFileBytes};
-  if (host::EndsWithIgnoringCase(path, ".bmp") || host::EndsWithIgnoringCase(path, ".dib")) return {ReadBmp, kMaxBmpFileBytes};
+  if (host::EndsWithIgnoringCase(path, ".bmp") || host::EndsWithIgnoringCase(path, ".dib"))
+    return {ReadBmp, kMaxBmpFileBytes};
   return {nullptr, 0};
 }
 

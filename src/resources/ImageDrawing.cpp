@@ -99,9 +99,7 @@ class AxisSteps {
  public:
   AxisSteps(long long centre, long long size) : first_{-centre, centre - size + 1}, last_{size - 1 - centre, centre} {}
 
-  bool Contains(long long i) const {
-    return (first_[0] <= i && i <= last_[0]) || (first_[1] <= i && i <= last_[1]);
-  }
+  bool Contains(long long i) const { return (first_[0] <= i && i <= last_[0]) || (first_[1] <= i && i <= last_[1]); }
   // The first step after i in the set; `none` when there is no such step.
   long long NextAfter(long long i, long long none) const {
     long long next = none;
@@ -242,7 +240,8 @@ void Image32::Rectangle(int x1, int y1, int x2, int y2, RGBA pen, RGBA brush) {
   // so filling clipped spans draws exactly what the pixel-by-pixel loops do.
   const int sx = Sign(static_cast<long long>(x2) - x1);
   const int sy = Sign(static_cast<long long>(y2) - y1);
-  if (sx != 0 && sy != 0) FillSpan(*this, x1 + static_cast<long long>(sx), y1 + static_cast<long long>(sy), x2, y2, brush);
+  if (sx != 0 && sy != 0)
+    FillSpan(*this, x1 + static_cast<long long>(sx), y1 + static_cast<long long>(sy), x2, y2, brush);
   FillSpan(*this, x1, y1, x2, y1, pen);
   FillSpan(*this, x1, y2, x2, y2, pen);
   FillSpan(*this, x1, y1, x1, y2, pen);

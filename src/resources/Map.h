@@ -53,8 +53,8 @@ class Map : public MapFile {
   struct LayerAnimation {
     std::vector<int32_t> countdowns;  // one per cell; stale for the cells in `animated`
     std::vector<AnimatedCell> animated;
-    int width = 0;                    // of the layer when the countdowns were made
-    uint64_t revision = 0;            // of the layer's cells when `animated` was made
+    int width = 0;          // of the layer when the countdowns were made
+    uint64_t revision = 0;  // of the layer's cells when `animated` was made
   };
 
   void PrepareAnimation();

@@ -100,8 +100,8 @@ bool ReadTrigger(host::ByteReader& reader, TriggerEntity& trigger) { return read
 
 bool ReadDoodad(host::ByteReader& reader, DoodadEntity& doodad) {
   uint8_t obstructive = 0, activation = 0;
-  if (!reader.ReadString16(doodad.spriteset) || !reader.ReadString16(doodad.function) ||
-      !reader.ReadU8(obstructive) || !reader.ReadU8(activation) || !reader.Skip(14)) {
+  if (!reader.ReadString16(doodad.spriteset) || !reader.ReadString16(doodad.function) || !reader.ReadU8(obstructive) ||
+      !reader.ReadU8(activation) || !reader.Skip(14)) {
     return false;
   }
   doodad.obstructive = obstructive != 0;
@@ -128,11 +128,20 @@ bool ReadEntity(host::ByteReader& reader, std::vector<MapEntityPtr>& entities) {
 
   MapEntityPtr entity;
   switch (type) {
-    case 0: entity = ReadRecord(reader, ReadWarp); break;
-    case 1: entity = ReadRecord(reader, ReadPerson); break;
-    case 2: entity = ReadRecord(reader, ReadTrigger); break;
-    case 3: entity = ReadRecord(reader, ReadDoodad); break;
-    default: return true;
+    case 0:
+      entity = ReadRecord(reader, ReadWarp);
+      break;
+    case 1:
+      entity = ReadRecord(reader, ReadPerson);
+      break;
+    case 2:
+      entity = ReadRecord(reader, ReadTrigger);
+      break;
+    case 3:
+      entity = ReadRecord(reader, ReadDoodad);
+      break;
+    default:
+      return true;
   }
   if (!entity) return false;
   entity->x = x;
@@ -146,10 +155,18 @@ bool ReadEntity(host::ByteReader& reader, std::vector<MapEntityPtr>& entities) {
 
 void MapEntityDeleter::operator()(MapEntity* entity) const {
   switch (entity->kind) {
-    case MapEntity::kWarp: delete static_cast<WarpEntity*>(entity); break;
-    case MapEntity::kPerson: delete static_cast<PersonEntity*>(entity); break;
-    case MapEntity::kTrigger: delete static_cast<TriggerEntity*>(entity); break;
-    case MapEntity::kDoodad: delete static_cast<DoodadEntity*>(entity); break;
+    case MapEntity::kWarp:
+      delete static_cast<WarpEntity*>(entity);
+      break;
+    case MapEntity::kPerson:
+      delete static_cast<PersonEntity*>(entity);
+      break;
+    case MapEntity::kTrigger:
+      delete static_cast<TriggerEntity*>(entity);
+      break;
+    case MapEntity::kDoodad:
+      delete static_cast<DoodadEntity*>(entity);
+      break;
   }
 }
 

@@ -132,7 +132,6 @@ void Blit(ImageHandle image, int x, int y) {
   if (image) Video.BlitImage(image, x, y);
 }
 
-
 }  // namespace
 
 void Menu::AddItem(const std::string& text, bool enabled) { items_.push_back({text, enabled}); }
@@ -189,7 +188,8 @@ void Menu::Draw(const SystemObjects& objects, const Layout& layout, const Select
   if (objects.window_style) objects.window_style->DrawWindow(layout.x, layout.y, layout.width, layout.height);
   ClipWithin clip(layout.x, layout.y, layout.width, layout.height);
   for (int j = 0; j < selection.Visible() && selection.Top() + j < GetItemCount(); ++j) {
-    if (objects.font) DrawItem(*objects.font, items_[selection.Top() + j], layout.SlotX(j) + kItemIndent, layout.SlotY(j));
+    if (objects.font)
+      DrawItem(*objects.font, items_[selection.Top() + j], layout.SlotX(j) + kItemIndent, layout.SlotY(j));
   }
   const int row = selection.Selected() - selection.Top();
   if (selection.HasArrow()) Blit(objects.arrow, layout.SlotX(row), layout.SlotY(row));

@@ -52,17 +52,19 @@ bool KindOf(const PcxHeader& h, PcxKind& kind) {
 size_t PixelsPerLine(PcxKind kind, size_t bytes_per_line) {
   switch (kind) {
     case PcxKind::kMonochrome:
-    case PcxKind::kPlanar16: return bytes_per_line * 8;
-    case PcxKind::kPacked16: return bytes_per_line * 2;
-    default: return bytes_per_line;
+    case PcxKind::kPlanar16:
+      return bytes_per_line * 8;
+    case PcxKind::kPacked16:
+      return bytes_per_line * 2;
+    default:
+      return bytes_per_line;
   }
 }
 
 bool Bit(const uint8_t* plane, int x) { return (plane[x >> 3] >> (7 - (x & 7))) & 1; }
 
 // One decoded scanline (planes x bytes-per-line bytes) to RGBA.
-void ConvertLine(PcxKind kind, const uint8_t* line, size_t bpl, const RGBA (&palette)[256], RGBA* out,
-                 int width) {
+void ConvertLine(PcxKind kind, const uint8_t* line, size_t bpl, const RGBA (&palette)[256], RGBA* out, int width) {
   switch (kind) {
     case PcxKind::kIndexed:
       for (int x = 0; x < width; ++x) out[x] = palette[line[x]];
@@ -82,8 +84,8 @@ void ConvertLine(PcxKind kind, const uint8_t* line, size_t bpl, const RGBA (&pal
     case PcxKind::kPlanar16:
       // Plane p holds bit p of each pixel's index.
       for (int x = 0; x < width; ++x) {
-        out[x] = palette[Bit(line, x) | Bit(line + bpl, x) << 1 | Bit(line + 2 * bpl, x) << 2 |
-                         Bit(line + 3 * bpl, x) << 3];
+        out[x] =
+            palette[Bit(line, x) | Bit(line + bpl, x) << 1 | Bit(line + 2 * bpl, x) << 2 | Bit(line + 3 * bpl, x) << 3];
       }
       break;
   }

@@ -42,7 +42,8 @@ bool SpritesetFile::Read(host::ByteReader& reader) {
   parsed.base_y1_ = ReadField(header + 16);
   parsed.base_x2_ = ReadField(header + 18);
   parsed.base_y2_ = ReadField(header + 20);
-  const bool complete = version == 1 ? parsed.ReadVersion1(reader) : parsed.ReadVersion2(reader, ReadField(header + 12));
+  const bool complete =
+      version == 1 ? parsed.ReadVersion1(reader) : parsed.ReadVersion2(reader, ReadField(header + 12));
   if (!complete) return false;
   *this = std::move(parsed);
   return true;

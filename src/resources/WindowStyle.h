@@ -14,9 +14,7 @@ namespace talvon {
 class WindowStyle {
  public:
   // The parts, in file order.
-  enum Part {
-    kUpperLeft, kTop, kUpperRight, kRight, kLowerRight, kBottom, kLowerLeft, kLeft, kBackground, kPartCount
-  };
+  enum Part { kUpperLeft, kTop, kUpperRight, kRight, kLowerRight, kBottom, kLowerLeft, kLeft, kBackground, kPartCount };
 
   WindowStyle() = default;
   ~WindowStyle();

@@ -27,13 +27,11 @@ void ReleaseSaveFile(SaveFile* file) {
 
 void FinalizeFile(JS::GCContext*, JSObject* object);
 
-const JSClassOps kFileOps = {nullptr, nullptr, nullptr, nullptr, nullptr,
+const JSClassOps kFileOps = {nullptr, nullptr,      nullptr, nullptr, nullptr,
                              nullptr, FinalizeFile, nullptr, nullptr, nullptr};
 const JSClass kFileClass = {"file", kNativeObjectFlags, &kFileOps, nullptr, nullptr, nullptr};
 
-void FinalizeFile(JS::GCContext*, JSObject* object) {
-  ReleaseSaveFile(TakeNativeData<SaveFile>(object, &kFileClass));
-}
+void FinalizeFile(JS::GCContext*, JSObject* object) { ReleaseSaveFile(TakeNativeData<SaveFile>(object, &kFileClass)); }
 
 SaveFile* ThisFile(const JS::CallArgs& args) {
   if (!args.thisv().isObject()) return nullptr;
@@ -56,8 +54,7 @@ enum class ValueKind { kInteger, kBoolean, kNumber, kOther };
 ValueKind KindOf(const JS::Value& value, int32_t& integer) {
   if (value.isBoolean()) return ValueKind::kBoolean;
   if (!value.isNumber()) return ValueKind::kOther;
-  if (mozilla::NumberIsInt32(value.toNumber(), &integer) && integer >= kMinScriptInt &&
-      integer <= kMaxScriptInt) {
+  if (mozilla::NumberIsInt32(value.toNumber(), &integer) && integer >= kMinScriptInt && integer <= kMaxScriptInt) {
     return ValueKind::kInteger;
   }
   return ValueKind::kNumber;
@@ -80,9 +77,15 @@ bool FileWrite(JSContext* cx, unsigned argc, JS::Value* vp) {
   if (!ReadEntryKey(cx, args, "tlFileWrite", key, kind, integer)) return false;
   ConfigText value;
   switch (kind) {
-    case ValueKind::kInteger: value.bytes = IntToConfigText(integer); break;
-    case ValueKind::kBoolean: value.bytes = IntToConfigText(args[1].toBoolean() ? 1 : 0); break;
-    case ValueKind::kNumber: value.bytes = DoubleToConfigText(args[1].toNumber()); break;
+    case ValueKind::kInteger:
+      value.bytes = IntToConfigText(integer);
+      break;
+    case ValueKind::kBoolean:
+      value.bytes = IntToConfigText(args[1].toBoolean() ? 1 : 0);
+      break;
+    case ValueKind::kNumber:
+      value.bytes = DoubleToConfigText(args[1].toNumber());
+      break;
     case ValueKind::kOther:
       if (!ValueToSaveText(cx, args[1], value)) return false;
       break;

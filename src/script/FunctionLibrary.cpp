@@ -159,22 +159,10 @@ const std::vector<LibraryFunction> kWebFunctions = {
 };
 
 const std::vector<AddedConstant> kAddedConstants = {
-    {"COMMAND_FACE", 0},
-    {"COMMAND_STEP", 1},
-    {"COMMAND_STEP_TILE", 2},
-    {"COMMAND_WAIT", 3},
-    {"COMMAND_CALL", 4},
-    {"PERSON_UPDATE", 0},
-    {"PERSON_TALK", 1},
-    {"PERSON_TOUCH", 2},
-    {"DIRECTION_UP", 0},
-    {"DIRECTION_UP_RIGHT", 1},
-    {"DIRECTION_RIGHT", 2},
-    {"DIRECTION_DOWN_RIGHT", 3},
-    {"DIRECTION_DOWN", 4},
-    {"DIRECTION_DOWN_LEFT", 5},
-    {"DIRECTION_LEFT", 6},
-    {"DIRECTION_UP_LEFT", 7},
+    {"COMMAND_FACE", 0},   {"COMMAND_STEP", 1},        {"COMMAND_STEP_TILE", 2}, {"COMMAND_WAIT", 3},
+    {"COMMAND_CALL", 4},   {"PERSON_UPDATE", 0},       {"PERSON_TALK", 1},       {"PERSON_TOUCH", 2},
+    {"DIRECTION_UP", 0},   {"DIRECTION_UP_RIGHT", 1},  {"DIRECTION_RIGHT", 2},   {"DIRECTION_DOWN_RIGHT", 3},
+    {"DIRECTION_DOWN", 4}, {"DIRECTION_DOWN_LEFT", 5}, {"DIRECTION_LEFT", 6},    {"DIRECTION_UP_LEFT", 7},
 };
 
 namespace {

@@ -19,7 +19,7 @@ void DestroyHandle(ImageHandle image) {
 
 void FinalizeImage(JS::GCContext*, JSObject* object);
 
-const JSClassOps kImageOps = {nullptr, nullptr, nullptr, nullptr, nullptr,
+const JSClassOps kImageOps = {nullptr, nullptr,       nullptr, nullptr, nullptr,
                               nullptr, FinalizeImage, nullptr, nullptr, nullptr};
 const JSClass kImageClass = {"image", kNativeObjectFlags, &kImageOps, nullptr, nullptr, nullptr};
 

@@ -85,10 +85,14 @@ bool Convert(JSContext* cx, const JS::CallArgs& args, unsigned i, unsigned& text
 // A new script object for an object result; null when it cannot be made.
 JSObject* NewObjectResult(JSContext* cx, const Call& call) {
   switch (call.ResultKind()) {
-    case Call::Result::kImage: return NewImageObject(cx, call.ResultImage());
-    case Call::Result::kSurface: return NewSurfaceObject(cx, call.ResultInt(), call.ResultHeight());
-    case Call::Result::kFile: return NewFileObject(cx, call.ResultFile());
-    default: return NewMenuObject(cx);
+    case Call::Result::kImage:
+      return NewImageObject(cx, call.ResultImage());
+    case Call::Result::kSurface:
+      return NewSurfaceObject(cx, call.ResultInt(), call.ResultHeight());
+    case Call::Result::kFile:
+      return NewFileObject(cx, call.ResultFile());
+    default:
+      return NewMenuObject(cx);
   }
 }
 
@@ -108,15 +112,30 @@ bool SetTexts(JSContext* cx, const std::vector<std::string>& texts, JS::MutableH
 // memory", as every failure of the library stops it.
 bool SetResult(JSContext* cx, const Call& call, JS::MutableHandleValue out) {
   switch (call.ResultKind()) {
-    case Call::Result::kUndefined: out.setUndefined(); return true;
-    case Call::Result::kNull: out.setNull(); return true;
-    case Call::Result::kInt31: out.set(Int31Value(call.ResultInt())); return true;
-    case Call::Result::kInt32: out.setInt32(call.ResultInt()); return true;
-    case Call::Result::kBool: out.setBoolean(call.ResultBool()); return true;
-    case Call::Result::kNumber: out.setDouble(call.ResultNumber()); return true;
-    case Call::Result::kText: return TextToValue(cx, call.ResultText(), out);
-    case Call::Result::kTexts: return SetTexts(cx, call.ResultTexts(), out);
-    default: break;
+    case Call::Result::kUndefined:
+      out.setUndefined();
+      return true;
+    case Call::Result::kNull:
+      out.setNull();
+      return true;
+    case Call::Result::kInt31:
+      out.set(Int31Value(call.ResultInt()));
+      return true;
+    case Call::Result::kInt32:
+      out.setInt32(call.ResultInt());
+      return true;
+    case Call::Result::kBool:
+      out.setBoolean(call.ResultBool());
+      return true;
+    case Call::Result::kNumber:
+      out.setDouble(call.ResultNumber());
+      return true;
+    case Call::Result::kText:
+      return TextToValue(cx, call.ResultText(), out);
+    case Call::Result::kTexts:
+      return SetTexts(cx, call.ResultTexts(), out);
+    default:
+      break;
   }
   JSObject* object = NewObjectResult(cx, call);
   if (!object) return StopScriptOutOfMemory(cx);
@@ -162,9 +181,12 @@ bool CallEntry(JSContext* cx, unsigned argc, JS::Value* vp) {
   }
   if (!RunBody(cx, args, call) || !SetResult(cx, call, args.rval())) return false;
   switch (call.HowItEnds()) {
-    case Call::Ending::kStop: return false;
-    case Call::Ending::kContinue: return true;
-    default: return !script.HasError();
+    case Call::Ending::kStop:
+      return false;
+    case Call::Ending::kContinue:
+      return true;
+    default:
+      return !script.HasError();
   }
 }
 
@@ -177,7 +199,8 @@ bool DefineLibraryFunction(JSContext* cx, JS::HandleObject global, const library
                                                  function.constructible ? JSFUN_CONSTRUCTOR : 0, function.name);
   if (!made) return false;
   JS::RootedObject object(cx, JS_GetFunctionObject(made));
-  js::SetFunctionNativeReserved(object, library::kEntrySlot, JS::PrivateValue(const_cast<library::LibraryFunction*>(&function)));
+  js::SetFunctionNativeReserved(object, library::kEntrySlot,
+                                JS::PrivateValue(const_cast<library::LibraryFunction*>(&function)));
   return JS_DefineProperty(cx, global, function.name, object, 0);
 }
 

@@ -64,10 +64,10 @@ struct LibraryFunction {
   Body body = nullptr;
   RawBody raw = nullptr;  // instead of body: it sets the result and says stop or continue itself
   std::array<Kind, kMaxArguments> kinds{};
-  uint8_t count = 0;      // kinds listed; those past `required` read undefined when left out
-  uint8_t required = 0;   // the checked minimum: fewer end the script with "<name> called with less than..."
-  uint16_t arity = 0;     // the declared argument count (the function's length)
-  int8_t chars_at = -1;   // the kChars argument's index, if it has one
+  uint8_t count = 0;     // kinds listed; those past `required` read undefined when left out
+  uint8_t required = 0;  // the checked minimum: fewer end the script with "<name> called with less than..."
+  uint16_t arity = 0;    // the declared argument count (the function's length)
+  int8_t chars_at = -1;  // the kChars argument's index, if it has one
   // Older scripts call the functions that make objects with `new`, which the
   // engine they were written for allowed on every native function.
   bool constructible = false;
@@ -118,8 +118,20 @@ constexpr LibraryFunction Raw(const char* name, RawBody raw, Kinds... kinds) {
 // script the engine called back), unless the body says Stop or Continue.
 class Call {
  public:
-  enum class Result : uint8_t { kUndefined, kNull, kInt31, kInt32, kBool, kNumber, kText, kTexts,
-                                kImage, kSurface, kFile, kMenu };
+  enum class Result : uint8_t {
+    kUndefined,
+    kNull,
+    kInt31,
+    kInt32,
+    kBool,
+    kNumber,
+    kText,
+    kTexts,
+    kImage,
+    kSurface,
+    kFile,
+    kMenu
+  };
   enum class Ending : uint8_t { kUnlessError, kStop, kContinue };
 
   Call(const LibraryFunction& function, ScriptContext& script) : function_(function), script_(script) {}

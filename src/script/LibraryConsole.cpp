@@ -44,8 +44,8 @@ class ConsoleLine {
     const size_t length = JS_GetStringLength(string);
     const size_t start = text_.size();
     text_.resize(start + std::min(Room(), 3 * length));  // three bytes at most a character
-    const auto done = JS_EncodeStringToUTF8BufferPartial(
-        cx, string, mozilla::Span<char>(text_.data() + start, text_.size() - start));
+    const auto done =
+        JS_EncodeStringToUTF8BufferPartial(cx, string, mozilla::Span<char>(text_.data() + start, text_.size() - start));
     if (!done) {
       text_.resize(start);
       JS_ReportOutOfMemory(cx);
@@ -147,9 +147,9 @@ bool ConsoleWrite(JSContext* cx, unsigned argc, JS::Value* vp) {
   return Finish(args, script);
 }
 
-const JSFunctionSpec kConsoleMethods[] = {
-    JS_FN("log", ConsoleWrite, 0, 0),   JS_FN("info", ConsoleWrite, 0, 0),  JS_FN("warn", ConsoleWrite, 0, 0),
-    JS_FN("error", ConsoleWrite, 0, 0), JS_FN("debug", ConsoleWrite, 0, 0), JS_FS_END};
+const JSFunctionSpec kConsoleMethods[] = {JS_FN("log", ConsoleWrite, 0, 0),   JS_FN("info", ConsoleWrite, 0, 0),
+                                          JS_FN("warn", ConsoleWrite, 0, 0),  JS_FN("error", ConsoleWrite, 0, 0),
+                                          JS_FN("debug", ConsoleWrite, 0, 0), JS_FS_END};
 
 }  // namespace
 

@@ -8,9 +8,9 @@
 #include "engine/EngineAdditions.h"
 #include "engine/GamePaths.h"
 #include "platform/Screen.h"
-#include "resources/Spriteset.h"
 #include "platform/VideoDriver.h"
 #include "resources/Image32.h"
+#include "resources/Spriteset.h"
 #include "script/Library.h"
 
 namespace talvon::library {

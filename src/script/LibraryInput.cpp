@@ -2,9 +2,9 @@
 #include "platform/DueWork.h"
 #include "platform/Input.h"
 #include "platform/InputRecording.h"
+#include "platform/MessagePump.h"
 #include "platform/host/Clock.h"
 #include "script/Library.h"
-#include "platform/MessagePump.h"
 
 namespace talvon::library {
 
@@ -50,7 +50,9 @@ void ScriptDelay(Call& call) {
 }
 
 void ScriptAnyKeyPressed(Call& call) { call.ReturnBool(Polled(IsAnyKeyPressed)); }
-void ScriptKeyPressed(Call& call) { call.ReturnBool(Polled([&] { return IsKeyPressed(call.Int(0)); })); }
+void ScriptKeyPressed(Call& call) {
+  call.ReturnBool(Polled([&] { return IsKeyPressed(call.Int(0)); }));
+}
 void ScriptGetMouseX(Call& call) { call.ReturnInt(Polled(GetMouseX)); }
 void ScriptGetMouseY(Call& call) { call.ReturnInt(Polled(GetMouseY)); }
 

@@ -23,7 +23,8 @@ enum Event { kEventUpdate, kEventTalk, kEventTouch, kEventCount };
 // The queue of the person, or of the party for an empty name; null (the
 // game ending) if there is none.
 CommandQueue* QueueOf(const char* function, const std::string& name) {
-  if (name.empty()) return IsPartyOrPerson(function, name) ? &CurrentMapEngine()->GetPersons().PartyCommands() : nullptr;
+  if (name.empty())
+    return IsPartyOrPerson(function, name) ? &CurrentMapEngine()->GetPersons().PartyCommands() : nullptr;
   MapPerson* person = PersonNamed(function, name);
   return person ? &person->commands : nullptr;
 }
@@ -65,9 +66,7 @@ bool MakeCommand(const char* function, const Ints<3>& ints, PersonCommand& comma
                                                PersonCommand::kWait, PersonCommand::kCall};
   command.kind = kKinds[kind];
   command.direction = turns ? ints[1] : 0;
-  command.count = kind == kCommandStepTile ? TilePixels(ints[1], ints[2])
-                  : kind == kCommandWait   ? ints[1]
-                                           : ints[2];
+  command.count = kind == kCommandStepTile ? TilePixels(ints[1], ints[2]) : kind == kCommandWait ? ints[1] : ints[2];
   return true;
 }
 

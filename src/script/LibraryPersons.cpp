@@ -122,13 +122,21 @@ void AnswerOfPerson(Call& call, Read read) {
   if (const MapPerson* person = NamedPerson(call)) call.ReturnInt(read(*person));
 }
 
-void ScriptGetPersonX(Call& call) { AnswerOfPerson(call, [](const MapPerson& p) { return p.place.x; }); }
-void ScriptGetPersonY(Call& call) { AnswerOfPerson(call, [](const MapPerson& p) { return p.place.y; }); }
-void ScriptGetPersonLayer(Call& call) { AnswerOfPerson(call, [](const MapPerson& p) { return p.place.layer; }); }
+void ScriptGetPersonX(Call& call) {
+  AnswerOfPerson(call, [](const MapPerson& p) { return p.place.x; });
+}
+void ScriptGetPersonY(Call& call) {
+  AnswerOfPerson(call, [](const MapPerson& p) { return p.place.y; });
+}
+void ScriptGetPersonLayer(Call& call) {
+  AnswerOfPerson(call, [](const MapPerson& p) { return p.place.layer; });
+}
 void ScriptGetPersonDirection(Call& call) {
   AnswerOfPerson(call, [](const MapPerson& p) { return p.place.direction; });
 }
-void ScriptGetPersonFrame(Call& call) { AnswerOfPerson(call, [](const MapPerson& p) { return p.frame; }); }
+void ScriptGetPersonFrame(Call& call) {
+  AnswerOfPerson(call, [](const MapPerson& p) { return p.frame; });
+}
 
 void ScriptSetPersonX(Call& call) {
   if (MapPerson* person = NamedPerson(call)) person->place.x = call.Int(1);

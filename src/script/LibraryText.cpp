@@ -29,9 +29,8 @@ void ScriptDrawText(Call& call) {
 void ScriptDrawTextBox(Call& call) {
   const Font* font = CurrentEngine->GetFont();
   if (!font || !call.Pacing().frameOnTime) return;
-  call.Chars().Read([&](auto text) {
-    font->DrawTextBox(call.Int(0), call.Int(1), call.Int(2), call.Int(3), call.Int(4), text);
-  });
+  call.Chars().Read(
+      [&](auto text) { font->DrawTextBox(call.Int(0), call.Int(1), call.Int(2), call.Int(3), call.Int(4), text); });
 }
 
 void ScriptSetWindowStyle(Call& call) { CurrentEngine->SetWindowStyle(call.Text(0)); }

@@ -5,13 +5,13 @@
 #include <cstring>
 #include <string>
 
+#include <js/ArrayBuffer.h>
 #include <js/CharacterEncoding.h>
 #include <js/CompilationAndEvaluation.h>
 #include <js/PropertyAndElement.h>
 #include <js/SourceText.h>
 #include <js/String.h>
 #include <js/StructuredClone.h>
-#include <js/ArrayBuffer.h>
 #include <js/experimental/TypedData.h>
 #include <mozilla/Span.h>
 #include <mozilla/Utf8.h>

@@ -16,7 +16,7 @@ namespace {
 
 void FinalizeMenu(JS::GCContext*, JSObject* object);
 
-const JSClassOps kMenuOps = {nullptr, nullptr, nullptr, nullptr, nullptr,
+const JSClassOps kMenuOps = {nullptr, nullptr,      nullptr, nullptr, nullptr,
                              nullptr, FinalizeMenu, nullptr, nullptr, nullptr};
 const JSClass kMenuClass = {"menu", kNativeObjectFlags, &kMenuOps, nullptr, nullptr, nullptr};
 

@@ -1,8 +1,8 @@
 #include "script/ScriptBoundary.h"
 
-#include <jsapi.h>
 #include <js/Wrapper.h>
 #include <js/WrapperCallbacks.h>
+#include <jsapi.h>
 
 #include "script/ScriptContext.h"
 

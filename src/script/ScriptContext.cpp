@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <vector>
 
-#include <jsfriendapi.h>
 #include <js/CallAndConstruct.h>
 #include <js/CompilationAndEvaluation.h>
 #include <js/ErrorReport.h>
@@ -13,6 +12,7 @@
 #include <js/Realm.h>
 #include <js/SourceText.h>
 #include <js/Stack.h>
+#include <jsfriendapi.h>
 #include <mozilla/Utf8.h>
 
 #include "engine/EngineInterface.h"
@@ -31,8 +31,7 @@ namespace talvon {
 
 namespace {
 
-const JSClass kGlobalClass = {
-    "global", JSCLASS_GLOBAL_FLAGS, &JS::DefaultGlobalClassOps, nullptr, nullptr, nullptr};
+const JSClass kGlobalClass = {"global", JSCLASS_GLOBAL_FLAGS, &JS::DefaultGlobalClassOps, nullptr, nullptr, nullptr};
 
 }  // namespace
 
@@ -134,8 +133,7 @@ bool ScriptContext::LoadScript(const std::string& path) {
 
 bool ScriptContext::CreateGlobal(JSContext* cx) {
   JS::RealmOptions options = ScriptRealmOptions();
-  JS::RootedObject global(
-      cx, JS_NewGlobalObject(cx, &kGlobalClass, nullptr, JS::FireOnNewGlobalHook, options));
+  JS::RootedObject global(cx, JS_NewGlobalObject(cx, &kGlobalClass, nullptr, JS::FireOnNewGlobalHook, options));
   if (!global) {
     JS_ClearPendingException(cx);
     return false;
@@ -373,8 +371,8 @@ void ScriptContext::EndGameWithError(const ScriptError& error) {
 const ScriptFailure* LastScriptFailure() { return failure_recorded ? &last_failure : nullptr; }
 
 std::string ScriptContext::BuildErrorText() const {
-  return "Script error in '" + error_.fileName + "', line: " + std::to_string(error_.lineNumber) +
-         "\n\n" + error_.message + "\n" + error_.sourceLine + "\n";
+  return "Script error in '" + error_.fileName + "', line: " + std::to_string(error_.lineNumber) + "\n\n" +
+         error_.message + "\n" + error_.sourceLine + "\n";
 }
 
 JSObject* ScriptContext::NativePrototype(JSContext* cx, const JSClass* cls, const JSFunctionSpec* methods) {

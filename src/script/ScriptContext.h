@@ -106,8 +106,7 @@ class ScriptContext : public GameScript {
   // main script is; result is its completion value. False when it cannot be
   // read (readError then says why, and no exception is pending) or when it
   // throws or is stopped.
-  bool EvaluateFile(JSContext* cx, const std::string& path, JS::MutableHandleValue result,
-                    std::string& readError);
+  bool EvaluateFile(JSContext* cx, const std::string& path, JS::MutableHandleValue result, std::string& readError);
 
   // The files RequireScript has run here (by name, as LibraryScripts.cpp
   // compares them).

@@ -7,8 +7,8 @@
 #include <mutex>
 #include <vector>
 
-#include <jsapi.h>
 #include <js/Promise.h>
+#include <jsapi.h>
 
 namespace talvon {
 

@@ -5,12 +5,13 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include <jsapi.h>
 #include <js/Initialization.h>
 #include <js/MemoryCallbacks.h>
 #include <js/Stack.h>
 #include <js/Warnings.h>
+#include <jsapi.h>
 
+#include "platform/MessagePump.h"
 #include "platform/host/Clock.h"
 #include "platform/host/Window.h"
 #include "script/AddressSanitizer.h"
@@ -20,7 +21,6 @@
 #include "script/ScriptMemoryGuard.h"
 #include "script/ScriptModules.h"
 #include "script/ScriptWatchdog.h"
-#include "platform/MessagePump.h"
 
 namespace talvon {
 

@@ -220,8 +220,8 @@ bool QueueScriptJob(JSContext* cx, ScriptContext& owner, JS::HandleObject callba
   return false;
 }
 
-double AddScriptTimer(JSContext* cx, ScriptContext& owner, JS::HandleObject callback,
-                      const JS::HandleValueArray& args, uint32_t delay, bool repeats) {
+double AddScriptTimer(JSContext* cx, ScriptContext& owner, JS::HandleObject callback, const JS::HandleValueArray& args,
+                      uint32_t delay, bool repeats) {
   return work->timers.Add(cx, owner, callback, args, delay, repeats);
 }
 

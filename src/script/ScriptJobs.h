@@ -52,8 +52,8 @@ double RequestScriptFrame(JSContext* cx, ScriptContext& owner, JS::HandleObject 
 void CancelScriptFrame(const ScriptContext& owner, double id);
 
 // setTimeout and setInterval (ScriptTimers.h); the id, 0 if out of memory.
-double AddScriptTimer(JSContext* cx, ScriptContext& owner, JS::HandleObject callback,
-                      const JS::HandleValueArray& args, uint32_t delay, bool repeats);
+double AddScriptTimer(JSContext* cx, ScriptContext& owner, JS::HandleObject callback, const JS::HandleValueArray& args,
+                      uint32_t delay, bool repeats);
 void ClearScriptTimer(const ScriptContext& owner, double id);
 
 // Drops the work of a context that is going away.

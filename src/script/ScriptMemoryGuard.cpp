@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include <jsapi.h>
 #include <js/GCAPI.h>
 #include <js/SliceBudget.h>
+#include <jsapi.h>
 
 #include "script/AddressSanitizer.h"
 

@@ -177,8 +177,7 @@ bool ParseJsonModule(JSContext* cx, const std::string& path, const std::string& 
   return JS_DefineProperty(cx, holder, "json", value, JSPROP_READONLY);
 }
 
-JSObject* CompileModuleFile(JSContext* cx, const std::string& path, const std::string& bytes,
-                            JS::HandleObject holder) {
+JSObject* CompileModuleFile(JSContext* cx, const std::string& path, const std::string& bytes, JS::HandleObject holder) {
   if (!EndsWith(path, ".json")) return CompileModuleText(cx, path, bytes);
   if (!ParseJsonModule(cx, path, bytes, holder)) return nullptr;
   return CompileModuleText(cx, path, kJsonModuleSource);
@@ -203,8 +202,7 @@ JSObject* ResolveImport(JSContext* cx, JS::HandleValue referencing, JS::HandleOb
 
 // import(): the module is loaded, linked and evaluated now; the promise
 // settles as its evaluation does.
-bool ImportDynamically(JSContext* cx, JS::HandleValue referencing, JS::HandleObject request,
-                       JS::HandleObject promise) {
+bool ImportDynamically(JSContext* cx, JS::HandleValue referencing, JS::HandleObject request, JS::HandleObject promise) {
   JS::RootedObject module(cx, ResolveImport(cx, referencing, request));
   JS::RootedValue evaluation(cx);
   JS::RootedObject evaluated(cx);
@@ -265,8 +263,7 @@ void InstallModuleHooks(JSContext* cx) {
 
 bool IsModuleFile(const std::string& path) { return EndsWith(path, ".mjs"); }
 
-bool ResolveModulePath(const std::string& from, const std::string& specifier, std::string& path,
-                       std::string& why) {
+bool ResolveModulePath(const std::string& from, const std::string& specifier, std::string& path, std::string& why) {
   const std::vector<std::string> segments = Segments(specifier);
   const bool relative = !segments.empty() && (segments[0] == "." || segments[0] == "..");
   if (!relative && !(segments.size() > 1 && segments[0].empty())) {

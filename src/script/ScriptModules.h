@@ -28,8 +28,7 @@ bool IsModuleFile(const std::string& path);
 
 // The file that specifier names when imported from the file from (a path
 // under scripts/, or empty for code of no file); false with the reason.
-bool ResolveModulePath(const std::string& from, const std::string& specifier, std::string& path,
-                       std::string& why);
+bool ResolveModulePath(const std::string& from, const std::string& specifier, std::string& path, std::string& why);
 
 // The modules one script context has loaded, by file.
 class ScriptModules {

@@ -19,8 +19,8 @@
 
 #include <cstddef>
 
-#include <jsapi.h>
 #include <js/Object.h>
+#include <jsapi.h>
 
 namespace talvon {
 

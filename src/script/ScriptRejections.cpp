@@ -3,8 +3,8 @@
 #include <string>
 
 #include <js/Class.h>
-#include <js/Object.h>
 #include <js/Exception.h>
+#include <js/Object.h>
 #include <js/SavedFrameAPI.h>
 #include <js/Symbol.h>
 

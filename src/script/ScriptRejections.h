@@ -14,9 +14,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include <jsapi.h>
 #include <js/GCVector.h>
 #include <js/Promise.h>
+#include <jsapi.h>
 
 namespace talvon {
 

@@ -1,8 +1,8 @@
 #include "script/ScriptSource.h"
 
+#include <sys/stat.h>
 #include <cctype>
 #include <cerrno>
-#include <sys/stat.h>
 
 #include <cstring>
 #include <vector>

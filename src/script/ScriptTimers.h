@@ -10,8 +10,8 @@
 #include <set>
 #include <tuple>
 
-#include <jsapi.h>
 #include <js/GCVector.h>
+#include <jsapi.h>
 
 namespace talvon {
 
@@ -49,7 +49,7 @@ class ScriptTimers {
     bool repeats = false;
     uint32_t interval = 0;
     uint64_t due = 0;
-    uint64_t order = 0;  // when it was set or last rescheduled
+    uint64_t order = 0;      // when it was set or last rescheduled
     bool scheduled = false;  // false while a repeating timer's callback runs
     // The callback, then its arguments.
     std::unique_ptr<JS::PersistentRootedVector<JS::Value>> call;

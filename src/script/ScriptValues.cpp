@@ -60,8 +60,11 @@ constexpr char32_t kInvalid = 0xFFFFFFFF;
 // code point past U+10FFFF, a cut or broken sequence.
 char32_t NextChar(std::string_view bytes, size_t& i) {
   const unsigned char lead = static_cast<unsigned char>(bytes[i++]);
-  int extra = lead < 0x80 ? 0 : lead >= 0xC2 && lead < 0xE0 ? 1 : lead >= 0xE0 && lead < 0xF0 ? 2
-            : lead >= 0xF0 && lead < 0xF5 ? 3 : -1;
+  int extra = lead < 0x80                   ? 0
+              : lead >= 0xC2 && lead < 0xE0 ? 1
+              : lead >= 0xE0 && lead < 0xF0 ? 2
+              : lead >= 0xF0 && lead < 0xF5 ? 3
+                                            : -1;
   if (extra < 0 || bytes.size() - i < static_cast<size_t>(extra)) return kInvalid;
   char32_t c = extra == 0 ? lead : lead & (0x3F >> extra);
   for (int k = 0; k < extra; ++k) {
@@ -236,11 +239,10 @@ bool TextToValue(JSContext* cx, const std::string& text, JS::MutableHandleValue 
   return true;
 }
 
-bool CheckArgumentCount(JSContext* cx, const JS::CallArgs& args, const char* name,
-                        unsigned minimum) {
+bool CheckArgumentCount(JSContext* cx, const JS::CallArgs& args, const char* name, unsigned minimum) {
   if (args.length() >= minimum) return true;
-  ScriptContext::FromContext(cx)->RaiseError(std::string(name) + " called with less than " +
-                                             std::to_string(minimum) + " parameters");
+  ScriptContext::FromContext(cx)->RaiseError(std::string(name) + " called with less than " + std::to_string(minimum) +
+                                             " parameters");
   args.rval().setNull();
   return false;
 }

@@ -17,12 +17,12 @@
 #include <string>
 #include <string_view>
 
-#include <jsapi.h>
 #include <js/Conversions.h>
 #include <js/String.h>
+#include <jsapi.h>
 
-#include "platform/VideoDriverInterface.h"
 #include "platform/ConfigFile.h"
+#include "platform/VideoDriverInterface.h"
 
 namespace talvon {
 
@@ -102,8 +102,7 @@ bool TextToValue(JSContext* cx, const std::string& text, JS::MutableHandleValue 
 // minimum arguments it records "<name> called with less than <minimum>
 // parameters" on the calling script, sets the result to null and returns
 // false, which the native returns to stop the script.
-bool CheckArgumentCount(JSContext* cx, const JS::CallArgs& args, const char* name,
-                        unsigned minimum);
+bool CheckArgumentCount(JSContext* cx, const JS::CallArgs& args, const char* name, unsigned minimum);
 
 // The frames of a saved stack (an exception's, a promise's), one per line,
 // "function@file:line:column"; empty for none.

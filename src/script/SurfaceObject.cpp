@@ -22,7 +22,7 @@ struct Surface {
 
 void FinalizeSurface(JS::GCContext*, JSObject* object);
 
-const JSClassOps kSurfaceOps = {nullptr, nullptr, nullptr, nullptr, nullptr,
+const JSClassOps kSurfaceOps = {nullptr, nullptr,         nullptr, nullptr, nullptr,
                                 nullptr, FinalizeSurface, nullptr, nullptr, nullptr};
 const JSClass kSurfaceClass = {"surface", kNativeObjectFlags, &kSurfaceOps, nullptr, nullptr, nullptr};
 
@@ -31,9 +31,7 @@ Surface* ThisSurface(const JS::CallArgs& args) {
   return GetNativeData<Surface>(&args.thisv().toObject(), &kSurfaceClass);
 }
 
-void FinalizeSurface(JS::GCContext*, JSObject* object) {
-  delete TakeNativeData<Surface>(object, &kSurfaceClass);
-}
+void FinalizeSurface(JS::GCContext*, JSObject* object) { delete TakeNativeData<Surface>(object, &kSurfaceClass); }
 
 // The shape of every drawing method: argument check, int conversions, then
 // the drawing on the surface's own image; no result.
@@ -51,9 +49,7 @@ bool DrawingMethod(JSContext* cx, unsigned argc, JS::Value* vp, const char* name
 void DrawPixel(Surface& s, const int32_t (&v)[2]) { s.image.SetPixel(v[0], v[1], s.pen); }
 void DrawLine(Surface& s, const int32_t (&v)[4]) { s.image.Line(v[0], v[1], v[2], v[3], s.pen); }
 void DrawCircle(Surface& s, const int32_t (&v)[3]) { s.image.Circle(v[0], v[1], v[2], s.pen, s.brush); }
-void DrawRectangle(Surface& s, const int32_t (&v)[4]) {
-  s.image.Rectangle(v[0], v[1], v[2], v[3], s.pen, s.brush);
-}
+void DrawRectangle(Surface& s, const int32_t (&v)[4]) { s.image.Rectangle(v[0], v[1], v[2], v[3], s.pen, s.brush); }
 
 void BlitSurface(Surface& s, const int32_t (&v)[2]) {
   if (!s.image.IsEmpty() && Video.DirectBlit) {

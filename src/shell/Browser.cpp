@@ -4,7 +4,10 @@
 #include <cctype>
 #include <cstdio>
 
+#include "platform/ConfigFile.h"
+#include "platform/Directories.h"
 #include "platform/Input.h"
+#include "platform/MessagePump.h"
 #include "platform/Screen.h"
 #include "platform/Sound.h"
 #include "platform/StillScreen.h"
@@ -14,13 +17,10 @@
 #include "platform/host/GameArchive.h"
 #include "platform/host/GameFiles.h"
 #include "platform/host/Places.h"
-#include "platform/ConfigFile.h"
 #include "resources/Image32.h"
 #include "resources/Menu.h"
 #include "shell/CommandLine.h"
 #include "shell/DirectoryList.h"
-#include "platform/Directories.h"
-#include "platform/MessagePump.h"
 #include "shell/Shell.h"
 
 namespace talvon {

@@ -52,8 +52,7 @@ bool StoreValue(const std::string& name, const std::string& value, RunOptions& o
 }
 
 bool TakesValue(const std::string& name) {
-  return name == "--scale" || name == "--screenshot-at" || name == "--record" || name == "--replay" ||
-         name == "--seed";
+  return name == "--scale" || name == "--screenshot-at" || name == "--record" || name == "--replay" || name == "--seed";
 }
 
 bool SetFlag(const std::string& name, RunOptions& options) {

@@ -6,11 +6,11 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/ConfigFile.h"
 #include "platform/VideoDriverInterface.h"
 #include "platform/host/FileSystem.h"
 #include "platform/host/Places.h"
 #include "platform/host/Terminal.h"
-#include "platform/ConfigFile.h"
 #include "shell/Screenshots.h"
 
 namespace talvon {
@@ -99,16 +99,15 @@ int SaveScreenshotService(void*, int width, int height, const void* pixels, char
   return saved.saved;
 }
 
-void PrintLineService(void*, const char* line) {
-  host::PrintfForTerminal(stderr, "%s\n", line ? line : "");
-}
+void PrintLineService(void*, const char* line) { host::PrintfForTerminal(stderr, "%s\n", line ? line : ""); }
 
 }  // namespace
 
 DriverServices::DriverServices(const std::string& library_path)
     : settings_path_(SettingsPathOf(library_path)),
-      table_{TALVON_VIDEO_DRIVER_VERSION, sizeof(TalvonDriverHost), this, &ReadSettingIntService,
-             &ReadSettingTextService, &WriteSettingService, &SaveScreenshotService, &PrintLineService} {}
+      table_{TALVON_VIDEO_DRIVER_VERSION, sizeof(TalvonDriverHost), this,
+             &ReadSettingIntService,      &ReadSettingTextService,  &WriteSettingService,
+             &SaveScreenshotService,      &PrintLineService} {}
 
 int DriverServices::ReadSettingInt(const std::string& key, int fallback) const {
   int value = fallback;

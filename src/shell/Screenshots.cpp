@@ -8,9 +8,9 @@
 #include <ctime>
 #include <filesystem>
 
+#include "platform/PngWriter.h"
 #include "platform/host/FileSystem.h"
 #include "platform/host/Terminal.h"
-#include "platform/PngWriter.h"
 
 namespace talvon {
 namespace {

@@ -1,11 +1,11 @@
 #include "shell/Shell.h"
 
 #include "engine/GameEngine.h"
+#include "platform/ConfigFile.h"
+#include "platform/Directories.h"
 #include "platform/Input.h"
 #include "platform/host/FileSystem.h"
 #include "platform/host/GameFiles.h"
-#include "platform/ConfigFile.h"
-#include "platform/Directories.h"
 
 namespace talvon {
 namespace {

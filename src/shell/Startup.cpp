@@ -8,10 +8,13 @@
 #include <unistd.h>
 
 #include "platform/Audio.h"
+#include "platform/EngineSettings.h"
 #include "platform/FrameCapture.h"
 #include "platform/Input.h"
 #include "platform/InputRecording.h"
+#include "platform/MessagePump.h"
 #include "platform/Screen.h"
+#include "platform/Termination.h"
 #include "platform/host/Clock.h"
 #include "platform/host/FileSystem.h"
 #include "platform/host/GameArchive.h"
@@ -23,11 +26,8 @@
 #include "platform/host/Window.h"
 #include "script/ScriptMemoryGuard.h"
 #include "shell/CommandLine.h"
-#include "platform/EngineSettings.h"
-#include "platform/MessagePump.h"
 #include "shell/DriverServices.h"
 #include "shell/Shell.h"
-#include "platform/Termination.h"
 
 namespace talvon {
 namespace {
@@ -121,7 +121,8 @@ bool StartPlatform(const EngineSettings& settings, const DriverServices& driver_
   // A name with a directory part would load a library from anywhere.
   if (!host::IsPlainFileName(settings.driver)) {
     host::DestroyMainWindow();
-    ShowEndingMessage("Error: The video driver '" + settings.driver + "' in engine.ini is not a file name in system/video");
+    ShowEndingMessage("Error: The video driver '" + settings.driver +
+                      "' in engine.ini is not a file name in system/video");
     return false;
   }
   const VideoDriverLoad loaded = LoadVideoDriver(host::MainWindow(), settings.driver, driver_services.Table());
@@ -152,8 +153,8 @@ bool StartRecordedInput(const RunOptions& options, const std::string& start_dire
   std::string error;
   if (recording && !options.seeded) start.seed = static_cast<uint32_t>(std::time(nullptr) ^ getpid());
   if (recording && options.seeded) start.seed = static_cast<uint32_t>(options.seed);
-  const bool started = recording ? StartRecordingInput(path, start, error)
-                                 : StartReplayingInput(path, options.headless, start, error);
+  const bool started =
+      recording ? StartRecordingInput(path, start, error) : StartReplayingInput(path, options.headless, start, error);
   if (!started) {
     host::PrintfForTerminal(stderr, "Error: Could not %s the input file '%s': %s\n", recording ? "write" : "replay",
                             path.c_str(), error.c_str());

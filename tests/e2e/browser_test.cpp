@@ -109,7 +109,8 @@ TEST(Browser, TheHeaderShowsTheRuntimesOwnVersion) {
 TEST(Browser, TenNamesShowAtATimeWithTheDownArrowForMore) {
   for (int games : {10, 11}) {
     RuntimeTree tree;
-    for (int i = 1; i <= games; ++i) WriteNamedGame(tree, "game" + std::to_string(i), "Game " + std::to_string(100 + i));
+    for (int i = 1; i <= games; ++i)
+      WriteNamedGame(tree, "game" + std::to_string(i), "Game " + std::to_string(100 + i));
     const test::RunResult result = RunPressing(tree, "Space Escape");
     EXPECT_EQ(result.exit_code, 0) << result.output;
     const test::DriverFrame list = test::ReadDriverFrame(tree / "key2.ppm");
@@ -157,20 +158,19 @@ TEST_P(BrowserMissing, SystemResourceEndsTheRuntimeWithItsMessage) {
   EXPECT_NE(result.output.find(GetParam().message), std::string::npos) << result.output;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Files, BrowserMissing,
-    testing::Values(MissingCase{"intro.png", "Error: Could not load intro image"},
-                    MissingCase{"intro.wav", "Error: Could not load intro sound"},
-                    MissingCase{"system.rfn", "Error: Could not load system font"},
-                    MissingCase{"system.rws", "Error: Could not load system window style"},
-                    MissingCase{"arrow.png", "Error: Could not load system arrow"},
-                    MissingCase{"up_arrow.png", "Error: Could not load system up arrow"},
-                    MissingCase{"down_arrow.png", "Error: Could not load system down arrow"}),
-    [](const testing::TestParamInfo<MissingCase>& info) {
-      std::string name = info.param.file;
-      name[name.find('.')] = '_';
-      return name;
-    });
+INSTANTIATE_TEST_SUITE_P(Files, BrowserMissing,
+                         testing::Values(MissingCase{"intro.png", "Error: Could not load intro image"},
+                                         MissingCase{"intro.wav", "Error: Could not load intro sound"},
+                                         MissingCase{"system.rfn", "Error: Could not load system font"},
+                                         MissingCase{"system.rws", "Error: Could not load system window style"},
+                                         MissingCase{"arrow.png", "Error: Could not load system arrow"},
+                                         MissingCase{"up_arrow.png", "Error: Could not load system up arrow"},
+                                         MissingCase{"down_arrow.png", "Error: Could not load system down arrow"}),
+                         [](const testing::TestParamInfo<MissingCase>& info) {
+                           std::string name = info.param.file;
+                           name[name.find('.')] = '_';
+                           return name;
+                         });
 
 }  // namespace
 }  // namespace talvon

@@ -55,7 +55,8 @@ TEST(CommandLine, UsageErrorsExitWithTwoBeforeAWindow) {
     const test::RunResult result = RunWith(tree, c.args);
     EXPECT_EQ(result.exit_code, 2) << result.output;
     const std::string message =
-        c.message + (c.names_the_directories_searched ? tree / ".player/data/talvon/games or " + (tree / "games\n") : "");
+        c.message +
+        (c.names_the_directories_searched ? tree / ".player/data/talvon/games or " + (tree / "games\n") : "");
     EXPECT_EQ(result.output.rfind(message, 0), 0u) << result.output;
     EXPECT_FALSE(std::filesystem::exists(tree / "screen.log")) << c.message;
   }
@@ -101,7 +102,8 @@ TEST(CommandLine, HeadlessRunsEndByThemselves) {
     std::vector<std::string> output;  // in this order
   } cases[] = {
       {"function game() { ExitMessage('bye'); }\n", 0, {"bye\n"}},
-      {"function inner() { null.x; }\nfunction game() {\n  inner();\n}\n", 1,
+      {"function inner() { null.x; }\nfunction game() {\n  inner();\n}\n",
+       1,
        {"Script error stack:\ninner@scripts/main.js:1:20\ngame@scripts/main.js:3:3\n",
         "Script error in 'scripts/main.js', line: 1\n\nTypeError: can't access property \"x\" of null\n"}},
       {"function game() { throw 'a string'; }\n", 1, {"Script error in 'scripts/main.js', line: 1"}},
@@ -125,9 +127,10 @@ TEST(CommandLine, HeadlessRunsEndByThemselves) {
 // Frames count from 1 with every flip; the file holds the frame as drawn.
 TEST(CommandLine, ScreenshotAtSavesThatFrame) {
   RuntimeTree tree;
-  tree.WriteGame("g", "function game() {\n"
-                      "  for (var i = 1; i <= 5; ++i) { ApplyColorMask(Color(i * 40, 0, 255 - i)); FlipScreen(); }\n"
-                      "}\n");
+  tree.WriteGame("g",
+                 "function game() {\n"
+                 "  for (var i = 1; i <= 5; ++i) { ApplyColorMask(Color(i * 40, 0, 255 - i)); FlipScreen(); }\n"
+                 "}\n");
   const test::RunResult shot = RunWith(tree, {"--headless", "-game", "g", "--screenshot-at", "3:" + tree / "f3.png"});
   EXPECT_EQ(shot.exit_code, 0) << shot.output;
   Image32 frame;
@@ -142,8 +145,7 @@ TEST(CommandLine, ScreenshotAtSavesThatFrame) {
     EXPECT_EQ(pixel.alpha, 255);
   }
   const test::RunResult late = RunWith(tree, {"--headless", "-game", "g", "--screenshot-at=6:" + tree / "f6.png"});
-  EXPECT_NE(late.output.find("Frame 6 was never shown: no screenshot was saved\n"), std::string::npos)
-      << late.output;
+  EXPECT_NE(late.output.find("Frame 6 was never shown: no screenshot was saved\n"), std::string::npos) << late.output;
   EXPECT_FALSE(std::filesystem::exists(tree / "f6.png"));
 }
 

@@ -40,7 +40,8 @@ TEST(ExhaustedResources, AGameFindsItsFilesAmong100000) {
                                           "  var f = OpenFile('Found');\n  f.write('images', 20);\n  Exit();\n}\n");
   const std::string images = game + "/images";
   std::filesystem::create_directories(images);
-  for (int i = 0; i < 100000; ++i) close(open((images + "/picture" + std::to_string(i) + ".png").c_str(), O_CREAT | O_WRONLY, 0644));
+  for (int i = 0; i < 100000; ++i)
+    close(open((images + "/picture" + std::to_string(i) + ".png").c_str(), O_CREAT | O_WRONLY, 0644));
   const std::vector<RGBA> pixels(8 * 8, RGBA{200, 10, 10, 255});
   std::string message;
   ASSERT_TRUE(WritePng(images + "/hero.png", 8, 8, pixels.data(), message)) << message;
@@ -66,8 +67,8 @@ TEST(ExhaustedResources, MapsAtTheFormatsSizesWorkOrEndWithTheirMessage) {
     bool with_cells;
     const char* message;  // nullptr: the game runs
   } cases[] = {
-      {4096, 4096, true, nullptr},     // 32 MiB of cells
-      {65535, 1, true, nullptr},       // the widest row
+      {4096, 4096, true, nullptr},  // 32 MiB of cells
+      {65535, 1, true, nullptr},    // the widest row
       {1, 65535, true, nullptr},
       {65535, 65535, false, "Error: Could not load map 'big.rmp'"},  // 8 GiB of cells claimed, none there
   };

@@ -81,8 +81,7 @@ const Case kCases[] = {
 
     // SetFrameRate's pacing after a Delay of 3 seconds: caught up, ten flips
     // in eleven present nothing and take no time.
-    {"after a long wait FlipScreen's pacing catches up every frame, or starts again", "catch_up_frames=10",
-     false,
+    {"after a long wait FlipScreen's pacing catches up every frame, or starts again", "catch_up_frames=10", false,
      "function game() {\n"
      "  SetFrameRate(60);\n"
      "  FlipScreen();\n"

@@ -104,8 +104,7 @@ TEST(Game, ReturningOrExitEndsTheRuntimeWithNothingShown) {
   const struct {
     const char* script;
     const char* never_shown;
-  } cases[] = {{"function game() { }\n", "Error"},
-               {"function game() { Exit(); ExitMessage('never'); }\n", "never"}};
+  } cases[] = {{"function game() { }\n", "Error"}, {"function game() { Exit(); ExitMessage('never'); }\n", "never"}};
   for (const auto& c : cases) {
     RuntimeTree tree;
     tree.WriteGame("g", c.script);
@@ -118,8 +117,9 @@ TEST(Game, ReturningOrExitEndsTheRuntimeWithNothingShown) {
 
 TEST(Game, ScreenTakesTheGameSizeAndReturnsTo320x240) {
   RuntimeTree tree;
-  const std::string script = "function game() { var f = OpenFile('s'); f.write('w', GetScreenWidth()); "
-                             "f.write('h', GetScreenHeight()); }\n";
+  const std::string script =
+      "function game() { var f = OpenFile('s'); f.write('w', GetScreenWidth()); "
+      "f.write('h', GetScreenHeight()); }\n";
   tree.WriteGame("default", script);
   tree.WriteGame("wide", script, "screen_width=640\nscreen_height=480\n");
   RunOptions options;
@@ -132,7 +132,7 @@ TEST(Game, ScreenTakesTheGameSizeAndReturnsTo320x240) {
   EXPECT_EQ(test::ReadFile(tree / "games/default/save/s"), "w=320\nh=240\n\n");
   EXPECT_EQ(test::ReadFile(tree / "games/wide/save/s"), "w=640\nh=480\n\n");
   EXPECT_EQ(test::ReadFile(tree / "screen.log"),
-            "InitVideoDriver(1, 320, 240)\nCloseVideoDriver()\n"           // the default game: no switch
+            "InitVideoDriver(1, 320, 240)\nCloseVideoDriver()\n"  // the default game: no switch
             "InitVideoDriver(1, 320, 240)\nCloseVideoDriver()\nInitVideoDriver(1, 640, 480)\n"
             "CloseVideoDriver()\nInitVideoDriver(1, 320, 240)\nCloseVideoDriver()\n");
 }
@@ -143,8 +143,8 @@ TEST(Game, ScreenSizesOutsideOneTo4096AreRefused) {
   const struct {
     int width, height;
     bool runs;
-  } cases[] = {{0, 240, false}, {100000, 240, false}, {320, -5, false}, {4097, 16, false},
-               {4096, 16, true},  {16, 4096, true},    {1, 1, true}};
+  } cases[] = {{0, 240, false},  {100000, 240, false}, {320, -5, false}, {4097, 16, false},
+               {4096, 16, true}, {16, 4096, true},     {1, 1, true}};
   for (const auto& c : cases) {
     const std::string size = std::to_string(c.width) + " x " + std::to_string(c.height);
     RuntimeTree tree;

@@ -110,7 +110,8 @@ void ExpectTheWaitEndsTheRun(const std::string& wait, const std::vector<std::str
   RuntimeTree tree;
   tree.Write("games/g/anim/black.flc", BlackAnimation());
   const test::RunResult result = RunGame(
-      tree, "function game() {\n  var f = OpenFile('s'); f.write('k', 7);\n  " + wait + ";\n  ExitMessage('went on');\n}\n",
+      tree,
+      "function game() {\n  var f = OpenFile('s'); f.write('k', 7);\n  " + wait + ";\n  ExitMessage('went on');\n}\n",
       args);
   EXPECT_FALSE(result.timed_out);
   EXPECT_EQ(result.exit_code, 1) << result.output;
@@ -215,15 +216,14 @@ TEST(Headless, FastReplaysWaitForNothing) {
   tree.SetEngineIni("[Video]\nDriver=software.so\n");
   // The menu reads its keys once a frame; each key taken is a read too.
   tree.Write("menu.txt", "talvon input 1\n29 30 key-down 40\n57 60 key-down 13\n177 63 end\n");
-  const test::RunResult result =
-      RunGame(tree,
-              "function game() {\n"
-              "  var m = Menu(); m.addItem('a'); m.addItem('b'); m.addItem('c');\n"
-              "  var chosen = m.executeVertical(0, 0, 100, 100, 16);\n"
-              "  for (var i = 0; i < 120; ++i) FlipScreen();\n"
-              "  OpenFile('s').write('chosen', chosen + ' ' + GetTime());\n"
-              "}\n",
-              {"--headless", "--fast", "--replay", tree / "menu.txt"}, 8000);
+  const test::RunResult result = RunGame(tree,
+                                         "function game() {\n"
+                                         "  var m = Menu(); m.addItem('a'); m.addItem('b'); m.addItem('c');\n"
+                                         "  var chosen = m.executeVertical(0, 0, 100, 100, 16);\n"
+                                         "  for (var i = 0; i < 120; ++i) FlipScreen();\n"
+                                         "  OpenFile('s').write('chosen', chosen + ' ' + GetTime());\n"
+                                         "}\n",
+                                         {"--headless", "--fast", "--replay", tree / "menu.txt"}, 8000);
   EXPECT_EQ(result.exit_code, 0) << result.output;
   EXPECT_EQ(result.output.find("astray"), std::string::npos) << result.output;
   // 177 flips of 16.667 ms on the frame clock, which starts at 1,000,000.

@@ -33,34 +33,20 @@ struct Example {
 };
 
 const Example kExamples[] = {
-    {"examples/drawing", "examples/drawing.js", 1, 0},
-    {"examples/text", "examples/text.js", 1, 0},
-    {"examples/images", "examples/images.js", 1, 0},
-    {"examples/sprites", "examples/sprites.js", 1, 0},
-    {"examples/menu", "examples/menu.js", 9, 0},
-    {"examples/shop", "examples/shop.js", 3, 0},
-    {"examples/map", "examples/map.js", 30, 0},
-    {"examples/persons", "examples/persons.js", 29, 0},
-    {"examples/worlds", "examples/worlds.js", 29, 0},
-    {"examples/animation", "examples/animation.js", 10, 0},
-    {"examples/input", "examples/input.js", 0, 0},
-    {"examples/files", "examples/files.js", 0, 0},
-    {"examples/time", "examples/time.js", 0, 0},
-    {"examples/sound", "examples/sound.js", 0, 0},
-    {"examples/console", "examples/console.js", 0, 0},
-    {"examples/timers", "examples/timers.js", 0, 0},
-    {"examples/scripts", "examples/scripts.js", 0, 0},
-    {"examples/modules", "examples/modules.mjs", 0, 0},
-    {"examples/web", "examples/web.js", 0, 0},
-    {"examples/exit", "examples/exit.js", 0, 0},
-    {"examples/errors", "examples/errors.js", 0, 1},
-    {"tutorial/step1", "tutorial/step1.js", 15, 0},
-    {"tutorial/step2", "tutorial/step2.js", 29, 0},
-    {"tutorial/step3", "tutorial/step3.js", 83, 0},
-    {"tutorial/step4", "tutorial/step3.js", 120, 0},
-    {"tutorial/step5", "tutorial/step5.js", 135, 0},
-    {"tutorial/step6", "tutorial/step6.js", 200, 0},
-    {"tutorial/step6b", "tutorial/step6.js", 470, 0},
+    {"examples/drawing", "examples/drawing.js", 1, 0}, {"examples/text", "examples/text.js", 1, 0},
+    {"examples/images", "examples/images.js", 1, 0},   {"examples/sprites", "examples/sprites.js", 1, 0},
+    {"examples/menu", "examples/menu.js", 9, 0},       {"examples/shop", "examples/shop.js", 3, 0},
+    {"examples/map", "examples/map.js", 30, 0},        {"examples/persons", "examples/persons.js", 29, 0},
+    {"examples/worlds", "examples/worlds.js", 29, 0},  {"examples/animation", "examples/animation.js", 10, 0},
+    {"examples/input", "examples/input.js", 0, 0},     {"examples/files", "examples/files.js", 0, 0},
+    {"examples/time", "examples/time.js", 0, 0},       {"examples/sound", "examples/sound.js", 0, 0},
+    {"examples/console", "examples/console.js", 0, 0}, {"examples/timers", "examples/timers.js", 0, 0},
+    {"examples/scripts", "examples/scripts.js", 0, 0}, {"examples/modules", "examples/modules.mjs", 0, 0},
+    {"examples/web", "examples/web.js", 0, 0},         {"examples/exit", "examples/exit.js", 0, 0},
+    {"examples/errors", "examples/errors.js", 0, 1},   {"tutorial/step1", "tutorial/step1.js", 15, 0},
+    {"tutorial/step2", "tutorial/step2.js", 29, 0},    {"tutorial/step3", "tutorial/step3.js", 83, 0},
+    {"tutorial/step4", "tutorial/step3.js", 120, 0},   {"tutorial/step5", "tutorial/step5.js", 135, 0},
+    {"tutorial/step6", "tutorial/step6.js", 200, 0},   {"tutorial/step6b", "tutorial/step6.js", 470, 0},
 };
 
 const fs::path kDocs = TALVON_DOCS;
@@ -96,8 +82,8 @@ void WriteManualGame(const test::RuntimeTree& tree) {
   for (const std::string source : {"tutorial/meadow", "tutorial/fields", "examples/cave"}) {
     const std::string name = fs::path(source).filename().string();
     fs::copy_file(kDocs / (source + ".tmx"), work / (name + ".tmx"));
-    const test::ToolRun map = test::RunTalvonTool(
-        work, "map " + (work / (name + ".tmx")) + " " + (game / "maps" / (name + ".rmp")).string());
+    const test::ToolRun map =
+        test::RunTalvonTool(work, "map " + (work / (name + ".tmx")) + " " + (game / "maps" / (name + ".rmp")).string());
     ASSERT_EQ(map.status, 0) << map.err;
   }
 }
@@ -171,7 +157,8 @@ TEST(ManualExamples, EachRunsAsTheManualShowsIt) {
     if (fs::exists(replay)) options.args.insert(options.args.end(), {"--replay", replay.string()});
     const std::string shot = tree / "shot.png";
     fs::remove(shot);
-    if (example.frame > 0) options.args.insert(options.args.end(), {"--screenshot-at", std::to_string(example.frame) + ":" + shot});
+    if (example.frame > 0)
+      options.args.insert(options.args.end(), {"--screenshot-at", std::to_string(example.frame) + ":" + shot});
     const test::RunResult result = tree.Run(options);
     EXPECT_EQ(result.exit_code, example.exit_code) << result.output;
     CheckText(example, result.output);

@@ -33,18 +33,19 @@ constexpr char kEnterField[] =
 // Escape ends the map; the game shows its title until Enter and starts the
 // map again, which the next Escape ends.
 TEST(MapGame, AGameWhoseMapEndedWithEscapeStartsItAgain) {
-  const std::string out = PlayField(std::string(kEnterField) +
-                                        "function tick() { ++frames; }\n"
-                                        "function title() {\n"
-                                        "  while (!KeysLeft()) { ClearScreen(); DrawText(10, 10, 'Press Enter'); FlipScreen(); }\n"
-                                        "  return GetKey();\n"
-                                        "}\n"
-                                        "function game() {\n"
-                                        "  enter(); MapEngine(); out.write('first', frames > 0);\n"
-                                        "  out.write('enter', title() == KEY_ENTER);\n"
-                                        "  var before = frames; MapEngine(); out.write('second', frames > before);\n"
-                                        "}\n",
-                                    100, 100, "Escape Return Escape");
+  const std::string out =
+      PlayField(std::string(kEnterField) +
+                    "function tick() { ++frames; }\n"
+                    "function title() {\n"
+                    "  while (!KeysLeft()) { ClearScreen(); DrawText(10, 10, 'Press Enter'); FlipScreen(); }\n"
+                    "  return GetKey();\n"
+                    "}\n"
+                    "function game() {\n"
+                    "  enter(); MapEngine(); out.write('first', frames > 0);\n"
+                    "  out.write('enter', title() == KEY_ENTER);\n"
+                    "  var before = frames; MapEngine(); out.write('second', frames > before);\n"
+                    "}\n",
+                100, 100, "Escape Return Escape");
   EXPECT_EQ(out, "first=1\nenter=1\nsecond=1\n\n");
 }
 
@@ -67,8 +68,7 @@ TEST(MapGame, AMapStartedAfterAFailedLoadRunsAndTheMessageShowsAtTheEnd) {
   EXPECT_FALSE(result.timed_out);
   EXPECT_EQ(result.exit_code, 0) << result.output;
   EXPECT_EQ(test::ReadFile(game + "/save/out"), "frames=1\n\n") << result.output;
-  EXPECT_NE(result.output.find("Error: Could not load sound effect 'missing.wav'"), std::string::npos)
-      << result.output;
+  EXPECT_NE(result.output.find("Error: Could not load sound effect 'missing.wav'"), std::string::npos) << result.output;
 }
 
 TEST(MapGame, WalksThroughAWarpOntoATriggerBesideADoor) {

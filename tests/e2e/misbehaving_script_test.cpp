@@ -41,10 +41,10 @@ void WriteMaps(const test::RuntimeTree& tree, const std::string& a_script, const
 
 struct Case {
   const char* name;
-  std::string main;       // the game's script
-  std::string a_script;   // a.rmp's
-  std::string b_script;   // b.rmp's
-  const char* expected;   // in the output; nullptr: the game carries on to its Exit() (exit code 0)
+  std::string main;      // the game's script
+  std::string a_script;  // a.rmp's
+  std::string b_script;  // b.rmp's
+  const char* expected;  // in the output; nullptr: the game carries on to its Exit() (exit code 0)
 };
 
 const std::string kQuiet = "function touch() {}\nfunction knock() {}\n";
@@ -56,13 +56,16 @@ TEST(MisbehavingScript, EachEndsWithItsMessageOrCarriesOn) {
        "hook broke"},
       {"throw in EnterMap", MapGame(kExitSoon), kQuiet + "function EnterMap() { throw new Error('enter broke'); }\n",
        kQuiet, "enter broke"},
-      {"throw in LeaveMap",
-       MapGame("var frames = 0;\nfunction tick() { if (++frames == 3) ChangeMap('b.rmp'); }\n"),
+      {"throw in LeaveMap", MapGame("var frames = 0;\nfunction tick() { if (++frames == 3) ChangeMap('b.rmp'); }\n"),
        kQuiet + "function LeaveMap() { throw new Error('leave broke'); }\n", kQuiet, "leave broke"},
-      {"throw in a trigger", MapGame(kExitSoon), "function touch() { throw new Error('trigger broke'); }\n"
-       "function knock() {}\n", kQuiet, "trigger broke"},
-      {"throw in a doodad", MapGame(kExitSoon), "function touch() {}\n"
-       "function knock() { throw new Error('doodad broke'); }\n", kQuiet, "doodad broke"},
+      {"throw in a trigger", MapGame(kExitSoon),
+       "function touch() { throw new Error('trigger broke'); }\n"
+       "function knock() {}\n",
+       kQuiet, "trigger broke"},
+      {"throw in a doodad", MapGame(kExitSoon),
+       "function touch() {}\n"
+       "function knock() { throw new Error('doodad broke'); }\n",
+       kQuiet, "doodad broke"},
       {"ChangeMap from LeaveMap",
        MapGame("var frames = 0;\nfunction tick() { if (++frames == 3) ChangeMap('b.rmp');"
                " if (frames == 20) Exit(); }\n"),
@@ -71,8 +74,8 @@ TEST(MisbehavingScript, EachEndsWithItsMessageOrCarriesOn) {
        MapGame("var frames = 0;\nfunction tick() { if (++frames == 3) ChangeMap('a.rmp');"
                " if (frames == 20) Exit(); }\n"),
        kQuiet + "function LeaveMap() { ChangeMap('a.rmp'); }\n", kQuiet, nullptr},
-      {"MapEngine after a ChangeMap that failed", "function game() { ChangeMap('nowhere.rmp'); MapEngine(); }\n",
-       "", "", "Error: Could not load map 'nowhere.rmp'"},
+      {"MapEngine after a ChangeMap that failed", "function game() { ChangeMap('nowhere.rmp'); MapEngine(); }\n", "",
+       "", "Error: Could not load map 'nowhere.rmp'"},
       {"MapEngine from a hook",
        MapGame("var frames = 0;\nfunction tick() { MapEngine(); if (++frames == 20) Exit(); }\n"), kQuiet, kQuiet,
        nullptr},

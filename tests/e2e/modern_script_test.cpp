@@ -54,7 +54,8 @@ void WriteLibraries(const RuntimeTree& tree) {
              "})(typeof self !== 'undefined' ? self : this, function () {\n"
              "  return { cells: function (w, h) { return w * h; } };\n"
              "});\n");
-  tree.Write("games/g/scripts/story.json", "{\"title\": \"The Cave\", \"chapters\": [{\"name\": \"Entry\"}, {\"name\": \"Depths\"}]}\n");
+  tree.Write("games/g/scripts/story.json",
+             "{\"title\": \"The Cave\", \"chapters\": [{\"name\": \"Entry\"}, {\"name\": \"Depths\"}]}\n");
   tree.Write("games/g/data/levels.json", "{\"levels\": [3, 5, 8], \"name\": \"Ai\\u00efe\"}\n");
 }
 
@@ -121,7 +122,8 @@ TEST(ModernScript, ModuleErrorsNameTheirFileAndLine) {
       {"import up from '../../up.mjs';\n",
        "Script error in 'scripts/main.mjs', line: 1\n\nError: can't import '../../up.mjs' from scripts/main.mjs: the "
        "path leads out of the scripts directory\n"},
-      {"import './broken.mjs';\n", "Script error in 'scripts/broken.mjs', line: 2\n\nSyntaxError: missing variable name\n"},
+      {"import './broken.mjs';\n",
+       "Script error in 'scripts/broken.mjs', line: 2\n\nSyntaxError: missing variable name\n"},
       {"import data from './broken.json';\n",
        "Script error in 'scripts/broken.json', line: 2\n\nSyntaxError: JSON.parse: unexpected character at line 2 "
        "column 7 of the JSON data\n"},
@@ -146,28 +148,29 @@ TEST(ModernScript, ModuleErrorsNameTheirFileAndLine) {
 
 TEST(ModernScript, TheWebApisOfBrowserLibrariesRunOnTheGameClock) {
   RuntimeTree tree;
-  tree.WriteGame("g",
-                 "function game() {\n"
-                 "  var f = OpenFile('results');\n"
-                 "  var frames = [], start = performance.now();\n"
-                 "  requestAnimationFrame(function (t) { frames.push('first ' + (t - start)); });\n"
-                 "  cancelAnimationFrame(requestAnimationFrame(function () { frames.push('cancelled'); }));\n"
-                 "  requestAnimationFrame(function loop(t) {\n"
-                 "    frames.push('loop');\n"
-                 "    if (frames.length < 4) requestAnimationFrame(loop);\n"
-                 "  });\n"
-                 "  Delay(50);\n"
-                 "  f.write('before', frames.length);\n"
-                 "  for (var i = 0; i < 5; ++i) FlipScreen();\n"
-                 "  f.write('frames', frames.join(', '));\n"
-                 "  f.write('now', performance.now() - start);\n"
-                 "  var bytes = new TextEncoder().encode('h\\u00e9\\u20ac');\n"
-                 "  f.write('utf8', Array.from(bytes).join(' ') + ' ' + new TextDecoder().decode(bytes.buffer).length);\n"
-                 "  f.write('base64', btoa('hi!') + ' ' + atob('aGkh'));\n"
-                 "  var state = { at: [1, 2], when: new Date(0), names: new Map([['a', 1]]) };\n"
-                 "  var copy = structuredClone(state);\n"
-                 "  f.write('clone', (copy !== state) + ' ' + copy.at + ' ' + copy.when.getTime() + ' ' + copy.names.get('a'));\n"
-                 "}\n");
+  tree.WriteGame(
+      "g",
+      "function game() {\n"
+      "  var f = OpenFile('results');\n"
+      "  var frames = [], start = performance.now();\n"
+      "  requestAnimationFrame(function (t) { frames.push('first ' + (t - start)); });\n"
+      "  cancelAnimationFrame(requestAnimationFrame(function () { frames.push('cancelled'); }));\n"
+      "  requestAnimationFrame(function loop(t) {\n"
+      "    frames.push('loop');\n"
+      "    if (frames.length < 4) requestAnimationFrame(loop);\n"
+      "  });\n"
+      "  Delay(50);\n"
+      "  f.write('before', frames.length);\n"
+      "  for (var i = 0; i < 5; ++i) FlipScreen();\n"
+      "  f.write('frames', frames.join(', '));\n"
+      "  f.write('now', performance.now() - start);\n"
+      "  var bytes = new TextEncoder().encode('h\\u00e9\\u20ac');\n"
+      "  f.write('utf8', Array.from(bytes).join(' ') + ' ' + new TextDecoder().decode(bytes.buffer).length);\n"
+      "  f.write('base64', btoa('hi!') + ' ' + atob('aGkh'));\n"
+      "  var state = { at: [1, 2], when: new Date(0), names: new Map([['a', 1]]) };\n"
+      "  var copy = structuredClone(state);\n"
+      "  f.write('clone', (copy !== state) + ' ' + copy.at + ' ' + copy.when.getTime() + ' ' + copy.names.get('a'));\n"
+      "}\n");
   const test::RunResult result = RunHeadless(tree);
   EXPECT_EQ(result.exit_code, 0) << result.output;
   // The first flip comes 50 ms after start (the Delay), and each after it a
@@ -180,18 +183,20 @@ TEST(ModernScript, TheWebApisOfBrowserLibrariesRunOnTheGameClock) {
 TEST(ModernScript, WebAssemblyPromisesSettleAtTheGamesNextWait) {
   RuntimeTree tree;
   // (module (func (export "add") (param i32 i32) (result i32) local.get 0 local.get 1 i32.add))
-  tree.WriteGame("g",
-                 "var bytes = new Uint8Array([0,97,115,109,1,0,0,0,1,7,1,96,2,127,127,1,127,3,2,1,0,7,7,1,3,97,100,"
-                 "100,0,0,10,9,1,7,0,32,0,32,1,106,11]);\n"
-                 "function game() {\n"
-                 "  var log = [];\n"
-                 "  WebAssembly.instantiate(bytes).then(function (r) { log.push('add ' + r.instance.exports.add(2, 3)); });\n"
-                 "  WebAssembly.compile(bytes).then(function (m) { log.push('compiled ' + (m instanceof WebAssembly.Module)); });\n"
-                 "  WebAssembly.compile(new Uint8Array([1, 2, 3])).catch(function (e) { log.push(e.name); });\n"
-                 "  var start = GetTime();\n"
-                 "  while (log.length < 3 && GetTime() - start < 20000) FlipScreen();\n"
-                 "  OpenFile('results').write('log', log.sort().join(', '));\n"
-                 "}\n");
+  tree.WriteGame(
+      "g",
+      "var bytes = new Uint8Array([0,97,115,109,1,0,0,0,1,7,1,96,2,127,127,1,127,3,2,1,0,7,7,1,3,97,100,"
+      "100,0,0,10,9,1,7,0,32,0,32,1,106,11]);\n"
+      "function game() {\n"
+      "  var log = [];\n"
+      "  WebAssembly.instantiate(bytes).then(function (r) { log.push('add ' + r.instance.exports.add(2, 3)); });\n"
+      "  WebAssembly.compile(bytes).then(function (m) { log.push('compiled ' + (m instanceof WebAssembly.Module)); "
+      "});\n"
+      "  WebAssembly.compile(new Uint8Array([1, 2, 3])).catch(function (e) { log.push(e.name); });\n"
+      "  var start = GetTime();\n"
+      "  while (log.length < 3 && GetTime() - start < 20000) FlipScreen();\n"
+      "  OpenFile('results').write('log', log.sort().join(', '));\n"
+      "}\n");
   // On the real clock: the engine's helper threads compile in real time.
   const test::RunResult result = RunHeadless(tree, {}, false);
   EXPECT_EQ(result.exit_code, 0) << result.output;

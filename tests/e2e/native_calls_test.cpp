@@ -128,9 +128,9 @@ struct EndingBox {
   void (*prepare)(const test::RuntimeTree& tree);
 };
 
-const EndingBox kFatalError = {"the fatal error of a runtime without its intro image",
-                               "Talvon: Error: Could not load intro image\n",
-                               [](const test::RuntimeTree& tree) { std::filesystem::remove(tree / "system/intro.png"); }};
+const EndingBox kFatalError = {
+    "the fatal error of a runtime without its intro image", "Talvon: Error: Could not load intro image\n",
+    [](const test::RuntimeTree& tree) { std::filesystem::remove(tree / "system/intro.png"); }};
 const EndingBox kStartupError = {
     "a start-up error, the driver named by a path", "is not a file name in system/video",
     [](const test::RuntimeTree& tree) { tree.SetEngineIni("[Video]\nDriver=../video/recording.so\n"); }};

@@ -47,8 +47,8 @@ std::map<std::string, std::pair<uintmax_t, fs::file_time_type>> Snapshot(const s
   for (const auto& entry : fs::recursive_directory_iterator(root)) {
     const bool regular = entry.is_regular_file() && !entry.is_symlink();
     files[entry.path()] = {regular ? entry.file_size() : 0, fs::symlink_status(entry).type() == fs::file_type::symlink
-                                                                 ? fs::file_time_type()
-                                                                 : entry.last_write_time()};
+                                                                ? fs::file_time_type()
+                                                                : entry.last_write_time()};
   }
   return files;
 }
@@ -98,11 +98,11 @@ void ExpectFilesWhereDesktopsLookForThem(const InstalledRoot& root) {
     EXPECT_NE(depends.output.find(library), std::string::npos) << depends.output;
   const std::string usr = root.Path() + "/usr";
   for (const char* file :
-       {"bin/talvon", "bin/talvon-tool", "bin/talvon-config", "lib/talvon/video/software.so",
-        "share/talvon/engine.ini", "share/talvon/system/system.ini", "share/talvon/system/video/software.ini",
-        "share/talvon/games/demo/game.inf", "share/icons/hicolor/256x256/apps/org.talvon.Talvon.png",
-        "share/man/man6/talvon.6.gz", "share/man/man1/talvon-tool.1.gz", "share/man/man1/talvon-config.1.gz",
-        "share/doc/talvon/copyright", "share/doc/talvon/changelog.gz", "share/lintian/overrides/talvon"})
+       {"bin/talvon", "bin/talvon-tool", "bin/talvon-config", "lib/talvon/video/software.so", "share/talvon/engine.ini",
+        "share/talvon/system/system.ini", "share/talvon/system/video/software.ini", "share/talvon/games/demo/game.inf",
+        "share/icons/hicolor/256x256/apps/org.talvon.Talvon.png", "share/man/man6/talvon.6.gz",
+        "share/man/man1/talvon-tool.1.gz", "share/man/man1/talvon-config.1.gz", "share/doc/talvon/copyright",
+        "share/doc/talvon/changelog.gz", "share/lintian/overrides/talvon"})
     EXPECT_TRUE(fs::exists(usr + "/" + file)) << file;
   // The plug-in is built for one architecture: the tree's system/video holds a link to it.
   EXPECT_TRUE(fs::is_symlink(usr + "/share/talvon/system/video/software.so"));
@@ -137,7 +137,8 @@ void ExpectAPackageAsADistributionWantsIt(const InstalledRoot& root) {
 #ifndef __SANITIZE_ADDRESS__  // an instrumented build is several times the size
   EXPECT_LT(fs::file_size(root.Deb()), 2u * 1024 * 1024);
 #endif
-  const Ran file = Shell("file -L " + root.Path() + "/usr/bin/talvon " + root.Path() + "/usr/lib/talvon/video/software.so");
+  const Ran file =
+      Shell("file -L " + root.Path() + "/usr/bin/talvon " + root.Path() + "/usr/lib/talvon/video/software.so");
   EXPECT_EQ(file.output.find("not stripped"), std::string::npos) << file.output;
 }
 
@@ -168,8 +169,9 @@ void ExpectAPackedGameOpensWithADoubleClick(const InstalledRoot& root, const tes
   ASSERT_TRUE(test::WriteZip(home / "Opened.talvon",
                              {{"opened/game.inf", "name=Opened\nscript=main.js\n"},
                               {"opened/scripts/main.js", "function game() { OpenFile('s').write('opened', 1); }"}}));
-  const std::string env = "env -i HOME=" + home.Path() + " PATH=" + root.Path() + "/usr/bin:/usr/bin:/bin XDG_DATA_HOME=" +
-                          share + " XDG_DATA_DIRS=/usr/share SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ";
+  const std::string env = "env -i HOME=" + home.Path() + " PATH=" + root.Path() +
+                          "/usr/bin:/usr/bin:/bin XDG_DATA_HOME=" + share +
+                          " XDG_DATA_DIRS=/usr/share SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ";
   const Ran handler = Shell(env + "gio mime application/x-talvon-game");
   EXPECT_NE(handler.output.find("Default application for"), std::string::npos) << handler.output;
   const Ran opened = Shell(env + "gio open " + (home / "Opened.talvon"));
@@ -194,16 +196,15 @@ TEST(Package, InstallsAndPlaysAsAPlayerGetsIt) {
   test::TempDir home;
   const Ran demo = root.Play(home.Path(), "-game demo --replay " + std::string(TALVON_RECORDINGS) + "/demo-walk.txt");
   EXPECT_EQ(demo.status, 0) << demo.output;
-  EXPECT_EQ(test::ReadFile(SavesOf(home, "demo") + "/world.dat"),
-            "crystal=0\ncave_seen=1\nmap=cave.rmp\n\n")
+  EXPECT_EQ(test::ReadFile(SavesOf(home, "demo") + "/world.dat"), "crystal=0\ncave_seen=1\nmap=cave.rmp\n\n")
       << demo.output;
 
   // A zipped game among the player's own plays and saves the same way.
   fs::create_directories(home / ".local/share/talvon/games");
-  ASSERT_TRUE(test::WriteZip(home / ".local/share/talvon/games/quest.zip",
-                             {{"game.inf", "name=Quest\nscript=main.js\n"},
-                              {"scripts/main.js",
-                               "function game() { var f = OpenFile('s'); f.write('level', 3); ExitMessage('saved'); }"}}));
+  ASSERT_TRUE(test::WriteZip(
+      home / ".local/share/talvon/games/quest.zip",
+      {{"game.inf", "name=Quest\nscript=main.js\n"},
+       {"scripts/main.js", "function game() { var f = OpenFile('s'); f.write('level', 3); ExitMessage('saved'); }"}}));
   const Ran quest = root.Play(home.Path(), "-game quest.zip");
   EXPECT_NE(quest.output.find("saved"), std::string::npos) << quest.output;
   EXPECT_EQ(test::ReadFile(SavesOf(home, "quest") + "/s"), "level=3\n\n");

@@ -66,7 +66,12 @@ TEST(RecordedInput, ADemoSessionReplaysToTheSameSaveAndFrame) {
   ASSERT_GT(escape, 0u) << walk;
   std::filesystem::remove_all(tree / "games/demo/save");
   RunOptions replay;
-  replay.args = {"--headless", "-game", "demo", "--replay", tree / "walk.txt", "--screenshot-at",
+  replay.args = {"--headless",
+                 "-game",
+                 "demo",
+                 "--replay",
+                 tree / "walk.txt",
+                 "--screenshot-at",
                  std::to_string(escape) + ":" + tree / "replayed.png"};
   const test::RunResult replayed = tree.Run(replay);
   EXPECT_EQ(replayed.exit_code, 0) << replayed.output;
@@ -207,9 +212,9 @@ TEST(RecordedInput, UnusableRecordingsAreRefusedByName) {
     if (c.contents) tree.Write("input.txt", c.contents);
     const test::RunResult result = RunHeadless(tree, {"--replay", tree / "input.txt"});
     EXPECT_EQ(result.exit_code, 2);
-    EXPECT_NE(result.output.find("Error: Could not replay the input file '" + tree / "input.txt" + "': " + c.reason +
-                                 "\n"),
-              std::string::npos)
+    EXPECT_NE(
+        result.output.find("Error: Could not replay the input file '" + tree / "input.txt" + "': " + c.reason + "\n"),
+        std::string::npos)
         << result.output;
   }
   const test::RunResult both = RunHeadless(tree, {"--record", "a", "--replay", "b"});

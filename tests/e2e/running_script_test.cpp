@@ -52,8 +52,10 @@ TEST(RunningScript, ClosingTheWindowEndsAnEndlessLoopOrALongWait) {
 test::RunResult RunHugeTextCall(const char* text, long kilobytes, const std::string& call) {
   RuntimeTree tree;
   tree.WriteGame("g", std::string("function game() {\n  var s = ") + text + ".repeat(" +
-                          std::to_string(kilobytes * 1024) + " / " + text + ".length);\n"
-                          "  s.indexOf('y');\n  console.log('calling');\n  " + call + "\n  while (true) {}\n}\n");
+                          std::to_string(kilobytes * 1024) + " / " + text +
+                          ".length);\n"
+                          "  s.indexOf('y');\n  console.log('calling');\n  " +
+                          call + "\n  while (true) {}\n}\n");
   RunOptions options;
   options.args = {"-game", "g"};
   options.terminate_on_output = "calling";

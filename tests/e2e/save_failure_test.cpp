@@ -33,7 +33,8 @@ TEST(SaveFailure, AKilledRuntimeLeavesTheSaveWhole) {
     EXPECT_EQ(result.exit_code, -1) << result.output;
     const std::string save = test::ReadFile(game + "/save/" + test::kSavingGameFile);
     std::string problem;
-    EXPECT_TRUE(test::IsWholeSave(save, problem)) << "kill " << kill << " at " << options.kill_after_ms << " ms: " << problem;
+    EXPECT_TRUE(test::IsWholeSave(save, problem))
+        << "kill " << kill << " at " << options.kill_after_ms << " ms: " << problem;
     written += !save.empty();
   }
   EXPECT_GT(written, 0);  // the kills came late enough for saves to be written

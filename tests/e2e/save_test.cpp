@@ -105,9 +105,12 @@ std::string EveryByte() {
 // 8-bit text with its escapes, reads as it did and is left as it was.
 TEST(Saves, EveryTextAndAPreviousSaveReadBackExactly) {
   RuntimeTree tree;
-  const std::string previous = test::PreviousReleaseSave({{"name", "caf\xe9"}, {"look", "\xe2\x82\xac"},
+  const std::string previous = test::PreviousReleaseSave({{"name", "caf\xe9"},
+                                                          {"look", "\xe2\x82\xac"},
                                                           {"lines", std::string("a\nb\r\0c", 6)},
-                                                          {"every", EveryByte()}, {"[k=", "v"}, {"level", "3"}});
+                                                          {"every", EveryByte()},
+                                                          {"[k=", "v"},
+                                                          {"level", "3"}});
   tree.Write("games/g/save/old", previous);
   tree.WriteGame("g", R"(
 function state(bytes) {
@@ -170,7 +173,7 @@ std::map<std::string, std::string> Snapshot(const std::string& root) {
   std::map<std::string, std::string> files;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
     const std::string path = entry.path();
-    files[path] = entry.is_symlink()          ? "-> " + std::filesystem::read_symlink(path).string()
+    files[path] = entry.is_symlink()        ? "-> " + std::filesystem::read_symlink(path).string()
                   : entry.is_regular_file() ? test::ReadFile(path)
                                             : "directory";
   }
@@ -195,8 +198,9 @@ TEST(Saves, InstalledGamesSaveWithThePlayerEvenWhereTheTreeIsWritable) {
   tree.Write("usr/share/talvon/games/demo/scripts/main.js", kCountingGame);
   tree.Write("usr/share/talvon/games/demo/save/progress", "runs=5\n");
   std::filesystem::create_directories(tree / ".player/data/talvon/games");
-  ASSERT_TRUE(test::WriteZip(tree / ".player/data/talvon/games/demo.zip",
-                             {{"game.inf", "name=Not the demo\nscript=main.js\n"}, {"scripts/main.js", kCountingGame}}));
+  ASSERT_TRUE(
+      test::WriteZip(tree / ".player/data/talvon/games/demo.zip",
+                     {{"game.inf", "name=Not the demo\nscript=main.js\n"}, {"scripts/main.js", kCountingGame}}));
   const auto installed = Snapshot(tree / "usr/share/talvon");
   RunOptions options;
   options.program = "usr/bin/talvon";

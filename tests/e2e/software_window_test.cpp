@@ -38,7 +38,9 @@ std::string Output(const std::string& command) {
   return text;
 }
 
-bool OnPath(const char* program) { return std::system(("command -v " + std::string(program) + " >/dev/null").c_str()) == 0; }
+bool OnPath(const char* program) {
+  return std::system(("command -v " + std::string(program) + " >/dev/null").c_str()) == 0;
+}
 
 // Colour blocks of 20 x 20, and single pixels that differ from their
 // neighbours, so a pixel scaled to the wrong place shows.

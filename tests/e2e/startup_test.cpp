@@ -31,7 +31,8 @@ TEST_P(StartupFailure, ShowsItsMessagesAndEndsWithOne) {
   tree.Write("system/video/garbage.so", "this is not a library");
   std::filesystem::create_symlink(SDL_LIBRARY_PATH, tree / "system/video/nodriver.so");
   for (const char* driver : {"other_version.so", "unversioned.so"}) {
-    std::filesystem::create_symlink(std::string(TALVON_TEST_DRIVERS) + "/" + driver, tree / ("system/video/" + std::string(driver)));
+    std::filesystem::create_symlink(std::string(TALVON_TEST_DRIVERS) + "/" + driver,
+                                    tree / ("system/video/" + std::string(driver)));
   }
   RunOptions options;
   options.env = c.env;
@@ -52,28 +53,43 @@ INSTANTIATE_TEST_SUITE_P(
     Rows, StartupFailure,
     testing::Values(
         // Installed, the program is talvon-config beside the runtime.
-        FailureCase{"no_config_program", "", {},
-                    {"Talvon configuration not found.\nTalvon will now run talvon-config",
-                     "Could not run talvon-config"}},
-        FailureCase{"missing_engine_ini_is_unconfigured", "garbage\n\x01\x02[[[\n", {}, {"Could not run talvon-config"}},
+        FailureCase{
+            "no_config_program",
+            "",
+            {},
+            {"Talvon configuration not found.\nTalvon will now run talvon-config", "Could not run talvon-config"}},
+        FailureCase{
+            "missing_engine_ini_is_unconfigured", "garbage\n\x01\x02[[[\n", {}, {"Could not run talvon-config"}},
         FailureCase{"driver_missing", "[Video]\nDriver=missing.so\n", {}, {kVideoFailure}},
         FailureCase{"driver_not_a_library", "[Video]\nDriver=garbage.so\n", {}, {kVideoFailure}},
         FailureCase{"driver_lacks_entry_points", "[Video]\nDriver=nodriver.so\n", {}, {kVideoFailure}},
-        FailureCase{"driver_of_another_version", "[Video]\nDriver=other_version.so\n", {},
+        FailureCase{"driver_of_another_version",
+                    "[Video]\nDriver=other_version.so\n",
+                    {},
                     {"Error: The video driver 'other_version.so' was built for another version of Talvon"}},
-        FailureCase{"driver_without_a_version", "[Video]\nDriver=unversioned.so\n", {},
+        FailureCase{"driver_without_a_version",
+                    "[Video]\nDriver=unversioned.so\n",
+                    {},
                     {"Error: The video driver 'unversioned.so' was built for another version of Talvon"}},
         // A driver is a file of system/video, though ../video/recording.so would load.
-        FailureCase{"driver_with_a_directory", "[Video]\nDriver=../video/recording.so\n", {},
+        FailureCase{"driver_with_a_directory",
+                    "[Video]\nDriver=../video/recording.so\n",
+                    {},
                     {"Error: The video driver '../video/recording.so' in engine.ini is not a file name in "
                      "system/video"}},
-        FailureCase{"driver_with_backslashes", "[Video]\nDriver=..\\video\\recording.so\n", {},
+        FailureCase{"driver_with_backslashes",
+                    "[Video]\nDriver=..\\video\\recording.so\n",
+                    {},
                     {"Error: The video driver '..\\video\\recording.so' in engine.ini is not a file name in "
                      "system/video"}},
-        FailureCase{"driver_absolute", "[Video]\nDriver=" SDL_LIBRARY_PATH "\n", {},
+        FailureCase{"driver_absolute",
+                    "[Video]\nDriver=" SDL_LIBRARY_PATH "\n",
+                    {},
                     {"Error: The video driver '" SDL_LIBRARY_PATH "' in engine.ini is not a file name in "
                      "system/video"}},
-        FailureCase{"no_window_system", "[Video]\nDriver=recording.so\n", {{"SDL_VIDEODRIVER", "no-such-driver"}},
+        FailureCase{"no_window_system",
+                    "[Video]\nDriver=recording.so\n",
+                    {{"SDL_VIDEODRIVER", "no-such-driver"}},
                     {"Error: Could not register the window class"}}),
     [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
 
@@ -104,7 +120,8 @@ TEST(Startup, RealConfigProgramWritesDefaultsWithoutATerminal) {
   // The driver config names is the recording one here, so the runtime started
   // after it shows when it is up.
   std::filesystem::remove(tree / "system/video/software.so");
-  std::filesystem::create_symlink(std::string(TALVON_TEST_DRIVERS) + "/recording.so", tree / "system/video/software.so");
+  std::filesystem::create_symlink(std::string(TALVON_TEST_DRIVERS) + "/recording.so",
+                                  tree / "system/video/software.so");
   RunOptions options;
   options.CloseAtFirstFrame();
   const test::RunResult result = tree.Run(options);
@@ -125,8 +142,7 @@ TEST(Startup, JoystickSwitchedOnWithNoneAttachedStartsWithoutIt) {
   const test::RunResult result = tree.Run(options);
   EXPECT_FALSE(result.timed_out);
   EXPECT_EQ(result.exit_code, 0) << result.output;
-  const std::string line =
-      "No joysticks detected.  Starting without one (disable joystick support in talvon-config)\n";
+  const std::string line = "No joysticks detected.  Starting without one (disable joystick support in talvon-config)\n";
   const size_t found = result.output.find(line);
   EXPECT_NE(found, std::string::npos) << result.output;
   EXPECT_EQ(result.output.find(line, found + 1), std::string::npos) << result.output;

@@ -89,8 +89,8 @@ TEST_F(StrangerGame, CanNotReachOutsideItsDirectory) {
        "  var f = OpenFile('.bashrc'); f.write('x', 'echo owned');", "Error: Could not open file '.bashrc'"},
       {"a save linked to .bashrc", [](auto& t, auto& home) { Link(home + "/.bashrc", t / "games/g/save/s"); }, write,
        "Error: Could not open file 's'"},
-      {"save linked to another game's", [](auto& t, auto&) { Link(t / "games/other/save", t / "games/g/save"); },
-       write, "Error: Could not open file 's'"},
+      {"save linked to another game's", [](auto& t, auto&) { Link(t / "games/other/save", t / "games/g/save"); }, write,
+       "Error: Could not open file 's'"},
       {"a save linked to engine.ini", [](auto& t, auto&) { Link(t / "engine.ini", t / "games/g/save/s"); }, write,
        "Error: Could not open file 's'"},
       {"a save name too long to hold", nullptr, "  OpenFile('" + std::string(256, 's') + "');",
@@ -126,8 +126,7 @@ TEST_F(StrangerGame, ItsScriptComesFromItsOwnDirectory) {
     options.args = {"-game", "g", "--headless"};
     const std::string output = tree_.Run(options).output;
     EXPECT_EQ(output.find("ran from outside"), std::string::npos) << name << "\n" << output;
-    EXPECT_NE(output.find("can't open scripts/" + name + ": No such file or directory"), std::string::npos)
-        << output;
+    EXPECT_NE(output.find("can't open scripts/" + name + ": No such file or directory"), std::string::npos) << output;
     fs::remove_all(tree_ / "games/g");
   }
 }

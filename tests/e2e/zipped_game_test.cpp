@@ -82,9 +82,9 @@ TEST(ZippedGame, ArchivesNamedLikeDotsKeepTheirSavesInsideSaves) {
 
 TEST(ZippedGame, AHostileArchiveIsRefusedWithAMessage) {
   RuntimeTree tree;
-  ASSERT_TRUE(test::WriteZip(tree / "games/evil.zip", {{"game.inf", "name=Evil\nscript=main.js\n"},
-                                                        {"scripts/main.js", kScript},
-                                                        {"../../../.bashrc", "echo owned"}}));
+  ASSERT_TRUE(test::WriteZip(
+      tree / "games/evil.zip",
+      {{"game.inf", "name=Evil\nscript=main.js\n"}, {"scripts/main.js", kScript}, {"../../../.bashrc", "echo owned"}}));
   const std::string output = Play(tree, "evil.zip");
   EXPECT_NE(output.find("Error: Could not open the game archive '" + tree / "games/evil.zip" +
                         "': it holds a file outside it, '../../../.bashrc'"),

@@ -120,15 +120,13 @@ class MapEngineTest : public testing::Test {
   void WriteSpriteset(const std::string& name, const SpritesetFixture& spriteset) const {
     dir_.Write("spritesets/" + name, AsBytes(EncodeSpriteset(spriteset)));
   }
-  void WriteScript(const std::string& name, const std::string& source) const {
-    dir_.Write("scripts/" + name, source);
-  }
+  void WriteScript(const std::string& name, const std::string& source) const { dir_.Write("scripts/" + name, source); }
 
   // Loads the game script; `frames` counts the map engine's frames, and
   // Exit ends the loop once `stop_after` of them have run (0: never).
   void LoadGameScript(int stop_after, const std::string& more = "") {
-    WriteScript("game.js", "var frames = 0;\nfunction count() { ++frames; if (frames == " +
-                               std::to_string(stop_after) + ") Exit(); }\n" + more);
+    WriteScript("game.js", "var frames = 0;\nfunction count() { ++frames; if (frames == " + std::to_string(stop_after) +
+                               ") Exit(); }\n" + more);
     game_script_ = ScriptContext::Create();
     ASSERT_TRUE(game_script_->LoadScript("scripts/game.js"));
     engine().map_engine.SetGameScript(game_script_.get());

@@ -80,9 +80,8 @@ TEST_F(FrameHooksTest, EachHookRunsEveryIntervalFrames) {
   hooks_.Add(-5, "negative");
   std::vector<std::string> frames;
   for (int i = 0; i < 6; ++i) frames.push_back(Frame());
-  EXPECT_EQ(frames, (std::vector<std::string>{"each zero negative", "each zero negative",
-                                              "third each zero negative", "each zero negative",
-                                              "each zero negative", "third each zero negative"}));
+  EXPECT_EQ(frames, (std::vector<std::string>{"each zero negative", "each zero negative", "third each zero negative",
+                                              "each zero negative", "each zero negative", "third each zero negative"}));
 }
 
 TEST_F(FrameHooksTest, RemovingTakesTheFirstOfExactlyThatName) {

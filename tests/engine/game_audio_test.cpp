@@ -5,11 +5,11 @@
 
 #include <memory>
 
-#include "script/ScriptContext.h"
 #include "engine/GameEngine.h"
 #include "platform/Audio.h"
 #include "platform/host/FileSystem.h"
 #include "platform/host/Window.h"
+#include "script/ScriptContext.h"
 #include "shell/Shell.h"
 #include "support/AudioWriter.h"
 #include "support/TempDir.h"
@@ -51,11 +51,11 @@ TEST_F(GameAudio, PlaySoundFillsTheFourSlotsInTurn) {
     const char* name;
     int playing;
   } steps[] = {
-      {"a.raw", 1}, {"b.raw", 2}, {"c.raw", 3}, {"d.raw", 4},
-      {"missing.raw", 3},  // slot 0 released and left empty; the next slot stays 0
-      {"e.raw", 4},        // into the empty slot 0
-      {"F.RAW", 4},        // slot 1: b is released
-      {"", 0},             // all four released
+      {"a.raw", 1}, {"b.raw", 2},       {"c.raw", 3},
+      {"d.raw", 4}, {"missing.raw", 3},  // slot 0 released and left empty; the next slot stays 0
+      {"e.raw", 4},                      // into the empty slot 0
+      {"F.RAW", 4},                      // slot 1: b is released
+      {"", 0},                           // all four released
       {"g.raw", 1}, {"h.raw", 2},
   };
   for (const auto& step : steps) {

@@ -30,13 +30,14 @@ class GameWorldTest : public MapEngineTest {
 };
 
 TEST_F(GameWorldTest, AMapScriptReachesTheMainScriptThroughGameWithoutTheirNamesClashing) {
-  Enter("var gold = 5, entered = [];\n"
-        "function EnterMap() { entered.push('main'); }\n"   // never the engine's to call
-        "function Give(n) { gold += n; return gold; }\n",
-        "var gold = 'the map\\'s own';\n"
-        "function EnterMap() { Game.entered.push('map ' + Game.Give(10) + ' ' + gold); }\n"
-        "function Stepped() { Game.gold = 100; }\n",
-        10, {TriggerAt(24, 40, "Stepped")});
+  Enter(
+      "var gold = 5, entered = [];\n"
+      "function EnterMap() { entered.push('main'); }\n"  // never the engine's to call
+      "function Give(n) { gold += n; return gold; }\n",
+      "var gold = 'the map\\'s own';\n"
+      "function EnterMap() { Game.entered.push('map ' + Game.Give(10) + ' ' + gold); }\n"
+      "function Stepped() { Game.gold = 100; }\n",
+      10, {TriggerAt(24, 40, "Stepped")});
   ASSERT_TRUE(map_engine().IsMapLoaded()) << engine().exitMessage;
   EXPECT_EQ(GameEval("entered.join() + ' ' + gold"), "map 15 the map's own 15");
   Hold(kKeyDown);  // onto the trigger a tile below

@@ -43,11 +43,12 @@ TEST_F(MapEngineJobsTest, EveryFrameRunsTheDueWorkAlsoWhenItIsNotDrawn) {
 }
 
 TEST_F(MapEngineJobsTest, AMapScriptsTimersFireWhileItsMapRunsAndGoWithIt) {
-  WriteScript("a.js", "function EnterMap() {\n"
-                      "  setTimeout(function () { PlaySound('soon'); }, 5);\n"
-                      "  setTimeout(function () { PlaySound('too late'); }, 500);\n"
-                      "  Promise.resolve().then(function () { PlaySound('then'); });\n"
-                      "}\n");
+  WriteScript("a.js",
+              "function EnterMap() {\n"
+              "  setTimeout(function () { PlaySound('soon'); }, 5);\n"
+              "  setTimeout(function () { PlaySound('too late'); }, 500);\n"
+              "  Promise.resolve().then(function () { PlaySound('then'); });\n"
+              "}\n");
   Enter("a.rmp", "a.js");
   RunFrames(10);
   EXPECT_EQ(Sounds(), "then soon ");

@@ -120,13 +120,13 @@ TEST_F(MapEngineLoopTest, AChangeMadeByTheMapScriptTakesOverAndItsScriptOutlives
     std::string then_change_to;  // after entering a, what the game asks for
     std::string sounds;
   } cases[] = {
-      {"EnterMap", "function EnterMap() { ChangeMap('b.rmp'); PlaySound('after'); }\n"
-                   "function LeaveMap() { PlaySound('leave a'); }",
+      {"EnterMap",
+       "function EnterMap() { ChangeMap('b.rmp'); PlaySound('after'); }\n"
+       "function LeaveMap() { PlaySound('leave a'); }",
        "", "leave a top b EnterMap after"},
       {"top level", "ChangeMap('b.rmp'); PlaySound('after');\nfunction EnterMap() { PlaySound('never'); }", "",
        "top b EnterMap after"},
-      {"LeaveMap", "function LeaveMap() { ChangeMap('b.rmp'); PlaySound('after'); }", "c.rmp",
-       "top b EnterMap after"},
+      {"LeaveMap", "function LeaveMap() { ChangeMap('b.rmp'); PlaySound('after'); }", "c.rmp", "top b EnterMap after"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.where);
@@ -347,8 +347,9 @@ TEST_F(MapEngineLoopTest, HoldingF1ShowsTheFrameRateOnceToggled) {
 TEST_F(MapEngineLoopTest, RenderHooksDrawOverEachFrameBeforeItsFlipInTheOrderAdded) {
   WriteField("a.rmp", 0, 0);
   Enter("a.rmp");
-  LoadGameScript(2, "function red() { ApplyColorMask(Color(255, 0, 0, 1)); }\n"
-                    "function blue() { ApplyColorMask(Color(0, 0, 255, 1)); }\n");
+  LoadGameScript(2,
+                 "function red() { ApplyColorMask(Color(255, 0, 0, 1)); }\n"
+                 "function blue() { ApplyColorMask(Color(0, 0, 255, 1)); }\n");
   engine().AddRenderHook("red");
   engine().AddRenderHook("blue");
   engine().AddRenderHook("red");
@@ -376,7 +377,8 @@ TEST_F(MapEngineLoopTest, EachFrameAnimatesTheTilesOfTheLoadedMapThatScriptsRead
   WriteMap("a.rmp", map);
   Enter("a.rmp");
   const std::string script =
-      "var seen = [];\nfunction look() { seen.push(GetTile(4, 3, 0) + ':' + GetTile(5, 3, 0)); SetTile(5, 3, 0, 1); }\n";
+      "var seen = [];\nfunction look() { seen.push(GetTile(4, 3, 0) + ':' + GetTile(5, 3, 0)); SetTile(5, 3, 0, 1); "
+      "}\n";
   LoadGameScript(3, script);
   engine().AddFrameHook(1, "look");
   RunFrames(3, script);
@@ -417,8 +419,9 @@ TEST_F(MapEngineLoopTest, SpritesAreDrawnByScreenYOverTheirLayerWithTheMaskOverA
   driver_.Clear();
   map_engine().RenderMap();
   std::vector<DriverCall> blits = Blits();
-  blits.erase(std::remove_if(blits.begin(), blits.end(), [&](const DriverCall& c) { return c.args[0] == TileId(kGrass); }),
-              blits.end());
+  blits.erase(
+      std::remove_if(blits.begin(), blits.end(), [&](const DriverCall& c) { return c.args[0] == TileId(kGrass); }),
+      blits.end());
   // Base (0, 0) - (15, 15): the hot spot is (7, 7); the camera shows the
   // party's (200, 200) at the screen's centre (160, 120).
   ASSERT_EQ(blits.size(), 2u);

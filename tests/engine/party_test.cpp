@@ -57,9 +57,14 @@ TEST_F(PartyTest, KeysSetTheDirectionOppositeKeysCancel) {
     std::vector<int> keys;
     int dx, dy, direction;
   } cases[] = {
-      {{kKeyUp}, 0, -1, 0},          {{kKeyUp, kKeyRight}, 1, -1, 1}, {{kKeyRight}, 1, 0, 2},
-      {{kKeyDown, kKeyRight}, 1, 1, 3}, {{kKeyDown}, 0, 1, 4},        {{kKeyDown, kKeyLeft}, -1, 1, 5},
-      {{kKeyLeft}, -1, 0, 6},        {{kKeyUp, kKeyLeft}, -1, -1, 7},
+      {{kKeyUp}, 0, -1, 0},
+      {{kKeyUp, kKeyRight}, 1, -1, 1},
+      {{kKeyRight}, 1, 0, 2},
+      {{kKeyDown, kKeyRight}, 1, 1, 3},
+      {{kKeyDown}, 0, 1, 4},
+      {{kKeyDown, kKeyLeft}, -1, 1, 5},
+      {{kKeyLeft}, -1, 0, 6},
+      {{kKeyUp, kKeyLeft}, -1, -1, 7},
       {{kKeyLeft, kKeyRight}, 0, 0, 4},  // no move: the start direction stays
       {{kKeyUp, kKeyDown, kKeyLeft, kKeyRight}, 0, 0, 4},
   };

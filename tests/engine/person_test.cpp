@@ -44,17 +44,18 @@ class PersonTest : public MapEngineTest {
 
 TEST_F(PersonTest, CommandsRunInOrderAtThePersonsSpeed) {
   Enter(1, 300, 300);
-  RunFrames(60,
-            "var called = [];\n"
-            "CreatePerson('guard', 'hero.rss', 100, 100, 0);\n"
-            "SetPersonSpeed('guard', 0.5);\n"
-            "QueuePersonCommand('guard', COMMAND_STEP, DIRECTION_RIGHT, 10);\n"
-            "QueuePersonCommand('guard', COMMAND_FACE, DIRECTION_UP);\n"
-            "QueuePersonCommand('guard', COMMAND_WAIT, 5);\n"
-            "QueuePersonCommand('guard', COMMAND_CALL, function (name) { called.push(name + '@' + frames); });\n"
-            "QueuePersonCommand('guard', COMMAND_STEP_TILE, DIRECTION_DOWN);\n"
-            "function at20() { if (frames == 20) called.push(GetPersonX('guard') + ',' + GetPersonDirection('guard')); }\n"
-            "AddFrameHook(1, 'at20');\n");
+  RunFrames(
+      60,
+      "var called = [];\n"
+      "CreatePerson('guard', 'hero.rss', 100, 100, 0);\n"
+      "SetPersonSpeed('guard', 0.5);\n"
+      "QueuePersonCommand('guard', COMMAND_STEP, DIRECTION_RIGHT, 10);\n"
+      "QueuePersonCommand('guard', COMMAND_FACE, DIRECTION_UP);\n"
+      "QueuePersonCommand('guard', COMMAND_WAIT, 5);\n"
+      "QueuePersonCommand('guard', COMMAND_CALL, function (name) { called.push(name + '@' + frames); });\n"
+      "QueuePersonCommand('guard', COMMAND_STEP_TILE, DIRECTION_DOWN);\n"
+      "function at20() { if (frames == 20) called.push(GetPersonX('guard') + ',' + GetPersonDirection('guard')); }\n"
+      "AddFrameHook(1, 'at20');\n");
   // Half a pixel a frame: the 10 pixels take 20 frames; the wait counts the
   // 20th and four more; the call comes in the 25th; a tile down takes 32.
   // (A hook added by the script runs before the one that counts frames.)
@@ -95,8 +96,8 @@ TEST_F(PersonTest, ThePartyIsStoppedByObstructivePersonsOnly) {
     SCOPED_TRACE(obstructive);
     Enter(1, 100, 100, {NamedPersonAt(140, 200, "villager")});
     Hold(kKeyRight);
-    RunFrames(60, std::string("SetPersonY('villager', 100);\n") +
-                      "SetPersonObstructive('villager', " + (obstructive ? "true" : "false") + ");\n");
+    RunFrames(60, std::string("SetPersonY('villager', 100);\n") + "SetPersonObstructive('villager', " +
+                      (obstructive ? "true" : "false") + ");\n");
     Release();
     EXPECT_EQ(place().x, obstructive ? 124 : 151);  // else only the wall stops it
     engine().ChangeMap("");
@@ -194,7 +195,7 @@ TEST_F(PersonTest, TheCameraFollowsAPersonUntilItGoesOrStaysWhereTheScriptPutsIt
             "AddFrameHook(1, 'look');\n");
   // The hook runs before the frames are counted: seen[k] is frame k + 1's.
   EXPECT_EQ(GameEval("[seen[0], seen[9]].join(' ')"), "300,200:160 309,200:160");  // the bird at the centre
-  EXPECT_EQ(GameEval("seen[11]"), "160,120:-");  // on the party, clamped to the map
+  EXPECT_EQ(GameEval("seen[11]"), "160,120:-");                                    // on the party, clamped to the map
   EXPECT_EQ(GameEval("GetCameraX() + ',' + GetCameraY()"), "400,300");
 }
 
@@ -227,9 +228,10 @@ TEST_F(PersonTest, DrawSpritesetFrameDrawsFromTheCacheThePartyShares) {
   Enter(1, 100, 100);
   const SpritesetCache& cache = engine().spritesets;
   LoadGameScript(0);
-  GameEval("DrawSpritesetFrame('hero.rss', DIRECTION_LEFT, 1, 10, 20);"
-           "DrawSpritesetFrame('hero.rss', 6, 3, 40, 20);"  // frame 3 of two is frame 1
-           "DrawSpritesetFrame('hero.rss', 8, 0, 70, 20)");  // a direction it lacks
+  GameEval(
+      "DrawSpritesetFrame('hero.rss', DIRECTION_LEFT, 1, 10, 20);"
+      "DrawSpritesetFrame('hero.rss', 6, 3, 40, 20);"   // frame 3 of two is frame 1
+      "DrawSpritesetFrame('hero.rss', 8, 0, 70, 20)");  // a direction it lacks
   EXPECT_EQ(driver_.Pixel(10, 20), CharacterColor(6, 1));
   EXPECT_EQ(driver_.Pixel(25, 35), CharacterColor(6, 1));
   EXPECT_EQ(driver_.Pixel(40, 20), CharacterColor(6, 1));
@@ -265,7 +267,8 @@ TEST_F(PersonTest, WrongNamesAndValuesEndTheGameSayingWhat) {
        "Error: SetPersonDirection() with direction 8, which is not 0 to 7"},
       {"CreatePerson('a', 'hero.rss', 0, 0, 0); QueuePersonCommand('a', 9, 0)",
        "Error: QueuePersonCommand() with command 9, which is not a command"},
-      {"QueuePersonCommand('', COMMAND_STEP, -1)", "Error: QueuePersonCommand() with direction -1, which is not 0 to 7"},
+      {"QueuePersonCommand('', COMMAND_STEP, -1)",
+       "Error: QueuePersonCommand() with direction -1, which is not 0 to 7"},
       {"CreatePerson('a', 'hero.rss', 0, 0, 0); SetPersonScript('a', 3, null)",
        "Error: SetPersonScript() with event 3, which is not an event"},
       {"CreatePerson('a', 'hero.rss', 0, 0, 0); SetPersonFollow('a', 'b', 0)",

@@ -10,8 +10,8 @@
 #include <string>
 
 #include "platform/Audio.h"
-#include "platform/host/Window.h"
 #include "platform/EngineSettings.h"
+#include "platform/host/Window.h"
 #include "support/TempDir.h"
 
 namespace talvon::test {

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "AudioTest.h"
+#include "platform/MessagePump.h"
 #include "platform/Music.h"
 #include "platform/Sound.h"
-#include "platform/MessagePump.h"
 #include "support/AudioWriter.h"
 
 namespace talvon {
@@ -45,15 +45,16 @@ class AudioOutput : public test::AudioTest {
     const std::string bytes = test::ReadFile(dir_ / "out.raw");
     std::vector<int16_t> samples(bytes.size() > from ? (bytes.size() - from) / 2 : 0);
     std::memcpy(samples.data(), bytes.data() + from, samples.size() * 2);
-    return static_cast<int>(std::count_if(samples.begin(), samples.end(), [](int16_t s) { return s > 300 || s < -300; }));
+    return static_cast<int>(
+        std::count_if(samples.begin(), samples.end(), [](int16_t s) { return s > 300 || s < -300; }));
   }
 
   std::string driver_;
 };
 
 TEST_F(AudioOutput, EachKindOfMusicIsHeard) {
-  const char* songs[] = {"midi/test-c-major-scale.mid", "mod/openmpt-test.mod", "mod/libxmp-test.xm",
-                         "ogg/splash-cc0-oggenc.ogg", "mp3/splash-cc0-lame.mp3", "wav/sdlmixer-splash.wav"};
+  const char* songs[] = {"midi/test-c-major-scale.mid", "mod/openmpt-test.mod",    "mod/libxmp-test.xm",
+                         "ogg/splash-cc0-oggenc.ogg",   "mp3/splash-cc0-lame.mp3", "wav/sdlmixer-splash.wav"};
   for (const char* song : songs) {
     auto music = Music::Load(Corpus(song));
     ASSERT_NE(music, nullptr) << song;

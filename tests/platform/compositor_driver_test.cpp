@@ -39,10 +39,14 @@ constexpr int kSpriteW = 40;
 constexpr int kSpriteH = 24;
 RGBA SpritePixel(int x, int y) {
   uint8_t a = 0;
-  if (y == 3) a = 255;
-  else if (x >= 5 && x < 18) a = 255;
-  else if (x >= 21 && x < 30) a = static_cast<uint8_t>(100 + y);
-  else if (x >= 30 && x < 34) a = 255;
+  if (y == 3)
+    a = 255;
+  else if (x >= 5 && x < 18)
+    a = 255;
+  else if (x >= 21 && x < 30)
+    a = static_cast<uint8_t>(100 + y);
+  else if (x >= 30 && x < 34)
+    a = 255;
   return RGBA{static_cast<uint8_t>(x * 6), static_cast<uint8_t>(y * 10), static_cast<uint8_t>(200 - x), a};
 }
 // A glyph, 7 x 13: empty rows above and below, transparent holes and margins,
@@ -51,9 +55,12 @@ constexpr int kGlyphW = 7;
 constexpr int kGlyphH = 13;
 RGBA GlyphPixel(int x, int y) {
   uint8_t a = 0;
-  if (y == 11) a = 200;
-  else if (y >= 2 && y <= 10 && x == 3) a = 255;
-  else if (y >= 2 && y <= 10 && (x + y) % 3 != 0) a = static_cast<uint8_t>(x * 37 + y * 11);
+  if (y == 11)
+    a = 200;
+  else if (y >= 2 && y <= 10 && x == 3)
+    a = 255;
+  else if (y >= 2 && y <= 10 && (x + y) % 3 != 0)
+    a = static_cast<uint8_t>(x * 37 + y * 11);
   return RGBA{static_cast<uint8_t>(x * 30), static_cast<uint8_t>(255 - y * 9), static_cast<uint8_t>(x * y), a};
 }
 std::vector<RGBA> Pixels(int w, int h, RGBA (*pixel)(int, int)) {
@@ -104,24 +111,24 @@ struct PlaceCase {
 };
 
 const PlaceCase kPlaces[] = {
-    {{0, 0, kW, kH}, {0, 0, kW, kH}, 10, 10},                // inside
-    {{0, 0, kW, kH}, {0, 0, kW, kH}, -7, 5},                 // off the left edge
-    {{0, 0, kW, kH}, {0, 0, kW, kH}, 5, -9},                 // off the top
-    {{0, 0, kW, kH}, {0, 0, kW, kH}, 300, 100},              // off the right
-    {{0, 0, kW, kH}, {0, 0, kW, kH}, 100, 230},              // off the bottom
-    {{0, 0, kW, kH}, {0, 0, kW, kH}, -20, -10},              // off a corner
-    {{0, 0, kW, kH}, {0, 0, kW, kH}, 290, 225},              // off the other corner
+    {{0, 0, kW, kH}, {0, 0, kW, kH}, 10, 10},                 // inside
+    {{0, 0, kW, kH}, {0, 0, kW, kH}, -7, 5},                  // off the left edge
+    {{0, 0, kW, kH}, {0, 0, kW, kH}, 5, -9},                  // off the top
+    {{0, 0, kW, kH}, {0, 0, kW, kH}, 300, 100},               // off the right
+    {{0, 0, kW, kH}, {0, 0, kW, kH}, 100, 230},               // off the bottom
+    {{0, 0, kW, kH}, {0, 0, kW, kH}, -20, -10},               // off a corner
+    {{0, 0, kW, kH}, {0, 0, kW, kH}, 290, 225},               // off the other corner
     {{0, 0, kW, kH}, {0, 0, kW, kH}, kW - kGlyphW, kH - 12},  // a glyph's last shown row on the frame's last
-    {{0, 0, kW, kH}, {0, 0, kW, kH}, -100, -100},            // wholly outside
-    {{0, 0, kW, kH}, {0, 0, kW, kH}, kW, 0},                 // just past the right edge
-    {{0, 0, kW, kH}, {0, 0, kW, kH}, INT_MAX - 5, INT_MIN},  // coordinates that overflow when added to
-    {{50, 40, 30, 20}, {50, 40, 30, 20}, 45, 35},            // over a clip's top-left corner
-    {{50, 40, 30, 20}, {50, 40, 30, 20}, 70, 50},            // over a clip's bottom-right corner
-    {{50, 40, 30, 20}, {50, 40, 30, 20}, 52, 42},            // larger than the clip on both sides
-    {{-10, -10, 40, 30}, {0, 0, 30, 20}, -5, -5},            // a clip partly off-screen
-    {{300, 200, 100, 100}, {300, 200, 20, 40}, 295, 210},    // a clip off the far edges
-    {{10, 10, -5, 20}, {10, 10, 0, 0}, 10, 10},              // a negative size: nothing is drawn
-    {{INT_MAX - 1, 5, INT_MAX, 5}, {kW, 5, 0, 0}, 0, 0},     // a clip whose sum overflows
+    {{0, 0, kW, kH}, {0, 0, kW, kH}, -100, -100},             // wholly outside
+    {{0, 0, kW, kH}, {0, 0, kW, kH}, kW, 0},                  // just past the right edge
+    {{0, 0, kW, kH}, {0, 0, kW, kH}, INT_MAX - 5, INT_MIN},   // coordinates that overflow when added to
+    {{50, 40, 30, 20}, {50, 40, 30, 20}, 45, 35},             // over a clip's top-left corner
+    {{50, 40, 30, 20}, {50, 40, 30, 20}, 70, 50},             // over a clip's bottom-right corner
+    {{50, 40, 30, 20}, {50, 40, 30, 20}, 52, 42},             // larger than the clip on both sides
+    {{-10, -10, 40, 30}, {0, 0, 30, 20}, -5, -5},             // a clip partly off-screen
+    {{300, 200, 100, 100}, {300, 200, 20, 40}, 295, 210},     // a clip off the far edges
+    {{10, 10, -5, 20}, {10, 10, 0, 0}, 10, 10},               // a negative size: nothing is drawn
+    {{INT_MAX - 1, 5, INT_MAX, 5}, {kW, 5, 0, 0}, 0, 0},      // a clip whose sum overflows
 };
 
 TEST_F(CompositorTest, ClipsEveryDrawingOperationExactly) {
@@ -273,11 +280,23 @@ TEST(CompositorBlend, KnownValues) {
     uint8_t src, alpha, dst, out;
   };
   const Case cases[] = {
-      {200, 0, 50, 50}, {200, 255, 50, 200}, {255, 128, 0, 128}, {0, 128, 255, 127},
-      {100, 1, 200, 200}, {10, 254, 250, 11}, {255, 1, 0, 1}, {0, 254, 255, 1},
+      {200, 0, 50, 50},
+      {200, 255, 50, 200},
+      {255, 128, 0, 128},
+      {0, 128, 255, 127},
+      {100, 1, 200, 200},
+      {10, 254, 250, 11},
+      {255, 1, 0, 1},
+      {0, 254, 255, 1},
       // Next to half-way: x.498 rounds down, x.502 up.
-      {1, 127, 0, 0}, {1, 128, 0, 1}, {254, 128, 0, 127}, {1, 127, 255, 128},
-      {1, 128, 255, 128}, {2, 64, 255, 192}, {254, 64, 1, 64}, {3, 64, 1, 2},
+      {1, 127, 0, 0},
+      {1, 128, 0, 1},
+      {254, 128, 0, 127},
+      {1, 127, 255, 128},
+      {1, 128, 255, 128},
+      {2, 64, 255, 192},
+      {254, 64, 1, 64},
+      {3, 64, 1, 2},
   };
   RecordingVideo video(4, 1);
   for (const Case& c : cases) {
@@ -301,9 +320,9 @@ TEST_F(CompositorTest, ColorMaskBlendsInsideTheClip) {
     Rect clip;
   };
   const Case cases[] = {
-      {{255, 0, 0, 0}, {0, 0, kW, kH}},       {{10, 20, 30, 255}, {0, 0, kW, kH}},
-      {{200, 100, 50, 128}, {0, 0, kW, kH}},  {{200, 100, 50, 128}, {30, 40, 50, 60}},
-      {{0, 0, 0, 255}, {300, 220, 20, 20}},   {{9, 9, 9, 77}, {0, 0, 0, 0}},
+      {{255, 0, 0, 0}, {0, 0, kW, kH}},      {{10, 20, 30, 255}, {0, 0, kW, kH}},
+      {{200, 100, 50, 128}, {0, 0, kW, kH}}, {{200, 100, 50, 128}, {30, 40, 50, 60}},
+      {{0, 0, 0, 255}, {300, 220, 20, 20}},  {{9, 9, 9, 77}, {0, 0, 0, 0}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "alpha " << int{c.color.alpha} << " clip " << c.clip.x << ", " << c.clip.y);
@@ -364,9 +383,15 @@ TEST_F(CompositorTest, HostileArgumentsAreRefusedOrDrawNothing) {
     bool made;
   };
   const SizeCase sizes[] = {
-      {-1, 5, true, false},       {5, -1, true, false},        {5, 5, false, false},
-      {0, 0, false, true},        {0, 7, true, true},          {1 << 16, 1, true, false},
-      {40000, 40000, true, false}, {INT_MAX, INT_MAX, true, false}, {INT_MIN, INT_MIN, true, false},
+      {-1, 5, true, false},
+      {5, -1, true, false},
+      {5, 5, false, false},
+      {0, 0, false, true},
+      {0, 7, true, true},
+      {1 << 16, 1, true, false},
+      {40000, 40000, true, false},
+      {INT_MAX, INT_MAX, true, false},
+      {INT_MIN, INT_MIN, true, false},
   };
   for (const SizeCase& c : sizes) {
     SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
@@ -475,7 +500,8 @@ TEST(RecordingDriverLog, InitCanBeMadeToFail) {
   EXPECT_FALSE(video.Reopen(320, 240));
   EXPECT_EQ(video.Width(), 0);
   EXPECT_TRUE(video.Reopen(320, 240));
-  EXPECT_EQ(video.Trace(), "CloseVideoDriver() InitVideoDriver(0, 320, 240) CloseVideoDriver() InitVideoDriver(0, 320, 240)");
+  EXPECT_EQ(video.Trace(),
+            "CloseVideoDriver() InitVideoDriver(0, 320, 240) CloseVideoDriver() InitVideoDriver(0, 320, 240)");
 }
 
 }  // namespace

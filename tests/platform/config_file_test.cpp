@@ -36,34 +36,33 @@ TEST_P(ConfigParse, ReadsKeyAsWritten) {
 
 INSTANTIATE_TEST_SUITE_P(
     Syntax, ConfigParse,
-    testing::Values(
-        ParseCase{"indented", "  a=1\n", "", "a", "1"},
-        ParseCase{"spaces_belong_to_key_and_value", "key = value\n", "", "key ", " value"},
-        ParseCase{"trailing_space_kept", "a=1  \n", "", "a", "1  "},
-        ParseCase{"crlf", "a=1\r\nb=2\r\n", "", "b", "2"},
-        // 510 characters and CR LF: the CR is the piece's last character, the LF still ends the line.
-        ParseCase{"crlf_after_a_full_piece", "k=" + std::string(508, 'v') + "\r\nz=1\r\n", "", "k",
-                  std::string(508, 'v')},
-        // Files written before escapes held zero bytes only where they ended the text.
-        ParseCase{"zero_byte_ends_the_line", "a=1\0\nb=2\n"s, "", "a", "1"},
-        ParseCase{"zero_byte_before_crlf", "a=1\0\r\n"s, "", "a", "1"},
-        ParseCase{"zero_byte_ends_the_file", "a=1\0"s, "", "a", "1"},
-        ParseCase{"zero_byte_ends_a_full_piece", "k=" + std::string(508, 'v') + "\0z=1\n"s, "", "z", "1"},
-        ParseCase{"zero_byte_cuts_a_header", "[V]\n[Audio\0]\nx=1\n"s, "V", "x", "1"},
-        ParseCase{"zero_byte_cuts_a_key", "ab\0=c\n"s, "", "ab", "<missing>"},
-        ParseCase{"zero_byte_escapes_the_next", "a=1\0junk\n"s, "", "a", "1junk"},
-        ParseCase{"unclosed_header_ignored", "[Video]\n[Audio\nx=1\n", "Video", "x", "1"},
-        ParseCase{"header_with_trailing_text", "[Video] junk\nDriver=d\n", "Video", "Driver", "d"},
-        ParseCase{"empty_brackets_unnamed", "[V]\n[]\na=1\n", "", "a", "1"},
-        ParseCase{"case_sensitive_key", "[Video]\nDriver=d\n", "Video", "driver", "<missing>"},
-        ParseCase{"case_sensitive_section", "[Video]\nDriver=d\n", "video", "Driver", "<missing>"},
-        ParseCase{"repeated_key_replaces", "a=1\na=2\n", "", "a", "2"},
-        ParseCase{"value_holds_equals", "a=b=c\n", "", "a", "b=c"},
-        ParseCase{"semicolon_is_not_comment", ";x=1\n", "", ";x", "1"},
-        ParseCase{"line_without_equals_ignored", "hello\n", "", "hello", "<missing>"},
-        ParseCase{"empty_value_found", "a=\n", "", "a", ""},
-        ParseCase{"no_final_newline", "a=7", "", "a", "7"},
-        ParseCase{"section_continues", "[S]\na=1\n[T]\nb=2\n[S]\nc=3\n", "S", "c", "3"}),
+    testing::Values(ParseCase{"indented", "  a=1\n", "", "a", "1"},
+                    ParseCase{"spaces_belong_to_key_and_value", "key = value\n", "", "key ", " value"},
+                    ParseCase{"trailing_space_kept", "a=1  \n", "", "a", "1  "},
+                    ParseCase{"crlf", "a=1\r\nb=2\r\n", "", "b", "2"},
+                    // 510 characters and CR LF: the CR is the piece's last character, the LF still ends the line.
+                    ParseCase{"crlf_after_a_full_piece", "k=" + std::string(508, 'v') + "\r\nz=1\r\n", "", "k",
+                              std::string(508, 'v')},
+                    // Files written before escapes held zero bytes only where they ended the text.
+                    ParseCase{"zero_byte_ends_the_line", "a=1\0\nb=2\n"s, "", "a", "1"},
+                    ParseCase{"zero_byte_before_crlf", "a=1\0\r\n"s, "", "a", "1"},
+                    ParseCase{"zero_byte_ends_the_file", "a=1\0"s, "", "a", "1"},
+                    ParseCase{"zero_byte_ends_a_full_piece", "k=" + std::string(508, 'v') + "\0z=1\n"s, "", "z", "1"},
+                    ParseCase{"zero_byte_cuts_a_header", "[V]\n[Audio\0]\nx=1\n"s, "V", "x", "1"},
+                    ParseCase{"zero_byte_cuts_a_key", "ab\0=c\n"s, "", "ab", "<missing>"},
+                    ParseCase{"zero_byte_escapes_the_next", "a=1\0junk\n"s, "", "a", "1junk"},
+                    ParseCase{"unclosed_header_ignored", "[Video]\n[Audio\nx=1\n", "Video", "x", "1"},
+                    ParseCase{"header_with_trailing_text", "[Video] junk\nDriver=d\n", "Video", "Driver", "d"},
+                    ParseCase{"empty_brackets_unnamed", "[V]\n[]\na=1\n", "", "a", "1"},
+                    ParseCase{"case_sensitive_key", "[Video]\nDriver=d\n", "Video", "driver", "<missing>"},
+                    ParseCase{"case_sensitive_section", "[Video]\nDriver=d\n", "video", "Driver", "<missing>"},
+                    ParseCase{"repeated_key_replaces", "a=1\na=2\n", "", "a", "2"},
+                    ParseCase{"value_holds_equals", "a=b=c\n", "", "a", "b=c"},
+                    ParseCase{"semicolon_is_not_comment", ";x=1\n", "", ";x", "1"},
+                    ParseCase{"line_without_equals_ignored", "hello\n", "", "hello", "<missing>"},
+                    ParseCase{"empty_value_found", "a=\n", "", "a", ""},
+                    ParseCase{"no_final_newline", "a=7", "", "a", "7"},
+                    ParseCase{"section_continues", "[S]\na=1\n[T]\nb=2\n[S]\nc=3\n", "S", "c", "3"}),
     [](const testing::TestParamInfo<ParseCase>& info) { return std::string(info.param.name); });
 
 TEST(ConfigFile, LongLineIsCutIntoPieces) {
@@ -93,8 +92,9 @@ TEST(ConfigFile, OnlyRegularFilesOfBoundedSizeAreRead) {
 TEST(ConfigFile, TypedGetters) {
   TempDir dir;
   ConfigFile file;
-  file.Load(dir.Write("f.ini", "n=  -42xyz\nw=word\nyes=yes\ntwo=2\nbig=99999999999\nd=0.25\n"
-                              "small=-99999999999\nmin=-2147483648\nbelow=-2147483649\n"));
+  file.Load(dir.Write("f.ini",
+                      "n=  -42xyz\nw=word\nyes=yes\ntwo=2\nbig=99999999999\nd=0.25\n"
+                      "small=-99999999999\nmin=-2147483648\nbelow=-2147483649\n"));
   int n = 0;
   file.ReadInt("", "n", n, 5);
   EXPECT_EQ(n, -42);
@@ -176,24 +176,25 @@ TEST_P(ConfigRoundTrip, ReadsBackWholeAndAlone) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Escapes, ConfigRoundTrip,
-    testing::Values(RoundTripCase{"header_in_key", "", "x\n[other]\ny", "1"},
-                    RoundTripCase{"entry_in_value", "", "v", "x\nevil=1\n[other]"},
-                    RoundTripCase{"carriage_returns", "", "a\r\nb\r", "\r\n\r"},
-                    RoundTripCase{"zero_bytes", "", "\0k\0"s, "x\0"s},
-                    RoundTripCase{"escape_lookalikes", "", "\0n"s, "\0r\0\0"s},
-                    RoundTripCase{"equals_in_key", "", "a=b=", "=c"},
-                    RoundTripCase{"bracket_leads_key", "", "[other]", "[x]"},
-                    RoundTripCase{"space_leads_key", "", "  indented", " v "},
-                    RoundTripCase{"tab_leads_key", "", "\tk", "\t"},
-                    RoundTripCase{"form_feed_leads_key", "", "\f\vk", "\v"},
-                    // Each on a line of its own: a line longer than a piece is cut.
-                    RoundTripCase{"every_byte_in_key", "", AllBytes(), "v"},
-                    RoundTripCase{"every_byte_in_value", "", "k", AllBytes()},
-                    RoundTripCase{"header_in_section_name", "S]\n[other", "k", "v"},
-                    RoundTripCase{"every_byte_in_section_name", AllBytes(), AllBytes(), "v"}),
-    [](const testing::TestParamInfo<RoundTripCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Escapes, ConfigRoundTrip,
+                         testing::Values(RoundTripCase{"header_in_key", "", "x\n[other]\ny", "1"},
+                                         RoundTripCase{"entry_in_value", "", "v", "x\nevil=1\n[other]"},
+                                         RoundTripCase{"carriage_returns", "", "a\r\nb\r", "\r\n\r"},
+                                         RoundTripCase{"zero_bytes", "", "\0k\0"s, "x\0"s},
+                                         RoundTripCase{"escape_lookalikes", "", "\0n"s, "\0r\0\0"s},
+                                         RoundTripCase{"equals_in_key", "", "a=b=", "=c"},
+                                         RoundTripCase{"bracket_leads_key", "", "[other]", "[x]"},
+                                         RoundTripCase{"space_leads_key", "", "  indented", " v "},
+                                         RoundTripCase{"tab_leads_key", "", "\tk", "\t"},
+                                         RoundTripCase{"form_feed_leads_key", "", "\f\vk", "\v"},
+                                         // Each on a line of its own: a line longer than a piece is cut.
+                                         RoundTripCase{"every_byte_in_key", "", AllBytes(), "v"},
+                                         RoundTripCase{"every_byte_in_value", "", "k", AllBytes()},
+                                         RoundTripCase{"header_in_section_name", "S]\n[other", "k", "v"},
+                                         RoundTripCase{"every_byte_in_section_name", AllBytes(), AllBytes(), "v"}),
+                         [](const testing::TestParamInfo<RoundTripCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 Entries EntriesOf(const ConfigFile& file) {
   Entries entries;
@@ -245,8 +246,8 @@ TEST(ConfigFile, WideTextIsMarkedAndKeptApart) {
   file.WriteText("", ConfigText{euro, true}, ConfigText{euro + "\n[x]", true});
   file.WriteText("", ConfigText{" u", true}, ConfigText{"", true});
   ASSERT_TRUE(file.Save(dir / "f.sav"));
-  EXPECT_EQ(test::ReadFile(dir / "f.sav"), euro + "=" + euro + "\n" + "\0u"s + euro + "=" + "\0u"s + euro +
-                                               "\0n[x]\n"s + "\0u\0 u=\0u\n\n"s);
+  EXPECT_EQ(test::ReadFile(dir / "f.sav"),
+            euro + "=" + euro + "\n" + "\0u"s + euro + "=" + "\0u"s + euro + "\0n[x]\n"s + "\0u\0 u=\0u\n\n"s);
 
   ConfigFile again(ConfigKind::kSave);
   again.Load(dir / "f.sav");
@@ -295,9 +296,11 @@ TEST(ConfigFile, WritesEscapesAfterAZeroByteAndOtherTextAsItIs) {
   file.WriteString("S]", "\0"s, "");
   ASSERT_TRUE(file.Save(dir / "f.ini"));
   EXPECT_EQ(test::ReadFile(dir / "f.ini"),
-            "\0 k\0=\0n=v\0r\0" "0\n"
+            "\0 k\0=\0n=v\0r\0"
+            "0\n"
             "a[b = [x]=y\t\n\n"
-            "[S\0]]\n\0" "0=\n\n"s);
+            "[S\0]]\n\0"
+            "0=\n\n"s);
 }
 
 TEST(ConfigFile, OneShotReadersKeepDefaultsForMissingFile) {

@@ -189,7 +189,9 @@ TEST(GameFilesWithoutOpenat2, TheResolverFindsOutAndWalks) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Resolvers, GameFilesTest, testing::Values(false, true),
-                         [](const testing::TestParamInfo<bool>& info) { return info.param ? "ComponentWalk" : "Openat2"; });
+                         [](const testing::TestParamInfo<bool>& info) {
+                           return info.param ? "ComponentWalk" : "Openat2";
+                         });
 
 // The save directory: only its own files, never through a link.
 class SaveDirectoryTest : public testing::Test {
@@ -249,7 +251,7 @@ TEST_F(SaveDirectoryTest, WritesItsOwnFilesNeverThroughALink) {
   EXPECT_EQ(Read(save, "out/.bashrc"), "refused");
   EXPECT_EQ(test::ReadFile(dir_ / "home/.bashrc"), "mine");
   EXPECT_EQ(Entries("home"), std::vector<std::string>{".bashrc"});
-  EXPECT_TRUE(fs::is_symlink(dir_ / "g/save/evil"));  // not replaced either
+  EXPECT_TRUE(fs::is_symlink(dir_ / "g/save/evil"));                                // not replaced either
   EXPECT_EQ(Entries("g/save"), (std::vector<std::string>{"evil", "out", "slot"}));  // no temporary file stays
 }
 

@@ -20,7 +20,7 @@ TEST(InputRecording, EventsCarryTheReadThatFirstSeesThem) {
   EXPECT_TRUE(TakeWindowInput(Event{EventType::kKeyDown, 38}));  // pumped inside read 1
   EndInputRead();
   EXPECT_TRUE(TakeWindowInput(Event{EventType::kKeyUp, 38}));  // between reads: read 2 sees it
-  EXPECT_TRUE(TakeWindowInput(Event{EventType::kPaint}));  // no input: not recorded
+  EXPECT_TRUE(TakeWindowInput(Event{EventType::kPaint}));      // no input: not recorded
   OnRecordedFrame();
   BeginInputRead();
   BeginInputRead();  // nested: still read 2

@@ -5,8 +5,8 @@
 #include <chrono>
 #include <vector>
 
-#include "platform/host/Window.h"
 #include "platform/MessagePump.h"
+#include "platform/host/Window.h"
 #include "support/Events.h"
 
 namespace talvon {
@@ -29,9 +29,9 @@ class InputTest : public testing::Test {
 TEST(KeyTable, MapsEngineCodesInStep) {
   const struct {
     int code, vk;
-  } cases[] = {{1, 27},  {6, 116}, {13, 123}, {14, 192}, {15, 48},  {24, 57}, {29, 65}, {31, 67},
-               {54, 90}, {55, 16}, {58, 32},  {67, 13},  {74, 38},  {75, 39}, {76, 40}, {77, 37},
-               {0, 0},   {78, 0},  {255, 0},  {-1, 0},   {256, 0}};
+  } cases[] = {{1, 27},  {6, 116}, {13, 123}, {14, 192}, {15, 48}, {24, 57}, {29, 65},
+               {31, 67}, {54, 90}, {55, 16},  {58, 32},  {67, 13}, {74, 38}, {75, 39},
+               {76, 40}, {77, 37}, {0, 0},    {78, 0},   {255, 0}, {-1, 0},  {256, 0}};
   for (const auto& c : cases) EXPECT_EQ(VirtualKeyOf(c.code), c.vk) << "engine code " << c.code;
 }
 
@@ -327,7 +327,7 @@ TEST_F(GamepadTest, PluggedInWithoutTheJoystickSwitchTheDpadAndLeftStickSteer) {
   Button(SDL_CONTROLLER_BUTTON_DPAD_LEFT, false);
   EXPECT_EQ(Arrows(), (Keys{false, true, true, false}));
   EXPECT_TRUE(IsAnyKeyPressed());
-  SDL_JoystickSetVirtualAxis(pad_, SDL_CONTROLLER_AXIS_LEFTY, -8000);  // inside the middle half
+  SDL_JoystickSetVirtualAxis(pad_, SDL_CONTROLLER_AXIS_LEFTY, -8000);    // inside the middle half
   SDL_JoystickSetVirtualAxis(pad_, SDL_CONTROLLER_AXIS_RIGHTX, -32768);  // not a steering stick
   EXPECT_EQ(Arrows(), (Keys{false, true, false, false}));
 

@@ -36,9 +36,11 @@ TEST(MidiLength, FromTicksTempoAndDivision) {
       // 25 frames of 40 ticks a second: 480 ticks are 480 ms, whatever the tempo.
       {"timecode", MidiFile(0, 0xE728, {kFaster + kQuarter + kEnd}), 480},
       // Running status: the second note on has no status byte of its own.
-      {"running_status", MidiFile(0, 480, {std::string("\x00\x90\x3c\x64\x83\x60\x3e\x64\x83\x60\x80\x3c\x00", 13) + kEnd}), 1000},
+      {"running_status",
+       MidiFile(0, 480, {std::string("\x00\x90\x3c\x64\x83\x60\x3e\x64\x83\x60\x80\x3c\x00", 13) + kEnd}), 1000},
       // System exclusive data and an end of track before the chunk ends.
-      {"sysex_and_early_end", MidiFile(0, 480, {std::string("\x00\xf0\x03\x7e\x7f\xf7", 6) + kQuarter + kEnd + "\x83\x60\x90"}), 500},
+      {"sysex_and_early_end",
+       MidiFile(0, 480, {std::string("\x00\xf0\x03\x7e\x7f\xf7", 6) + kQuarter + kEnd + "\x83\x60\x90"}), 500},
       {"no_end_of_track", MidiFile(0, 480, {kQuarter}), 500},
   };
   for (const auto& c : cases) {
@@ -47,7 +49,8 @@ TEST(MidiLength, FromTicksTempoAndDivision) {
     EXPECT_EQ(length, c.milliseconds) << c.name;
   }
   uint32_t length = 0;
-  ASSERT_TRUE(ReadMidiLength(Bytes(test::ReadFile(std::string(TALVON_TEST_DATA) + "/audio/midi/test-c-major-scale.mid")), length));
+  ASSERT_TRUE(ReadMidiLength(
+      Bytes(test::ReadFile(std::string(TALVON_TEST_DATA) + "/audio/midi/test-c-major-scale.mid")), length));
   EXPECT_GT(length, 1000u);
   EXPECT_LT(length, 10000u);
 }

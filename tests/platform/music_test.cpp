@@ -8,8 +8,8 @@
 #include <filesystem>
 
 #include "AudioTest.h"
-#include "platform/Sound.h"
 #include "platform/MessagePump.h"
+#include "platform/Sound.h"
 #include "support/AudioWriter.h"
 
 namespace talvon {

@@ -21,7 +21,7 @@ TEST(ResolvePath, FindsFilesWrittenInAnotherCaseOrWithBackslashes) {
       {"IMAGES\\HERO.png", "images/hero.png"},
       {"maps\\town\\start.RMP", "Maps/Town/Start.rmp"},
       {"maps/./town/../Town/start.rmp", "Maps/./Town/../Town/Start.rmp"},
-      {"images/missing.png", "images/missing.png"},      // nothing matches: only separators change
+      {"images/missing.png", "images/missing.png"},  // nothing matches: only separators change
       {"IMAGES/missing\\x.png", "images/missing/x.png"},
       {"", ""},
   };

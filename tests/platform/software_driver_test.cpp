@@ -3,8 +3,8 @@
 // (Alt+Enter, Ctrl+plus and minus, PrintScreen) and the refresh limiter.
 #include <SDL2/SDL.h>
 #include <dlfcn.h>
-#include <unistd.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -142,9 +142,7 @@ TEST_F(SoftwareDriverTest, TheWindowIsCentredAtItsScaledSize) {
   Load("Scale=3\n");
   SDL_Rect display{};
   ASSERT_EQ(SDL_GetDisplayUsableBounds(0, &display), 0) << SDL_GetError();
-  const struct {
-    int width, height;
-  } screens[] = {{320, 240}, {200, 100}, {display.w, 100}};
+  const struct { int width, height; } screens[] = {{320, 240}, {200, 100}, {display.w, 100}};
   for (const auto& screen : screens) {
     ASSERT_TRUE(Init(screen.width, screen.height));
     const auto [w, h] = WindowSize();
@@ -288,7 +286,7 @@ TEST_F(SoftwareDriverTest, CtrlPlusAndMinusScaleTheWindowAndRememberIt) {
   };
   const Case cases[] = {
       // 3 is the largest that fits the dummy display's 1024 x 768.
-      {SDLK_EQUALS, KMOD_LCTRL, 3}, {SDLK_KP_PLUS, KMOD_RCTRL, 3},  {SDLK_MINUS, KMOD_LCTRL, 2},
+      {SDLK_EQUALS, KMOD_LCTRL, 3}, {SDLK_KP_PLUS, KMOD_RCTRL, 3},           {SDLK_MINUS, KMOD_LCTRL, 2},
       {SDLK_MINUS, KMOD_NONE, 2},   {SDLK_MINUS, KMOD_LCTRL | KMOD_LALT, 2}, {SDLK_KP_MINUS, KMOD_LCTRL, 1},
       {SDLK_MINUS, KMOD_LCTRL, 1},
   };
@@ -412,7 +410,8 @@ std::vector<RGBA> Pattern(int width, int height) {
   std::vector<RGBA> pixels(static_cast<size_t>(width) * height);
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x)
-      pixels[y * width + x] = RGBA{static_cast<uint8_t>(x * 7), static_cast<uint8_t>(y * 5), static_cast<uint8_t>(x ^ y), 255};
+      pixels[y * width + x] =
+          RGBA{static_cast<uint8_t>(x * 7), static_cast<uint8_t>(y * 5), static_cast<uint8_t>(x ^ y), 255};
   return pixels;
 }
 
@@ -448,15 +447,16 @@ TEST_P(SoftwareDriverPathTest, AResizedWindowKeepsTheAspectAtWholeScalesWhenItFi
   const struct {
     int width, height;
     int left, top, right, bottom;  // the game's part of the window
-  } cases[] = {{100, 50, 18, 1, 82, 49},  {70, 100, 3, 26, 67, 74}, {33, 25, 0, 0, 32, 24},
-               {16, 24, 0, 6, 16, 18}, {32, 6, 12, 0, 20, 6}, {97, 73, 0, 0, 96, 72}};
+  } cases[] = {{100, 50, 18, 1, 82, 49}, {70, 100, 3, 26, 67, 74}, {33, 25, 0, 0, 32, 24},
+               {16, 24, 0, 6, 16, 18},   {32, 6, 12, 0, 20, 6},    {97, 73, 0, 0, 96, 72}};
   for (const auto& c : cases) {
     SDL_SetWindowSize(window_, c.width, c.height);
     const std::vector<int> white_shown{255, 255, 255}, black{0, 0, 0};
     for (int y = 0; y < c.height; ++y) {
       for (int x = 0; x < c.width; ++x) {
         const bool inside = x >= c.left && x < c.right && y >= c.top && y < c.bottom;
-        ASSERT_EQ(Shown(window_, x, y), inside ? white_shown : black) << c.width << " x " << c.height << " at " << x << ", " << y;
+        ASSERT_EQ(Shown(window_, x, y), inside ? white_shown : black)
+            << c.width << " x " << c.height << " at " << x << ", " << y;
       }
     }
   }
@@ -586,7 +586,6 @@ TEST_P(SoftwareDriverPathTest, AnUnchangedFrameIsNotPresentedAgainUntilTheWindow
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, SoftwareDriverPathTest, testing::ValuesIn(kPaths));
-
 
 }  // namespace
 }  // namespace talvon

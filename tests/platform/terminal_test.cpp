@@ -15,12 +15,15 @@ TEST(Terminal, ControlBytesAreShownNotObeyed) {
     std::string text, shown;
   } cases[] = {
       {"plain text, tabs\tand\nline feeds stay", "plain text, tabs\tand\nline feeds stay"},
-      {"\x1b]52;c;aGk=\x07", "\\e]52;c;aGk=\\x07"},           // the clipboard
-      {"\x1b]0;title\x1b\\", "\\e]0;title\\e\\"},             // the title, ended by ST
-      {"\x1b[2J\x1b[H", "\\e[2J\\e[H"},                     // clear and home
+      {"\x1b]52;c;aGk=\x07", "\\e]52;c;aGk=\\x07"},  // the clipboard
+      {"\x1b]0;title\x1b\\", "\\e]0;title\\e\\"},    // the title, ended by ST
+      {"\x1b[2J\x1b[H", "\\e[2J\\e[H"},              // clear and home
       {"over\rwritten\b", "over\\x0dwritten\\x08"},
       {"\0\x01\x1f\x7f"s, "\\x00\\x01\\x1f\\x7f"},
-      {"\xc2\x9b" "31m \xc2\x9d" "0;t", "\\xc2\\x9b31m \\xc2\\x9d0;t"},  // C1 CSI and OSC in UTF-8
+      {"\xc2\x9b"
+       "31m \xc2\x9d"
+       "0;t",
+       "\\xc2\\x9b31m \\xc2\\x9d0;t"},  // C1 CSI and OSC in UTF-8
       {"\xc2\x80\xc2\x9f", "\\xc2\\x80\\xc2\\x9f"},
       {"caf\xc3\xa9 \xc2\xa0 \xe2\x82\xac", "caf\xc3\xa9 \xc2\xa0 \xe2\x82\xac"},  // UTF-8 text stays
       {"\x9b\x85 caf\xe9 \xc2", "\x9b\x85 caf\xe9 \xc2"},  // Windows-1252 text, and a lead byte at the end

@@ -268,12 +268,12 @@ TEST(FlicChunks, WordDeltaSkipsLinesSetsTheLastPixelAndPutsPairs) {
   f.width = 5;
   f.height = 4;
   f.frames = {
-      {Chunk(7, {3, 0,                           // three lines with data
-                 1, 0, 1, 1, 7, 8,               // line 0: skip 1, copy one pair
-                 0xFF, 0xFF, 0x09, 0x80, 1, 0,   // skip a line; line 2 ends in 9; one packet
-                 0, 0xFF, 3, 4,                  // the pair 3 4 once
-                 2, 0, 3, 0xFF, 5, 6, 0, 1, 1, 2})},  // line 3: a pair at x 3; the next pair is past the edge
-      {Chunk(7, {2, 0, 0x00, 0xC0, 1, 0, 0, 1, 9, 9})},  // 16384 lines down: nothing lands
+      {Chunk(7, {3,    0,                                      // three lines with data
+                 1,    0,    1,    1,    7, 8,                 // line 0: skip 1, copy one pair
+                 0xFF, 0xFF, 0x09, 0x80, 1, 0,                 // skip a line; line 2 ends in 9; one packet
+                 0,    0xFF, 3,    4,                          // the pair 3 4 once
+                 2,    0,    3,    0xFF, 5, 6, 0, 1, 1, 2})},  // line 3: a pair at x 3; the next pair is past the edge
+      {Chunk(7, {2, 0, 0x00, 0xC0, 1, 0, 0, 1, 9, 9})},        // 16384 lines down: nothing lands
   };
   FlicAnimation flic(test::EncodeFlic(f));
   ASSERT_TRUE(flic.IsOpen());
@@ -285,12 +285,12 @@ TEST(FlicChunks, WordDeltaSkipsLinesSetsTheLastPixelAndPutsPairs) {
 TEST(FlicChunks, ByteRunFillsLinesAndByteDeltaChangesSome) {
   FlicFixture f;
   f.frames = {
-      {Chunk(15, {0, 6, 1,             // a run of six 1s: four fit, the rest do not wrap
-                  0, 0xFE, 2, 3, 2, 4,  // copy 2 3, then 4 twice
-                  0, 0, 4, 5})},        // an empty run, then 5 four times
-      {Chunk(12, {1, 0, 2, 0,                       // lines 1 and 2
-                  2, 1, 1, 9, 1, 0xFF, 8,           // skip 1, copy 9; skip 1, 8 once
-                  1, 2, 0xFB, 7})},                 // skip 2, 7 five times (two fit)
+      {Chunk(15, {0, 6, 1,                                // a run of six 1s: four fit, the rest do not wrap
+                  0, 0xFE, 2, 3, 2, 4,                    // copy 2 3, then 4 twice
+                  0, 0, 4, 5})},                          // an empty run, then 5 four times
+      {Chunk(12, {1, 0, 2, 0,                             // lines 1 and 2
+                  2, 1, 1, 9, 1, 0xFF, 8,                 // skip 1, copy 9; skip 1, 8 once
+                  1, 2, 0xFB, 7})},                       // skip 2, 7 five times (two fit)
       {Chunk(12, {2, 0, 5, 0, 1, 0, 1, 6, 1, 0, 1, 6})},  // from line 2, five lines: only line 2 exists
   };
   FlicAnimation flic(test::EncodeFlic(f));
@@ -383,7 +383,8 @@ TEST(FlicDamage, AFrameSmallerThanItsHeaderStopsTheAnimation) {
 
 TEST(FlicAnimationFile, IsReadFromItsPathAndConvertedThroughThePalette) {
   FlicFixture f;
-  f.frames = {{Chunk(4, FlicPalette({{0, 0, 0}, {255, 0, 0}, {0, 128, 255}})), Copy({{1, 2, 0, 1}, {0, 0, 0, 0}, {2, 2, 2, 2}})}};
+  f.frames = {{Chunk(4, FlicPalette({{0, 0, 0}, {255, 0, 0}, {0, 128, 255}})),
+               Copy({{1, 2, 0, 1}, {0, 0, 0, 0}, {2, 2, 2, 2}})}};
   const std::vector<uint8_t> bytes = test::EncodeFlic(f);
   test::TempDir dir;
   FlicAnimation flic(dir.Write("anim/intro.flc", std::string(bytes.begin(), bytes.end())));

@@ -82,8 +82,7 @@ class FlicPlayerTest : public testing::Test {
 
   // An animation whose frame k is filled with pictures[k - 1]; palette
   // entry i is red i. The header counts frame_count frames (-1: all given).
-  std::string Write(int width, int height, uint32_t delay, const std::vector<uint8_t>& pictures,
-                    int frame_count = -1) {
+  std::string Write(int width, int height, uint32_t delay, const std::vector<uint8_t>& pictures, int frame_count = -1) {
     test::FlicFixture f;
     f.width = static_cast<uint16_t>(width);
     f.height = static_cast<uint16_t>(height);

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/VideoDriver.h"
 #include "platform/ConfigFile.h"
+#include "platform/VideoDriver.h"
 #include "resources/RfnFile.h"
 #include "support/RecordingDriver.h"
 #include "support/TempDir.h"
@@ -65,9 +65,9 @@ TEST(RfnFile, LayoutOfTheWrittenFile) {
   ASSERT_EQ(v2.size(), 256u + 32 + 8 + 32);
   EXPECT_EQ(std::string(v1.begin(), v1.begin() + 8), std::string(".rfn\1\0\2\0", 8));
   EXPECT_EQ(v2[4], 2);
-  EXPECT_EQ(v1[256], 2);      // width
-  EXPECT_EQ(v1[258], 1);      // height
-  EXPECT_EQ(v1[256 + 33], 6); // the second pixel's alpha
+  EXPECT_EQ(v1[256], 2);       // width
+  EXPECT_EQ(v1[258], 1);       // height
+  EXPECT_EQ(v1[256 + 33], 6);  // the second pixel's alpha
   EXPECT_EQ(std::vector<uint8_t>(v2.begin() + 292, v2.begin() + 296), (std::vector<uint8_t>{9, 8, 7, 6}));
   EXPECT_EQ(v1[256 + 34 + 2], 3);
 }
@@ -296,7 +296,8 @@ TEST(FontDraw, TextDrawsTheSamePixelsAsBlendingEachGlyph) {
   RecordingVideo video;
   Font font = LoadedFont(MixedAlphaGlyphs(), 2);
   std::vector<RGBA> background(320 * 240);
-  for (size_t i = 0; i < background.size(); ++i) background[i] = RGBA{uint8_t(i * 7), uint8_t(i / 320), uint8_t(i), 255};
+  for (size_t i = 0; i < background.size(); ++i)
+    background[i] = RGBA{uint8_t(i * 7), uint8_t(i / 320), uint8_t(i), 255};
   const std::string text = "The quick brown fox \x01\xe9\xff";
   const struct {
     RGBA color;
@@ -316,7 +317,8 @@ TEST(FontDraw, TextDrawsTheSamePixelsAsBlendingEachGlyph) {
       if (!by_blocks) font.DrawText(c.x, c.y, text);
       for (int i = 0, x = c.x; by_blocks && i < int(text.size()); ++i) {
         const Image32& glyph = font.GetGlyph(uint8_t(text[i]));
-        Video.DirectBlit(x, c.y, glyph.GetWidth(), glyph.GetHeight(), font.GetColoredGlyph(uint8_t(text[i])), kBlitAlpha);
+        Video.DirectBlit(x, c.y, glyph.GetWidth(), glyph.GetHeight(), font.GetColoredGlyph(uint8_t(text[i])),
+                         kBlitAlpha);
         x += glyph.GetWidth();
       }
       return video.FramePixels();
@@ -364,11 +366,10 @@ TEST(FontDraw, CodePointsPickTheirGlyphs) {
     char32_t code_point;
     int glyph;
   } cases[] = {
-      {256, U'A', 'A'},   {256, 0xe9, 0xe9},    {256, 0x80, 0x80},   {256, 0x20ac, 0x80},
-      {256, 0x2019, 0x92}, {256, 0x0178, 0x9f}, {256, 0x0100, '?'},  {256, 0x1f600, '?'},
-      {9000, U'A', 'A'},  {9000, 0xe9, 0xe9},   {9000, 0x20ac, 0x20ac}, {9000, 0x80, 0x20ac},
-      {9000, 0x81, 0x81}, {9000, 0x0100, 0x100}, {9000, 8999, 8999}, {9000, 9000, '?'},
-      {9000, 0x1f600, '?'},
+      {256, U'A', 'A'},       {256, 0xe9, 0xe9},    {256, 0x80, 0x80},   {256, 0x20ac, 0x80},   {256, 0x2019, 0x92},
+      {256, 0x0178, 0x9f},    {256, 0x0100, '?'},   {256, 0x1f600, '?'}, {9000, U'A', 'A'},     {9000, 0xe9, 0xe9},
+      {9000, 0x20ac, 0x20ac}, {9000, 0x80, 0x20ac}, {9000, 0x81, 0x81},  {9000, 0x0100, 0x100}, {9000, 8999, 8999},
+      {9000, 9000, '?'},      {9000, 0x1f600, '?'},
   };
   RecordingVideo video;
   const Font fonts[] = {WidthCodedFont(256), WidthCodedFont(9000)};
@@ -458,11 +459,15 @@ TEST(FontDraw, TextBoxLaysOutWords) {
   };
   const int y = 23;
   const Case cases[] = {
-      {"wraps_to_left_edge", "ab cd ef", 9,
+      {"wraps_to_left_edge",
+       "ab cd ef",
+       9,
        {Blit(10, y, 2), Blit(12, y, 2), Blit(10, y + 12, 2), Blit(12, y + 12, 2), Blit(10, y + 24, 2),
         Blit(12, y + 24, 2)}},
       {"fits_on_one_line", "ab cd", 11, {Blit(10, y, 2), Blit(12, y, 2), Blit(17, y, 2), Blit(19, y, 2)}},
-      {"line_feeds_draw_glyph_10_and_indent", "a\n\nb", 100,
+      {"line_feeds_draw_glyph_10_and_indent",
+       "a\n\nb",
+       100,
        {Blit(10, y, 2), Blit(10, y + 12, 5), Blit(10, y + 24, 5), Blit(18, y + 24, 2)}},
       {"first_word_too_wide_goes_to_second_line", "WW", 15, {Blit(10, y + 12, 10), Blit(20, y + 12, 10)}},
       {"leading_space_is_one_space", "   a", 100, {Blit(13, y, 2)}},
@@ -512,14 +517,27 @@ TEST(FontDraw, FarOffOrEndlessTextBlitsOnlyWhatShows) {
   }();
   const std::string megabyte_word(1 << 20, 'a');
   const Case cases[] = {
-      {"ends just inside the left side", false, -(1 << 21) + 13, 8, 0, 0, megabyte_word, {Blit(9, 8, 2), Blit(11, 8, 2)}},
+      {"ends just inside the left side",
+       false,
+       -(1 << 21) + 13,
+       8,
+       0,
+       0,
+       megabyte_word,
+       {Blit(9, 8, 2), Blit(11, 8, 2)}},
       {"runs past the right side", false, 36, 20, 0, 0, megabyte_word, {Blit(36, 20, 2), Blit(38, 20, 2)}},
       {"above", false, 10, 6, 0, 0, megabyte_word, {}},
       {"below", false, 10, 22, 0, 0, megabyte_word, {}},
       {"far off", false, INT32_MIN, INT32_MAX, 0, 0, megabyte_word, {}},
       {"a word a line", true, 10, 0, 1, 0, megabyte_of_words, {Blit(10, 12, 2), Blit(12, 12, 2)}},
       {"lines from far above", true, 10, INT32_MIN, 1, INT32_MIN, megabyte_of_words, {}},
-      {"the 1000th line in the rectangle", true, 10, 0, 1, 12 - 12 * 1000, megabyte_of_words,
+      {"the 1000th line in the rectangle",
+       true,
+       10,
+       0,
+       1,
+       12 - 12 * 1000,
+       megabyte_of_words,
        {Blit(10, 12, 2), Blit(12, 12, 2)}},
       {"box below", true, 10, INT32_MAX, INT32_MAX, INT32_MAX, megabyte_of_words, {}},
   };

@@ -91,11 +91,11 @@ TEST(BmpReader, DepthsAndHeaders) {
       // 0x7fff and 0x8000: the top bit is unused.
       {"16_bit_555", TwoPixels(16, {0xff, 0x7f, 0x00, 0x80}, {}), {kOpaqueWhite, kOpaqueBlack}},
       // Red 0b11010 (26) widens to 0b11010110; green 0b100001 to 0b10000110.
-      {"16_bit_565_masks_after_the_header", WithMasks(TwoPixels(16, {0x21, 0xd4, 0x1f, 0}, {}), 3, 40,
-                                                    {0xF800, 0x07E0, 0x001F}),
+      {"16_bit_565_masks_after_the_header",
+       WithMasks(TwoPixels(16, {0x21, 0xd4, 0x1f, 0}, {}), 3, 40, {0xF800, 0x07E0, 0x001F}),
        {{0xd6, 0x86, 0x08, 255}, {0, 0, 255, 255}}},
-      {"16_bit_4444_alpha", WithMasks(TwoPixels(16, {0x12, 0xf0, 0x00, 0x0f}, {}), 3, 56,
-                                      {0x0F00, 0x00F0, 0x000F, 0xF000}),
+      {"16_bit_4444_alpha",
+       WithMasks(TwoPixels(16, {0x12, 0xf0, 0x00, 0x0f}, {}), 3, 56, {0x0F00, 0x00F0, 0x000F, 0xF000}),
        {{0x00, 0x11, 0x22, 0xff}, {0xff, 0, 0, 0}}},
       {"32_bit_alpha_mask_56_byte_header", WithMasks(TwoPixels(32, argb_pixels, {}), 3, 56, argb), argb_row},
       {"32_bit_alpha_mask_108_byte_header", WithMasks(TwoPixels(32, argb_pixels, {}), 3, 108, argb), argb_row},
@@ -103,18 +103,22 @@ TEST(BmpReader, DepthsAndHeaders) {
       {"32_bit_alpha_bit_fields_after_40_byte_header", WithMasks(TwoPixels(32, argb_pixels, {}), 6, 40, argb),
        argb_row},
       // A 40- or 52-byte header has no room for an alpha mask: the fourth value is not one.
-      {"32_bit_bit_fields_40_byte_header_opaque", WithMasks(TwoPixels(32, argb_pixels, {}), 3, 40, argb),
+      {"32_bit_bit_fields_40_byte_header_opaque",
+       WithMasks(TwoPixels(32, argb_pixels, {}), 3, 40, argb),
        {{3, 2, 1, 255}, {6, 5, 4, 255}}},
-      {"32_bit_bit_fields_52_byte_header_opaque", WithMasks(TwoPixels(32, argb_pixels, {}), 3, 52, argb),
+      {"32_bit_bit_fields_52_byte_header_opaque",
+       WithMasks(TwoPixels(32, argb_pixels, {}), 3, 52, argb),
        {{3, 2, 1, 255}, {6, 5, 4, 255}}},
       // Blue-green-red order given by the masks; 10-bit fields keep their top 8 bits.
-      {"32_bit_xbgr_masks", WithMasks(TwoPixels(32, {1, 2, 3, 4, 5, 6, 7, 8}, {}), 3, 124, {0xFF, 0xFF00, 0xFF0000, 0}),
+      {"32_bit_xbgr_masks",
+       WithMasks(TwoPixels(32, {1, 2, 3, 4, 5, 6, 7, 8}, {}), 3, 124, {0xFF, 0xFF00, 0xFF0000, 0}),
        {{1, 2, 3, 255}, {5, 6, 7, 255}}},
-      {"32_bit_10_bit_fields", WithMasks(TwoPixels(32, {0xff, 0xff, 0xff, 0x3f, 0, 0xfc, 0x0f, 0}, {}), 3, 40,
-                                         {0x3FF00000, 0x000FFC00, 0x000003FF}),
+      {"32_bit_10_bit_fields",
+       WithMasks(TwoPixels(32, {0xff, 0xff, 0xff, 0x3f, 0, 0xfc, 0x0f, 0}, {}), 3, 40,
+                 {0x3FF00000, 0x000FFC00, 0x000003FF}),
        {{255, 255, 255, 255}, {0, 0xff, 0, 255}}},
-      {"32_bit_mask_of_all_bits", WithMasks(TwoPixels(32, {0, 0, 0, 0x80, 0xff, 0xff, 0xff, 0x7f}, {}), 3, 40,
-                                            {0xFFFFFFFF, 0, 0}),
+      {"32_bit_mask_of_all_bits",
+       WithMasks(TwoPixels(32, {0, 0, 0, 0x80, 0xff, 0xff, 0xff, 0x7f}, {}), 3, 40, {0xFFFFFFFF, 0, 0}),
        {{0x80, 0, 0, 255}, {0x7f, 0, 0, 255}}},
   };
   for (const Case& c : cases) {
@@ -233,26 +237,48 @@ TEST(BmpReader, RunLength) {
   };
   const Case cases[] = {
       {"rle8_runs_fill_from_bottom_left", 1, {2, 1, 1, 2, 0, 0, 3, 0}, true, {kP0, kP0, kP0}, {kP1, kP1, kP2}},
-      {"rle8_end_of_line_starts_the_next_row", 1, {2, 1, 0, 0, 1, 2, 0, 1}, true, {kP2, kNone, kNone},
+      {"rle8_end_of_line_starts_the_next_row",
+       1,
+       {2, 1, 0, 0, 1, 2, 0, 1},
+       true,
+       {kP2, kNone, kNone},
        {kP1, kP1, kNone}},
       // Rows padded to 4 pixels, each then ended: the fourth pixel is cut.
-      {"rle8_run_past_the_row_is_cut", 1, {4, 1, 0, 0, 4, 2, 0, 0, 0, 1}, true, {kP2, kP2, kP2},
-       {kP1, kP1, kP1}},
+      {"rle8_run_past_the_row_is_cut", 1, {4, 1, 0, 0, 4, 2, 0, 0, 0, 1}, true, {kP2, kP2, kP2}, {kP1, kP1, kP1}},
       {"rle8_runs_never_wrap", 1, {6, 1, 1, 2, 0, 1}, true, {kNone, kNone, kNone}, {kP1, kP1, kP1}},
-      {"rle8_absolute_run_with_padding", 1, {0, 3, 2, 1, 0, 0xee, 0, 0, 3, 1}, true, {kP1, kP1, kP1},
+      {"rle8_absolute_run_with_padding", 1, {0, 3, 2, 1, 0, 0xee, 0, 0, 3, 1}, true, {kP1, kP1, kP1}, {kP2, kP1, kP0}},
+      {"rle8_absolute_run_cut_at_the_row",
+       1,
+       {0, 5, 2, 1, 0, 1, 1, 0xee, 0, 0, 3, 1},
+       true,
+       {kP1, kP1, kP1},
        {kP2, kP1, kP0}},
-      {"rle8_absolute_run_cut_at_the_row", 1, {0, 5, 2, 1, 0, 1, 1, 0xee, 0, 0, 3, 1}, true, {kP1, kP1, kP1},
-       {kP2, kP1, kP0}},
-      {"rle8_delta_leaves_pixels_unfilled", 1, {1, 2, 0, 2, 1, 1, 1, 1, 0, 1}, true, {kNone, kNone, kP1},
+      {"rle8_delta_leaves_pixels_unfilled",
+       1,
+       {1, 2, 0, 2, 1, 1, 1, 1, 0, 1},
+       true,
+       {kNone, kNone, kP1},
        {kP2, kNone, kNone}},
       {"rle8_early_end_of_bitmap", 1, {1, 2, 0, 1}, true, {kNone, kNone, kNone}, {kP2, kNone, kNone}},
-      {"rle8_ends_when_the_top_row_is_filled", 1, {0, 0, 3, 1, 0xff, 0xff}, true, {kP1, kP1, kP1},
+      {"rle8_ends_when_the_top_row_is_filled",
+       1,
+       {0, 0, 3, 1, 0xff, 0xff},
+       true,
+       {kP1, kP1, kP1},
        {kNone, kNone, kNone}},
       {"rle8_ends_past_the_top_row", 1, {0, 0, 0, 0}, true, {kNone, kNone, kNone}, {kNone, kNone, kNone}},
-      {"rle4_runs_alternate_high_and_low_halves", 2, {3, 0x12, 0, 0, 2, 0x20, 0, 1}, true, {kP2, kP0, kNone},
+      {"rle4_runs_alternate_high_and_low_halves",
+       2,
+       {3, 0x12, 0, 0, 2, 0x20, 0, 1},
+       true,
+       {kP2, kP0, kNone},
        {kP1, kP2, kP1}},
-      {"rle4_absolute_run_padded_to_two_bytes", 2, {0, 3, 0x21, 0x00, 0, 0, 0, 5, 0x01, 0x22, 0x10, 0}, true,
-       {kP0, kP1, kP2}, {kP2, kP1, kP0}},
+      {"rle4_absolute_run_padded_to_two_bytes",
+       2,
+       {0, 3, 0x21, 0x00, 0, 0, 0, 5, 0x01, 0x22, 0x10, 0},
+       true,
+       {kP0, kP1, kP2},
+       {kP2, kP1, kP0}},
       {"delta_past_the_top_row", 1, {0, 2, 1, 2}, false, {}, {}},
       {"delta_past_the_row_end", 1, {0, 2, 4, 0}, false, {}, {}},
       {"data_ends_early", 1, {2, 1}, false, {}, {}},
@@ -305,18 +331,44 @@ TEST(BmpReader, RefusesBadFilesAndLeavesTheImage) {
   add("zero_width", [](BmpFixture& b) { b.width = 0; });
   add("negative_width", [](BmpFixture& b) { b.width = -2; });
   add("huge", [](BmpFixture& b) { b.width = b.height = 60000; });
-  add("huge_top_down", [](BmpFixture& b) { b.width = 60000; b.height = -60000; });
-  add("wide_product_overflows_int", [](BmpFixture& b) { b.width = 0x40000000; b.height = 4; });
+  add("huge_top_down", [](BmpFixture& b) {
+    b.width = 60000;
+    b.height = -60000;
+  });
+  add("wide_product_overflows_int", [](BmpFixture& b) {
+    b.width = 0x40000000;
+    b.height = 4;
+  });
   add("depth_0", [](BmpFixture& b) { b.bits = 0; });
   add("depth_64", [](BmpFixture& b) { b.bits = 64; });
   add("compression_4", [](BmpFixture& b) { b.compression = 4; });
   add("compression_5", [](BmpFixture& b) { b.compression = 5; });
-  add("bit_fields_at_24_bits", [](BmpFixture& b) { b.compression = 3; b.masks = {0xFF0000, 0xFF00, 0xFF}; });
-  add("bit_fields_at_8_bits", [](BmpFixture& b) { b.bits = 8; b.compression = 3; b.masks = {0xE0, 0x1C, 3}; });
-  add("rows_beyond_the_file", [](BmpFixture& b) { b.data.resize(10); b.file_size = 54 + 16; });
-  add("file_size_before_data_and_rows_cut", [](BmpFixture& b) { b.data.resize(10); b.file_size = 20; });
-  add("run_length_top_down", [](BmpFixture& b) { b.height = -2; b.compression = 1; b.data = {0, 1}; });
-  add("core_zero_height", [](BmpFixture& b) { b.core_header = true; b.height = 0; });
+  add("bit_fields_at_24_bits", [](BmpFixture& b) {
+    b.compression = 3;
+    b.masks = {0xFF0000, 0xFF00, 0xFF};
+  });
+  add("bit_fields_at_8_bits", [](BmpFixture& b) {
+    b.bits = 8;
+    b.compression = 3;
+    b.masks = {0xE0, 0x1C, 3};
+  });
+  add("rows_beyond_the_file", [](BmpFixture& b) {
+    b.data.resize(10);
+    b.file_size = 54 + 16;
+  });
+  add("file_size_before_data_and_rows_cut", [](BmpFixture& b) {
+    b.data.resize(10);
+    b.file_size = 20;
+  });
+  add("run_length_top_down", [](BmpFixture& b) {
+    b.height = -2;
+    b.compression = 1;
+    b.data = {0, 1};
+  });
+  add("core_zero_height", [](BmpFixture& b) {
+    b.core_header = true;
+    b.height = 0;
+  });
   Image32 image(1, 1);
   image.SetPixel(0, 0, RGBA{1, 2, 3, 4});
   for (const Case& c : cases) {
@@ -368,9 +420,9 @@ TEST(BmpReader, SuiteMatchesReferenceDecodes) {
   const std::string data = std::string(TALVON_TEST_DATA);
   const std::string suite = data + "/bmpsuite/";
   // The suite's good files with its own references (opaque, though some are stored with alpha 0).
-  for (const char* name : {"pal1", "pal1bg", "pal1wb", "pal8", "pal8-0", "pal8gs", "pal8nonsquare", "pal8os2",
-                           "pal8rle", "pal8topdown", "pal8v4", "pal8v5", "pal8w124", "pal8w125", "pal8w126",
-                           "rgb24", "rgb24pal", "rgb32", "rgb32bfdef"}) {
+  for (const char* name :
+       {"pal1", "pal1bg", "pal1wb", "pal8", "pal8-0", "pal8gs", "pal8nonsquare", "pal8os2", "pal8rle", "pal8topdown",
+        "pal8v4", "pal8v5", "pal8w124", "pal8w125", "pal8w126", "rgb24", "rgb24pal", "rgb32", "rgb32bfdef"}) {
     SCOPED_TRACE(name);
     Image32 image, ref;
     ASSERT_TRUE(image.Load(suite + "g/" + name + ".bmp"));
@@ -388,8 +440,8 @@ TEST(BmpReader, SuiteMatchesReferenceDecodes) {
   // The rest of the good files, and the questionable ones whose meaning is plain, against
   // ImageMagick's decodes; b/badfilesize is g/pal1 with a wrong file size field.
   const std::string generated = data + "/generated/bmpsuite-ref/";
-  for (const char* name : {"pal4", "pal4gs", "pal4rle", "rgb16", "rgb16-565", "rgb16-565pal", "rgb16bfdef",
-                           "rgb32bf"}) {
+  for (const char* name :
+       {"pal4", "pal4gs", "pal4rle", "rgb16", "rgb16-565", "rgb16-565pal", "rgb16bfdef", "rgb32bf"}) {
     ExpectMatchesReference(suite + "g/" + name + ".bmp", generated + name + ".png", false);
   }
   for (const char* name : {"rgb16faketrns", "rgb24lprof", "rgb24prof", "rgb24prof2", "rgb32-xbgr", "rgb32h52",
@@ -425,10 +477,10 @@ TEST(BmpReader, EveryCorpusFileDecodesOrFailsCleanly) {
   for (const auto& entry : std::filesystem::directory_iterator(suite + "g")) {
     EXPECT_TRUE(image.Load(entry.path().string())) << entry.path();
   }
-  for (const char* bad : {"b/reallybig.bmp", "b/badwidth.bmp", "b/rletopdown.bmp", "b/shortfile.bmp",
-                          "b/badbitcount.bmp", "b/badrle.bmp", "b/badrlebis.bmp", "b/badrleter.bmp",
-                          "b/badrle4.bmp", "b/badrle4bis.bmp", "b/badrle4ter.bmp", "q/rgba64.bmp",
-                          "q/rgb24jpeg.bmp", "q/rgb24png.bmp", "q/rgb24rle24.bmp", "q/pal1huffmsb.bmp"}) {
+  for (const char* bad :
+       {"b/reallybig.bmp", "b/badwidth.bmp", "b/rletopdown.bmp", "b/shortfile.bmp", "b/badbitcount.bmp", "b/badrle.bmp",
+        "b/badrlebis.bmp", "b/badrleter.bmp", "b/badrle4.bmp", "b/badrle4bis.bmp", "b/badrle4ter.bmp", "q/rgba64.bmp",
+        "q/rgb24jpeg.bmp", "q/rgb24png.bmp", "q/rgb24rle24.bmp", "q/pal1huffmsb.bmp"}) {
     EXPECT_FALSE(image.Load(suite + bad)) << bad;
   }
 }

@@ -34,7 +34,7 @@ TEST(PcxReader, OnePlaneUsesThePaletteAtTheEnd) {
   pcx.xmin = 10;
   pcx.xmax = 12;  // width 3
   pcx.ymin = 5;
-  pcx.ymax = 6;   // height 2
+  pcx.ymax = 6;            // height 2
   pcx.bytes_per_line = 4;  // one byte past the width, ignored
   pcx.palette = {{1, 2, 3, 255}, {4, 5, 6, 255}, {7, 8, 9, 255}};
   pcx.palette.resize(256, RGBA{0, 0, 0, 255});
@@ -79,10 +79,18 @@ TEST(PcxReader, BitPlanesAndAlpha) {
   const Case cases[] = {
       // Black and white whatever the header's palette holds.
       {"one_bit_one_plane", 1, 1, 2, {0xa5, 0xc0}, {w, b, w, b, b, w, b, w, w, w}},
-      {"four_bits_one_plane_high_half_first", 4, 1, 6, {0x01, 0x23, 0x45, 0x67, 0x89, 0xfe},
+      {"four_bits_one_plane_high_half_first",
+       4,
+       1,
+       6,
+       {0x01, 0x23, 0x45, 0x67, 0x89, 0xfe},
        {c(0), c(1), c(2), c(3), c(4), c(5), c(6), c(7), c(8), c(9)}},
       // Plane p holds bit p of each index: pixel 0 has all four set, pixel 1 only bit 1 ...
-      {"one_bit_four_planes", 1, 4, 2, {0x80, 0x00, 0xc0, 0x00, 0xa0, 0x00, 0x90, 0x40},
+      {"one_bit_four_planes",
+       1,
+       4,
+       2,
+       {0x80, 0x00, 0xc0, 0x00, 0xa0, 0x00, 0x90, 0x40},
        {c(15), c(2), c(4), c(8), c(0), c(0), c(0), c(0), c(0), c(8)}},
   };
   for (const Case& t : cases) {
@@ -94,8 +102,10 @@ TEST(PcxReader, BitPlanesAndAlpha) {
     pcx.bytes_per_line = t.bytes_per_line;
     pcx.header_palette = sixteen;
     pcx.header_palette[0] = {255, 0, 0, 255};  // unused by one-bit files
-    if (t.bits == 1 && t.planes == 1) pcx.header_palette[1] = {0, 255, 0, 255};
-    else pcx.header_palette[0] = sixteen[0];
+    if (t.bits == 1 && t.planes == 1)
+      pcx.header_palette[1] = {0, 255, 0, 255};
+    else
+      pcx.header_palette[0] = sixteen[0];
     pcx.encoded = PcxRuns(t.line);
     Image32 image;
     ASSERT_TRUE(Read(pcx, image));
@@ -163,11 +173,29 @@ TEST(PcxReader, RefusesBadFilesAndLeavesTheImage) {
   add("xmax_below_xmin", [](PcxFixture& p) { p.xmin = 3; });
   add("ymax_below_ymin", [](PcxFixture& p) { p.ymin = 1; });
   add("two_planes", [](PcxFixture& p) { p.planes = 2; });
-  add("four_planes_of_4_bits", [](PcxFixture& p) { p.planes = 4; p.bits = 4; p.encoded = {1, 2, 3, 4, 5, 6, 7, 8}; });
-  add("bytes_per_line_below_width", [](PcxFixture& p) { p.bytes_per_line = 1; p.encoded = {1, 2}; });
-  add("one_bit_line_below_width", [](PcxFixture& p) { p.xmax = 8; p.bits = 1; p.bytes_per_line = 1; });
-  add("four_bit_line_below_width", [](PcxFixture& p) { p.xmax = 2; p.bits = 4; p.bytes_per_line = 1; });
-  add("huge", [](PcxFixture& p) { p.xmax = p.ymax = 65535; p.bytes_per_line = 65535; });
+  add("four_planes_of_4_bits", [](PcxFixture& p) {
+    p.planes = 4;
+    p.bits = 4;
+    p.encoded = {1, 2, 3, 4, 5, 6, 7, 8};
+  });
+  add("bytes_per_line_below_width", [](PcxFixture& p) {
+    p.bytes_per_line = 1;
+    p.encoded = {1, 2};
+  });
+  add("one_bit_line_below_width", [](PcxFixture& p) {
+    p.xmax = 8;
+    p.bits = 1;
+    p.bytes_per_line = 1;
+  });
+  add("four_bit_line_below_width", [](PcxFixture& p) {
+    p.xmax = 2;
+    p.bits = 4;
+    p.bytes_per_line = 1;
+  });
+  add("huge", [](PcxFixture& p) {
+    p.xmax = p.ymax = 65535;
+    p.bytes_per_line = 65535;
+  });
   Image32 image(1, 1);
   image.SetPixel(0, 0, RGBA{1, 2, 3, 4});
   for (const auto& [name, pcx] : cases) EXPECT_FALSE(Read(pcx, image)) << name;

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/PngWriter.h"
 #include "platform/host/ByteReader.h"
 #include "resources/Image32.h"
 #include "resources/ImageReaders.h"
-#include "platform/PngWriter.h"
 #include "support/PeakMemory.h"
 #include "support/TempDir.h"
 
@@ -246,8 +246,13 @@ std::vector<uint8_t> MakePng(uint32_t width, uint32_t height, int depth, int col
   Chunk(out, "IHDR", ihdr);
   if (!plte.empty()) Chunk(out, "PLTE", plte);
   if (!trns.empty()) Chunk(out, "tRNS", trns);
-  std::vector<uint8_t> z{0x78, 0x01, 0x01, uint8_t(rows.size()), uint8_t(rows.size() >> 8),
-                         uint8_t(~rows.size()), uint8_t(~rows.size() >> 8)};
+  std::vector<uint8_t> z{0x78,
+                         0x01,
+                         0x01,
+                         uint8_t(rows.size()),
+                         uint8_t(rows.size() >> 8),
+                         uint8_t(~rows.size()),
+                         uint8_t(~rows.size() >> 8)};
   z.insert(z.end(), rows.begin(), rows.end());
   uint32_t a = 1, b = 0;
   for (uint8_t c : rows) {
@@ -273,11 +278,20 @@ TEST(PngReader, ConvertsEveryKind) {
       {"rgb8", 8, PNG_COLOR_TYPE_RGB, {0, 1, 2, 3, 4, 5, 6}, {{1, 2, 3, 255}, {4, 5, 6, 255}}},
       {"grey_alpha8", 8, PNG_COLOR_TYPE_GRAY_ALPHA, {0, 9, 100, 7, 0}, {{9, 9, 9, 100}, {7, 7, 7, 0}}},
       {"grey8", 8, PNG_COLOR_TYPE_GRAY, {0, 9, 200}, {{9, 9, 9, 255}, {200, 200, 200, 255}}},
-      {"rgba16_high_bytes", 16, PNG_COLOR_TYPE_RGB_ALPHA,
+      {"rgba16_high_bytes",
+       16,
+       PNG_COLOR_TYPE_RGB_ALPHA,
        {0, 1, 0xff, 2, 0xff, 3, 0xff, 4, 0xff, 0xfe, 0, 0xfd, 0, 0xfc, 0, 0xfb, 0},
        {{1, 2, 3, 4}, {0xfe, 0xfd, 0xfc, 0xfb}}},
-      {"grey16", 16, PNG_COLOR_TYPE_GRAY, {0, 0x80, 0xff, 0x7f, 0x00}, {{0x80, 0x80, 0x80, 255}, {0x7f, 0x7f, 0x7f, 255}}},
-      {"grey_alpha16", 16, PNG_COLOR_TYPE_GRAY_ALPHA, {0, 0x12, 0xff, 0x34, 0x00, 0xab, 0, 0xcd, 0xff},
+      {"grey16",
+       16,
+       PNG_COLOR_TYPE_GRAY,
+       {0, 0x80, 0xff, 0x7f, 0x00},
+       {{0x80, 0x80, 0x80, 255}, {0x7f, 0x7f, 0x7f, 255}}},
+      {"grey_alpha16",
+       16,
+       PNG_COLOR_TYPE_GRAY_ALPHA,
+       {0, 0x12, 0xff, 0x34, 0x00, 0xab, 0, 0xcd, 0xff},
        {{0x12, 0x12, 0x12, 0x34}, {0xab, 0xab, 0xab, 0xcd}}},
       {"grey4_scaled_to_255", 4, PNG_COLOR_TYPE_GRAY, {0, 0xf5}, {{255, 255, 255, 255}, {0x55, 0x55, 0x55, 255}}},
       {"grey2_scaled_to_255", 2, PNG_COLOR_TYPE_GRAY, {0, 0x90}, {{0xaa, 0xaa, 0xaa, 255}, {0x55, 0x55, 0x55, 255}}},
@@ -291,8 +305,8 @@ TEST(PngReader, ConvertsEveryKind) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::vector<uint8_t> png =
-        MakePng(2, 1, c.depth, c.color_type, c.rows, c.color_type == PNG_COLOR_TYPE_PALETTE ? plte : std::vector<uint8_t>{});
+    const std::vector<uint8_t> png = MakePng(2, 1, c.depth, c.color_type, c.rows,
+                                             c.color_type == PNG_COLOR_TYPE_PALETTE ? plte : std::vector<uint8_t>{});
     Image32 image;
     ASSERT_TRUE(ReadPng(png.data(), png.size(), image));
     ASSERT_EQ(image.GetWidth(), 2);
@@ -311,19 +325,25 @@ TEST(PngReader, TransparencyChunksBecomeAlpha) {
   const std::vector<uint8_t> plte{10, 20, 30, 40, 50, 60, 70, 80, 90};
   const Case cases[] = {
       // Entries past the tRNS chunk's end stay opaque.
-      {"palette8", MakePng(3, 1, 8, PNG_COLOR_TYPE_PALETTE, {0, 0, 1, 2}, plte, {0, 128}),
+      {"palette8",
+       MakePng(3, 1, 8, PNG_COLOR_TYPE_PALETTE, {0, 0, 1, 2}, plte, {0, 128}),
        {{10, 20, 30, 0}, {40, 50, 60, 128}, {70, 80, 90, 255}}},
-      {"palette2", MakePng(3, 1, 2, PNG_COLOR_TYPE_PALETTE, {0, 0x24}, plte, {255, 0, 7}),
+      {"palette2",
+       MakePng(3, 1, 2, PNG_COLOR_TYPE_PALETTE, {0, 0x24}, plte, {255, 0, 7}),
        {{10, 20, 30, 255}, {70, 80, 90, 7}, {40, 50, 60, 0}}},
-      {"grey8", MakePng(3, 1, 8, PNG_COLOR_TYPE_GRAY, {0, 7, 8, 7}, {}, {0, 7}),
+      {"grey8",
+       MakePng(3, 1, 8, PNG_COLOR_TYPE_GRAY, {0, 7, 8, 7}, {}, {0, 7}),
        {{7, 7, 7, 0}, {8, 8, 8, 255}, {7, 7, 7, 0}}},
       // The key is compared at the stored depth: 2 of 3 is 0xaa.
-      {"grey2", MakePng(3, 1, 2, PNG_COLOR_TYPE_GRAY, {0, 0x9c}, {}, {0, 2}),
+      {"grey2",
+       MakePng(3, 1, 2, PNG_COLOR_TYPE_GRAY, {0, 0x9c}, {}, {0, 2}),
        {{0xaa, 0xaa, 0xaa, 0}, {0x55, 0x55, 0x55, 255}, {255, 255, 255, 255}}},
       // Of 16-bit samples all 16 bits must match, though only the high byte is kept.
-      {"grey16", MakePng(3, 1, 16, PNG_COLOR_TYPE_GRAY, {0, 0x12, 0x34, 0x12, 0x35, 0x12, 0x34}, {}, {0x12, 0x34}),
+      {"grey16",
+       MakePng(3, 1, 16, PNG_COLOR_TYPE_GRAY, {0, 0x12, 0x34, 0x12, 0x35, 0x12, 0x34}, {}, {0x12, 0x34}),
        {{0x12, 0x12, 0x12, 0}, {0x12, 0x12, 0x12, 255}, {0x12, 0x12, 0x12, 0}}},
-      {"rgb8", MakePng(3, 1, 8, PNG_COLOR_TYPE_RGB, {0, 1, 2, 3, 1, 2, 4, 1, 2, 3}, {}, {0, 1, 0, 2, 0, 3}),
+      {"rgb8",
+       MakePng(3, 1, 8, PNG_COLOR_TYPE_RGB, {0, 1, 2, 3, 1, 2, 4, 1, 2, 3}, {}, {0, 1, 0, 2, 0, 3}),
        {{1, 2, 3, 0}, {1, 2, 4, 255}, {1, 2, 3, 0}}},
   };
   for (const Case& c : cases) {
@@ -356,8 +376,8 @@ std::vector<uint8_t> MostCompressedPng(uint32_t width, uint32_t height) {
     png_set_write_fn(
         png, &out,
         [](png_structp p, png_bytep data, size_t n) {
-          static_cast<std::vector<uint8_t>*>(png_get_io_ptr(p))->insert(
-              static_cast<std::vector<uint8_t>*>(png_get_io_ptr(p))->end(), data, data + n);
+          static_cast<std::vector<uint8_t>*>(png_get_io_ptr(p))
+              ->insert(static_cast<std::vector<uint8_t>*>(png_get_io_ptr(p))->end(), data, data + n);
         },
         nullptr);
     png_set_compression_level(png, 9);

@@ -106,8 +106,14 @@ TEST(Image32, LoadChoosesTheReaderByExtensionIgnoringCase) {
     const char* name;
     bool loads;
   };
-  for (const Case& c : {Case{"a.bmp", true}, {"a.BMP", true}, {"a.dib", true}, {"a.DiB", true},
-                        {"a.bmp.bak", false}, {"a.pcx", false}, {"a.png", false}, {"abmp", false},
+  for (const Case& c : {Case{"a.bmp", true},
+                        {"a.BMP", true},
+                        {"a.dib", true},
+                        {"a.DiB", true},
+                        {"a.bmp.bak", false},
+                        {"a.pcx", false},
+                        {"a.png", false},
+                        {"abmp", false},
                         {"a.bm", false}}) {
     Image32 image = MarkedImage();
     EXPECT_EQ(image.Load(WriteBytes(dir, c.name, bmp)), c.loads) << c.name;

@@ -87,8 +87,8 @@ const Entity& EntityAs(const MapFile& map, int index, int kind) {
 
 TEST(MapFileTest, HeaderIsPacked) {
   const std::vector<uint8_t> bytes = EncodeMap(FullMap());
-  EXPECT_EQ(bytes[7], 2);   // layer count
-  EXPECT_EQ(bytes[9], 4);   // entity count, straight after the reserved byte 8
+  EXPECT_EQ(bytes[7], 2);    // layer count
+  EXPECT_EQ(bytes[9], 4);    // entity count, straight after the reserved byte 8
   EXPECT_EQ(bytes[11], 40);  // start x
   EXPECT_EQ(bytes[13] | bytes[14] << 8, 300);
   EXPECT_EQ(bytes[17], 3);  // string count
@@ -347,11 +347,13 @@ TEST_F(MapTest, FailedLoadLeavesAnEmptyMap) {
   const Case cases[] = {
       {"named tileset", [](MapFixture& m) { m.tileset_name = "tiles.rts"; }},
       {"no tiles", [](MapFixture& m) { m.tileset.tiles.clear(); }},
-      {"tiles of no width", [](MapFixture& m) {
+      {"tiles of no width",
+       [](MapFixture& m) {
          m.tileset.tile_width = 0;
          m.tileset.tiles = {SolidTile(0, 4, kBlue)};
        }},
-      {"image the driver can't make", [](MapFixture& m) {
+      {"image the driver can't make",
+       [](MapFixture& m) {
          m.tileset.tile_width = 40000;
          m.tileset.tile_height = 1;
          m.tileset.tiles = {SolidTile(40000, 1, kBlue), SolidTile(40000, 1, kBlue)};

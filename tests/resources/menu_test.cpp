@@ -88,8 +88,8 @@ class MenuTest : public testing::Test {
     host::SetCurrentDirectory(old_cwd_);
   }
 
-  int Run(const Menu& menu, bool vertical, KeyBatches keys, int x = 20, int y = 30, int width = 100,
-          int height = 64, int spacing = 16) {
+  int Run(const Menu& menu, bool vertical, KeyBatches keys, int x = 20, int y = 30, int width = 100, int height = 64,
+          int spacing = 16) {
     KeysAtFlips pressing(std::move(keys));
     const int chosen = vertical ? menu.ExecuteVertical(objects_, x, y, width, height, spacing)
                                 : menu.ExecuteHorizontal(objects_, x, y, width, height, spacing);
@@ -185,28 +185,28 @@ TEST_P(MenuChoice, ReturnsTheChosenIndexOrMinusOne) {
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, MenuChoice,
-    testing::Values(
-        ChoiceCase{"up_on_the_first_item", 3, true, {}, {{kUp}, {kEnter}}, 0, 2},
-        ChoiceCase{"down_on_the_last_item", 3, true, {}, {{kDown, kDown, kDown, kDown}, {kEnter}}, 2, 1},
-        ChoiceCase{"one_item", 1, true, {}, {{kUp, kDown, kDown}, {kEnter}}, 0, 0},
-        ChoiceCase{"down_then_up_past_the_first", 3, true, {}, {{kDown, kUp, kUp}, {kEnter}}, 0, 2},
-        ChoiceCase{"escape_after_moving_cancels", 3, true, {}, {{kDown}, {kDown}, {kEscape}}, -1, -1},
-        ChoiceCase{"keys_behind_enter_in_its_batch_still_move", 3, true, {}, {{kEnter, kDown}}, 1, 1},
-        ChoiceCase{"up_behind_escape_leaves_it_cancelled", 3, true, {}, {{kEscape, kUp}}, -1, -1},
-        ChoiceCase{"keys_queued_before_the_menu_are_discarded", 3, true, {kDown, kDown, kEnter}, {{kEnter}}, 0, 0},
-        ChoiceCase{"empty_menu_enter_gives_0", 0, true, {}, {{kDown, kUp, kEnter}}, 0, 0},
-        ChoiceCase{"empty_menu_escape_gives_minus_1", 0, true, {}, {{kEscape}}, -1, -1},
-        ChoiceCase{"horizontal_ignores_up_and_down", 3, false, {}, {{kDown, kUp, kEnter}}, 0, 0},
-        ChoiceCase{"horizontal_right_then_left", 3, false, {}, {{kRight, kRight, kLeft, kEnter}}, 1, 1},
-        ChoiceCase{"horizontal_left_on_the_first", 3, false, {}, {{kLeft, kEnter}}, 0, 2},
-        ChoiceCase{"horizontal_right_on_the_last", 3, false, {}, {{kRight, kRight, kRight, kEnter}}, 2, 0}),
+    testing::Values(ChoiceCase{"up_on_the_first_item", 3, true, {}, {{kUp}, {kEnter}}, 0, 2},
+                    ChoiceCase{"down_on_the_last_item", 3, true, {}, {{kDown, kDown, kDown, kDown}, {kEnter}}, 2, 1},
+                    ChoiceCase{"one_item", 1, true, {}, {{kUp, kDown, kDown}, {kEnter}}, 0, 0},
+                    ChoiceCase{"down_then_up_past_the_first", 3, true, {}, {{kDown, kUp, kUp}, {kEnter}}, 0, 2},
+                    ChoiceCase{"escape_after_moving_cancels", 3, true, {}, {{kDown}, {kDown}, {kEscape}}, -1, -1},
+                    ChoiceCase{"keys_behind_enter_in_its_batch_still_move", 3, true, {}, {{kEnter, kDown}}, 1, 1},
+                    ChoiceCase{"up_behind_escape_leaves_it_cancelled", 3, true, {}, {{kEscape, kUp}}, -1, -1},
+                    ChoiceCase{
+                        "keys_queued_before_the_menu_are_discarded", 3, true, {kDown, kDown, kEnter}, {{kEnter}}, 0, 0},
+                    ChoiceCase{"empty_menu_enter_gives_0", 0, true, {}, {{kDown, kUp, kEnter}}, 0, 0},
+                    ChoiceCase{"empty_menu_escape_gives_minus_1", 0, true, {}, {{kEscape}}, -1, -1},
+                    ChoiceCase{"horizontal_ignores_up_and_down", 3, false, {}, {{kDown, kUp, kEnter}}, 0, 0},
+                    ChoiceCase{"horizontal_right_then_left", 3, false, {}, {{kRight, kRight, kLeft, kEnter}}, 1, 1},
+                    ChoiceCase{"horizontal_left_on_the_first", 3, false, {}, {{kLeft, kEnter}}, 0, 2},
+                    ChoiceCase{"horizontal_right_on_the_last", 3, false, {}, {{kRight, kRight, kRight, kEnter}}, 2, 0}),
     [](const testing::TestParamInfo<ChoiceCase>& info) { return std::string(info.param.name); });
 
 TEST_F(MenuTest, AnEmptyMenuShowsItsWindowAndTheArrowAtTheCorner) {
   WindowStyle style;
   test::TempDir files;
-  const std::vector<uint8_t> bytes = test::EncodeWindowStyle(test::SizedWindowStyle(
-      {{{4, 4}, {4, 4}, {4, 4}, {4, 4}, {4, 4}, {4, 4}, {4, 4}, {4, 4}, {8, 8}}}));
+  const std::vector<uint8_t> bytes = test::EncodeWindowStyle(
+      test::SizedWindowStyle({{{4, 4}, {4, 4}, {4, 4}, {4, 4}, {4, 4}, {4, 4}, {4, 4}, {4, 4}, {8, 8}}}));
   ASSERT_TRUE(style.Load(files.Write("frame.rws", std::string(bytes.begin(), bytes.end()))));
   objects_.window_style = &style;
   driver_.Clear();

@@ -47,7 +47,8 @@ SpritesetFixture Version2(const std::vector<int>& frame_counts) {
   for (size_t d = 0; d < frame_counts.size(); ++d) {
     fixture.directions.emplace_back();
     for (int f = 0; f < frame_counts[d]; ++f) {
-      fixture.directions[d].push_back(SolidFrame(2, 3, FrameColor(static_cast<int>(d), f), static_cast<uint16_t>(f + 1)));
+      fixture.directions[d].push_back(
+          SolidFrame(2, 3, FrameColor(static_cast<int>(d), f), static_cast<uint16_t>(f + 1)));
     }
   }
   return fixture;

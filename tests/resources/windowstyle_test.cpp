@@ -57,8 +57,8 @@ TEST(WindowStyleReadTest, Version1PartsAreEdgeSquaresAfterTheHeader) {
 
 TEST(WindowStyleReadTest, Version2PartsHaveTheirOwnSizes) {
   WindowStyle style;
-  ASSERT_TRUE(ReadBytes(style, EncodeWindowStyle(
-                                   SizedWindowStyle({{{4, 4}, {1, 6}, {5, 5}, {6, 1}, {2, 3}, {1, 1}, {3, 2}, {7, 1}, {9, 9}}}))));
+  ASSERT_TRUE(ReadBytes(style, EncodeWindowStyle(SizedWindowStyle(
+                                   {{{4, 4}, {1, 6}, {5, 5}, {6, 1}, {2, 3}, {1, 1}, {3, 2}, {7, 1}, {9, 9}}}))));
   EXPECT_EQ(style.GetPart(WindowStyle::kTop).GetHeight(), 6);
   EXPECT_EQ(style.GetPart(WindowStyle::kLowerRight).GetWidth(), 2);
   EXPECT_EQ(style.GetPart(WindowStyle::kLowerRight).GetHeight(), 3);
@@ -106,7 +106,8 @@ class WindowStyleTest : public ::testing::Test {
   // The positions each image was blitted at, by image id.
   std::map<long long, std::vector<std::pair<long long, long long>>> Blits() const {
     std::map<long long, std::vector<std::pair<long long, long long>>> blits;
-    for (const DriverCall& call : video_.CallsNamed("BlitImage")) blits[call.args[0]].push_back({call.args[1], call.args[2]});
+    for (const DriverCall& call : video_.CallsNamed("BlitImage"))
+      blits[call.args[0]].push_back({call.args[1], call.args[2]});
     return blits;
   }
   std::vector<std::string> Clips() const {
@@ -142,7 +143,8 @@ TEST_F(WindowStyleTest, FailedLoadDropsTheImagesItHeld) {
     EXPECT_EQ(video_.LiveImages(), before + 9);
     EXPECT_FALSE(style_.Load(path));
     EXPECT_EQ(video_.LiveImages(), before);
-    for (int i = 0; i < WindowStyle::kPartCount; ++i) EXPECT_EQ(style_.GetImage(static_cast<WindowStyle::Part>(i)), nullptr);
+    for (int i = 0; i < WindowStyle::kPartCount; ++i)
+      EXPECT_EQ(style_.GetImage(static_cast<WindowStyle::Part>(i)), nullptr);
   }
 }
 
@@ -221,7 +223,7 @@ TEST_F(WindowStyleTest, CallersClipIsRestoredAndClipsTheCorners) {
   Video.GetClippingRectangle(&x, &y, &w, &h);
   EXPECT_EQ((std::vector<int>{x, y, w, h}), (std::vector<int>{0, 0, 100, 100}));
   EXPECT_EQ(video_.Pixel(5, 5), PartColor(WindowStyle::kUpperLeft));
-  EXPECT_EQ(video_.Pixel(112, 5), kOpaqueBlack);  // upper-right corner, outside the caller's clip
+  EXPECT_EQ(video_.Pixel(112, 5), kOpaqueBlack);                     // upper-right corner, outside the caller's clip
   EXPECT_EQ(video_.Pixel(112, 20), PartColor(WindowStyle::kRight));  // edges use their own clip
 }
 

@@ -8,21 +8,21 @@
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <jsapi.h>
 #include <js/CompilationAndEvaluation.h>
 #include <js/SourceText.h>
+#include <jsapi.h>
 #include <mozilla/Utf8.h>
 
 #include "platform/host/Clock.h"
 #include "resources/Font.h"
 #include "resources/RfnFile.h"
+#include "script/ScriptContext.h"
+#include "script/ScriptEngine.h"
+#include "script/ScriptValues.h"
 #include "support/Events.h"
 #include "support/FakeEngine.h"
 #include "support/RecordingDriver.h"
 #include "support/TempDir.h"
-#include "script/ScriptContext.h"
-#include "script/ScriptEngine.h"
-#include "script/ScriptValues.h"
 
 namespace talvon::test {
 

@@ -19,9 +19,7 @@ class LibraryCallsTest : public ScriptTest {
 
   // Runs the statements after `var after = 'not run'`: "<threw>" when the
   // script was stopped (or threw).
-  std::string Run(const std::string& statements) {
-    return EvalText(*script_, "var after = 'not run'; " + statements);
-  }
+  std::string Run(const std::string& statements) { return EvalText(*script_, "var after = 'not run'; " + statements); }
   std::string After() { return EvalText(*script_, "after"); }
 
   RecordingVideo video_;
@@ -111,8 +109,7 @@ TEST_F(LibraryCallsTest, ArgumentsAreConvertedLeftToRightBeforeTheFunctionActs) 
   engine_.calls.clear();
   EXPECT_EQ(Run("try { AddFrameHook(1, {toString: function () { throw 'bad name' }}) } catch (e) { after = e }; after"),
             "bad name");
-  EXPECT_EQ(Run("try { SetColorMask({get red() { throw 'no red' }}, 5) } catch (e) { after = e }; after"),
-            "no red");
+  EXPECT_EQ(Run("try { SetColorMask({get red() { throw 'no red' }}, 5) } catch (e) { after = e }; after"), "no red");
   EXPECT_TRUE(engine_.calls.empty());
   EXPECT_FALSE(script_->HasError());
 }

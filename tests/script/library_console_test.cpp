@@ -71,8 +71,9 @@ TEST_F(LibraryConsoleTest, ALongLineIsCutAt64KiBWithWhatItLeftOut) {
 }
 
 TEST_F(LibraryConsoleTest, AValueThatThrowsWhileConvertedPassesItsErrorOn) {
-  EXPECT_EQ(EvalText(*script_, "try { console.log({ toJSON() { throw 1; }, toString() { throw 2; } }) } catch (e) { e }"),
-            "2");
+  EXPECT_EQ(
+      EvalText(*script_, "try { console.log({ toJSON() { throw 1; }, toString() { throw 2; } }) } catch (e) { e }"),
+      "2");
   EXPECT_EQ(Written("try { console.log(Object.create(null)) } catch (e) {}"), "{}\n");
 }
 

@@ -79,8 +79,7 @@ TEST_F(LibraryDrawingTest, TextReachesTheFontAsCodePoints) {
   const std::vector<uint8_t> wide = EncodeRfn(glyphs, 1);
   ASSERT_TRUE(font_.Read(wide.data(), wide.size()));
   // U+233F is glyph 9023, 51 pixels wide.
-  EXPECT_EQ(Eval("DrawText(0, 0, '\\u233f'); DrawTextBox(0, 10, 999, 0, 0, '\\u233f'); StringWidth('\\u233f')"),
-            "51");
+  EXPECT_EQ(Eval("DrawText(0, 0, '\\u233f'); DrawTextBox(0, 10, 999, 0, 0, '\\u233f'); StringWidth('\\u233f')"), "51");
   for (const int y : {0, 10}) {
     EXPECT_EQ(video_.Pixel(50, y), kOpaqueWhite) << y;
     EXPECT_EQ(video_.Pixel(51, y), kBlack) << y;
@@ -104,8 +103,7 @@ TEST_F(LibraryDrawingTest, StringWidthStopsAtTheLargestInteger) {
 
 TEST_F(LibraryDrawingTest, WithoutAFontTextDrawsNothingAndMeasuresZero) {
   engine_.font = nullptr;
-  EXPECT_EQ(Eval("SetTextColor(Red); DrawText(0, 0, 'a'); DrawTextBox(0, 0, 9, 9, 0, 'a'); StringWidth('abc')"),
-            "0");
+  EXPECT_EQ(Eval("SetTextColor(Red); DrawText(0, 0, 'a'); DrawTextBox(0, 0, 9, 9, 0, 'a'); StringWidth('abc')"), "0");
   EXPECT_EQ(video_.Trace(), "");
   EXPECT_FALSE(script_->HasError());
 }
@@ -149,9 +147,10 @@ TEST_F(LibraryDrawingTest, FadesOfANegativeDurationTakeNoTime) {
 }
 
 TEST_F(LibraryDrawingTest, ShapesDrawOnTheScreenBlendedByTheirAlpha) {
-  Eval("Rectangle(10, 10, 4, 3, Red); OutlinedRectangle(20, 10, 4, 4, Green); Line(30, 10, 33, 13, Blue);"
-       "Point(40, 10, White); Rectangle(50, 10, 2, 2, Color(255, 255, 255, 128));"
-       "Line(-2147483648, 100, 2147483647, 100, Yellow); Rectangle(0, 0, 0, 5, Red)");
+  Eval(
+      "Rectangle(10, 10, 4, 3, Red); OutlinedRectangle(20, 10, 4, 4, Green); Line(30, 10, 33, 13, Blue);"
+      "Point(40, 10, White); Rectangle(50, 10, 2, 2, Color(255, 255, 255, 128));"
+      "Line(-2147483648, 100, 2147483647, 100, Yellow); Rectangle(0, 0, 0, 5, Red)");
   const RGBA red{255, 0, 0, 255}, green{0, 255, 0, 255}, blue{0, 0, 255, 255}, yellow{255, 255, 0, 255};
   EXPECT_EQ(video_.Pixel(10, 10), red);
   EXPECT_EQ(video_.Pixel(13, 12), red);
@@ -165,7 +164,7 @@ TEST_F(LibraryDrawingTest, ShapesDrawOnTheScreenBlendedByTheirAlpha) {
   EXPECT_EQ(video_.Pixel(31, 12), kBlack);
   EXPECT_EQ(video_.Pixel(40, 10), (RGBA{255, 255, 255, 255}));
   EXPECT_NEAR(video_.Pixel(50, 10).red, 128, 1);  // half white over black
-  EXPECT_EQ(video_.Pixel(0, 100), yellow);  // a line from far beyond the screen, cut to it
+  EXPECT_EQ(video_.Pixel(0, 100), yellow);        // a line from far beyond the screen, cut to it
   EXPECT_EQ(video_.Pixel(319, 100), yellow);
   EXPECT_EQ(video_.Pixel(0, 0), kBlack);  // no width: nothing
   EXPECT_EQ(Eval("try { Line(1, 2, 3); } catch (e) { 'caught' }"), "<threw>");

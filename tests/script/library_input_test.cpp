@@ -30,8 +30,8 @@ TEST_F(LibraryInputTest, GetTimeIsTheClockAsA31BitInteger) {
   const struct {
     uint32_t clock;
     const char* seen;
-  } cases[] = {{0, "0"}, {123456, "123456"}, {(1u << 30) - 1, "1073741823"},
-               {1u << 30, "-1073741824"}, {0xFFFFFFFFu, "-1"}};
+  } cases[] = {
+      {0, "0"}, {123456, "123456"}, {(1u << 30) - 1, "1073741823"}, {1u << 30, "-1073741824"}, {0xFFFFFFFFu, "-1"}};
   for (const auto& c : cases) {
     TestClock clock(c.clock);
     EXPECT_EQ(Eval("GetTime()"), c.seen) << c.clock;

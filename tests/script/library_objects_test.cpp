@@ -4,9 +4,9 @@
 
 #include "ScriptTest.h"
 #include "engine/SaveFile.h"
+#include "platform/Directories.h"
 #include "platform/VideoDriver.h"
 #include "resources/Map.h"
-#include "platform/Directories.h"
 #include "support/Events.h"
 #include "support/MapWriter.h"
 #include "support/RecordingDriver.h"
@@ -60,8 +60,7 @@ TEST_F(LibraryObjectsTest, AGrabTheDriverCannotMakeGivesAnImageThatDrawsNothing)
 }
 
 TEST_F(LibraryObjectsTest, CreateSurfaceMakesASurfaceOfThatSize) {
-  EXPECT_EQ(Eval("var s = CreateSurface(3, '2'); s.setPixel(2, 1); s.blit(10, 10); typeof s.createImage"),
-            "function");
+  EXPECT_EQ(Eval("var s = CreateSurface(3, '2'); s.setPixel(2, 1); s.blit(10, 10); typeof s.createImage"), "function");
   EXPECT_EQ(video_.CallsNamed("DirectBlit").at(0).args, (std::vector<long long>{10, 10, 3, 2, kBlitAlpha}));
   EXPECT_EQ(video_.Pixel(12, 11), kOpaqueWhite);
   EXPECT_EQ(Eval("CreateSurface(-1, 5).blit(0, 0); 'went on'"), "went on");
@@ -154,8 +153,8 @@ TEST_F(LibraryMapTest, GetTileReadsWhatSetTileWrote) {
 
 TEST_F(LibraryMapTest, CellsOutsideTheMapReadAsMinusOneAndIgnoreWrites) {
   const std::vector<int32_t> ground = Cells(0), top = Cells(1);
-  for (const char* cell : {"4, 0, 0", "0, 3, 0", "-1, 0, 0", "0, -1, 0", "2, 0, 1", "0, 0, 2", "0, 0, -1",
-                           "2147483647, 2147483647, 0"}) {
+  for (const char* cell :
+       {"4, 0, 0", "0, 3, 0", "-1, 0, 0", "0, -1, 0", "2, 0, 1", "0, 0, 2", "0, 0, -1", "2147483647, 2147483647, 0"}) {
     SCOPED_TRACE(cell);
     EXPECT_EQ(Eval(std::string("SetTile(") + cell + ", 9); GetTile(" + cell + ")"), "-1");
   }

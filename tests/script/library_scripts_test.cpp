@@ -64,18 +64,21 @@ TEST_F(LibraryScriptsTest, AnUncaughtErrorOfAnIncludedFileNamesItAndItsLine) {
 }
 
 TEST_F(LibraryScriptsTest, AFileThatFailedRunsAgainWhenRequiredAgain) {
-  EXPECT_EQ(Eval("var tries = 0; for (var i = 0; i < 2; ++i) try { RequireScript('bad.js') } catch (e) { ++tries }; tries"),
-            "2");
+  EXPECT_EQ(
+      Eval("var tries = 0; for (var i = 0; i < 2; ++i) try { RequireScript('bad.js') } catch (e) { ++tries }; tries"),
+      "2");
 }
 
 TEST_F(LibraryScriptsTest, AFileThatIsMissingThrowsAnErrorSayingWhy) {
-  EXPECT_EQ(Eval("try { RequireScript('none.js') } catch (e) { e.message }").rfind("can't open scripts/none.js", 0), 0u);
+  EXPECT_EQ(Eval("try { RequireScript('none.js') } catch (e) { e.message }").rfind("can't open scripts/none.js", 0),
+            0u);
   EXPECT_EQ(Eval("try { EvaluateScript('none.js') } catch (e) { e instanceof Error }"), "true");
 }
 
 TEST_F(LibraryScriptsTest, WithoutANameTheScriptStopsAsTheLibraryDoes) {
   Eval("RequireScript()");
-  EXPECT_EQ(script_->BuildErrorText(), "Script error in '', line: 0\n\nRequireScript called with less than 1 parameters\n\n");
+  EXPECT_EQ(script_->BuildErrorText(),
+            "Script error in '', line: 0\n\nRequireScript called with less than 1 parameters\n\n");
 }
 
 }  // namespace

@@ -44,12 +44,16 @@ TEST(LibraryTable, EveryEntryIsOneTheAdapterCanServe) {
     for (unsigned i = 0; i < f.count; ++i) {
       texts += f.kinds[i] == Kind::kText || f.kinds[i] == Kind::kTextOrNull;
       chars += f.kinds[i] == Kind::kChars;
-      if (f.kinds[i] == Kind::kChars) EXPECT_LT(i, f.required);  // so the script passed it
+      if (f.kinds[i] == Kind::kChars) {
+        EXPECT_LT(i, f.required);  // so the script passed it
+      }
       values += f.kinds[i] == Kind::kValue;
     }
     EXPECT_LE(texts, static_cast<int>(library::kMaxTexts));
     EXPECT_LE(chars, f.raw ? 0 : 1);
-    if (!f.raw) EXPECT_EQ(values, 0);  // only a raw body reads values as they are
+    if (!f.raw) {
+      EXPECT_EQ(values, 0);  // only a raw body reads values as they are
+    }
   });
 }
 
@@ -57,8 +61,8 @@ TEST(LibraryTable, EveryEntryIsOneTheAdapterCanServe) {
 std::string Show(const Call& call) {
   const RGBA c = call.Color(4);
   return std::to_string(call.Int(0)) + " " + std::to_string(call.Number(1)) + " " + call.Text(2) + " " +
-         (call.IsNull(3) ? "null" : call.Text(3)) + " " + std::to_string(c.red) + "," + std::to_string(c.green) +
-         "," + std::to_string(c.blue) + "," + std::to_string(c.alpha) + " " + (call.Bool(5) ? "true" : "false");
+         (call.IsNull(3) ? "null" : call.Text(3)) + " " + std::to_string(c.red) + "," + std::to_string(c.green) + "," +
+         std::to_string(c.blue) + "," + std::to_string(c.alpha) + " " + (call.Bool(5) ? "true" : "false");
 }
 void ShowArguments(Call& call) { call.ReturnText(Show(call)); }
 
@@ -70,13 +74,27 @@ void ShowChars(Call& call) {
 // By its int argument: one result of each kind, or an ending.
 void Answer(Call& call) {
   switch (call.Int(0)) {
-    case 0: call.ReturnInt(1 << 30); break;
-    case 1: call.ReturnWholeInt(1 << 30); break;
-    case 2: call.ReturnNumber(0.5); break;
-    case 3: call.ReturnNull(); break;
-    case 4: call.ReturnTexts({"a", "b"}); break;
-    case 5: call.ReturnBool(call.Bool(1)); break;
-    case 6: call.Stop(); break;
+    case 0:
+      call.ReturnInt(1 << 30);
+      break;
+    case 1:
+      call.ReturnWholeInt(1 << 30);
+      break;
+    case 2:
+      call.ReturnNumber(0.5);
+      break;
+    case 3:
+      call.ReturnNull();
+      break;
+    case 4:
+      call.ReturnTexts({"a", "b"});
+      break;
+    case 5:
+      call.ReturnBool(call.Bool(1));
+      break;
+    case 6:
+      call.Stop();
+      break;
   }
 }
 
@@ -110,8 +128,7 @@ TEST_F(LibraryAdapterTest, ConvertsEachKindLeftToRightBeforeTheBodyRuns) {
                  " toString() { order.push(n); return 't' }} }"
                  "Probe(v(0), v(1), v(2), v(3), {}, v(5)); order.join()"),
             "0,1,2,3");
-  EXPECT_EQ(Eval("try { Probe(1, 2, {toString() { throw 'no' }}, 4, 5, 6) } catch (e) { 'caught ' + e }"),
-            "caught no");
+  EXPECT_EQ(Eval("try { Probe(1, 2, {toString() { throw 'no' }}, 4, 5, 6) } catch (e) { 'caught ' + e }"), "caught no");
 }
 
 TEST_F(LibraryAdapterTest, TooFewArgumentsStopWithTheMessageOfTheEntrysName) {

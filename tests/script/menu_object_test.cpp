@@ -80,11 +80,13 @@ TEST_F(MenuObjectTest, ExecutionsReturnTheChosenIndexOrMinusOne) {
       {"Menu().executeVertical(0, 0, 100, 100, 16)", {{SDL_SCANCODE_RETURN}}, "0"},
       {"Menu().executeVertical(0, 0, 100, 100, 16)", {{SDL_SCANCODE_ESCAPE}}, "-1"},
       {"var m = Menu(); m.addItem('a'); m.addItem('b'); m.addItem(3); m.executeHorizontal(0, 0, 100, 16, 30)",
-       {{SDL_SCANCODE_RIGHT, SDL_SCANCODE_RIGHT}, {SDL_SCANCODE_RETURN}}, "2"},
+       {{SDL_SCANCODE_RIGHT, SDL_SCANCODE_RIGHT}, {SDL_SCANCODE_RETURN}},
+       "2"},
       // Each execution starts again at the first item.
       {"var m = Menu(); m.addItem('a'); m.addItem('b');"
        "[m.executeVertical(0, 0, 100, 100, 16), m.executeVertical(0, 0, 100, 100, 16)].join()",
-       {{SDL_SCANCODE_DOWN, SDL_SCANCODE_RETURN}, {SDL_SCANCODE_RETURN}}, "1,0"},
+       {{SDL_SCANCODE_DOWN, SDL_SCANCODE_RETURN}, {SDL_SCANCODE_RETURN}},
+       "1,0"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(EvalPressing(c.code, c.keys), c.result) << c.code;

@@ -27,9 +27,8 @@ TEST_F(ScriptContextTest, RuntimeErrorOfTheTopLevelHasFileAndLine) {
 TEST_F(ScriptContextTest, MissingFileIsARecordedError) {
   ScriptContextPtr script = ScriptContext::Create();
   EXPECT_TRUE(script->LoadScript(PathOf("absent.js")));
-  EXPECT_EQ(engine_.exitMessage, "Script error in '" + PathOf("absent.js") + "', line: 0\n\n" +
-                                     "can't open " + PathOf("absent.js") +
-                                     ": No such file or directory\n\n");
+  EXPECT_EQ(engine_.exitMessage, "Script error in '" + PathOf("absent.js") + "', line: 0\n\n" + "can't open " +
+                                     PathOf("absent.js") + ": No such file or directory\n\n");
 }
 
 TEST_F(ScriptContextTest, APipeInPlaceOfTheScriptIsRefusedNotWaitedOn) {
@@ -99,14 +98,22 @@ TEST_F(ScriptContextTest, ColorAndConstantsAreDefined) {
   ScriptContextPtr script = Load("");
   ASSERT_TRUE(loaded_);
   const std::pair<const char*, const char*> cases[] = {
-      {"DarkGrey.red", "63"},         {"White.alpha", "255"},
-      {"Yellow.blue", "0"},           {"Magenta.green", "0"},
-      {"KEY_ESCAPE", "1"},            {"KEY_F12", "13"},
-      {"KEY_TILDE", "14"},            {"KEY_0", "15"},
-      {"KEY_9", "24"},                {"KEY_A", "29"},
-      {"KEY_Z", "54"},                {"KEY_SHIFT", "55"},
-      {"KEY_ENTER", "67"},            {"KEY_LEFT", "77"},
-      {"Color(1, 2, 3).alpha", "255"}, {"Color(1, 2, 3, 4).alpha", "4"},
+      {"DarkGrey.red", "63"},
+      {"White.alpha", "255"},
+      {"Yellow.blue", "0"},
+      {"Magenta.green", "0"},
+      {"KEY_ESCAPE", "1"},
+      {"KEY_F12", "13"},
+      {"KEY_TILDE", "14"},
+      {"KEY_0", "15"},
+      {"KEY_9", "24"},
+      {"KEY_A", "29"},
+      {"KEY_Z", "54"},
+      {"KEY_SHIFT", "55"},
+      {"KEY_ENTER", "67"},
+      {"KEY_LEFT", "77"},
+      {"Color(1, 2, 3).alpha", "255"},
+      {"Color(1, 2, 3, 4).alpha", "4"},
   };
   for (const auto& [expression, value] : cases) {
     EXPECT_EQ(EvalText(*script, expression), value) << expression;
@@ -136,11 +143,13 @@ TEST_F(ScriptContextTest, LibraryFunctionsAreDefinedInOrderWithTheirArities) {
   ScriptContextPtr script = Load("");
   ASSERT_TRUE(loaded_);
   // The global's own functions among those names, in the order they were defined.
-  EXPECT_EQ(EvalText(*script, "var names = '" + library + "'.replace(/\\/\\d/g, '').split(' ');"
-                              "Object.getOwnPropertyNames(this)"
-                              ".filter(function (k) { return names.indexOf(k) >= 0 && typeof this[k] == 'function' })"
-                              ".map(function (k) { return k + '/' + this[k].length }).join(' ')"),
-            library);
+  EXPECT_EQ(
+      EvalText(*script, "var names = '" + library +
+                            "'.replace(/\\/\\d/g, '').split(' ');"
+                            "Object.getOwnPropertyNames(this)"
+                            ".filter(function (k) { return names.indexOf(k) >= 0 && typeof this[k] == 'function' })"
+                            ".map(function (k) { return k + '/' + this[k].length }).join(' ')"),
+      library);
 }
 
 TEST_F(ScriptContextTest, TooFewArgumentsStopTheScriptUncatchably) {
@@ -152,8 +161,9 @@ TEST_F(ScriptContextTest, TooFewArgumentsStopTheScriptUncatchably) {
       "}\n");
   ASSERT_TRUE(loaded_);
   EXPECT_TRUE(script->CallFunction("game"));
-  EXPECT_EQ(engine_.exitMessage, "Script error in '', line: 0\n\n"
-                                 "SetTile called with less than 4 parameters\n\n");
+  EXPECT_EQ(engine_.exitMessage,
+            "Script error in '', line: 0\n\n"
+            "SetTile called with less than 4 parameters\n\n");
   EXPECT_EQ(EvalText(*script, "reached"), "no");
 }
 
@@ -175,7 +185,9 @@ TEST_F(ScriptContextTest, ScriptFilesAreEightBitText) {
   // Joined with a character beyond 8 bits, the string is stored wider: its
   // 8-bit characters still come back as themselves, the euro sign as its
   // Windows-1252 byte.
-  EXPECT_EQ(EvalText(*script, "wide + s"), "\x80" "caf\xe9\xff");
+  EXPECT_EQ(EvalText(*script, "wide + s"),
+            "\x80"
+            "caf\xe9\xff");
 }
 
 }  // namespace

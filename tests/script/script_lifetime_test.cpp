@@ -9,16 +9,15 @@ namespace {
 // A native object kind for the tests: its data is a counter of finalised
 // objects, bumped by the finaliser.
 void FinalizeCounted(JS::GCContext*, JSObject* object);
-const JSClassOps kCountedOps = {nullptr, nullptr, nullptr, nullptr, nullptr,
+const JSClassOps kCountedOps = {nullptr, nullptr,         nullptr, nullptr, nullptr,
                                 nullptr, FinalizeCounted, nullptr, nullptr, nullptr};
-const JSClass kCountedClass = {"counted", kNativeObjectFlags, &kCountedOps, nullptr, nullptr,
-                               nullptr};
+const JSClass kCountedClass = {"counted", kNativeObjectFlags, &kCountedOps, nullptr, nullptr, nullptr};
 
 void FinalizeCounted(JS::GCContext*, JSObject* object) {
   if (int* count = GetNativeData<int>(object, &kCountedClass)) ++*count;
 }
 
-int finalized = 0;  // counted objects finalised
+int finalized = 0;                 // counted objects finalised
 ScriptContextPtr* held = nullptr;  // the pointer that Drop releases
 std::vector<std::string> events;
 
@@ -93,8 +92,7 @@ TEST_F(ScriptLifetimeTest, ReleaseDuringACallWaitsForTheOutermostCall) {
   held = nullptr;
   EXPECT_EQ(script, nullptr);
   EXPECT_EQ(finalized, 1);
-  EXPECT_EQ(events, (std::vector<std::string>{"dropped, finalized 0", "script went on",
-                                              "outer call went on"}));
+  EXPECT_EQ(events, (std::vector<std::string>{"dropped, finalized 0", "script went on", "outer call went on"}));
 }
 
 TEST_F(ScriptLifetimeTest, PromiseReactionsRunWhenTheCallIntoTheScriptReturns) {
@@ -136,8 +134,8 @@ TEST_F(ScriptLifetimeTest, ADestroyedContextsReactionsAreDroppedUnrun) {
 
   // Released while its call runs: the call goes on, its reactions do not run.
   events.clear();
-  script = LoadWithNatives("function leave() { Promise.resolve().then(function () { Mark('reaction'); }); Drop(); }\n",
-                           "");
+  script =
+      LoadWithNatives("function leave() { Promise.resolve().then(function () { Mark('reaction'); }); Drop(); }\n", "");
   held = &script;
   EXPECT_TRUE(script->CallFunction("leave"));
   held = nullptr;

@@ -24,8 +24,9 @@ TEST_F(ScriptLimitsTest, RunawayRecursionIsAScriptError) {
 }
 
 TEST_F(ScriptLimitsTest, RecursionOfOrdinaryDepthRuns) {
-  ScriptContextPtr script = Load("function depth(n) { return n == 0 ? 0 : 1 + depth(n - 1); }\n"
-                                 "var reached = depth(5000);\n");
+  ScriptContextPtr script = Load(
+      "function depth(n) { return n == 0 ? 0 : 1 + depth(n - 1); }\n"
+      "var reached = depth(5000);\n");
   ASSERT_FALSE(script->HasError()) << script->BuildErrorText();
   EXPECT_EQ(EvalText(*script, "reached"), "5000");
 }
@@ -36,8 +37,10 @@ TEST_F(ScriptLimitsTest, RecursionOfOrdinaryDepthRuns) {
 // and the heap never passes the limit.
 TEST_F(ScriptLimitsTest, RunawayAllocationStopsAtTheLimit) {
   const char* loops[] = {
-      "var a = [];\nfunction game() { while (true) a.push(new Array(1000).fill('x'.repeat(100)).join('') + a.length); }\n",
-      "var a = [];\nfunction game() { for (var i = 0;; i++) { var s = 'x'.repeat(100000) + i; s.indexOf('y'); a.push(s); } }\n",
+      "var a = [];\nfunction game() { while (true) a.push(new Array(1000).fill('x'.repeat(100)).join('') + a.length); "
+      "}\n",
+      "var a = [];\nfunction game() { for (var i = 0;; i++) { var s = 'x'.repeat(100000) + i; s.indexOf('y'); "
+      "a.push(s); } }\n",
       "var a = [];\nfunction game() { for (;;) a.push(new Uint8Array(1 << 20)); }\n",
       "var a = [];\nfunction game() { for (var i = 0;; i++) a.push({ n: i }); }\n",
   };
@@ -72,11 +75,12 @@ TEST_F(ScriptLimitsTest, TwoMillionObjectsFitEveryTime) {
 TEST_F(ScriptLimitsTest, OutOfMemoryEndsTheScriptEvenWhenCaught) {
   const size_t limit = ScriptHeapLimit();
   SetScriptHeapLimit(kMinScriptHeapBytes);
-  ScriptContextPtr script = Load("var a = [];\n"
-                                 "function game() {\n"
-                                 "  try { for (var i = 0;; i++) a.push({ n: i }); } catch (e) {}\n"
-                                 "  while (true) {}\n"
-                                 "}\n");
+  ScriptContextPtr script = Load(
+      "var a = [];\n"
+      "function game() {\n"
+      "  try { for (var i = 0;; i++) a.push({ n: i }); } catch (e) {}\n"
+      "  while (true) {}\n"
+      "}\n");
   ASSERT_TRUE(script->CallFunction("game"));
   EXPECT_EQ(script->Error().message, "out of memory");
   EXPECT_EQ(script->Error().lineNumber, 3);
@@ -92,9 +96,10 @@ TEST_F(ScriptLimitsTest, NativeMemoryCountsAgainstTheLimitWhenTaken) {
   std::string failedAt;
   for (int run = 0; run < 3; ++run) {
     SCOPED_TRACE(run);
-    ScriptContextPtr script = Load("var kept = [];\n"
-                                   "function keep() { for (;;) kept.push(CreateSurface(2048, 2048)); }\n"
-                                   "function drop() { for (var i = 0; i < 20; i++) CreateSurface(2048, 2048); }\n");
+    ScriptContextPtr script = Load(
+        "var kept = [];\n"
+        "function keep() { for (;;) kept.push(CreateSurface(2048, 2048)); }\n"
+        "function drop() { for (var i = 0; i < 20; i++) CreateSurface(2048, 2048); }\n");
     ASSERT_TRUE(script->CallFunction("drop"));
     EXPECT_FALSE(script->HasError()) << script->BuildErrorText();
     ASSERT_TRUE(script->CallFunction("keep"));
@@ -165,8 +170,7 @@ TEST_F(ScriptLimitsTest, WaitsCarryOnACollection) {
 }
 
 TEST(NativeStackQuotaTest, StaysWellInsideTheStack) {
-  for (size_t stack : {size_t{256} << 10, size_t{1} << 20, size_t{2} << 20, size_t{8} << 20,
-                       size_t{1} << 30}) {
+  for (size_t stack : {size_t{256} << 10, size_t{1} << 20, size_t{2} << 20, size_t{8} << 20, size_t{1} << 30}) {
     const size_t quota = NativeStackQuotaFor(stack);
     EXPECT_LE(quota, kScriptStackQuota) << stack;
     EXPECT_LE(quota, stack / 2) << stack;

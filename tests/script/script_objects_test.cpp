@@ -11,11 +11,11 @@
 
 #include "ScriptTest.h"
 #include "engine/SaveFile.h"
+#include "platform/Directories.h"
 #include "platform/VideoDriver.h"
 #include "script/FileObject.h"
 #include "script/ImageObject.h"
 #include "script/SurfaceObject.h"
-#include "platform/Directories.h"
 #include "support/RecordingDriver.h"
 
 namespace talvon::test {
@@ -112,7 +112,7 @@ class ScriptObjectsTest : public ScriptTest {
   }
 
   RecordingVideo video_;
-  TempDir game_;  // the game's directory, where save/ is made
+  TempDir game_;        // the game's directory, where save/ is made
   SavingEngine files_;  // CurrentEngine while the test runs
 };
 
@@ -167,8 +167,9 @@ TEST_F(ScriptObjectsTest, MethodsAreSharedByEachKindInOrderWithTheirArities) {
             "5 function");
   EXPECT_EQ(EvalText(*script, "Object.getPrototypeOf(NewSurface(1, 1)) === Object.getPrototypeOf(NewSurface(2, 2))"),
             "true");
-  EXPECT_EQ(EvalText(*script, "[NewImage(1, 1), NewSurface(1, 1), NewSurface(1, 1).createImage(), NewFile('o')].join()"),
-            "[object image],[object surface],[object image],[object file]");
+  EXPECT_EQ(
+      EvalText(*script, "[NewImage(1, 1), NewSurface(1, 1), NewSurface(1, 1).createImage(), NewFile('o')].join()"),
+      "[object image],[object surface],[object image],[object file]");
   // The prototype is no object of its kind: its methods do nothing.
   EXPECT_EQ(EvalText(*script, "var p = Object.getPrototypeOf(NewSurface(1, 1)); p.setPixel(0, 0); p.blit(0, 0)"),
             "undefined");
@@ -208,8 +209,9 @@ TEST_F(ScriptObjectsTest, ImageBlitDrawsOnlyWhileTheFrameIsOnTime) {
 TEST_F(ScriptObjectsTest, FinalisersFreeImagesAndWriteFiles) {
   const int before = video_.LiveImages();
   ScriptContextPtr script = LoadWithNatives();
-  EvalText(*script, "var kept = NewImage(1, 1), s = NewSurface(2, 2); s.createImage(); NewImage(3, 3);"
-                    "NewFile('dropped'); var f = NewFile('kept')");
+  EvalText(*script,
+           "var kept = NewImage(1, 1), s = NewSurface(2, 2); s.createImage(); NewImage(3, 3);"
+           "NewFile('dropped'); var f = NewFile('kept')");
   EXPECT_EQ(video_.LiveImages(), before + 3);
   JS_GC(ScriptEngineContext());
   EXPECT_EQ(video_.LiveImages(), before + 1);
@@ -259,10 +261,10 @@ TEST_F(ScriptObjectsTest, CircleAndLineUseThePenAndTheBrush) {
            "s.setBrushColor({red: 255, green: 0, blue: 0, alpha: 255}); s.circle(10, 10, 5);"
            "s.setPenColor({red: 0, green: 0, blue: 255, alpha: 255}); s.line(0, 19, 19, 19);"
            "s.blit(0, 0)");
-  EXPECT_EQ(video_.Pixel(5, 10), kWhite);   // outline: the default pen
+  EXPECT_EQ(video_.Pixel(5, 10), kWhite);  // outline: the default pen
   EXPECT_EQ(video_.Pixel(15, 10), kWhite);
-  EXPECT_EQ(video_.Pixel(10, 10), kRed);    // inside: the brush
-  EXPECT_EQ(video_.Pixel(0, 0), kBlack);    // outside: untouched
+  EXPECT_EQ(video_.Pixel(10, 10), kRed);  // inside: the brush
+  EXPECT_EQ(video_.Pixel(0, 0), kBlack);  // outside: untouched
   EXPECT_EQ(video_.Pixel(7, 19), (RGBA{0, 0, 255, 255}));
 }
 
@@ -278,9 +280,9 @@ TEST_F(ScriptObjectsTest, BlitPartDrawsOnlyThePartThatLiesInTheImage) {
   } cases[] = {
       {"1, 0, 2, 1", "..GB..."},
       {"0, 0, 4, 1", "..RGBW."},
-      {"2, 0, 5, 3", "..BW..."},     // reaching past the image's right and bottom
-      {"-1, 0, 3, 1", "...RG.."},    // beginning left of it
-      {"0, 1, 4, 1", "......."},     // below it
+      {"2, 0, 5, 3", "..BW..."},   // reaching past the image's right and bottom
+      {"-1, 0, 3, 1", "...RG.."},  // beginning left of it
+      {"0, 1, 4, 1", "......."},   // below it
       {"0, 0, 0, 1", "......."},
       {"0, 0, 4, -1", "......."},
       {"-2147483648, 0, 2147483647, 1", "......."},
@@ -300,7 +302,11 @@ TEST_F(ScriptObjectsTest, BlitPartDrawsOnlyThePartThatLiesInTheImage) {
     std::string row;
     for (int x = 8; x < 15; ++x) {
       const RGBA p = video_.Pixel(x, 5);
-      row += p == kRed ? 'R' : p == RGBA{0, 255, 0, 255} ? 'G' : p == RGBA{0, 0, 255, 255} ? 'B' : p == kWhite ? 'W' : '.';
+      row += p == kRed                   ? 'R'
+             : p == RGBA{0, 255, 0, 255} ? 'G'
+             : p == RGBA{0, 0, 255, 255} ? 'B'
+             : p == kWhite               ? 'W'
+                                         : '.';
     }
     EXPECT_EQ(row, c.row);
     EXPECT_EQ(video_.Pixel(11, 4), kBlack);
@@ -341,8 +347,9 @@ TEST_F(ScriptObjectsTest, SurfaceDrawingAtTheEndsOfTheIntRange) {
   ScriptContextPtr script = LoadWithNatives();
   for (size_t i = 0; i < std::size(cases); ++i) {
     const Case& c = cases[i];
-    EvalText(*script, std::string("var s = NewSurface(4, 4); s.setBrushColor({red: 255, green: 0, blue: 0, alpha: 255});") +
-                          c.drawing + "; s.blit(" + std::to_string(8 * i) + ", 0); s.blit(-2147483648, 2147483647)");
+    EvalText(*script,
+             std::string("var s = NewSurface(4, 4); s.setBrushColor({red: 255, green: 0, blue: 0, alpha: 255});") +
+                 c.drawing + "; s.blit(" + std::to_string(8 * i) + ", 0); s.blit(-2147483648, 2147483647)");
     std::vector<std::string> picture(4, std::string(4, '?'));
     for (int y = 0; y < 4; ++y) {
       for (int x = 0; x < 4; ++x) {
@@ -408,10 +415,10 @@ TEST_F(ScriptObjectsTest, FileValuesAreTypedByTheScriptValue) {
       {"undefined", "undefined"},
       {"null", "null"},
       {"'text'", "text"},
-      {"'caf\\xe9'", "caf\xe9"},                         // 8-bit text keeps its bytes
-      {"'\\u00e2\\u0082\\u00ac'", "\xe2\x82\xac"},        // even when they look like UTF-8
-      {"'5 \\u20ac'", "wide:5 \xe2\x82\xac"},               // wider text is UTF-8, marked wide
-      {"'x'.repeat(2048)", std::string(2048, 'x')},          // whole
+      {"'caf\\xe9'", "caf\xe9"},                     // 8-bit text keeps its bytes
+      {"'\\u00e2\\u0082\\u00ac'", "\xe2\x82\xac"},   // even when they look like UTF-8
+      {"'5 \\u20ac'", "wide:5 \xe2\x82\xac"},        // wider text is UTF-8, marked wide
+      {"'x'.repeat(2048)", std::string(2048, 'x')},  // whole
       {"({toString: function () { return 'object' }})", "object"},
   };
   for (const auto& w : writes) {
@@ -488,8 +495,9 @@ TEST_F(ScriptObjectsTest, AFileReachesTheDiskOnlyWhenItsObjectIsFinalised) {
   const std::string path = game_ / "save/game.sav";
   game_.Write("save/game.sav", "level=1\n[party]\nleader=Ana\n");
   ScriptContextPtr script = LoadWithNatives();
-  EXPECT_EQ(EvalText(*script, "var f = NewFile('game.sav'); f.write('level', f.read('level', 0) + 1);"
-                              "f.write('name', 'Bo'); f.read('level', 0)"),
+  EXPECT_EQ(EvalText(*script,
+                     "var f = NewFile('game.sav'); f.write('level', f.read('level', 0) + 1);"
+                     "f.write('name', 'Bo'); f.read('level', 0)"),
             "2");
   EXPECT_EQ(ReadFile(path), "level=1\n[party]\nleader=Ana\n");
   script.reset();

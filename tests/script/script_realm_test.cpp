@@ -38,8 +38,9 @@ TEST_F(ScriptRealmTest, TheShellsClassesAndDetailedTypeErrorsAreThere) {
 }
 
 TEST_F(ScriptRealmTest, ACollectedObjectsCleanupRunsAtTheNextWaitNotDuringCollection) {
-  Eval("var held = []; var registry = new FinalizationRegistry(h => held.push(h));"
-       "(function () { registry.register({}, 'gone'); })()");
+  Eval(
+      "var held = []; var registry = new FinalizationRegistry(h => held.push(h));"
+      "(function () { registry.register({}, 'gone'); })()");
   JS_GC(ScriptEngineContext());
   EXPECT_EQ(Eval("held.join()"), "");
   RunDueWork();

@@ -39,8 +39,9 @@ TEST_F(ScriptRejectionsTest, AnUnawaitedThrowingAsyncFunctionEndsTheGameAtItsThr
       "}\n");
   EXPECT_EQ(message, Header(2) + "Error: boom\n\n");
   ASSERT_NE(LastScriptFailure(), nullptr);
-  EXPECT_EQ(LastScriptFailure()->stack.rfind("load@" + PathOf("game.js") + ":2:9\ngame@" + PathOf("game.js") + ":5:3\n", 0),
-            0u)
+  EXPECT_EQ(
+      LastScriptFailure()->stack.rfind("load@" + PathOf("game.js") + ":2:9\ngame@" + PathOf("game.js") + ":5:3\n", 0),
+      0u)
       << LastScriptFailure()->stack;
 }
 

@@ -27,9 +27,10 @@ class ScriptTimersTest : public DrawingScriptTest {
 };
 
 TEST_F(ScriptTimersTest, TimersFireInTheOrderDueAndInTheOrderSetWhenDueTogether) {
-  Eval("var log = [];"
-       "setTimeout(() => log.push('b'), 20); setTimeout(() => log.push('a'), 10);"
-       "setTimeout(() => log.push('c'), 20); setTimeout(() => log.push('d'), 30)");
+  Eval(
+      "var log = [];"
+      "setTimeout(() => log.push('b'), 20); setTimeout(() => log.push('a'), 10);"
+      "setTimeout(() => log.push('c'), 20); setTimeout(() => log.push('d'), 30)");
   EXPECT_EQ(At(9), "");
   EXPECT_EQ(At(20), "a,b,c");
   EXPECT_EQ(At(20), "a,b,c");
@@ -37,13 +38,14 @@ TEST_F(ScriptTimersTest, TimersFireInTheOrderDueAndInTheOrderSetWhenDueTogether)
 }
 
 TEST_F(ScriptTimersTest, JobsRunFirstAndAfterEachTimerBeforeTheNext) {
-  Eval("var log = [];"
-       "setTimeout(() => {"
-       "  Promise.resolve().then(() => log.push('then')); queueMicrotask(() => log.push('micro'));"
-       "  log.push('first');"
-       "}, 5);"
-       "setTimeout(() => log.push('second'), 5);"
-       "Promise.resolve().then(() => log.push('waiting'))");
+  Eval(
+      "var log = [];"
+      "setTimeout(() => {"
+      "  Promise.resolve().then(() => log.push('then')); queueMicrotask(() => log.push('micro'));"
+      "  log.push('first');"
+      "}, 5);"
+      "setTimeout(() => log.push('second'), 5);"
+      "Promise.resolve().then(() => log.push('waiting'))");
   EXPECT_EQ(At(0), "waiting");
   EXPECT_EQ(At(5), "waiting,first,then,micro,second");
 }
@@ -51,10 +53,11 @@ TEST_F(ScriptTimersTest, JobsRunFirstAndAfterEachTimerBeforeTheNext) {
 // A long drain lets go of the jobs it has run as it goes: the jobs still
 // run in the order queued, those queued at once and those queued meanwhile.
 TEST_F(ScriptTimersTest, ThousandsOfJobsRunInTheOrderQueued) {
-  Eval("var log = [];"
-       "for (let i = 0; i < 3; i++) (async () => { for (let j = 0; j < 1000; j++) { await null; log.push(i); } })();"
-       "for (let k = 0; k < 1000; k++)"
-       "  Promise.resolve().then(() => { log.push(10 + k); Promise.resolve().then(() => log.push(2000 + k)); });");
+  Eval(
+      "var log = [];"
+      "for (let i = 0; i < 3; i++) (async () => { for (let j = 0; j < 1000; j++) { await null; log.push(i); } })();"
+      "for (let k = 0; k < 1000; k++)"
+      "  Promise.resolve().then(() => { log.push(10 + k); Promise.resolve().then(() => log.push(2000 + k)); });");
   At(0);
   EXPECT_EQ(Eval("log.length"), "5000");
   // The first round of the loops was queued before the fan-out; every round
@@ -65,8 +68,9 @@ TEST_F(ScriptTimersTest, ThousandsOfJobsRunInTheOrderQueued) {
 }
 
 TEST_F(ScriptTimersTest, AnIntervalRepeatsWithItsArgumentsUntilItClearsItself) {
-  Eval("var log = [];"
-       "var id = setInterval((a, b) => { log.push(a + b); if (log.length == 3) clearInterval(id); }, 10, 'x', 'y')");
+  Eval(
+      "var log = [];"
+      "var id = setInterval((a, b) => { log.push(a + b); if (log.length == 3) clearInterval(id); }, 10, 'x', 'y')");
   EXPECT_EQ(At(9), "");
   EXPECT_EQ(At(15), "xy");
   EXPECT_EQ(At(20), "xy,xy");
@@ -83,18 +87,20 @@ TEST_F(ScriptTimersTest, ALateIntervalFiresOnceAndThenKeepsItsPeriod) {
 
 TEST_F(ScriptTimersTest, ClearingTakesEitherKindOfIdOfTheScriptsOwnTimersOnly) {
   ScriptContextPtr other = Load("", "other.js");
-  Eval("var log = [];"
-       "var a = setTimeout(() => log.push('a'), 5); var b = setInterval(() => log.push('b'), 5);"
-       "var c = setTimeout(() => log.push('c'), 5);"
-       "clearInterval(a); clearTimeout(b); clearTimeout(); clearTimeout('junk'); clearInterval(c + 100)");
+  Eval(
+      "var log = [];"
+      "var a = setTimeout(() => log.push('a'), 5); var b = setInterval(() => log.push('b'), 5);"
+      "var c = setTimeout(() => log.push('c'), 5);"
+      "clearInterval(a); clearTimeout(b); clearTimeout(); clearTimeout('junk'); clearInterval(c + 100)");
   EvalText(*other, "clearTimeout(" + Eval("c") + ")");
   EXPECT_EQ(At(5), "c");
   EXPECT_EQ(At(50), "c");
 }
 
 TEST_F(ScriptTimersTest, ATimerThatSetsItselfAgainWaitsForTheClockToMove) {
-  Eval("var log = [], n = 0; function again() { log.length = 0; log.push(++n); setTimeout(again, 0); }"
-       "setTimeout(again, 0)");
+  Eval(
+      "var log = [], n = 0; function again() { log.length = 0; log.push(++n); setTimeout(again, 0); }"
+      "setTimeout(again, 0)");
   EXPECT_EQ(At(1), "1");
   EXPECT_EQ(At(1), "1");
   EXPECT_EQ(At(2), "2");
@@ -104,8 +110,13 @@ TEST_F(ScriptTimersTest, DelaysAreWholeMillisecondsOfAtLeastOne) {
   const struct {
     const char* delay;
     uint32_t due;
-  } cases[] = {{"undefined", 1},  {"-5", 1},         {"NaN", 1}, {"'30'", 30},
-               {"2.9", 2},        {"2147483648", 1}, {"{ valueOf() { return 7; } }", 7}};
+  } cases[] = {{"undefined", 1},
+               {"-5", 1},
+               {"NaN", 1},
+               {"'30'", 30},
+               {"2.9", 2},
+               {"2147483648", 1},
+               {"{ valueOf() { return 7; } }", 7}};
   uint32_t base = 0;
   for (const auto& c : cases) {
     base += 10000;
@@ -124,9 +135,10 @@ TEST_F(ScriptTimersTest, ACallbackThatIsNoFunctionIsATypeError) {
 }
 
 TEST_F(ScriptTimersTest, AnErrorInATimerEndsTheGameAtItsLineAndItsScriptRunsNoMore) {
-  ScriptContextPtr game = Load("var log = [];\nfunction game() {\n  setTimeout(function () {\n    missing();\n  }, 5);\n"
-                               "  setTimeout(function () { log.push('after'); }, 6);\n}\n",
-                               "game.js");
+  ScriptContextPtr game = Load(
+      "var log = [];\nfunction game() {\n  setTimeout(function () {\n    missing();\n  }, 5);\n"
+      "  setTimeout(function () { log.push('after'); }, 6);\n}\n",
+      "game.js");
   ASSERT_TRUE(game->CallFunction("game"));
   EXPECT_FALSE(engine_.exiting);
   Eval("var log = []; setTimeout(() => log.push('others run on'), 6)");

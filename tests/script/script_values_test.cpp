@@ -54,12 +54,31 @@ TEST_F(ScriptValuesTest, Colours) {
 // Rounded to nearest with halves upwards; what does not fit 32 bits is 0.
 TEST_F(ScriptValuesTest, Integers) {
   const std::pair<const char*, int32_t> cases[] = {
-      {"12", 12}, {"'40'", 40}, {"true", 1}, {"({valueOf() { return 8; }})", 8},
-      {"2.5", 3}, {"-2.5", -2}, {"0.5", 1}, {"-0.5", 0}, {"2.4999", 2}, {"-3.7", -4}, {"-3.2", -3},
-      {"undefined", 0}, {"'abc'", 0}, {"NaN", 0}, {"Infinity", 0}, {"-Infinity", 0},
-      {"4294967301", 0}, {"1e10", 0}, {"-1e10", 0},
-      {"2147483647", 2147483647}, {"2147483647.4", 2147483647}, {"2147483647.5", 0},
-      {"-2147483648", INT32_MIN}, {"-2147483648.5", INT32_MIN}, {"-2147483648.6", 0},
+      {"12", 12},
+      {"'40'", 40},
+      {"true", 1},
+      {"({valueOf() { return 8; }})", 8},
+      {"2.5", 3},
+      {"-2.5", -2},
+      {"0.5", 1},
+      {"-0.5", 0},
+      {"2.4999", 2},
+      {"-3.7", -4},
+      {"-3.2", -3},
+      {"undefined", 0},
+      {"'abc'", 0},
+      {"NaN", 0},
+      {"Infinity", 0},
+      {"-Infinity", 0},
+      {"4294967301", 0},
+      {"1e10", 0},
+      {"-1e10", 0},
+      {"2147483647", 2147483647},
+      {"2147483647.4", 2147483647},
+      {"2147483647.5", 0},
+      {"-2147483648", INT32_MIN},
+      {"-2147483648.5", INT32_MIN},
+      {"-2147483648.6", 0},
   };
   for (const auto& [expression, expected] : cases) {
     JS::RootedValue value(cx_, Eval(expression));
@@ -83,9 +102,17 @@ TEST_F(ScriptValuesTest, ConversionThatThrowsPropagates) {
 
 TEST_F(ScriptValuesTest, Texts) {
   const std::pair<const char*, const char*> cases[] = {
-      {"12", "12"}, {"undefined", "undefined"}, {"true", "true"}, {"'caf\\xe9'", "caf\xe9"},
-      {"'\\u20ac1'", "\x80" "1"}, {"'\\u2019\\u263a'", "\x92?"}, {"'\\ud83d\\ude00!'", "?!"},
-      {"({})", "[object Object]"}, {"'ab' + 'cd'.repeat(2)", "abcdcd"},
+      {"12", "12"},
+      {"undefined", "undefined"},
+      {"true", "true"},
+      {"'caf\\xe9'", "caf\xe9"},
+      {"'\\u20ac1'",
+       "\x80"
+       "1"},
+      {"'\\u2019\\u263a'", "\x92?"},
+      {"'\\ud83d\\ude00!'", "?!"},
+      {"({})", "[object Object]"},
+      {"'ab' + 'cd'.repeat(2)", "abcdcd"},
   };
   for (const auto& [expression, expected] : cases) {
     JS::RootedValue value(cx_, Eval(expression));
@@ -97,14 +124,19 @@ TEST_F(ScriptValuesTest, Texts) {
   ASSERT_TRUE(TextToValue(cx_, std::string("\xff\0z", 3), &back));
   JS::RootedObject global(cx_, script_->Global());
   ASSERT_TRUE(JS_SetProperty(cx_, global, "back", back));
-  EXPECT_EQ(EvalText(*script_, "back.length + ',' + back.charCodeAt(0) + ',' + back.charCodeAt(1)"),
-            "3,255,0");
+  EXPECT_EQ(EvalText(*script_, "back.length + ',' + back.charCodeAt(0) + ',' + back.charCodeAt(1)"), "3,255,0");
 }
 
 TEST_F(ScriptValuesTest, CodePoints) {
   const std::pair<const char*, std::u32string> cases[] = {
-      {"'caf\\xe9'", U"caf\xe9"}, {"'\\u20ac'", U"\x20ac"}, {"'\\ud83d\\ude00'", U"\x1f600"},
-      {"'a\\ud800b'", U"a\xfffd" U"b"}, {"'\\udc00'", U"\xfffd"}, {"42", U"42"},
+      {"'caf\\xe9'", U"caf\xe9"},
+      {"'\\u20ac'", U"\x20ac"},
+      {"'\\ud83d\\ude00'", U"\x1f600"},
+      {"'a\\ud800b'",
+       U"a\xfffd"
+       U"b"},
+      {"'\\udc00'", U"\xfffd"},
+      {"42", U"42"},
   };
   for (const auto& [expression, expected] : cases) {
     JS::RootedValue value(cx_, Eval(expression));
@@ -134,10 +166,16 @@ TEST_F(ScriptValuesTest, SaveTextsRoundTrip) {
       {"'\\xc3\\xa9'", "\xc3\xa9", false},
       {"'\\u00e2\\u0082\\u00ac'", "\xe2\x82\xac", false},
       {"'\\u20ac'", "\xe2\x82\xac", true},
-      {"'caf\\xe9 \\u20ac5'", "caf\xc3\xa9 \xe2\x82\xac" "5", true},
+      {"'caf\\xe9 \\u20ac5'",
+       "caf\xc3\xa9 \xe2\x82\xac"
+       "5",
+       true},
       {"'\\ud83d\\ude00'", "\xf0\x9f\x98\x80", true},
-      {"'a\\ud800b'", "a\xed\xa0\x80" "b", true},                     // a lone surrogate
-      {"'\\udc00\\ud800'", "\xed\xb0\x80\xed\xa0\x80", true},          // a pair the wrong way round
+      {"'a\\ud800b'",
+       "a\xed\xa0\x80"
+       "b",
+       true},                                                  // a lone surrogate
+      {"'\\udc00\\ud800'", "\xed\xb0\x80\xed\xa0\x80", true},  // a pair the wrong way round
       {"12.5", "12.5", false},
       {kEveryCharacter, EveryByte(), false},
       // Two-byte characters in the engine, all of them up to 255.

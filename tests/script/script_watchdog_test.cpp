@@ -9,9 +9,9 @@
 
 #include "ScriptTest.h"
 #include "platform/Input.h"
-#include "platform/host/Window.h"
 #include "platform/MessagePump.h"
 #include "platform/Termination.h"
+#include "platform/host/Window.h"
 
 namespace talvon::test {
 namespace {
@@ -84,7 +84,7 @@ TEST_F(ScriptWatchdogTest, KeysTypedDuringALongLoopArriveInOrder) {
   typist.join();
   ASSERT_FALSE(script->HasError()) << script->BuildErrorText();
   EXPECT_EQ(PendingEvents(), 0);  // handled inside the loop, not by GetKey below
-  std::string typed;  // engine key codes 29 to 54 are A to Z
+  std::string typed;              // engine key codes 29 to 54 are A to Z
   while (AreKeysLeft()) typed += static_cast<char>('a' + GetKey() - 29);
   EXPECT_EQ(typed, "asdfjklqweasdfjklqweasdfjklqwe");
 }

@@ -32,8 +32,8 @@ TEST(CommandLine, TheGameIsNamedAfterMinusGameOrByAWordOfItsOwn) {
       {{"-game", "demo"}, "demo"},
       {{"extra", "-game", "my game", "more"}, "my game"},  // -game names it, wherever it stands
       {{"-game", "first", "-game", "second"}, "first"},
-      {{"-game", "--headless"}, "--headless"},  // the word after -game is its value, whatever it is
-      {{"demo", "-game"}, "demo"},              // a last -game has no value and is ignored
+      {{"-game", "--headless"}, "--headless"},             // the word after -game is its value, whatever it is
+      {{"demo", "-game"}, "demo"},                         // a last -game has no value and is ignored
       {{"/home/p/quest.talvon"}, "/home/p/quest.talvon"},  // as a desktop opens a file with Talvon
       {{"quest.zip", "other"}, "quest.zip"},
       {{"-GAME", "-x", "-", "--"}, ""},  // other single-dash words are ignored

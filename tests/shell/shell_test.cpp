@@ -4,9 +4,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "platform/Directories.h"
 #include "platform/host/FileSystem.h"
 #include "platform/host/GameArchive.h"
-#include "platform/Directories.h"
 #include "support/PeakMemory.h"
 #include "support/TempDir.h"
 #include "support/ZipWriter.h"
@@ -64,7 +64,7 @@ TEST(ListGames, NamedGamesSortedIgnoringCaseWithoutDotDirectories) {
   games.Write("nothing/readme", "");
   games.Write("file.inf", "name=not a directory\n");
   games.Write("c/GAME.INF", "name=Caps\n");  // the file name ignores case too
-  test::TempDir players;  // the player's own games come first when names clash
+  test::TempDir players;                     // the player's own games come first when names clash
   players.Write("mine/game.inf", "name=beta\n");
   ASSERT_TRUE(test::WriteZip(players / "z.zip", {{"zeta/game.inf", "name=Zeta\n"}}));  // a zipped game
   const std::vector<GameEntry> list = Shell::ListGames({players.Path(), games.Path()});
@@ -74,8 +74,8 @@ TEST(ListGames, NamedGamesSortedIgnoringCaseWithoutDotDirectories) {
     directories.push_back(game.directory);
   }
   EXPECT_EQ(names, (std::vector<std::string>{"Alpha", "beta", "beta", "Caps", "gamma", "Zeta"}));
-  EXPECT_EQ(directories, (std::vector<std::string>{games / "a", players / "mine", games / "b", games / "c",
-                                                   games / "g", players / "z.zip"}));
+  EXPECT_EQ(directories, (std::vector<std::string>{games / "a", players / "mine", games / "b", games / "c", games / "g",
+                                                   players / "z.zip"}));
 }
 
 // A zipped game of 200,000 files (its directory alone is 12 MB; opened to

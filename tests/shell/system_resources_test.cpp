@@ -6,14 +6,14 @@
 #include <cstdlib>
 
 #include "platform/Audio.h"
+#include "platform/ConfigFile.h"
+#include "platform/EngineSettings.h"
 #include "platform/Sound.h"
 #include "platform/VideoDriver.h"
 #include "platform/host/Window.h"
-#include "platform/ConfigFile.h"
 #include "resources/Font.h"
 #include "resources/Image32.h"
 #include "resources/WindowStyle.h"
-#include "platform/EngineSettings.h"
 #include "support/RecordingDriver.h"
 
 namespace talvon {
@@ -72,7 +72,8 @@ TEST(SystemResources, TheWindowStyleFramesAWindowWithoutGaps) {
     for (int x = 40 - frame; x < 140 + frame; ++x) {
       const bool in_frame = x < 40 || x >= 140 || y < 40 || y >= 90;
       const bool tip = std::min(std::abs(x - (40 - frame)), std::abs(x - (139 + frame))) +
-                           std::min(std::abs(y - (40 - frame)), std::abs(y - (89 + frame))) < 3;
+                           std::min(std::abs(y - (40 - frame)), std::abs(y - (89 + frame))) <
+                       3;
       if (in_frame && !tip) {
         ASSERT_NE(video.Pixel(x, y), kOpaqueBlack) << x << ", " << y;
       } else if (!in_frame) {

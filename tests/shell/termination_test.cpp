@@ -7,8 +7,8 @@
 #include <csignal>
 #include <cstdio>
 
-#include "platform/host/Window.h"
 #include "platform/MessagePump.h"
+#include "platform/host/Window.h"
 #include "support/Events.h"
 
 namespace talvon {

@@ -72,7 +72,8 @@ std::string MidiNote(int milliseconds) {
   std::string track("\x00\x90\x3c\x64", 4);  // note on at once
   // The note's length as a variable-length quantity, then note off.
   std::string delta(1, static_cast<char>(ticks & 0x7F));
-  for (uint32_t rest = ticks >> 7; rest != 0; rest >>= 7) delta.insert(delta.begin(), static_cast<char>(0x80 | (rest & 0x7F)));
+  for (uint32_t rest = ticks >> 7; rest != 0; rest >>= 7)
+    delta.insert(delta.begin(), static_cast<char>(0x80 | (rest & 0x7F)));
   track += delta + std::string("\x80\x3c\x00\x00\xff\x2f\x00", 7);
   return MidiFile(0, 480, {track});
 }

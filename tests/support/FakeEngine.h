@@ -66,8 +66,8 @@ class FakeEngine : public EngineInterface, public GameEnding {
   void ChangeMap(const std::string& name) override { Log("ChangeMap(" + name + ")"); }
   Map* GetMap() override { return map; }
   void SetColorMask(RGBA c, int32_t milliseconds) override {
-    Log("SetColorMask(" + std::to_string(c.red) + " " + std::to_string(c.green) + " " + std::to_string(c.blue) +
-        " " + std::to_string(c.alpha) + ", " + std::to_string(milliseconds) + ")");
+    Log("SetColorMask(" + std::to_string(c.red) + " " + std::to_string(c.green) + " " + std::to_string(c.blue) + " " +
+        std::to_string(c.alpha) + ", " + std::to_string(milliseconds) + ")");
   }
   void SetDoodadFrame(int32_t frame) override { Log("SetDoodadFrame(" + std::to_string(frame) + ")"); }
   void SetDoodadObstructive(bool obstructive) override {

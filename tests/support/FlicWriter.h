@@ -22,8 +22,8 @@ struct FlicFixture {
   uint16_t type = kFlcFile;  // an FLI file gets no frame offsets, as old files have none
   uint16_t width = 4, height = 3;
   uint16_t depth = 8;
-  uint32_t speed = 100;         // milliseconds; 1/70 s in an FLI file
-  int frame_count = -1;         // the header's count; -1: one per frame given
+  uint32_t speed = 100;           // milliseconds; 1/70 s in an FLI file
+  int frame_count = -1;           // the header's count; -1: one per frame given
   std::vector<FlicFrame> frames;  // in file order (a ring frame is simply the last one)
 };
 

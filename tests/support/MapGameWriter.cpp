@@ -12,7 +12,8 @@ SpritesetFixture CharacterSpriteset(int frames, uint16_t delay, uint16_t x1, uin
   spriteset.base_y2 = y2;
   for (int d = 0; d < 8; ++d) {
     spriteset.directions.emplace_back();
-    for (int f = 0; f < frames; ++f) spriteset.directions.back().push_back(SolidFrame(16, 16, CharacterColor(d, f), delay));
+    for (int f = 0; f < frames; ++f)
+      spriteset.directions.back().push_back(SolidFrame(16, 16, CharacterColor(d, f), delay));
   }
   return spriteset;
 }
@@ -63,9 +64,7 @@ MapEntityFixture WarpAt(uint16_t x, uint16_t y, const std::string& destination, 
   return warp;
 }
 
-MapEntityFixture TriggerAt(uint16_t x, uint16_t y, const std::string& function) {
-  return EntityAt(2, x, y, function);
-}
+MapEntityFixture TriggerAt(uint16_t x, uint16_t y, const std::string& function) { return EntityAt(2, x, y, function); }
 
 MapEntityFixture PersonAt(uint16_t x, uint16_t y, const std::string& spriteset, uint8_t direction) {
   MapEntityFixture person = EntityAt(1, x, y, spriteset);

@@ -14,9 +14,9 @@ namespace talvon::test {
 
 // Tile indices of FieldTileset().
 enum FieldTile : uint16_t {
-  kGrass = 0,     // free
-  kWall = 1,      // obstructed everywhere
-  kKerb = 2,      // obstructed on its top pixel row only
+  kGrass = 0,  // free
+  kWall = 1,   // obstructed everywhere
+  kKerb = 2,   // obstructed on its top pixel row only
 };
 
 // Eight directions of `frames` frames each (0 frames is allowed), 16 x 16,

@@ -47,8 +47,8 @@ struct MapFixture {
   std::string tileset_name;  // empty: the tileset block below is embedded
   std::string music;
   std::string script;
-  std::vector<MapLayerFixture> layers;      // the header's count is their number
-  std::vector<MapEntityFixture> entities;   // likewise
+  std::vector<MapLayerFixture> layers;     // the header's count is their number
+  std::vector<MapEntityFixture> entities;  // likewise
   TilesetFixture tileset;
 };
 

@@ -19,11 +19,16 @@ bool LoadPam(const std::string& text, Image32& image) {
   int width = 0, height = 0, depth = 0, maxval = 0;
   std::string key, tuple;
   while (header >> key) {
-    if (key == "WIDTH") header >> width;
-    else if (key == "HEIGHT") header >> height;
-    else if (key == "DEPTH") header >> depth;
-    else if (key == "MAXVAL") header >> maxval;
-    else if (key == "TUPLTYPE") header >> tuple;
+    if (key == "WIDTH")
+      header >> width;
+    else if (key == "HEIGHT")
+      header >> height;
+    else if (key == "DEPTH")
+      header >> depth;
+    else if (key == "MAXVAL")
+      header >> maxval;
+    else if (key == "TUPLTYPE")
+      header >> tuple;
   }
   const size_t start = end + std::strlen(kEnd);
   if (!ValidSize(width, height) || depth != 4 || maxval != 255 || tuple != "RGB_ALPHA" ||

@@ -15,8 +15,8 @@ struct PcxFixture {
   uint8_t bits = 8;  // per pixel and plane
   uint8_t planes = 1;
   uint16_t bytes_per_line = 1;
-  std::vector<uint8_t> encoded;  // the scanline data as stored
-  std::vector<RGBA> palette;     // one plane of 8 bits: written as 768 bytes after a marker (padded with black)
+  std::vector<uint8_t> encoded;      // the scanline data as stored
+  std::vector<RGBA> palette;         // one plane of 8 bits: written as 768 bytes after a marker (padded with black)
   std::vector<RGBA> header_palette;  // up to 16 colours, in the header
 };
 

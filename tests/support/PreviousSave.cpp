@@ -9,8 +9,8 @@ namespace {
 void PutEscaped(const std::string& text, bool key, std::string& line) {
   for (size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
-    const bool escaped = c == '\n' || c == '\r' || c == '\0' ||
-                         (key && (c == '=' || (i == 0 && std::strchr("[ \t\n\v\f\r", c))));
+    const bool escaped =
+        c == '\n' || c == '\r' || c == '\0' || (key && (c == '=' || (i == 0 && std::strchr("[ \t\n\v\f\r", c))));
     if (escaped) line += '\0';
     line += c == '\n' ? 'n' : c == '\r' ? 'r' : c == '\0' ? '0' : c;
   }

@@ -132,8 +132,8 @@ RunResult RuntimeTree::Run(const RunOptions& options) const {
     }
     if (options.while_running) options.while_running(child);
     const long long elapsed = NowMs() - start;
-    const bool seen = !options.terminate_on_output.empty() &&
-                      result.output.find(options.terminate_on_output) != std::string::npos;
+    const bool seen =
+        !options.terminate_on_output.empty() && result.output.find(options.terminate_on_output) != std::string::npos;
     if (terminated_at < 0 && seen) {
       kill(child, SIGTERM);
       terminated_at = NowMs();

@@ -10,10 +10,10 @@
 namespace talvon::test {
 
 struct RunResult {
-  int exit_code = -1;    // -1 if it did not exit normally (killed, crashed)
-  std::string output;    // standard output and standard error together
+  int exit_code = -1;  // -1 if it did not exit normally (killed, crashed)
+  std::string output;  // standard output and standard error together
   bool timed_out = false;
-  long peak_kilobytes = -1;        // the runtime's peak resident memory, once it ended by itself
+  long peak_kilobytes = -1;           // the runtime's peak resident memory, once it ended by itself
   long long ms_after_terminate = -1;  // from the SIGTERM of terminate_on_output to the end, if sent
 };
 
@@ -23,10 +23,10 @@ struct RunOptions {
   std::string program = "talvon";
   std::vector<std::string> args;
   std::vector<std::pair<std::string, std::string>> env;  // added to the test's environment
-  int timeout_ms = 60000;  // then killed; generous, for the sanitizer build
+  int timeout_ms = 60000;                                // then killed; generous, for the sanitizer build
   std::string terminate_on_output;  // send SIGTERM (the window manager's close) once the output holds this text
-  std::string kill_on_file;  // SIGKILL (a crash: nothing more is written) once this file of the tree exists
-  int kill_after_ms = -1;    // SIGKILL once this long has passed (to the millisecond), if not negative
+  std::string kill_on_file;         // SIGKILL (a crash: nothing more is written) once this file of the tree exists
+  int kill_after_ms = -1;           // SIGKILL once this long has passed (to the millisecond), if not negative
   std::function<void(int pid)> while_running;  // called about every 20 ms with the runtime's process id
 
   // Close the window once the runtime has shown a frame: the recording

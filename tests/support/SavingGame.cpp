@@ -13,12 +13,18 @@ const std::string kFiller(80, 'z');
 
 std::string SavingGameScript() {
   return "function game() {\n"
-         "  var f = OpenFile('" + std::string(kSavingGameFile) + "');\n"
+         "  var f = OpenFile('" +
+         std::string(kSavingGameFile) +
+         "');\n"
          "  var pass = f.read('pass', 0);\n"
-         "  var filler = '" + kFiller + "';\n"
+         "  var filler = '" +
+         kFiller +
+         "';\n"
          "  while (true) {\n"
          "    ++pass;\n"
-         "    for (var i = 0; i < " + std::to_string(kSavingGameKeys) + "; ++i) f.write('k' + i, pass + '-' + filler);\n"
+         "    for (var i = 0; i < " +
+         std::to_string(kSavingGameKeys) +
+         "; ++i) f.write('k' + i, pass + '-' + filler);\n"
          "    f.write('pass', pass);\n"
          "  }\n"
          "}\n";
@@ -30,7 +36,8 @@ bool IsWholeSave(const std::string& contents, std::string& problem) {
   std::string line;
   for (int i = 0; i < kSavingGameKeys; ++i) {
     const std::string key = "k" + std::to_string(i) + "=";
-    if (!std::getline(lines, line) || line.compare(0, key.size(), key) != 0 || line.size() < key.size() + kFiller.size() ||
+    if (!std::getline(lines, line) || line.compare(0, key.size(), key) != 0 ||
+        line.size() < key.size() + kFiller.size() ||
         line.compare(line.size() - kFiller.size() - 1, std::string::npos, "-" + kFiller) != 0) {
       problem = "entry " + std::to_string(i) + " is '" + line.substr(0, 120) + "'";
       return false;

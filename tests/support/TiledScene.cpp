@@ -80,8 +80,8 @@ std::string TilesetElement(const SceneTileset& tileset, const std::string& dir) 
     }
   }
   WritePicture(dir + "/" + tileset.name + ".png", picture_width, picture_height, picture);
-  out << "  <image source=\"" << tileset.name << ".png\" width=\"" << picture_width << "\" height=\""
-      << picture_height << "\"/>\n";
+  out << "  <image source=\"" << tileset.name << ".png\" width=\"" << picture_width << "\" height=\"" << picture_height
+      << "\"/>\n";
   return out.str();
 }
 
@@ -175,12 +175,14 @@ SceneTile Turned(const SceneTile& tile, uint32_t flags) {
     turned.width = tile.height;
     turned.height = tile.width;
     for (int y = 0; y < turned.height; ++y) {
-      for (int x = 0; x < turned.width; ++x) turned.pixels[size_t(y) * turned.width + x] = tile.pixels[size_t(x) * tile.width + y];
+      for (int x = 0; x < turned.width; ++x)
+        turned.pixels[size_t(y) * turned.width + x] = tile.pixels[size_t(x) * tile.width + y];
     }
   }
   if (flags & kFlipX) {
     for (int y = 0; y < turned.height; ++y) {
-      std::reverse(turned.pixels.begin() + size_t(y) * turned.width, turned.pixels.begin() + size_t(y + 1) * turned.width);
+      std::reverse(turned.pixels.begin() + size_t(y) * turned.width,
+                   turned.pixels.begin() + size_t(y + 1) * turned.width);
     }
   }
   if (flags & kFlipY) {
@@ -297,7 +299,8 @@ std::string WriteScene(const Scene& scene, const std::string& dir, const std::st
   out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<map version=\"1.10\" tiledversion=\"1.10.2\" "
          "orientation=\"orthogonal\" renderorder=\"right-down\" width=\""
       << scene.width << "\" height=\"" << scene.height << "\" tilewidth=\"" << scene.tile_width << "\" tileheight=\""
-      << scene.tile_height << "\" infinite=\"" << (scene.infinite ? 1 : 0) << "\" nextlayerid=\"99\" nextobjectid=\"99\">\n";
+      << scene.tile_height << "\" infinite=\"" << (scene.infinite ? 1 : 0)
+      << "\" nextlayerid=\"99\" nextobjectid=\"99\">\n";
   for (size_t i = 0; i < scene.tilesets.size(); ++i) {
     const SceneTileset& tileset = scene.tilesets[i];
     const std::string element = TilesetElement(tileset, dir);
@@ -331,7 +334,8 @@ std::string WriteScene(const Scene& scene, const std::string& dir, const std::st
     out << LayerElement(scene, layer, id++, dir);
   }
   for (; !open.empty(); open.pop_back()) out << " </group>\n";
-  if (!scene.objects.empty()) out << " <objectgroup id=\"" << id << "\" name=\"things\">\n" << scene.objects << " </objectgroup>\n";
+  if (!scene.objects.empty())
+    out << " <objectgroup id=\"" << id << "\" name=\"things\">\n" << scene.objects << " </objectgroup>\n";
   out << "</map>\n";
   return WriteText(dir + "/" + name + ".tmx", out.str());
 }

@@ -70,7 +70,7 @@ struct Scene {
   std::vector<SceneTileset> tilesets;
   std::vector<SceneGroup> groups;
   std::vector<SceneLayer> layers;  // bottom first; a group's layers follow one another
-  std::string objects;  // <object> elements of an object layer above them all
+  std::string objects;             // <object> elements of an object layer above them all
 };
 
 // A tile of distinct colours: every pixel differs from its neighbours, and

@@ -56,7 +56,8 @@ void UnderstateSizes(const std::string& path, uint32_t size) {
     bytes.assign(std::istreambuf_iterator<char>(in), {});
   }
   const std::string local("PK\x03\x04", 4), central("PK\x01\x02", 4);
-  for (size_t at = bytes.find(local); at != std::string::npos; at = bytes.find(local, at + 4)) Put32(bytes, at + 22, size);
+  for (size_t at = bytes.find(local); at != std::string::npos; at = bytes.find(local, at + 4))
+    Put32(bytes, at + 22, size);
   for (size_t at = bytes.find(central); at != std::string::npos; at = bytes.find(central, at + 4))
     Put32(bytes, at + 24, size);
   std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;

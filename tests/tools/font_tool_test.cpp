@@ -16,7 +16,9 @@ using test::TempDir;
 
 const std::string kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
-test::ToolRun FontMaker(const TempDir& dir, const std::string& args) { return test::RunTalvonTool(dir, "font " + args); }
+test::ToolRun FontMaker(const TempDir& dir, const std::string& args) {
+  return test::RunTalvonTool(dir, "font " + args);
+}
 
 // A Unicode-encoded BDF font: 'A' (6 rows from the baseline up), 'g' (two
 // rows below it), 'e' with acute accent and the euro sign, and space.

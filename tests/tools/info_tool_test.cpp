@@ -46,10 +46,10 @@ TEST(InfoTool, DescribesAMapTheRuntimeLoads) {
   TempDir dir;
   const test::ToolRun run = Info(dir, "town.rmp", Text(test::EncodeMap(SmallMap())));
   EXPECT_EQ(run.status, 0) << run.out;
-  for (const char* line : {"music: 'town.ogg'", "layers: 2", "1 'top': 3 x 2 tiles, 1 cells name no tile",
-                           "warp    at (0, 0) on layer 0: to 'house.rmp', fade 250 ms",
-                           "tileset: 2 tiles of 4 x 4 pixels, 1 animated, 1 with obstruction",
-                           "verdict: the runtime loads it"}) {
+  for (const char* line :
+       {"music: 'town.ogg'", "layers: 2", "1 'top': 3 x 2 tiles, 1 cells name no tile",
+        "warp    at (0, 0) on layer 0: to 'house.rmp', fade 250 ms",
+        "tileset: 2 tiles of 4 x 4 pixels, 1 animated, 1 with obstruction", "verdict: the runtime loads it"}) {
     EXPECT_NE(run.out.find(line), std::string::npos) << line << "\n" << run.out;
   }
 }
@@ -73,8 +73,8 @@ TEST(InfoTool, ListsTheObstructedTilesOfAMapAndWhereTheyAre) {
 
 struct Damage {
   const char* what;
-  size_t at;           // where the damage goes; with cut, the new length
-  std::string bytes;   // written at `at`; empty: the file is cut at `at`
+  size_t at;          // where the damage goes; with cut, the new length
+  std::string bytes;  // written at `at`; empty: the file is cut at `at`
   std::string reason;
 };
 
@@ -99,7 +99,8 @@ TEST(InfoTool, SaysWhyAndWhereAMapFails) {
     const test::ToolRun run = Info(dir, "bad.rmp", bytes);
     EXPECT_EQ(run.status, 1) << damage.what;
     EXPECT_NE(run.out.find("verdict: the runtime does not load it: " + damage.reason), std::string::npos)
-        << damage.what << "\n" << run.out;
+        << damage.what << "\n"
+        << run.out;
   }
 
   TempDir dir;
@@ -124,8 +125,8 @@ TEST(InfoTool, SaysWhyAndWhereAMapFails) {
 
 TEST(InfoTool, JudgesSpritesetsFontsWindowStylesAndFlics) {
   TempDir dir;
-  const test::ToolRun font = test::RunTalvonTool(dir, "font /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf " +
-                                                          (dir / "f.rfn") + " --size 10");
+  const test::ToolRun font = test::RunTalvonTool(
+      dir, "font /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf " + (dir / "f.rfn") + " --size 10");
   ASSERT_EQ(font.status, 0) << font.err;
   const test::ToolRun font_info = test::RunTalvonTool(dir, "info " + (dir / "f.rfn"));
   EXPECT_EQ(font_info.status, 0);
@@ -151,7 +152,9 @@ TEST(InfoTool, JudgesSpritesetsFontsWindowStylesAndFlics) {
   EXPECT_NE(flic.out.find("FLIC animation"), std::string::npos) << flic.out;
   const test::ToolRun not_flic = Info(dir, "x.flc", std::string(200, 'x'));
   EXPECT_EQ(not_flic.status, 1);
-  EXPECT_NE(not_flic.out.find("its header (30840 frames of 30840 x 30840 pixels, 30840 bits) is refused"), std::string::npos) << not_flic.out;
+  EXPECT_NE(not_flic.out.find("its header (30840 frames of 30840 x 30840 pixels, 30840 bits) is refused"),
+            std::string::npos)
+      << not_flic.out;
 
   const test::ToolRun unknown = Info(dir, "x.txt", "hello");
   EXPECT_EQ(unknown.status, 1);

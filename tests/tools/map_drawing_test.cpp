@@ -71,8 +71,7 @@ struct Drawing {
 };
 
 const Drawing kDrawings[] = {
-    {"two tilesets, one of separate images in a .tsx",
-     [] { return OverGround(Mixed(TwoTilesets())); }},
+    {"two tilesets, one of separate images in a .tsx", [] { return OverGround(Mixed(TwoTilesets())); }},
     {"each flip and rotation",
      [] {
        const Scene base = TwoTilesets();
@@ -100,7 +99,8 @@ const Drawing kDrawings[] = {
     {"groups: opacity, tint and offset on their layers, hidden children and groups",
      [] {
        Scene scene = OverGround(Mixed(TwoTilesets()));
-       scene.groups = {{"outer", -1, true, 0.8, "#a0ffa0", 16, 0}, {"inner", 0, true, 0.75, "", 0, 16},
+       scene.groups = {{"outer", -1, true, 0.8, "#a0ffa0", 16, 0},
+                       {"inner", 0, true, 0.75, "", 0, 16},
                        {"off", 0, false, 1, "", 0, 0}};
        scene.layers[1].group = 1;
        SceneLayer hidden = test::FilledLayer(scene, "hidden", Gid(scene, kLand, 5));
@@ -149,7 +149,7 @@ const Drawing kDrawings[] = {
        gids[22] = Gid(base, kGlass, 2, kFlipY);
        gids[23] = Gid(base, kGlass, 3);
        gids[33] = Gid(base, kGlass, 1, kFlipDiagonal | kFlipY);
-       gids[34] = Gid(base, kLand, 2);  // drawn after its big neighbour, over its right half
+       gids[34] = Gid(base, kLand, 2);   // drawn after its big neighbour, over its right half
        gids[79] = Gid(base, kGlass, 1);  // its top-left part shows at the map's corner
        return OverGround(gids);
      }},

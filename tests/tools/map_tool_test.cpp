@@ -11,8 +11,8 @@
 #include <tuple>
 #include <vector>
 
-#include "resources/MapFile.h"
 #include "platform/PngWriter.h"
+#include "resources/MapFile.h"
 #include "support/LandTileset.h"
 #include "support/PeakMemory.h"
 #include "support/TempDir.h"
@@ -198,11 +198,16 @@ TEST_F(MapTool, TmxBecomesTheMapTheRuntimeReads) {
   EXPECT_EQ(tiles.GetTile(2)->GetDelay(), 15);
   EXPECT_FALSE(tiles.GetTile(3)->IsAnimated());
 
-  ExpectObstructed(*tiles.GetTile(0), [](int, int) { return true; }, "tile 0");
-  ExpectObstructed(*tiles.GetTile(1), [](int, int) { return false; }, "tile 1");
-  ExpectObstructed(*tiles.GetTile(2), [](int x, int y) { return x + y < 7; }, "tile 2");
-  ExpectObstructed(*tiles.GetTile(3), [](int x, int y) { return x + y < 7; }, "tile 3");
-  ExpectObstructed(*tiles.GetTile(4), [](int x, int) { return x < 4; }, "tile 4");
+  ExpectObstructed(
+      *tiles.GetTile(0), [](int, int) { return true; }, "tile 0");
+  ExpectObstructed(
+      *tiles.GetTile(1), [](int, int) { return false; }, "tile 1");
+  ExpectObstructed(
+      *tiles.GetTile(2), [](int x, int y) { return x + y < 7; }, "tile 2");
+  ExpectObstructed(
+      *tiles.GetTile(3), [](int x, int y) { return x + y < 7; }, "tile 3");
+  ExpectObstructed(
+      *tiles.GetTile(4), [](int x, int) { return x < 4; }, "tile 4");
 
   ASSERT_EQ(map.GetEntityCount(), 4);
   const auto& warp = static_cast<const WarpEntity&>(*map.GetEntity(0));
@@ -279,8 +284,10 @@ TEST_F(MapTool, AFlippedAnimationShowsItsFramesFlipped) {
       }
     }
   }
-  ExpectObstructed(one, [](int, int) { return false; }, "frame 1");
-  ExpectObstructed(two, [](int x, int y) { return (7 - x) + y < 7; }, "frame 2");
+  ExpectObstructed(
+      one, [](int, int) { return false; }, "frame 1");
+  ExpectObstructed(
+      two, [](int x, int y) { return (7 - x) + y < 7; }, "frame 2");
 }
 
 // kTmx and kJson with a second tileset, props.tsx (PropsTsx) from gid 5,
@@ -452,7 +459,8 @@ const Refusal kTmxRefusals[] = {
     {"bad start layer", R"(name="start_layer" type="int" value="1")", R"(name="start_layer" type="int" value="2")",
      "start_layer 2 is not one of its 2 tile layers"},
     {"bad direction", R"(value="right")", R"(value="sideways")", "property 'direction' is 'sideways'"},
-    {"person off the map's top", R"(x="4" y="12")", R"(x="4" y="-3")", "object 'guard' (id 2) in layer 'things': its place"},
+    {"person off the map's top", R"(x="4" y="12")", R"(x="4" y="-3")",
+     "object 'guard' (id 2) in layer 'things': its place"},
     {"short layer data", "4,1,2</data>", "4,1</data>", "layer 'ground': its data holds 5 cells, not 6"},
     {"damaged zlib", "eJxjYGBgYGFABUxADAAAcAAH", "eJxjYGBgYGFABUxADAAAcAAA", "layer 'top': its compressed data"},
     {"long layer data", "4,1,2</data>", "4,1,2,3</data>",
@@ -561,11 +569,13 @@ TEST_F(MapTool, IgnoresUnknownSettingsAndNotesThemWithStrict) {
     dir_.Write("land.tsx", Replaced(test::kLandTsx, R"(<polygon points="0,0 8,0 0,8"/>)", open));
     const test::ToolRun run = Convert("town.tmx", kTmx);
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_NE(run.err.find("warning: collision shape 1 of tile 2 of tileset 'land': a p"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("warning: collision shape 1 of tile 2 of tileset 'land': a p"), std::string::npos)
+        << run.err;
     EXPECT_NE(run.err.find("encloses nothing to block; left out"), std::string::npos) << run.err;
     MapFile map;
     ASSERT_TRUE(map.Read(dir_ / "out.rmp"));
-    ExpectObstructed(*map.GetTileset().GetTile(3), [](int, int) { return false; }, open);
+    ExpectObstructed(
+        *map.GetTileset().GetTile(3), [](int, int) { return false; }, open);
   }
 }
 
@@ -585,11 +595,12 @@ TEST_F(MapTool, JsonOfTiledBefore12MakesTheSameMap) {
  "layers")");
   std::string list = json.substr(tiles, end - tiles);
   list = Replaced(list, R"({"id": 0, "properties": [{"name": "obstructed", "type": "bool", "value": true}]},)", "");
-  list = Replaced(Replaced(Replaced(list, R"({"id": 1, )", R"("1": {)"), R"({"id": 2, )", R"("2": {)"),
-                  R"({"id": 3, )", R"("3": {"terrain": [0, 0, 0, 0], )");
+  list = Replaced(Replaced(Replaced(list, R"({"id": 1, )", R"("1": {)"), R"({"id": 2, )", R"("2": {)"), R"({"id": 3, )",
+                  R"("3": {"terrain": [0, 0, 0, 0], )");
   json.replace(tiles, end - tiles + 1,
                R"("tileproperties": {"0": {"obstructed": true}}, "tilepropertytypes": {"0": {"obstructed": "bool"}},
-  "tiles": {)" + list.substr(std::string(R"("tiles": [)").size()) + "}");
+  "tiles": {)" + list.substr(std::string(R"("tiles": [)").size()) +
+                   "}");
   const test::ToolRun run = Convert("old.json", json);
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(test::ReadFile(dir_ / "out.rmp"), from_tmx);
@@ -607,7 +618,8 @@ TEST_F(MapTool, MapsThatWarpToEachOtherConvertWithoutWarnings) {
   dir_.Write("source/land.json", R"({"type": "tileset", "name": "land"})");  // not a map
   std::filesystem::create_directories(dir_ / "game/maps");
 
-  const test::ToolRun one = test::RunTalvonTool(dir_, "map " + town_tmx + " " + (dir_ / "game/maps/town.rmp") + " --strict");
+  const test::ToolRun one =
+      test::RunTalvonTool(dir_, "map " + town_tmx + " " + (dir_ / "game/maps/town.rmp") + " --strict");
   EXPECT_EQ(one.status, 0) << one.err;
   EXPECT_EQ(one.err, "");
   const std::string town_alone = test::ReadFile(dir_ / "game/maps/town.rmp");
@@ -626,8 +638,9 @@ TEST_F(MapTool, MapsThatWarpToEachOtherConvertWithoutWarnings) {
   dir_.Write("source/shop.tmx", Replaced(kTmx, R"(value="house.rmp")", R"(value="attic.rmp")"));
   const test::ToolRun missing = test::RunTalvonTool(dir_, "map " + (dir_ / "source") + " " + (dir_ / "game/maps"));
   EXPECT_EQ(missing.status, 0) << missing.err;
-  EXPECT_NE(missing.err.find("'" + shop_tmx + "': warning: object 'door' (id 1) in layer 'things': its map 'attic.rmp'"),
-            std::string::npos)
+  EXPECT_NE(
+      missing.err.find("'" + shop_tmx + "': warning: object 'door' (id 1) in layer 'things': its map 'attic.rmp'"),
+      std::string::npos)
       << missing.err;
   EXPECT_EQ(test::RunTalvonTool(dir_, "map " + town_tmx + " " + (dir_ / "nowhere")).status, 1);
 }
@@ -647,8 +660,9 @@ TEST_F(MapTool, RefusesFarTileOffsetsWithinBoundedMemory) {
       << err;
   // The same offset in range, on a map of a fixed size, draws nothing of it.
   const std::string near = Replaced(
-      Replaced(kTmx, R"(<tileset firstgid="1" source="land.tsx"/>)",
-               R"(<tileset firstgid="1" name="land" tilewidth="8" tileheight="8" tilecount="4" columns="2"><tileoffset x="0" y="1000000000"/><image source="land.png" width="16" height="16"/></tileset>)"),
+      Replaced(
+          kTmx, R"(<tileset firstgid="1" source="land.tsx"/>)",
+          R"(<tileset firstgid="1" name="land" tilewidth="8" tileheight="8" tilecount="4" columns="2"><tileoffset x="0" y="1000000000"/><image source="land.png" width="16" height="16"/></tileset>)"),
       R"(<property name="start_layer" type="int" value="1"/>)", "");
   const test::ToolRun run = Convert("near.tmx", near);
   EXPECT_EQ(run.status, 0) << run.err;
@@ -669,7 +683,8 @@ TEST_F(MapTool, TmxAndJsonInfiniteMapsWithGroupsMakeTheSameMap) {
  <layer id="3" name="hidden" visible="0" width="4" height="4"><data encoding="csv"><chunk x="9" y="9" width="1" height="1">1</chunk></data></layer>
 </map>
 )";
-  const char json[] = R"({"type": "map", "orientation": "orthogonal", "renderorder": "right-down", "width": 4, "height": 4,
+  const char json[] =
+      R"({"type": "map", "orientation": "orthogonal", "renderorder": "right-down", "width": 4, "height": 4,
  "tilewidth": 8, "tileheight": 8, "infinite": true, "tilesets": [{"firstgid": 1, "source": "land.tsx"}],
  "layers": [
   {"type": "group", "name": "g", "opacity": 0.5, "tintcolor": "#ff8000", "layers": [
@@ -803,9 +818,9 @@ TEST_F(MapTool, RefusesJsonFeaturesByName) {
 
 TEST_F(MapTool, RefusesTileLayersPastWhatAMapFileHoldsBeforeDecodingThem) {
   // Three layers of 4096 x 4096 tiles: each fits, all three pass 32 Mi cells.
-  const std::string tmx =
-      Replaced(Replaced(kTmx, R"(width="3" height="2" tilewidth)", R"(width="4096" height="4096" tilewidth)"),
-               R"(<objectgroup id="3")", R"(<layer id="5" name="more" width="4096" height="4096"/><objectgroup id="3")");
+  const std::string tmx = Replaced(
+      Replaced(kTmx, R"(width="3" height="2" tilewidth)", R"(width="4096" height="4096" tilewidth)"),
+      R"(<objectgroup id="3")", R"(<layer id="5" name="more" width="4096" height="4096"/><objectgroup id="3")");
   const std::string json = Replaced(
       Replaced(Replaced(kJson, R"("height": 2, "infinite")", R"("height": 4096, "infinite")"),
                R"("version": "1.10", "width": 3)", R"("version": "1.10", "width": 4096)"),

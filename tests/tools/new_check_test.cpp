@@ -17,9 +17,7 @@ namespace {
 
 using test::TempDir;
 
-test::ToolRun Check(const TempDir& dir, const std::string& game) {
-  return test::RunTalvonTool(dir, "check " + game);
-}
+test::ToolRun Check(const TempDir& dir, const std::string& game) { return test::RunTalvonTool(dir, "check " + game); }
 
 bool Holds(const std::string& output, const std::string& text) { return output.find(text) != std::string::npos; }
 
@@ -32,8 +30,8 @@ TEST(NewGame, PassesCheckAndPlaysHeadless) {
   const std::string inf = test::ReadFile(tree / "games/quest/game.inf");
   EXPECT_NE(inf.find("name=First Quest\n"), std::string::npos);
   EXPECT_NE(inf.find("latch_taps=1\nmenu_wrap=1\ncatch_up_frames=10\nedges_block=1\n"), std::string::npos) << inf;
-  for (const char* source : {"maps/town.tmx", "maps/town-tiles.png", "spritesets/hero.png", "windowstyles/frame.png",
-                             "README.md"}) {
+  for (const char* source :
+       {"maps/town.tmx", "maps/town-tiles.png", "spritesets/hero.png", "windowstyles/frame.png", "README.md"}) {
     EXPECT_FALSE(test::ReadFile(tree / "games/quest/" + source).empty()) << source;
   }
   const test::ToolRun checked = Check(dir, tree / "games/quest");
@@ -42,11 +40,15 @@ TEST(NewGame, PassesCheckAndPlaysHeadless) {
 
   // A key ends the title; the party walks right along the path, the view
   // following it; Escape ends the map and the game.
-  tree.Write("walk.txt", "talvon input 1\n1 1 key-down 13\n1 1 key-up 13\n2 10 key-down 39\n30 200 key-up 39\n"
-                         "50 300 key-down 27\n50 300 key-up 27\n52 310 end\n");
+  tree.Write("walk.txt",
+             "talvon input 1\n1 1 key-down 13\n1 1 key-up 13\n2 10 key-down 39\n30 200 key-up 39\n"
+             "50 300 key-down 27\n50 300 key-up 27\n52 310 end\n");
   test::RunOptions options;
-  options.args = {"-game", "quest", "--headless", "--fast", "--replay", tree / "walk.txt",
-                  "--screenshot-at", "1:" + (tree / "title.png"), "--screenshot-at", "5:" + (tree / "start.png"),
+  options.args = {"-game",           "quest",
+                  "--headless",      "--fast",
+                  "--replay",        tree / "walk.txt",
+                  "--screenshot-at", "1:" + (tree / "title.png"),
+                  "--screenshot-at", "5:" + (tree / "start.png"),
                   "--screenshot-at", "25:" + (tree / "walked.png")};
   const test::RunResult run = tree.Run(options);
   EXPECT_EQ(run.exit_code, 0) << run.output;
@@ -71,10 +73,10 @@ TEST(CheckTool, PassesTheShippedGames) {
 
 struct InfCase {
   const char* what;
-  std::string inf;         // game.inf; empty: none
-  std::string main;        // scripts/main.js
-  std::string finding;     // a line of the output holds this
-  int status = 1;          // a warning alone fails only with --strict
+  std::string inf;      // game.inf; empty: none
+  std::string main;     // scripts/main.js
+  std::string finding;  // a line of the output holds this
+  int status = 1;       // a warning alone fails only with --strict
 };
 
 TEST(CheckTool, NamesWhatIsWrongWithGameInf) {
@@ -202,22 +204,26 @@ TEST(CheckTool, NamesLinksAndFollowsNone) {
   }
   namespace fs = std::filesystem;
   for (const char* folder : {"g/images", "g/fonts", "g/spritesets"}) fs::create_directories(dir / folder);
-  fs::create_directory_symlink(dir / "outside/pics", dir / "g/images/pics");   // a folder outside
-  fs::create_symlink("../../outside/secret.rfn", dir / "g/fonts/main.rfn");   // a file outside
-  fs::create_directory_symlink("../outside/music", dir / "g/music");          // a kind's own folder
+  fs::create_directory_symlink(dir / "outside/pics", dir / "g/images/pics");     // a folder outside
+  fs::create_symlink("../../outside/secret.rfn", dir / "g/fonts/main.rfn");      // a file outside
+  fs::create_directory_symlink("../outside/music", dir / "g/music");             // a kind's own folder
   fs::create_directory_symlink("../windowstyles", dir / "g/spritesets/styles");  // a folder inside
-  fs::create_symlink("plain.rws", dir / "g/windowstyles/alias.rws");           // a file inside
-  fs::create_symlink("nowhere.rss", dir / "g/spritesets/gone.rss");            // nothing
+  fs::create_symlink("plain.rws", dir / "g/windowstyles/alias.rws");             // a file inside
+  fs::create_symlink("nowhere.rss", dir / "g/spritesets/gone.rss");              // nothing
   fs::create_directories(dir / "g/save");
-  fs::create_symlink("../../outside/secret.rfn", dir / "g/save/slot.sav");     // a save file
+  fs::create_symlink("../../outside/secret.rfn", dir / "g/save/slot.sav");  // a save file
 
   const test::ToolRun run = Check(dir, dir / "g");
   EXPECT_EQ(run.status, 1) << run.out;
   const std::string out = "warning: a symbolic link, not followed here; the runtime loads nothing through it";
   const std::string in = "warning: a symbolic link, not followed here; the runtime loads through it";
   const std::string findings[] = {
-      "/images/pics: " + out, "/fonts/main.rfn: " + out, "/music: " + out, "/spritesets/gone.rss: " + out,
-      "/spritesets/styles: " + in, "/windowstyles/alias.rws: " + in,
+      "/images/pics: " + out,
+      "/fonts/main.rfn: " + out,
+      "/music: " + out,
+      "/spritesets/gone.rss: " + out,
+      "/spritesets/styles: " + in,
+      "/windowstyles/alias.rws: " + in,
       "/save/slot.sav: warning: a symbolic link, not followed here; the runtime neither reads nor replaces a save file",
       "/windowstyles/plain.rws: error: the runtime does not load this window style",
       "/scripts/main.js:1: error: LoadImage(\"pics/secret.png\"): no image 'pics/secret.png' in images/",
@@ -243,12 +249,14 @@ TEST(CheckTool, NamesLinksAndFollowsNone) {
 TEST(CheckTool, NamesCharactersTheFontDrawingATextLacks) {
   TempDir dir;
   dir.Write("g/game.inf", "name=G\nscript=main.js\n");
-  dir.Write("g/scripts/main.js", "function game() {\n  DrawText(0, 0, \"caf\u00e9 \u20ac?\");\n"
-                                 "  DrawTextBox(0, 0, 90, 20, 0, \"more \u25bc\u25bc\");\n}\n");
+  dir.Write("g/scripts/main.js",
+            "function game() {\n  DrawText(0, 0, \"caf\u00e9 \u20ac?\");\n"
+            "  DrawTextBox(0, 0, 90, 20, 0, \"more \u25bc\u25bc\");\n}\n");
   const test::ToolRun run = Check(dir, dir / "g");
   EXPECT_EQ(run.status, 0) << run.out;
-  EXPECT_TRUE(Holds(run.out, "scripts/main.js:3: warning: DrawTextBox(\"more \u25bc\u25bc\"): the system font has no "
-                             "'\u25bc' (U+25BC); it draws '?' there\n"))
+  EXPECT_TRUE(Holds(run.out,
+                    "scripts/main.js:3: warning: DrawTextBox(\"more \u25bc\u25bc\"): the system font has no "
+                    "'\u25bc' (U+25BC); it draws '?' there\n"))
       << run.out;
   EXPECT_FALSE(Holds(run.out, "main.js:2:")) << run.out;
   EXPECT_TRUE(Holds(run.out, "0 errors, 1 warnings")) << run.out;

@@ -56,8 +56,8 @@ void ExpectFrameFromSheet(const SpriteFrame& frame, int row, int column) {
 TEST(SpritesetTool, FourRowSheetWalksInEightDirections) {
   TempDir dir;
   const std::string sheet = WritePicture(dir, "hero.png", 12, 24, SheetPixel);
-  const test::ToolRun run = test::RunTalvonTool(dir, "spriteset " + sheet + " " + (dir / "hero.rss") +
-                                                         " --frame 4x6 --delay 5");
+  const test::ToolRun run =
+      test::RunTalvonTool(dir, "spriteset " + sheet + " " + (dir / "hero.rss") + " --frame 4x6 --delay 5");
   ASSERT_EQ(run.status, 0) << run.err;
   SpritesetFile spriteset;
   ASSERT_TRUE(spriteset.Read(dir / "hero.rss"));
@@ -102,8 +102,8 @@ TEST(SpritesetTool, JsonBesideTheSheetGivesSizeDelaysAndBase) {
                                          (dir / "hero.json") + " --base 0,0,3,5")
                 .status,
             1);  // four rows of delays for a sheet of one
-  const test::ToolRun one_row = test::RunTalvonTool(dir, "spriteset " + chest + " " + (dir / "chest.rss") +
-                                                             " --frame 4x6 --base 0,0,3,5");
+  const test::ToolRun one_row =
+      test::RunTalvonTool(dir, "spriteset " + chest + " " + (dir / "chest.rss") + " --frame 4x6 --base 0,0,3,5");
   ASSERT_EQ(one_row.status, 0) << one_row.err;
   ASSERT_TRUE(spriteset.Read(dir / "chest.rss"));
   EXPECT_EQ(spriteset.GetDirectionCount(), 1);
@@ -156,8 +156,8 @@ TEST(SpritesetTool, RefusesSheetsItCannotCutWithAMessage) {
 
 // A 3 x 3 grid: the cell of column c and row r has red 10 + 30 c, green 10 + 30 r.
 RGBA GridPixel(int x, int y, int column, int row) {
-  return RGBA{static_cast<uint8_t>(10 + 30 * column), static_cast<uint8_t>(10 + 30 * row),
-              static_cast<uint8_t>(x + y), 255};
+  return RGBA{static_cast<uint8_t>(10 + 30 * column), static_cast<uint8_t>(10 + 30 * row), static_cast<uint8_t>(x + y),
+              255};
 }
 
 // The grid cell of each part, in the file's order of parts.
@@ -188,9 +188,8 @@ bool ReadStyle(const std::string& path, WindowStyle& style) {
 
 TEST(WindowStyleTool, GridCellsBecomeTheNineParts) {
   TempDir dir;
-  const std::string equal = WritePicture(dir, "equal.png", 12, 12, [](int x, int y) {
-    return GridPixel(x, y, x / 4, y / 4);
-  });
+  const std::string equal =
+      WritePicture(dir, "equal.png", 12, 12, [](int x, int y) { return GridPixel(x, y, x / 4, y / 4); });
   const test::ToolRun run = test::RunTalvonTool(dir, "windowstyle " + equal + " " + (dir / "equal.rws"));
   ASSERT_EQ(run.status, 0) << run.err;
   WindowStyle style;
@@ -202,8 +201,8 @@ TEST(WindowStyleTool, GridCellsBecomeTheNineParts) {
   const std::string framed = WritePicture(dir, "framed.png", 12, 12, [](int x, int y) {
     return GridPixel(x, y, x < 2 ? 0 : x < 10 ? 1 : 2, y < 3 ? 0 : y < 9 ? 1 : 2);
   });
-  const test::ToolRun sized = test::RunTalvonTool(
-      dir, "windowstyle " + framed + " " + (dir / "framed.rws") + " --columns 2,8,2 --rows=3,6,3");
+  const test::ToolRun sized =
+      test::RunTalvonTool(dir, "windowstyle " + framed + " " + (dir / "framed.rws") + " --columns 2,8,2 --rows=3,6,3");
   ASSERT_EQ(sized.status, 0) << sized.err;
   ASSERT_TRUE(ReadStyle(dir / "framed.rws", style));
   const int columns[3] = {2, 8, 2}, rows[3] = {3, 6, 3};
@@ -216,7 +215,8 @@ TEST(WindowStyleTool, RefusesGridsThatDoNotFit) {
   const test::ToolRun thirds = test::RunTalvonTool(dir, "windowstyle " + odd + " " + (dir / "out.rws"));
   EXPECT_EQ(thirds.status, 1);
   EXPECT_NE(thirds.err.find("width (10 pixels) does not divide into 3"), std::string::npos) << thirds.err;
-  const test::ToolRun sum = test::RunTalvonTool(dir, "windowstyle " + odd + " " + (dir / "out.rws") + " --columns 2,2,2");
+  const test::ToolRun sum =
+      test::RunTalvonTool(dir, "windowstyle " + odd + " " + (dir / "out.rws") + " --columns 2,2,2");
   EXPECT_EQ(sum.status, 1);
   EXPECT_NE(sum.err.find("columns given add up to 6 pixels, the picture has 10"), std::string::npos) << sum.err;
   EXPECT_EQ(test::RunTalvonTool(dir, "windowstyle " + odd + " " + (dir / "out.rws") + " --rows 4,x,4").status, 2);

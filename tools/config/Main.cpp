@@ -12,10 +12,10 @@
 #include <utility>
 #include <vector>
 
+#include "platform/EngineSettings.h"
 #include "platform/host/FileSystem.h"
 #include "platform/host/Places.h"
 #include "platform/host/Terminal.h"
-#include "platform/EngineSettings.h"
 
 namespace talvon {
 namespace {

@@ -18,13 +18,13 @@
 #include "engine/GameBehaviour.h"
 #include "engine/GamePaths.h"
 #include "engine/SaveFile.h"
+#include "platform/ConfigFile.h"
 #include "platform/Screen.h"
+#include "platform/host/ByteReader.h"
 #include "platform/host/FileSystem.h"
 #include "platform/host/GameFiles.h"
 #include "platform/host/Places.h"
 #include "platform/host/Terminal.h"
-#include "platform/host/ByteReader.h"
-#include "platform/ConfigFile.h"
 #include "resources/MapFile.h"
 #include "tools/talvon-tool/CheckFindings.h"
 #include "tools/talvon-tool/CheckFonts.h"
@@ -75,11 +75,16 @@ struct Loader {
 };
 
 const Loader kLoaders[] = {
-    {"LoadImage", FileKind::kImage},         {"SetFont", FileKind::kFont},
-    {"SetWindowStyle", FileKind::kWindowStyle}, {"AddPartyCharacter", FileKind::kSpriteset},
-    {"ChangeMap", FileKind::kMap},            {"ChangeMusic", FileKind::kMusic},
-    {"PlaySound", FileKind::kSound},          {"PlayAnimation", FileKind::kAnimation},
-    {"RequireScript", FileKind::kScript},     {"EvaluateScript", FileKind::kScript},
+    {"LoadImage", FileKind::kImage},
+    {"SetFont", FileKind::kFont},
+    {"SetWindowStyle", FileKind::kWindowStyle},
+    {"AddPartyCharacter", FileKind::kSpriteset},
+    {"ChangeMap", FileKind::kMap},
+    {"ChangeMusic", FileKind::kMusic},
+    {"PlaySound", FileKind::kSound},
+    {"PlayAnimation", FileKind::kAnimation},
+    {"RequireScript", FileKind::kScript},
+    {"EvaluateScript", FileKind::kScript},
 };
 
 const char kOpenFile[] = "OpenFile";
@@ -103,7 +108,8 @@ size_t EditDistance(const std::string& a, const std::string& b) {
   for (size_t i = 1; i <= a.size(); ++i) {
     for (size_t j = 1; j <= b.size(); ++j) {
       d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + (a[i - 1] != b[j - 1])});
-      if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1]) d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+      if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
+        d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
     }
   }
   return d[a.size()][b.size()];
@@ -125,7 +131,8 @@ std::string UnknownKeyMessage(const std::string& key) {
   std::string message = "'" + key + "' means nothing to Talvon";
   if (!closest.empty()) return message + ": did you mean '" + closest + "'?";
   message += " (it reads ";
-  for (size_t i = 0; i < known.size(); ++i) message += (i == 0 ? "" : i + 1 == known.size() ? " and " : ", ") + known[i];
+  for (size_t i = 0; i < known.size(); ++i)
+    message += (i == 0 ? "" : i + 1 == known.size() ? " and " : ", ") + known[i];
   return message + ")";
 }
 
@@ -250,8 +257,8 @@ void GameChecker::CheckGameInf() {
   }
   if (!IsScreenSizeSupported(size[0], size[1])) {
     findings_.Error(kInf, LineOfKey(text, keys[size[0] >= 1 && size[0] <= kMaxScreenSide ? 1 : 0]),
-                    "the runtime refuses the screen size " + std::to_string(size[0]) + " x " +
-                        std::to_string(size[1]) + " (1 to " + std::to_string(kMaxScreenSide) + " pixels a side)");
+                    "the runtime refuses the screen size " + std::to_string(size[0]) + " x " + std::to_string(size[1]) +
+                        " (1 to " + std::to_string(kMaxScreenSide) + " pixels a side)");
   }
 }
 
@@ -274,7 +281,8 @@ void GameChecker::CheckBehaviourValues(const ConfigFile& inf, const std::string&
     } else if (value != "0" && value != "1") {
       bool on = false;
       inf.ReadBool("", key, on, false);
-      findings_.Warn(kInf, line, key + "=" + value + " is neither 1 nor 0; Talvon reads it as " + (on ? "1 (on)" : "0 (off)"));
+      findings_.Warn(kInf, line,
+                     key + "=" + value + " is neither 1 nor 0; Talvon reads it as " + (on ? "1 (on)" : "0 (off)"));
     }
   }
 }
@@ -326,8 +334,9 @@ void GameChecker::CheckLink(const FileKindInfo& info, const std::string& file) {
     findings_.Warn(file, 0, kLink + "loads through it, as it leads to a file or folder inside the game");
   } else {
     findings_.Warn(file, 0,
-                   kLink + "loads nothing through it: a link must lead, by a relative path, to a file or "
-                           "folder inside the game");
+                   kLink +
+                       "loads nothing through it: a link must lead, by a relative path, to a file or "
+                       "folder inside the game");
   }
 }
 
@@ -350,19 +359,20 @@ void GameChecker::CheckSaves(int game) {
 }
 
 // The file a name leads to, by the runtime's rules, if it is there and loads.
-std::optional<std::string> GameChecker::Find(FileKind kind, const std::string& name, const std::string& file,
-                                             int line, const std::string& what) {
+std::optional<std::string> GameChecker::Find(FileKind kind, const std::string& name, const std::string& file, int line,
+                                             const std::string& what) {
   const FileKindInfo& info = KindInfo(kind);
   const NameLookup lookup = LookUpGameName(directory_, GamePath(info.directory, name), ReachOf(kind));
   if (!lookup.found) {
-    findings_.Error(file, line, what + ": no " + info.noun + " '" + name + "' in " + info.directory +
-                                    "/ that the game may read");
+    findings_.Error(file, line,
+                    what + ": no " + info.noun + " '" + name + "' in " + info.directory + "/ that the game may read");
     return std::nullopt;
   }
   if (lookup.case_differs) {
-    findings_.Warn(file, line, what + ": the file is '" + lookup.file +
-                                   "'; Talvon ignores the difference in case, but write the name as the file is "
-                                   "for systems that don't");
+    findings_.Warn(file, line,
+                   what + ": the file is '" + lookup.file +
+                       "'; Talvon ignores the difference in case, but write the name as the file is "
+                       "for systems that don't");
   }
   CheckFile(kind, lookup.file);
   if (kind != FileKind::kScript && !judge_.Loads(kind, lookup.file)) return std::nullopt;
@@ -413,8 +423,10 @@ void GameChecker::CheckNames(const std::string& file, const ScriptScan& scan) {
     const std::string what = call.function + "(\"" + Excerpt(call.name) + "\")";
     if (call.function == kOpenFile) {
       if (!SaveFile::IsSafeName(call.name)) {
-        findings_.Error(file, call.line, what + ": a save file's name names a file inside save/, not one outside "
-                                                "(by '..' or an absolute name)");
+        findings_.Error(file, call.line,
+                        what +
+                            ": a save file's name names a file inside save/, not one outside "
+                            "(by '..' or an absolute name)");
       }
       continue;
     }
@@ -423,7 +435,8 @@ void GameChecker::CheckNames(const std::string& file, const ScriptScan& scan) {
       const bool stops = call.name.empty() && (loader.kind == FileKind::kMusic || loader.kind == FileKind::kSound);
       if (call.function != loader.function || stops) continue;
       const std::optional<std::string> found = Find(loader.kind, call.name, file, call.line, what);
-      if (found && loader.kind == FileKind::kFont) fonts.push_back(ReadDrawingFont(*found, "'" + Excerpt(call.name) + "'"));
+      if (found && loader.kind == FileKind::kFont)
+        fonts.push_back(ReadDrawingFont(*found, "'" + Excerpt(call.name) + "'"));
     }
   }
   if (fonts.empty()) fonts.push_back(SystemFont());
@@ -451,8 +464,9 @@ void GameChecker::CheckMap(const std::string& file) {
   MapFile map;
   if (!map.Read(file)) return;
   if (map.GetStartLayer() >= map.GetLayerCount()) {
-    findings_.Error(file, 0, "its start layer " + std::to_string(map.GetStartLayer()) + " is not one of its " +
-                                 std::to_string(map.GetLayerCount()) + " layers (\"Map has invalid start layer\")");
+    findings_.Error(file, 0,
+                    "its start layer " + std::to_string(map.GetStartLayer()) + " is not one of its " +
+                        std::to_string(map.GetLayerCount()) + " layers (\"Map has invalid start layer\")");
   }
   if (!map.GetMusic().empty()) Find(FileKind::kMusic, map.GetMusic(), file, 0, "its music");
   std::optional<std::set<std::string>> functions;
@@ -472,22 +486,25 @@ void GameChecker::CheckEntity(const std::string& file, const MapFile& map, const
                               const std::optional<std::set<std::string>>& functions) {
   const std::string at = At(entity);
   if (entity.layer < 0 || entity.layer >= map.GetLayerCount()) {
-    findings_.Error(file, 0, at + " stands on layer " + std::to_string(entity.layer) + "; the map has " +
-                                 std::to_string(map.GetLayerCount()) + " layers");
+    findings_.Error(file, 0,
+                    at + " stands on layer " + std::to_string(entity.layer) + "; the map has " +
+                        std::to_string(map.GetLayerCount()) + " layers");
     return;
   }
   const MapLayer& layer = *map.GetLayer(entity.layer);
   const long long width = 1LL * layer.GetWidth() * map.GetTileset().GetTileWidth();
   const long long height = 1LL * layer.GetHeight() * map.GetTileset().GetTileHeight();
   if (entity.x < 0 || entity.y < 0 || entity.x >= width || entity.y >= height) {
-    findings_.Error(file, 0, at + " is outside its layer " + std::to_string(entity.layer) + " (" +
-                                 std::to_string(width) + " x " + std::to_string(height) + " pixels)");
+    findings_.Error(file, 0,
+                    at + " is outside its layer " + std::to_string(entity.layer) + " (" + std::to_string(width) +
+                        " x " + std::to_string(height) + " pixels)");
   }
   const bool stepped_on = entity.kind == MapEntity::kWarp || entity.kind == MapEntity::kTrigger;
   if (stepped_on && entity.layer != map.GetStartLayer()) {
-    findings_.Warn(file, 0, at + " is on layer " + std::to_string(entity.layer) + ", but the party walks layer " +
-                                std::to_string(map.GetStartLayer()) +
-                                ": only a script that moves it there (SetPartyPosition) reaches it");
+    findings_.Warn(file, 0,
+                   at + " is on layer " + std::to_string(entity.layer) + ", but the party walks layer " +
+                       std::to_string(map.GetStartLayer()) +
+                       ": only a script that moves it there (SetPartyPosition) reaches it");
   }
   switch (entity.kind) {
     case MapEntity::kWarp:

@@ -45,9 +45,9 @@ bool EndsWith(const std::string& text, const std::string& end);
 std::string Excerpt(const std::string& text);
 
 // What every command prints: "talvon-tool NAME: message".
-void Tell(const char* command, const std::string& message);          // one line on standard error
-int Fail(const char* command, const std::string& message);           // exit code 1
-int UsageError(const char* command, const std::string& message);     // exit code 2, points at --help
+void Tell(const char* command, const std::string& message);       // one line on standard error
+int Fail(const char* command, const std::string& message);        // exit code 1
+int UsageError(const char* command, const std::string& message);  // exit code 2, points at --help
 
 // Parses a subcommand's arguments into line and answers --help with its
 // usage. -1 when the command goes on; otherwise the exit code to return.

@@ -98,7 +98,9 @@ void WriteEntityData(ByteWriter& out, const MapEntity& entity) {
       out.PadTo(out.Size(), 16);
       break;
     }
-    case MapEntity::kTrigger: out.String16(static_cast<const TriggerEntity&>(entity).function); break;
+    case MapEntity::kTrigger:
+      out.String16(static_cast<const TriggerEntity&>(entity).function);
+      break;
     case MapEntity::kDoodad: {
       const auto& doodad = static_cast<const DoodadEntity&>(entity);
       out.String16(doodad.spriteset);

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/Terminal.h"
 #include "platform/host/ByteReader.h"
+#include "platform/host/Terminal.h"
 #include "resources/FlicAnimation.h"
 #include "resources/MapFile.h"
 #include "resources/RfnFile.h"
@@ -46,8 +46,10 @@ struct Format {
 };
 
 const Format kFormats[] = {
-    {".rmp", "map", ".rmp", 256, {1}},          {".rts", "tileset", ".rts", 256, {1}},
-    {".rss", "spriteset", ".rss", 128, {1, 2}}, {".rfn", "font", ".rfn", 256, {1, 2}},
+    {".rmp", "map", ".rmp", 256, {1}},
+    {".rts", "tileset", ".rts", 256, {1}},
+    {".rss", "spriteset", ".rss", 128, {1, 2}},
+    {".rfn", "font", ".rfn", 256, {1, 2}},
     {".rws", "window style", ".rws", 64, {1, 2}},
 };
 
@@ -201,8 +203,9 @@ std::string MapProblem(const MapFile& map, const std::vector<uint8_t>& bytes) {
   if (map.GetTileset().GetTileCount() == 0) {
     const int length = U16(bytes, 256);
     const std::string name(reinterpret_cast<const char*>(bytes.data()) + 258, length);
-    return name.empty() ? "its tileset has no tiles"
-                        : "it names the tileset file '" + name + "'; the runtime reads only maps with their tileset inside";
+    return name.empty()
+               ? "its tileset has no tiles"
+               : "it names the tileset file '" + name + "'; the runtime reads only maps with their tileset inside";
   }
   if (!map.HasUsableTiles()) {
     const Tileset& tileset = map.GetTileset();
@@ -277,8 +280,8 @@ std::string DescribeFont(const std::vector<uint8_t>& bytes, host::ByteReader& re
 }
 
 std::string DescribeWindowStyle(const std::vector<uint8_t>& bytes, host::ByteReader& reader) {
-  static const char* const kParts[] = {"upper-left", "top", "upper-right", "right", "lower-right",
-                                       "bottom", "lower-left", "left", "background"};
+  static const char* const kParts[] = {"upper-left", "top",        "upper-right", "right",     "lower-right",
+                                       "bottom",     "lower-left", "left",        "background"};
   WindowStyle style;
   if (!style.Read(reader)) return BodyProblem(reader, bytes.size());
   for (int part = 0; part < WindowStyle::kPartCount; ++part) {

@@ -14,10 +14,14 @@ struct Subcommand {
 };
 
 constexpr Subcommand kSubcommands[] = {
-    {"font", talvon::tool::RunFont},       {"spriteset", talvon::tool::RunSpriteset},
-    {"windowstyle", talvon::tool::RunWindowStyle}, {"map", talvon::tool::RunMap},
-    {"info", talvon::tool::RunInfo},       {"new", talvon::tool::RunNew},
-    {"check", talvon::tool::RunCheck},     {"pack", talvon::tool::RunPack},
+    {"font", talvon::tool::RunFont},
+    {"spriteset", talvon::tool::RunSpriteset},
+    {"windowstyle", talvon::tool::RunWindowStyle},
+    {"map", talvon::tool::RunMap},
+    {"info", talvon::tool::RunInfo},
+    {"new", talvon::tool::RunNew},
+    {"check", talvon::tool::RunCheck},
+    {"pack", talvon::tool::RunPack},
 };
 
 const char kUsage[] =

@@ -3,16 +3,16 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cmath>
 #include <climits>
+#include <cmath>
 #include <map>
 #include <tuple>
 #include <unordered_map>
 
 #include "tools/talvon-tool/CommandLine.h"
 #include "tools/talvon-tool/TileMaker.h"
-#include "tools/talvon-tool/TiledRules.h"
 #include "tools/talvon-tool/TiledProperties.h"
+#include "tools/talvon-tool/TiledRules.h"
 
 namespace talvon::tool {
 
@@ -67,8 +67,8 @@ void DrawTiles(LayerWork& work, TileMaker& maker) {
   for (const TiledChunk& chunk : work.layer->chunks) {
     for (size_t i = 0; i < chunk.gids.size(); ++i) {
       if (chunk.gids[i] == 0) continue;
-      cells.push_back({chunk.x + static_cast<int>(i % chunk.width), chunk.y + static_cast<int>(i / chunk.width),
-                       chunk.gids[i]});
+      cells.push_back(
+          {chunk.x + static_cast<int>(i % chunk.width), chunk.y + static_cast<int>(i / chunk.width), chunk.gids[i]});
     }
   }
   if (work.layer->chunks.size() > 1) {
@@ -106,9 +106,10 @@ void AlignTileObject(const TiledMap& tiled, const TiledObject& object, double& x
   static const struct {
     const char* name;
     double x, y;
-  } kAlignments[] = {{"", 0, 1},          {"unspecified", 0, 1}, {"bottomleft", 0, 1}, {"bottom", 0.5, 1},
-                     {"bottomright", 1, 1}, {"left", 0, 0.5},    {"center", 0.5, 0.5}, {"right", 1, 0.5},
-                     {"topleft", 0, 0},   {"top", 0.5, 0},       {"topright", 1, 0}};
+  } kAlignments[] = {{"", 0, 1},           {"unspecified", 0, 1}, {"bottomleft", 0, 1},
+                     {"bottom", 0.5, 1},   {"bottomright", 1, 1}, {"left", 0, 0.5},
+                     {"center", 0.5, 0.5}, {"right", 1, 0.5},     {"topleft", 0, 0},
+                     {"top", 0.5, 0},      {"topright", 1, 0}};
   for (const auto& known : kAlignments) {
     if (alignment != known.name) continue;
     x -= known.x * object.width;
@@ -204,7 +205,8 @@ void Place(LayerWork& work, const Bounds& bounds, long long& cells_made) {
       if (x < 0 || y < 0 || x >= bounds.width || y >= bounds.height) continue;  // drawn beside the map
       const size_t at = size_t(y) * bounds.width + size_t(x);
       if (used[at] == 255) {
-        throw TiledError(CellName(*work.layer, x + bounds.x, y + bounds.y) + ": more than 255 tiles overlap in one cell");
+        throw TiledError(CellName(*work.layer, x + bounds.x, y + bounds.y) +
+                         ": more than 255 tiles overlap in one cell");
       }
       const size_t level = used[at]++;
       if (level == work.levels.size()) {
@@ -329,7 +331,6 @@ void CheckDestination(const WarpEntity& warp, const TiledObject& object, const D
                      "' nor in the game's maps/, nor made from a Tiled map beside '" + Excerpt(maps.source) + "'");
 }
 
-
 void ApplyMapProperties(const TiledMap& tiled, const std::vector<LayerWork>& works, MapContents& map,
                         std::vector<std::string>& warnings) {
   PropertyReader properties(tiled.properties, "the map's properties");
@@ -401,7 +402,8 @@ void BuildLayers(std::vector<LayerWork>& works, const Bounds& bounds, TileMaker&
     output += static_cast<int>(work.levels.size());
     for (const auto& level : work.levels) nothing = nothing || std::count(level.begin(), level.end(), kNothing) > 0;
   }
-  if (output > 255) throw TiledError("the map needs " + std::to_string(output) + " layers; a Talvon map holds at most 255");
+  if (output > 255)
+    throw TiledError("the map needs " + std::to_string(output) + " layers; a Talvon map holds at most 255");
   const int empty = nothing ? maker.Empty() : kNothing;
   std::vector<int> index_of_made;
   map.tiles = maker.Finish(index_of_made);

@@ -112,7 +112,8 @@ bool ListJobs(const std::vector<std::string>& files, std::vector<MapJob>& jobs, 
     std::vector<std::string> sources;
     if (std::filesystem::is_directory(files[i], failure)) {
       for (const auto& entry : std::filesystem::directory_iterator(files[i], failure)) {
-        if (entry.is_regular_file(failure) && IsMapSource(entry.path().string())) sources.push_back(entry.path().string());
+        if (entry.is_regular_file(failure) && IsMapSource(entry.path().string()))
+          sources.push_back(entry.path().string());
       }
       std::sort(sources.begin(), sources.end());
     } else {
@@ -157,20 +158,19 @@ bool Convert(const MapJob& job, const std::vector<std::string>& outputs, bool st
                           "talvon-tool map: wrote '%s': %d x %d tiles, %zu layers, %zu entities, %zu tiles of %d x %d "
                           "(%d animated, %d with obstruction%s)\n",
                           job.output.c_str(), map.layers[0].GetWidth(), map.layers[0].GetHeight(), map.layers.size(),
-                          map.entities.size(), map.tiles.size(), map.tile_width, map.tile_height,
-                          report.animated_tiles, report.obstructed_tiles,
-                          report.added_empty_tile ? ", the last one empty" : "");
+                          map.entities.size(), map.tiles.size(), map.tile_width, map.tile_height, report.animated_tiles,
+                          report.obstructed_tiles, report.added_empty_tile ? ", the last one empty" : "");
   return true;
 }
 
 }  // namespace
 
-
 int RunMap(int argc, char** argv) {
   CommandLine line;
   if (const int done = StartCommand(argc, argv, kName, kUsage, {{}, {"strict"}}, line); done >= 0) return done;
   const std::vector<std::string>& files = line.Files();
-  if (files.size() < 2) return UsageError(kName, "give a Tiled map and the .rmp file to write, or maps and a directory");
+  if (files.size() < 2)
+    return UsageError(kName, "give a Tiled map and the .rmp file to write, or maps and a directory");
   std::vector<MapJob> jobs;
   std::string error;
   if (files.size() == 2 && EndsWith(files[1], ".rmp")) {

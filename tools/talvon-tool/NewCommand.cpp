@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/ConfigFile.h"
+#include "platform/PngWriter.h"
+#include "platform/host/ByteReader.h"
 #include "platform/host/FileSystem.h"
 #include "platform/host/Places.h"
 #include "platform/host/Terminal.h"
-#include "platform/host/ByteReader.h"
-#include "platform/ConfigFile.h"
-#include "platform/PngWriter.h"
 #include "tools/talvon-tool/CommandLine.h"
 #include "tools/talvon-tool/Commands.h"
 #include "tools/talvon-tool/EngineWriters.h"
@@ -154,8 +154,8 @@ std::string TownMap() {
   <tile id="3"><properties><property name="obstructed" type="bool" value="true"/></properties></tile>
  </tileset>
  <layer id="1" name="ground" width=")" +
-         std::to_string(kMapWidth) + "\" height=\"" + std::to_string(kMapHeight) +
-         "\">\n  <data encoding=\"csv\">\n" + TownCells() + R"(</data>
+         std::to_string(kMapWidth) + "\" height=\"" + std::to_string(kMapHeight) + "\">\n  <data encoding=\"csv\">\n" +
+         TownCells() + R"(</data>
  </layer>
  <objectgroup id="2" name="things">
   <object id="1" name="sign" type="trigger" x=")" +

@@ -62,7 +62,7 @@ void ReadCoverage(const FT_Bitmap& bitmap, Rendered& out) {
     const unsigned char* row = bitmap.buffer + static_cast<size_t>(bitmap.pitch > 0 ? y : out.rows - 1 - y) * pitch;
     for (int x = 0; x < out.width; ++x) {
       const int value = bitmap.pixel_mode == FT_PIXEL_MODE_MONO ? ((row[x >> 3] >> (7 - (x & 7))) & 1) * 255
-                                                                 : row[x] * 255 / (grays - 1);
+                                                                : row[x] * 255 / (grays - 1);
       out.coverage[static_cast<size_t>(y) * out.width + x] = static_cast<uint8_t>(value);
     }
   }
@@ -71,8 +71,7 @@ void ReadCoverage(const FT_Bitmap& bitmap, Rendered& out) {
 bool Render(FT_Face face, uint32_t code, bool antialias, Rendered& out) {
   const FT_UInt index = FT_Get_Char_Index(face, code);
   if (index == 0) return false;
-  const FT_Int32 flags =
-      FT_LOAD_RENDER | (antialias ? FT_LOAD_TARGET_LIGHT : FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME);
+  const FT_Int32 flags = FT_LOAD_RENDER | (antialias ? FT_LOAD_TARGET_LIGHT : FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME);
   if (FT_Load_Glyph(face, index, flags) != 0) return false;
   const FT_GlyphSlot slot = face->glyph;
   const FT_Bitmap& bitmap = slot->bitmap;

@@ -11,14 +11,14 @@
 namespace talvon::tool {
 
 struct RasterOptions {
-  int pixel_size = 12;      // outline fonts: the em size; bitmap fonts: the strike nearest to it
-  bool antialias = true;    // false: every pixel fully covered or empty
+  int pixel_size = 12;    // outline fonts: the em size; bitmap fonts: the strike nearest to it
+  bool antialias = true;  // false: every pixel fully covered or empty
 };
 
 struct RasterResult {
-  std::vector<Image32> glyphs;     // 256, white with alpha coverage; all of one height
-  std::vector<int> missing;        // printable byte values the font has no glyph for
-  int baseline = 0;                // rows from the top of each glyph to the baseline
+  std::vector<Image32> glyphs;  // 256, white with alpha coverage; all of one height
+  std::vector<int> missing;     // printable byte values the font has no glyph for
+  int baseline = 0;             // rows from the top of each glyph to the baseline
 };
 
 // Fails with a message for a file FreeType can't open or a font without glyphs.

@@ -16,8 +16,7 @@ namespace talvon::tool {
 
 namespace {
 
-const JSClass kScannerGlobal = {"global", JSCLASS_GLOBAL_FLAGS, &JS::DefaultGlobalClassOps, nullptr, nullptr,
-                                nullptr};
+const JSClass kScannerGlobal = {"global", JSCLASS_GLOBAL_FLAGS, &JS::DefaultGlobalClassOps, nullptr, nullptr, nullptr};
 
 // Walks the syntax tree of the text for calls of the given functions whose
 // first argument is a string literal, and collects the names the top level
@@ -87,8 +86,8 @@ JSString* SourceString(JSContext* cx, const std::string& bytes) {
 void ReadWalk(const std::string& json, ScriptScan& scan) {
   const nlohmann::json walk = nlohmann::json::parse(json);
   for (const auto& call : walk["names"]) {
-    scan.names.push_back({call[0].get<std::string>(), Utf8ToText(call[1].get<std::string>().c_str()),
-                          call[2].get<int>()});
+    scan.names.push_back(
+        {call[0].get<std::string>(), Utf8ToText(call[1].get<std::string>().c_str()), call[2].get<int>()});
   }
   for (const auto& name : walk["definitions"]) scan.definitions.insert(name.get<std::string>());
   for (const auto& call : walk["drawn"]) {
@@ -107,16 +106,16 @@ struct ScriptScanner::Engine {
 ScriptScanner::ScriptScanner(const std::vector<std::string>& loaders) : engine_(new Engine) {
   JSContext* cx = ScriptEngineContext();
   if (!cx) return;
-  JS::RootedObject global(cx, JS_NewGlobalObject(cx, &kScannerGlobal, nullptr, JS::FireOnNewGlobalHook,
-                                                 ScriptRealmOptions()));
+  JS::RootedObject global(
+      cx, JS_NewGlobalObject(cx, &kScannerGlobal, nullptr, JS::FireOnNewGlobalHook, ScriptRealmOptions()));
   if (!global) return;
   JSAutoRealm realm(cx, global);
   std::string list;
   for (const std::string& name : loaders) list += (list.empty() ? "\"" : ", \"") + name + "\"";
   // The functions that draw text, and which of their arguments is the text.
   const char kTexts[] = "{DrawText: 2, DrawTextBox: 5}";
-  const std::string source = "(function (walk) { return function (text) { return walk(text, [" + list + "], " +
-                             kTexts + "); }; })(" + kWalkerSource + ")";
+  const std::string source = "(function (walk) { return function (text) { return walk(text, [" + list + "], " + kTexts +
+                             "); }; })(" + kWalkerSource + ")";
   JS::CompileOptions options(cx);
   options.setFileAndLine("talvon-tool check", 1);
   JS::SourceText<mozilla::Utf8Unit> text;

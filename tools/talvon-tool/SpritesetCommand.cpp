@@ -148,8 +148,8 @@ std::vector<SpriteFrame> CutRow(const Image32& sheet, int row, const SheetSettin
 bool ApplyDelays(const SheetSettings& settings, std::vector<std::vector<SpriteFrame>>& rows, std::string& error) {
   if (settings.delays.empty()) return true;
   if (settings.delays.size() != rows.size()) {
-    error = "\"delays\" has " + std::to_string(settings.delays.size()) + " rows, the sheet " +
-            std::to_string(rows.size());
+    error =
+        "\"delays\" has " + std::to_string(settings.delays.size()) + " rows, the sheet " + std::to_string(rows.size());
     return false;
   }
   for (size_t row = 0; row < rows.size(); ++row) {
@@ -215,7 +215,8 @@ bool MakeSpriteset(const Image32& sheet, const SheetSettings& settings, Spritese
                    std::string& error) {
   if (!CheckSheet(sheet, settings, error)) return false;
   std::vector<std::vector<SpriteFrame>> rows;
-  for (int row = 0; row < sheet.GetHeight() / settings.frame_height; ++row) rows.push_back(CutRow(sheet, row, settings));
+  for (int row = 0; row < sheet.GetHeight() / settings.frame_height; ++row)
+    rows.push_back(CutRow(sheet, row, settings));
   if (!ApplyDelays(settings, rows, error)) return false;
   spriteset.frame_width = settings.frame_width;
   spriteset.frame_height = settings.frame_height;
@@ -245,7 +246,9 @@ std::string DefaultJson(const std::string& sheet) {
 
 int RunSpriteset(int argc, char** argv) {
   CommandLine line;
-  if (const int done = StartCommand(argc, argv, kName, kUsage, {{"frame", "delay", "base", "json"}, {}}, line); done >= 0) return done;
+  if (const int done = StartCommand(argc, argv, kName, kUsage, {{"frame", "delay", "base", "json"}, {}}, line);
+      done >= 0)
+    return done;
   std::string error;
   if (line.Files().size() != 2) return UsageError(kName, "give a PNG sheet and the .rss file to write");
   const std::string& input = line.Files()[0];

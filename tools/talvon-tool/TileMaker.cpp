@@ -58,7 +58,8 @@ bool InShape(const TiledShape& shape, double x, double y) {
       const double dy = (y - shape.y - shape.height / 2) / (shape.height / 2);
       return dx * dx + dy * dy <= 1;
     }
-    case TiledShape::kPolygon: return InPolygon(shape.points, x, y);
+    case TiledShape::kPolygon:
+      return InPolygon(shape.points, x, y);
   }
   return false;
 }
@@ -113,17 +114,16 @@ void Anchor(const TiledLook& layer, long long left, long long top, int width, in
             TileLook& look) {
   const auto whole = [](double offset) { return std::fabs(offset) <= kFarPixels && offset == std::floor(offset); };
   if (!whole(layer.offset_x) || !whole(layer.offset_y)) {
-    throw TiledError(where + ": its layer is offset by a part of a pixel, or more than " +
-                     std::to_string(kFarPixels) + " pixels");
+    throw TiledError(where + ": its layer is offset by a part of a pixel, or more than " + std::to_string(kFarPixels) +
+                     " pixels");
   }
   left += static_cast<long long>(layer.offset_x);
   top += static_cast<long long>(layer.offset_y);
   if (std::llabs(left) > kFarPixels || std::llabs(top) > kFarPixels) {
-    throw TiledError(where + ": its offsets draw it more than " + std::to_string(kFarPixels) + " pixels from its place");
+    throw TiledError(where + ": its offsets draw it more than " + std::to_string(kFarPixels) +
+                     " pixels from its place");
   }
-  const auto cell = [](long long pixel, int size) {
-    return pixel >= 0 ? pixel / size : -((-pixel + size - 1) / size);
-  };
+  const auto cell = [](long long pixel, int size) { return pixel >= 0 ? pixel / size : -((-pixel + size - 1) / size); };
   look.shift_x = static_cast<int>(cell(left, width));
   look.shift_y = static_cast<int>(cell(top, height));
   look.left = static_cast<int>(left - look.shift_x * static_cast<long long>(width));

@@ -18,10 +18,10 @@ namespace talvon::tool {
 // Where a tile stands in a layer: the tile of a gid and its flip bits (or an
 // image layer's picture), how its layer draws it and where its picture starts.
 struct TileLook {
-  int tileset = 0;       // -1 - n for the picture of the maker's image layer n
-  int tile = 0;          // the tile's id in its tileset
-  uint32_t flips = 0;    // Tiled's horizontal, vertical and diagonal bits
-  int look = 0;          // which of the layer looks the maker has seen
+  int tileset = 0;               // -1 - n for the picture of the maker's image layer n
+  int tile = 0;                  // the tile's id in its tileset
+  uint32_t flips = 0;            // Tiled's horizontal, vertical and diagonal bits
+  int look = 0;                  // which of the layer looks the maker has seen
   int shift_x = 0, shift_y = 0;  // the cell the picture starts in, from the draw's cell
   int left = 0, top = 0;         // pixels from that cell's top-left to the picture's, below a cell's size
 };

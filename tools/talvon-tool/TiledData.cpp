@@ -237,9 +237,8 @@ uint32_t MapGid(const TiledTemplate& from, uint32_t gid, const std::string& obje
 
 TiledProperties WithTemplateProperties(TiledProperties own, const TiledProperties& from_template) {
   for (const TiledProperty& property : from_template) {
-    const bool replaced = std::any_of(own.begin(), own.end(), [&](const TiledProperty& mine) {
-      return mine.name == property.name;
-    });
+    const bool replaced =
+        std::any_of(own.begin(), own.end(), [&](const TiledProperty& mine) { return mine.name == property.name; });
     if (!replaced) own.push_back(property);
   }
   return own;
@@ -257,8 +256,8 @@ TiledLook Within(const TiledLook& outer, double opacity, RGBA tint, double offse
 
 RGBA ParseTiledColor(const std::string& text, const std::string& where) {
   const std::string hex = !text.empty() && text[0] == '#' ? text.substr(1) : text;
-  const bool valid = (hex.size() == 6 || hex.size() == 8) &&
-                     hex.find_first_not_of("0123456789abcdefABCDEF") == std::string::npos;
+  const bool valid =
+      (hex.size() == 6 || hex.size() == 8) && hex.find_first_not_of("0123456789abcdefABCDEF") == std::string::npos;
   if (!valid) throw TiledError(where + ": '" + Excerpt(text) + "' is not a colour");
   const uint32_t value = static_cast<uint32_t>(std::stoul(hex, nullptr, 16));
   const uint8_t alpha = hex.size() == 8 ? static_cast<uint8_t>(value >> 24) : 255;

@@ -101,9 +101,10 @@ TiledProperties ReadNamedProperties(const Json& owner, const std::string& where)
   const Json types = owner.value("propertytypes", Json::object());
   if (!types.is_object()) throw TiledError(where + ": 'propertytypes' must be an object");
   for (const auto& [name, value] : owner.at("properties").items()) {
-    const std::string fallback = value.is_boolean() ? "bool" : value.is_number_integer() ? "int"
-                                 : value.is_number()  ? "float"
-                                                      : "string";
+    const std::string fallback = value.is_boolean()          ? "bool"
+                                 : value.is_number_integer() ? "int"
+                                 : value.is_number()         ? "float"
+                                                             : "string";
     properties.push_back({name, Get<std::string>(types, name.c_str(), where, fallback), Text(value)});
   }
   return properties;
@@ -115,8 +116,8 @@ TiledProperties ReadProperties(const Json& owner, const std::string& where, Tile
   for (const Json& property : Objects(owner, "properties", where)) {
     CheckKeys(property, {"name", "type", "value", "propertytype"}, where, notices);
     const Json value = property.value("value", Json());
-    properties.push_back({Get<std::string>(property, "name", where), Get<std::string>(property, "type", where, "string"),
-                          value.is_null() ? "" : Text(value)});
+    properties.push_back({Get<std::string>(property, "name", where),
+                          Get<std::string>(property, "type", where, "string"), value.is_null() ? "" : Text(value)});
   }
   return properties;
 }
@@ -126,7 +127,8 @@ TiledProperties ReadProperties(const Json& owner, const std::string& where, Tile
 void ReadShape(const Json& object, const std::string& where, TiledTile& tile, TiledNotices& notices) {
   CheckKeys(object, ObjectRules({"ellipse", "polygon", "polyline", "point", "text", {"properties", "[]"}}), where,
             notices);
-  if (Get<double>(object, "rotation", where) != 0) throw TiledError(where + ": a rotated collision shape is not supported");
+  if (Get<double>(object, "rotation", where) != 0)
+    throw TiledError(where + ": a rotated collision shape is not supported");
   for (const char* open : {"polyline", "point", "text"}) {
     if (!object.contains(open) || object.at(open) == Json(false)) continue;
     notices.warnings.push_back(where + ": " + DescribeElement(open) + " encloses nothing to block; left out");
@@ -152,8 +154,9 @@ TiledTile ReadTile(const Json& node, const std::string& file, const std::string&
   TiledTile tile;
   tile.id = Get<int>(node, "id", Named("tileset", tileset));
   const std::string where = "tile " + std::to_string(tile.id) + " of " + Named("tileset", tileset);
-  CheckKeys(node, {"id", "type", "class", "probability", "properties", "propertytypes", "animation", "objectgroup",
-                   "image", "imagewidth", "imageheight", "x", "y", "width", "height"},
+  CheckKeys(node,
+            {"id", "type", "class", "probability", "properties", "propertytypes", "animation", "objectgroup", "image",
+             "imagewidth", "imageheight", "x", "y", "width", "height"},
             where, notices);
   tile.properties = ReadProperties(node, where, notices);
   if (node.contains("image")) {
@@ -182,7 +185,8 @@ void ReadTiles(const Json& node, const std::string& file, TiledTileset& tileset,
   const std::string where = Named("tileset", tileset.name);
   const auto tiles = node.find("tiles");
   if (tiles != node.end() && !tiles->is_object()) {
-    for (const Json& tile : Objects(node, "tiles", where)) tileset.tiles.push_back(ReadTile(tile, file, tileset.name, notices));
+    for (const Json& tile : Objects(node, "tiles", where))
+      tileset.tiles.push_back(ReadTile(tile, file, tileset.name, notices));
     return;
   }
   std::map<int, Json> by_id;
@@ -212,9 +216,21 @@ void ReadTilesetObject(const Json& node, const std::string& file, TiledTileset& 
   tileset.name = Get<std::string>(node, "name", "a tileset");
   const std::string where = Named("tileset", tileset.name);
   CheckKeys(node,
-            TilesetRules({{"type", "tileset"}, "image", "imagewidth", "imageheight", "transparentcolor", "tiles",
-                          "tileproperties", "tilepropertytypes", "properties", "propertytypes", "grid", "wangsets",
-                          "transformations", "terrains", "tileoffset"}),
+            TilesetRules({{"type", "tileset"},
+                          "image",
+                          "imagewidth",
+                          "imageheight",
+                          "transparentcolor",
+                          "tiles",
+                          "tileproperties",
+                          "tilepropertytypes",
+                          "properties",
+                          "propertytypes",
+                          "grid",
+                          "wangsets",
+                          "transformations",
+                          "terrains",
+                          "tileoffset"}),
             where, notices);
   if (!ReadProperties(node, where, notices).empty()) {
     notices.warnings.push_back(where + ": its properties mean nothing to Talvon");
@@ -293,8 +309,8 @@ TiledLayer StartLayer(const Json& node, const TiledLook& outer, std::vector<Attr
 }
 
 TiledLayer ReadTileLayer(const Json& node, const TiledLook& outer, TiledMap& map, long long& cells) {
-  TiledLayer layer = StartLayer(node, outer, LayerRules({"data", "encoding", "compression", "chunks", "startx", "starty"}),
-                                "layer", map.notices);
+  TiledLayer layer = StartLayer(
+      node, outer, LayerRules({"data", "encoding", "compression", "chunks", "startx", "starty"}), "layer", map.notices);
   const std::string where = Named("layer", layer.name);
   if (!map.infinite) {
     CheckLayerSize(Get<int>(node, "width", where), Get<int>(node, "height", where), layer.name, map);
@@ -349,8 +365,8 @@ Json TemplateObject(const Json& node, const std::string& where, TiledMap& map, T
 TiledObject ReadObject(const Json& node, const std::string& layer, size_t index, TiledMap& map) {
   const std::string id = node.contains("id") ? Text(node.at("id")) : "";
   TiledTemplate from;
-  const Json base =
-      TemplateObject(node, ObjectWhere(Get<std::string>(node, "name", Named("layer", layer)), id, index, layer), map, from);
+  const Json base = TemplateObject(
+      node, ObjectWhere(Get<std::string>(node, "name", Named("layer", layer)), id, index, layer), map, from);
   Json settings = base;
   for (const auto& [key, value] : node.items()) settings[key] = value;
   TiledObject object;
@@ -378,8 +394,9 @@ TiledObject ReadObject(const Json& node, const std::string& layer, size_t index,
 }
 
 TiledLayer ReadImageLayer(const Json& node, const TiledLook& outer, TiledMap& map) {
-  TiledLayer layer = StartLayer(node, outer, ImageLayerRules({"image", "imagewidth", "imageheight", "transparentcolor"}),
-                                "image layer", map.notices);
+  TiledLayer layer =
+      StartLayer(node, outer, ImageLayerRules({"image", "imagewidth", "imageheight", "transparentcolor"}),
+                 "image layer", map.notices);
   layer.is_image = true;
   const std::string where = Named("image layer", layer.name);
   const std::string image = Get<std::string>(node, "image", where);

@@ -72,8 +72,8 @@ struct TiledTileset {
   int margin = 0, spacing = 0;
   int offset_x = 0, offset_y = 0;  // where its tiles are drawn, from a cell's bottom-left
   std::string alignment;           // where a tile object's x, y is; Tiled's objectalignment
-  std::string image;  // path of the picture, as found from the current directory; empty for a collection
-  std::string file;   // the .tsx or .tsj it was read from, likewise; empty for one written inside the map
+  std::string image;               // path of the picture, as found from the current directory; empty for a collection
+  std::string file;                // the .tsx or .tsj it was read from, likewise; empty for one written inside the map
   bool has_transparent_color = false;
   RGBA transparent_color{};
   std::vector<TiledTile> tiles;
@@ -83,7 +83,7 @@ struct TiledTileset {
 // groups around it, shifted by their offsets together.
 struct TiledLook {
   double opacity = 1;
-  double tint[4] = {1, 1, 1, 1};  // red, green, blue and alpha are multiplied by these
+  double tint[4] = {1, 1, 1, 1};      // red, green, blue and alpha are multiplied by these
   double offset_x = 0, offset_y = 0;  // pixels
 };
 
@@ -95,14 +95,14 @@ struct TiledChunk {
 };
 
 struct TiledObject {
-  std::string where;  // "object 'chest' (id 3) in layer 'things'", for messages
-  std::string type;   // Tiled's "type", or "class" since Tiled 1.9
+  std::string where;                           // "object 'chest' (id 3) in layer 'things'", for messages
+  std::string type;                            // Tiled's "type", or "class" since Tiled 1.9
   double x = 0, y = 0, width = 0, height = 0;  // as Tiled gives them, in map pixels
-  double rotation = 0;  // degrees clockwise about (x, y)
+  double rotation = 0;                         // degrees clockwise about (x, y)
   bool point = false;
   bool hidden = false;  // hidden in Tiled, which draws nothing of it
-  uint32_t gid = 0;   // a tile object's tile, placed by its tileset's alignment
-  std::string shape;  // "a polygon", "a polyline", "a text object": a region Talvon has no use for
+  uint32_t gid = 0;     // a tile object's tile, placed by its tileset's alignment
+  std::string shape;    // "a polygon", "a polyline", "a text object": a region Talvon has no use for
   TiledProperties properties;
 };
 

@@ -6,8 +6,8 @@ namespace talvon::tool {
 
 namespace {
 
-constexpr const char* kDirectionNames[] = {"up", "up-right", "right", "down-right",
-                                           "down", "down-left", "left", "up-left"};
+constexpr const char* kDirectionNames[] = {"up",   "up-right",  "right", "down-right",
+                                           "down", "down-left", "left",  "up-left"};
 
 }  // namespace
 

@@ -44,22 +44,61 @@ void CheckSetting(const std::vector<AttributeRule>& rules, const std::string& na
 }
 
 std::vector<AttributeRule> MapRules(std::vector<AttributeRule> extra) {
-  return Join({"version", "tiledversion", "class", {"orientation", "orthogonal"}, "renderorder",
-               "compressionlevel", "width", "height", "tilewidth", "tileheight", "infinite", "backgroundcolor",
-               {"parallaxoriginx", "0"}, {"parallaxoriginy", "0"}, "nextlayerid", "nextobjectid"},
+  return Join({"version",
+               "tiledversion",
+               "class",
+               {"orientation", "orthogonal"},
+               "renderorder",
+               "compressionlevel",
+               "width",
+               "height",
+               "tilewidth",
+               "tileheight",
+               "infinite",
+               "backgroundcolor",
+               {"parallaxoriginx", "0"},
+               {"parallaxoriginy", "0"},
+               "nextlayerid",
+               "nextobjectid"},
               extra);
 }
 
 std::vector<AttributeRule> TilesetRules(std::vector<AttributeRule> extra) {
-  return Join({"firstgid", "source", "version", "tiledversion", "name", "class", "tilewidth", "tileheight",
-               "spacing", "margin", "tilecount", "columns", "objectalignment", {"tilerendersize", "tile"}, "fillmode",
+  return Join({"firstgid",
+               "source",
+               "version",
+               "tiledversion",
+               "name",
+               "class",
+               "tilewidth",
+               "tileheight",
+               "spacing",
+               "margin",
+               "tilecount",
+               "columns",
+               "objectalignment",
+               {"tilerendersize", "tile"},
+               "fillmode",
                "backgroundcolor"},
               extra);
 }
 
 std::vector<AttributeRule> LayerRules(std::vector<AttributeRule> extra) {
-  return Join({"id", "name", "class", {"x", "0"}, {"y", "0"}, "width", "height", "opacity", "visible", "locked",
-               "tintcolor", "offsetx", "offsety", {"parallaxx", "1"}, {"parallaxy", "1"}},
+  return Join({"id",
+               "name",
+               "class",
+               {"x", "0"},
+               {"y", "0"},
+               "width",
+               "height",
+               "opacity",
+               "visible",
+               "locked",
+               "tintcolor",
+               "offsetx",
+               "offsety",
+               {"parallaxx", "1"},
+               {"parallaxy", "1"}},
               extra);
 }
 
@@ -72,8 +111,7 @@ std::vector<AttributeRule> ImageLayerRules(std::vector<AttributeRule> extra) {
 }
 
 std::vector<AttributeRule> ObjectRules(std::vector<AttributeRule> extra) {
-  return Join({"id", "name", "type", "class", "x", "y", "width", "height", "rotation", "gid", "visible"},
-              extra);
+  return Join({"id", "name", "type", "class", "x", "y", "width", "height", "rotation", "gid", "visible"}, extra);
 }
 
 std::string DescribeElement(const std::string& name) {

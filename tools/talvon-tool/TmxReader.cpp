@@ -72,8 +72,16 @@ TiledProperties ReadProperties(const pugi::xml_node& owner, const std::string& w
 // point), which is left out with a warning.
 void ReadShape(const pugi::xml_node& object, const std::string& where, TiledTile& tile, TiledNotices& notices) {
   CheckAttributes(object,
-                  {{"id"}, {"name"}, {"type", ""}, {"class", ""}, {"x"}, {"y"}, {"width"}, {"height"},
-                   {"rotation", "0"}, {"visible", "1"}},
+                  {{"id"},
+                   {"name"},
+                   {"type", ""},
+                   {"class", ""},
+                   {"x"},
+                   {"y"},
+                   {"width"},
+                   {"height"},
+                   {"rotation", "0"},
+                   {"visible", "1"}},
                   where, notices);
   CheckChildren(object, {"ellipse", "polygon", "polyline", "point", "text", "properties"}, where);
   if (object.child("properties")) throw TiledError(where + ": properties of a collision shape are not supported");
@@ -128,7 +136,8 @@ void ReadTilesetElement(const pugi::xml_node& node, const std::string& file, Til
   tileset.name = Attribute(node, "name");
   const std::string where = Named("tileset", tileset.name);
   CheckAttributes(node, TilesetRules(), where, notices);
-  CheckChildren(node, {"image", "tile", "properties", "grid", "transformations", "wangsets", "terraintypes", "tileoffset"},
+  CheckChildren(node,
+                {"image", "tile", "properties", "grid", "transformations", "wangsets", "terraintypes", "tileoffset"},
                 where);
   if (!ReadProperties(node, where, notices).empty()) {
     notices.warnings.push_back(where + ": its properties mean nothing to Talvon");
@@ -196,8 +205,8 @@ TiledLayer StartLayer(const pugi::xml_node& node, const TiledLook& outer, const 
   layer.name = Attribute(node, "name");
   const std::string where = Named(kind, layer.name);
   CheckAttributes(node, rules, where, notices);
-  const RGBA tint = node.attribute("tintcolor") ? ParseTiledColor(Attribute(node, "tintcolor"), where)
-                                                : RGBA{255, 255, 255, 255};
+  const RGBA tint =
+      node.attribute("tintcolor") ? ParseTiledColor(Attribute(node, "tintcolor"), where) : RGBA{255, 255, 255, 255};
   layer.look = Within(outer, node.attribute("opacity").as_double(1), tint, node.attribute("offsetx").as_double(),
                       node.attribute("offsety").as_double());
   if (!ReadProperties(node, where, notices).empty()) {

@@ -50,8 +50,7 @@ float Coverage(const Shape& shape, int x, int y) {
   constexpr int kSamples = 4;
   int inside = 0;
   for (int sy = 0; sy < kSamples; ++sy)
-    for (int sx = 0; sx < kSamples; ++sx)
-      inside += shape(x + (sx + 0.5f) / kSamples, y + (sy + 0.5f) / kSamples);
+    for (int sx = 0; sx < kSamples; ++sx) inside += shape(x + (sx + 0.5f) / kSamples, y + (sy + 0.5f) / kSamples);
   return static_cast<float>(inside) / (kSamples * kSamples);
 }
 

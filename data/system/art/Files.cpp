@@ -68,13 +68,13 @@ bool WriteWav(const std::string& path, const std::vector<float>& samples, int ra
   std::vector<uint8_t> out{'R', 'I', 'F', 'F'};
   PutLE(out, 36 + data_bytes, 4);
   for (char c : std::string("WAVEfmt ")) out.push_back(static_cast<uint8_t>(c));
-  PutLE(out, 16, 4);            // format chunk size
-  PutLE(out, 1, 2);             // PCM
-  PutLE(out, 1, 2);             // mono
+  PutLE(out, 16, 4);  // format chunk size
+  PutLE(out, 1, 2);   // PCM
+  PutLE(out, 1, 2);   // mono
   PutLE(out, static_cast<uint32_t>(rate), 4);
   PutLE(out, static_cast<uint32_t>(rate) * 2, 4);  // bytes per second
-  PutLE(out, 2, 2);             // bytes per frame
-  PutLE(out, 16, 2);            // bits per sample
+  PutLE(out, 2, 2);                                // bytes per frame
+  PutLE(out, 16, 2);                               // bits per sample
   for (char c : std::string("data")) out.push_back(static_cast<uint8_t>(c));
   PutLE(out, data_bytes, 4);
   for (float s : samples) {

@@ -39,8 +39,11 @@ bool RenderText(const std::string& font_path, int pixel_size, const std::string&
     }
     if (FT_Load_Glyph(face, index, FT_LOAD_RENDER) != 0) continue;
     const FT_GlyphSlot slot = face->glyph;
-    Glyph glyph{pen + slot->bitmap_left, -slot->bitmap_top, static_cast<int>(slot->bitmap.width),
-                static_cast<int>(slot->bitmap.rows), {}};
+    Glyph glyph{pen + slot->bitmap_left,
+                -slot->bitmap_top,
+                static_cast<int>(slot->bitmap.width),
+                static_cast<int>(slot->bitmap.rows),
+                {}};
     for (unsigned row = 0; row < slot->bitmap.rows; ++row) {
       const unsigned char* from = slot->bitmap.buffer + static_cast<long>(row) * slot->bitmap.pitch;
       glyph.pixels.insert(glyph.pixels.end(), from, from + slot->bitmap.width);
@@ -64,7 +67,8 @@ bool RenderText(const std::string& font_path, int pixel_size, const std::string&
   for (const Glyph& glyph : glyphs)
     for (int row = 0; row < glyph.rows; ++row)
       for (int col = 0; col < glyph.width; ++col) {
-        float& value = line.mask.values[static_cast<size_t>(glyph.y - top + row) * line.mask.width + glyph.x - left + col];
+        float& value =
+            line.mask.values[static_cast<size_t>(glyph.y - top + row) * line.mask.width + glyph.x - left + col];
         value = std::max(value, glyph.pixels[static_cast<size_t>(row) * glyph.width + col] / 255.0f);
       }
   return true;

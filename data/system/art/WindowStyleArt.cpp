@@ -73,9 +73,9 @@ bool MakeWindowStyle(const std::string& path) {
   constexpr int far = kWindow - kFrame;
   constexpr int run = 8;  // edges tile, so any run of the straight part will do
   const std::array<Canvas, 9> parts{
-      Cut(0, 0, kFrame, kFrame),        Cut(kFrame, 0, run, kFrame),   Cut(far, 0, kFrame, kFrame),
-      Cut(far, kFrame, kFrame, run),    Cut(far, far, kFrame, kFrame), Cut(kFrame, far, run, kFrame),
-      Cut(0, far, kFrame, kFrame),      Cut(0, kFrame, kFrame, run),   Canvas(16, 16, kInside),
+      Cut(0, 0, kFrame, kFrame),     Cut(kFrame, 0, run, kFrame),   Cut(far, 0, kFrame, kFrame),
+      Cut(far, kFrame, kFrame, run), Cut(far, far, kFrame, kFrame), Cut(kFrame, far, run, kFrame),
+      Cut(0, far, kFrame, kFrame),   Cut(0, kFrame, kFrame, run),   Canvas(16, 16, kInside),
   };
   return WriteWindowStyle(path, parts);
 }

@@ -41,9 +41,9 @@ IdleWork idle_work = nullptr;
 struct FrameClock {
   bool on = false;
   FramePace pace = FramePace::kPlayer;
-  uint64_t us = 0;  // microseconds since the run started
+  uint64_t us = 0;        // microseconds since the run started
   uint64_t frame_us = 0;  // when the last frame was shown
-  unsigned reads = 0;  // the game's reads since the clock last moved
+  unsigned reads = 0;     // the game's reads since the clock last moved
   uint64_t real_start_us = 0;
   RunStart start;
 };

@@ -47,7 +47,7 @@ class GameArchive {
   FileDescriptor Inflate(uint64_t index, uint64_t size) const;
 
   zip_t* archive_;
-  uint64_t inflate_limit_ = 0;  // what any one file may inflate to
+  uint64_t inflate_limit_ = 0;                     // what any one file may inflate to
   std::map<std::string, uint64_t> files_;          // by path inside the game
   std::map<std::string, uint64_t> files_by_case_;  // by that path in lower case
 };

@@ -9,8 +9,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
-#include <memory>
 #include <cstdlib>
+#include <memory>
 #include <optional>
 
 #include "platform/host/FileSystem.h"
@@ -58,8 +58,8 @@ struct Root {
 // itself.
 struct Game {
   Root root;
-  bool installed = false;  // inside the installed runtime's tree, which is never written
-  std::string saves_name;  // of PlayerDataDirectory()/saves: PlayerSavesName()
+  bool installed = false;      // inside the installed runtime's tree, which is never written
+  std::string saves_name;      // of PlayerDataDirectory()/saves: PlayerSavesName()
   std::string old_saves_name;  // of saves/, where earlier releases kept them; empty if unsafe to take
 };
 
@@ -68,7 +68,7 @@ struct Game {
 constexpr size_t kMaxArchiveFileBytes = 256u << 20;
 
 Root system_root;
-std::optional<Game> game;  // while one is confined
+std::optional<Game> game;     // while one is confined
 bool component_walk = false;  // openat2 is missing
 
 std::string Join(const Parts& parts, size_t from = 0) {
@@ -99,7 +99,8 @@ std::string RealPath(const std::string& path) {
 
 // The path below root of a path given by its parts, if it is below it.
 std::optional<std::string> Below(const Parts& parts, const Root& root) {
-  if ((!root.fd && !root.archive) || parts.size() < root.parts.size() || !std::equal(root.parts.begin(), root.parts.end(), parts.begin()))
+  if ((!root.fd && !root.archive) || parts.size() < root.parts.size() ||
+      !std::equal(root.parts.begin(), root.parts.end(), parts.begin()))
     return std::nullopt;
   return Join(parts, root.parts.size());
 }

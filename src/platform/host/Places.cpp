@@ -80,9 +80,7 @@ std::string PlayerDataDirectory() { return BaseDirectory("XDG_DATA_HOME", ".loca
 
 std::string PlayerConfigDirectory() { return BaseDirectory("XDG_CONFIG_HOME", ".config") + "/talvon"; }
 
-std::vector<std::string> GameDirectories() {
-  return {PlayerDataDirectory() + "/games", RuntimeDirectory() + "/games"};
-}
+std::vector<std::string> GameDirectories() { return {PlayerDataDirectory() + "/games", RuntimeDirectory() + "/games"}; }
 
 std::string PlayerSavesName(const std::string& real_path) {
   std::string name = FileNameOf(real_path);

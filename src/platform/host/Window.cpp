@@ -41,10 +41,17 @@ Event AtPosition(EventType type, int code, int x, int y) {
 Event FromButton(const SDL_MouseButtonEvent& button) {
   int index;
   switch (button.button) {
-    case SDL_BUTTON_LEFT: index = 0; break;
-    case SDL_BUTTON_MIDDLE: index = 1; break;
-    case SDL_BUTTON_RIGHT: index = 2; break;
-    default: return Event{};
+    case SDL_BUTTON_LEFT:
+      index = 0;
+      break;
+    case SDL_BUTTON_MIDDLE:
+      index = 1;
+      break;
+    case SDL_BUTTON_RIGHT:
+      index = 2;
+      break;
+    default:
+      return Event{};
   }
   const EventType type = button.type == SDL_MOUSEBUTTONDOWN ? EventType::kButtonDown : EventType::kButtonUp;
   return AtPosition(type, index, button.x, button.y);
@@ -53,9 +60,14 @@ Event FromButton(const SDL_MouseButtonEvent& button) {
 Event FromPadButton(const SDL_ControllerButtonEvent& button) {
   int vk;
   switch (button.button) {
-    case SDL_CONTROLLER_BUTTON_A: vk = kVkReturn; break;
-    case SDL_CONTROLLER_BUTTON_B: vk = kVkEscape; break;
-    default: return Event{};
+    case SDL_CONTROLLER_BUTTON_A:
+      vk = kVkReturn;
+      break;
+    case SDL_CONTROLLER_BUTTON_B:
+      vk = kVkEscape;
+      break;
+    default:
+      return Event{};
   }
   return Event{button.state == SDL_PRESSED ? EventType::kKeyDown : EventType::kKeyUp, vk};
 }
@@ -99,8 +111,8 @@ bool StartVideo() {
 }
 
 bool CreateMainWindow() {
-  main_window = SDL_CreateWindow("Talvon", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 320, 240,
-                                 SDL_WINDOW_HIDDEN);
+  main_window =
+      SDL_CreateWindow("Talvon", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 320, 240, SDL_WINDOW_HIDDEN);
   if (!main_window) return false;
   SDL_StopTextInput();  // text events would only crowd the queue
   SDL_ShowCursor(SDL_DISABLE);

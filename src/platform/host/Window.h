@@ -19,7 +19,7 @@ enum class EventType {
   kMouseMove,
   kButtonDown,
   kButtonUp,
-  kMusicEnded,  // the MIDI song reached its end
+  kMusicEnded,       // the MIDI song reached its end
   kGamepadsChanged,  // a gamepad was plugged in or pulled out
 };
 

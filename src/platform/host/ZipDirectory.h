@@ -13,7 +13,7 @@
 namespace talvon::host {
 
 struct ZipDirectoryEntry {
-  std::string name;  // as stored, no encoding applied
+  std::string name;    // as stored, no encoding applied
   uint8_t system = 0;  // of the "made by" field: 3 is Unix
   uint16_t flags = 0;
   uint16_t method = 0;

@@ -109,7 +109,7 @@ bool MakeChest(const std::string& path) {
       FillRect(sheet, ox + 1, 6, 14, 1, dark);
       FillRect(sheet, ox + 7, 6, 2, 3, band);  // the lock
     } else {
-      FillRect(sheet, ox + 1, 1, 14, 3, dark);      // the lid, thrown back
+      FillRect(sheet, ox + 1, 1, 14, 3, dark);               // the lid, thrown back
       FillRect(sheet, ox + 2, 4, 12, 3, Rgb(250, 220, 90));  // gold inside
       FillRect(sheet, ox + 4, 4, 2, 1, Rgb(255, 250, 200));
     }

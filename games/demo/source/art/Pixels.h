@@ -23,10 +23,12 @@ inline void FillRect(art::Canvas& canvas, int x, int y, int w, int h, art::Color
 }
 
 inline void FillDisc(art::Canvas& canvas, float cx, float cy, float rx, float ry, art::Color c) {
-  canvas.PaintShape([=](float x, float y) {
-    const float dx = (x - cx) / rx, dy = (y - cy) / ry;
-    return dx * dx + dy * dy <= 1;
-  }, c);
+  canvas.PaintShape(
+      [=](float x, float y) {
+        const float dx = (x - cx) / rx, dy = (y - cy) / ry;
+        return dx * dx + dy * dy <= 1;
+      },
+      c);
 }
 
 }  // namespace demo

@@ -15,13 +15,13 @@ namespace {
 constexpr int kTicksPerBeat = 96;
 
 struct Note {
-  int pitch;    // MIDI note number; 0 is a rest
+  int pitch;  // MIDI note number; 0 is a rest
   float beats;
 };
 
 struct Voice {
   int channel;
-  int program;   // General MIDI instrument, 0-based
+  int program;  // General MIDI instrument, 0-based
   int velocity;
   std::vector<Note> notes;
 };
@@ -95,24 +95,24 @@ std::vector<Note> Repeated(const std::vector<Note>& pattern, const std::vector<i
 }
 
 std::vector<Voice> Village() {
-  const std::vector<Note> melody = {
-      {72, 1}, {74, 0.5f}, {76, 0.5f}, {79, 1}, {76, 1}, {77, 1}, {76, 0.5f}, {74, 0.5f}, {72, 2},
-      {74, 1}, {76, 0.5f}, {77, 0.5f}, {79, 1}, {81, 1}, {79, 1.5f}, {77, 0.5f}, {76, 2},
-      {72, 1}, {74, 0.5f}, {76, 0.5f}, {79, 1}, {84, 1}, {81, 1}, {79, 0.5f}, {77, 0.5f}, {76, 2},
-      {74, 1}, {77, 1}, {76, 1}, {74, 1}, {72, 3}, {0, 1}};
+  const std::vector<Note> melody = {{72, 1},    {74, 0.5f}, {76, 0.5f}, {79, 1},    {76, 1},    {77, 1},    {76, 0.5f},
+                                    {74, 0.5f}, {72, 2},    {74, 1},    {76, 0.5f}, {77, 0.5f}, {79, 1},    {81, 1},
+                                    {79, 1.5f}, {77, 0.5f}, {76, 2},    {72, 1},    {74, 0.5f}, {76, 0.5f}, {79, 1},
+                                    {84, 1},    {81, 1},    {79, 0.5f}, {77, 0.5f}, {76, 2},    {74, 1},    {77, 1},
+                                    {76, 1},    {74, 1},    {72, 3},    {0, 1}};
   // C, F, G, C under each half of the tune, a bar each.
   const std::vector<Note> bass_bar = {{48, 1}, {55, 1}, {52, 1}, {55, 1}};
   const std::vector<Note> chord_bar = {{64, 4}};
   return {
-      {0, 73, 96, melody},                                                    // flute
-      {1, 32, 84, Repeated(bass_bar, {0, 5, 7, 0, 0, 5, 7, 0})},             // acoustic bass
-      {2, 46, 60, Repeated(chord_bar, {0, 1, -2, 0, 0, 1, -2, 0})},          // harp
+      {0, 73, 96, melody},                                           // flute
+      {1, 32, 84, Repeated(bass_bar, {0, 5, 7, 0, 0, 5, 7, 0})},     // acoustic bass
+      {2, 46, 60, Repeated(chord_bar, {0, 1, -2, 0, 0, 1, -2, 0})},  // harp
   };
 }
 
 std::vector<Voice> Cave() {
-  const std::vector<Note> bell = {{69, 1.5f}, {72, 0.5f}, {76, 2}, {74, 1.5f}, {72, 0.5f}, {71, 2},
-                                  {69, 1.5f}, {67, 0.5f}, {64, 2}, {0, 4}};
+  const std::vector<Note> bell = {{69, 1.5f}, {72, 0.5f}, {76, 2},    {74, 1.5f}, {72, 0.5f},
+                                  {71, 2},    {69, 1.5f}, {67, 0.5f}, {64, 2},    {0, 4}};
   const std::vector<Note> drone = {{45, 8}};
   return {
       {0, 10, 80, Repeated(bell, {0, -3})},         // music box
@@ -124,9 +124,12 @@ std::vector<Voice> Cave() {
 
 bool MakeSong(const std::string& path, const std::string& which) {
   std::vector<uint8_t> bytes;
-  if (which == "village") bytes = EncodeSong(108, Village());
-  else if (which == "cave") bytes = EncodeSong(66, Cave());
-  else return false;
+  if (which == "village")
+    bytes = EncodeSong(108, Village());
+  else if (which == "cave")
+    bytes = EncodeSong(66, Cave());
+  else
+    return false;
   std::ofstream file(path, std::ios::binary | std::ios::trunc);
   file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   return static_cast<bool>(file);

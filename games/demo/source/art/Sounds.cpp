@@ -80,11 +80,16 @@ std::vector<float> Saved() {
 
 bool MakeSound(const std::string& path, const std::string& which) {
   std::vector<float> samples;
-  if (which == "chest") samples = Chest();
-  else if (which == "warp") samples = Warp();
-  else if (which == "menu") samples = MenuTick();
-  else if (which == "save") samples = Saved();
-  else return false;
+  if (which == "chest")
+    samples = Chest();
+  else if (which == "warp")
+    samples = Warp();
+  else if (which == "menu")
+    samples = MenuTick();
+  else if (which == "save")
+    samples = Saved();
+  else
+    return false;
   return art::WriteWav(path, samples, kRate);
 }
 

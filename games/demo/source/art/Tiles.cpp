@@ -121,16 +121,24 @@ void Bridge(Canvas& c, int ox, int oy) {
 bool MakeTiles(const std::string& path) {
   const Color pond_deep = Rgb(40, 90, 170), pond_light = Rgb(150, 200, 240);
   const Color cave_deep = Rgb(20, 40, 90), cave_light = Rgb(90, 160, 200);
-  const TilePainter painters[kTileCount] = {
-      Grass, Flowers, Path,
-      [=](Canvas& c, int x, int y) { Water(c, x, y, 0, pond_deep, pond_light); },
-      [=](Canvas& c, int x, int y) { Water(c, x, y, 1, pond_deep, pond_light); },
-      [=](Canvas& c, int x, int y) { Water(c, x, y, 2, pond_deep, pond_light); },
-      Tree, Rock, Wall, Roof, Door, CaveFloor, CaveWall,
-      [=](Canvas& c, int x, int y) { Water(c, x, y, 0, cave_deep, cave_light); },
-      [=](Canvas& c, int x, int y) { Water(c, x, y, 1, cave_deep, cave_light); },
-      [=](Canvas& c, int x, int y) { Water(c, x, y, 2, cave_deep, cave_light); },
-      CaveMouth, Bridge};
+  const TilePainter painters[kTileCount] = {Grass,
+                                            Flowers,
+                                            Path,
+                                            [=](Canvas& c, int x, int y) { Water(c, x, y, 0, pond_deep, pond_light); },
+                                            [=](Canvas& c, int x, int y) { Water(c, x, y, 1, pond_deep, pond_light); },
+                                            [=](Canvas& c, int x, int y) { Water(c, x, y, 2, pond_deep, pond_light); },
+                                            Tree,
+                                            Rock,
+                                            Wall,
+                                            Roof,
+                                            Door,
+                                            CaveFloor,
+                                            CaveWall,
+                                            [=](Canvas& c, int x, int y) { Water(c, x, y, 0, cave_deep, cave_light); },
+                                            [=](Canvas& c, int x, int y) { Water(c, x, y, 1, cave_deep, cave_light); },
+                                            [=](Canvas& c, int x, int y) { Water(c, x, y, 2, cave_deep, cave_light); },
+                                            CaveMouth,
+                                            Bridge};
   const int rows = (kTileCount + kColumns - 1) / kColumns;
   Canvas sheet(kColumns * kTile, rows * kTile);
   for (int i = 0; i < kTileCount; ++i) painters[i](sheet, (i % kColumns) * kTile, (i / kColumns) * kTile);

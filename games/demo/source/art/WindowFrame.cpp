@@ -18,10 +18,14 @@ bool MakeWindowFrame(const std::string& path) {
     for (int x = 0; x < 3 * kCell; ++x) {
       const int edge = std::min(std::min(x, y), std::min(3 * kCell - 1 - x, 3 * kCell - 1 - y));
       art::Color c = inside;
-      if (edge == 0) c = dark;
-      else if (edge <= 2) c = light;
-      else if (edge <= 4) c = wood;
-      else if (edge == 5) c = dark;
+      if (edge == 0)
+        c = dark;
+      else if (edge <= 2)
+        c = light;
+      else if (edge <= 4)
+        c = wood;
+      else if (edge == 5)
+        c = dark;
       picture.Set(x, y, c);
     }
   // Brass studs in the corners.
