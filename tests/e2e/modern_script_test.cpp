@@ -242,27 +242,41 @@ TEST(ModernScript, AReplayShowsTheDateItWasRecordedOn) {
   EXPECT_EQ(test::ReadFile(tree / "games/g/save/results"), "date=2023-11-14T22:13:20.000Z\n\n");
 }
 
-// Running out names the line that allocated, and the stack goes to standard
-// error as every script error's does.
+// Memory of the engine's own heap runs out at the allocation, which the
+// error names; memory beside it (long strings, large arrays) is judged at
+// the watchdog's next look, wherever the script is then, and the error
+// prints the stack of that place, as other script errors do.
 TEST(ModernScript, OutOfMemoryNamesItsLineAndPrintsTheStack) {
-  RuntimeTree tree;
-  tree.WriteGame("g",
-                 "var kept = [];\n"
-                 "function grow(n) {\n"
-                 "  kept.push({ s: 'x'.repeat(1000) + n, more: new Array(100).fill(n) });\n"
-                 "  return kept.length;\n"
-                 "}\n"
-                 "function game() {\n"
-                 "  for (var i = 0;; i++) {\n"
-                 "    grow(i);\n"
-                 "  }\n"
-                 "}\n");
-  const test::RunResult result = RunHeadless(tree);
-  EXPECT_EQ(result.exit_code, 1) << result.output;
-  EXPECT_NE(result.output.find("Script error stack:\ngrow@scripts/main.js:3:"), std::string::npos) << result.output;
-  EXPECT_NE(result.output.find("game@scripts/main.js:8:"), std::string::npos) << result.output;
-  EXPECT_NE(result.output.find("Script error in 'scripts/main.js', line: 3\n\nout of memory\n"), std::string::npos)
-      << result.output;
+  const struct {
+    const char* kept;
+    const char* heap_limit;  // [Script] HeapLimit, megabytes
+    std::vector<std::string> said;
+  } cases[] = {
+      {"{ a: n, b: { c: n, d: { e: n } } }", "64", {"Script error in 'scripts/main.js', line: 3\n\nout of memory\n"}},
+      {"{ s: 'x'.repeat(1000) + n, more: new Array(100).fill(n) }",
+       "1024",
+       {"Script error stack:\n", "game@scripts/main.js:", "\n\nout of memory\n"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kept);
+    RuntimeTree tree;
+    tree.SetEngineIni(std::string("[Video]\nDriver=recording.so\n[Script]\nHeapLimit=") + c.heap_limit + "\n");
+    tree.WriteGame("g", std::string("var kept = [];\n"
+                                    "function grow(n) {\n"
+                                    "  kept.push(") +
+                            c.kept +
+                            ");\n"
+                            "  return kept.length;\n"
+                            "}\n"
+                            "function game() {\n"
+                            "  for (var i = 0;; i++) {\n"
+                            "    grow(i);\n"
+                            "  }\n"
+                            "}\n");
+    const test::RunResult result = RunHeadless(tree);
+    EXPECT_EQ(result.exit_code, 1) << result.output;
+    for (const std::string& text : c.said) EXPECT_NE(result.output.find(text), std::string::npos) << result.output;
+  }
 }
 
 }  // namespace
