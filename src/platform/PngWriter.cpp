@@ -1,8 +1,5 @@
 #include "platform/PngWriter.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <png.h>
 
 #include <cerrno>
@@ -37,49 +34,21 @@ bool Encode(std::FILE* file, int width, int height, const RGBA* pixels) {
   return true;
 }
 
-// The finished temporary file put at path: renamed over what is there, or
-// linked there only if nothing is.
-bool PutInPlace(const std::string& temporary, const std::string& path, ExistingFile existing) {
-  if (existing == ExistingFile::kReplace) return std::rename(temporary.c_str(), path.c_str()) == 0;
-  if (link(temporary.c_str(), path.c_str()) != 0) return false;
-  unlink(temporary.c_str());
-  return true;
-}
-
 }  // namespace
 
 bool WritePng(const std::string& path, int width, int height, const RGBA* pixels, std::string& message,
-              ExistingFile existing) {
+              host::ExistingFile existing) {
   if (width <= 0 || height <= 0 || !pixels) {
     message = "no picture to write";
     return false;
   }
-  // A temporary file of this writer's own: two writers of one name (two
-  // screenshots in one second) never take each other's.
-  std::string temporary = path + ".part-XXXXXX";
-  const int fd = mkstemp(temporary.data());
-  std::FILE* file = fd >= 0 ? fdopen(fd, "wb") : nullptr;
-  if (!file) {
-    message = temporary + ": " + std::strerror(errno);
-    if (fd >= 0) {
-      close(fd);
-      std::remove(temporary.c_str());
-    }
-    return false;
-  }
-  const mode_t mask = umask(0);  // mkstemp makes it the owner's alone; a picture is anyone's to read
-  umask(mask);
-  fchmod(fd, 0666 & ~mask);
-  const bool encoded = Encode(file, width, height, pixels);
-  const bool closed = std::fclose(file) == 0;
-  if (!encoded || !closed || !PutInPlace(temporary, path, existing)) {
-    const int error = errno;
-    message = path + ": " + (encoded ? std::strerror(error) : "the PNG encoder failed");
-    std::remove(temporary.c_str());
-    errno = error;
-    return false;
-  }
-  return true;
+  bool encoded = true;
+  const int error = host::WriteFileWhole(
+      path, [&](std::FILE* file) { return encoded = Encode(file, width, height, pixels); }, existing);
+  if (error == 0) return true;
+  message = path + ": " + (encoded ? std::strerror(error) : "the PNG encoder failed");
+  errno = error;
+  return false;
 }
 
 }  // namespace talvon

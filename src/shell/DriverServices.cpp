@@ -126,13 +126,9 @@ std::string DriverServices::ReadSettingText(const std::string& key, const std::s
 bool DriverServices::WriteSetting(const std::string& key, const std::string& value) const {
   const std::string text = WithSetting(ReadBounded(host::SettingsToRead(settings_path_)), key, value);
   const std::string target = host::SettingsToWrite(settings_path_);
-  const std::string temporary = target + ".part";
-  std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-  file << text;
-  file.close();
-  if (!file || std::rename(temporary.c_str(), target.c_str()) != 0) {
+  const auto write = [&](std::FILE* out) { return std::fwrite(text.data(), 1, text.size(), out) == text.size(); };
+  if (host::WriteFileWhole(target, write) != 0) {
     host::PrintfForTerminal(stderr, "Could not remember the video driver's %s in %s\n", key.c_str(), target.c_str());
-    std::remove(temporary.c_str());
     return false;
   }
   return true;

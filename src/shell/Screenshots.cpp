@@ -48,7 +48,7 @@ bool WriteUnderFreeName(const fs::path& directory, int width, int height, const 
   const std::string stamp = TimeStamp();
   for (int n = 1; n < 1000; ++n) {
     path = directory / (stamp + (n == 1 ? "" : "-" + std::to_string(n)) + ".png");
-    if (WritePng(path, width, height, pixels, message, ExistingFile::kKeep)) return true;
+    if (WritePng(path, width, height, pixels, message, host::ExistingFile::kKeep)) return true;
     if (errno != EEXIST) return false;
   }
   message = "every name of this second is taken";

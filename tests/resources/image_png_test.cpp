@@ -432,9 +432,9 @@ TEST(PngWriter, ReplacesOrKeepsWhatIsThere) {
   const std::vector<RGBA> red(4, RGBA{255, 0, 0, 255}), blue(4, RGBA{0, 0, 255, 255});
   const std::string path = dir / "shot.png";
   std::string message;
-  ASSERT_TRUE(WritePng(path, 2, 2, red.data(), message, ExistingFile::kKeep)) << message;
+  ASSERT_TRUE(WritePng(path, 2, 2, red.data(), message, host::ExistingFile::kKeep)) << message;
   errno = 0;
-  EXPECT_FALSE(WritePng(path, 2, 2, blue.data(), message, ExistingFile::kKeep));
+  EXPECT_FALSE(WritePng(path, 2, 2, blue.data(), message, host::ExistingFile::kKeep));
   EXPECT_EQ(errno, EEXIST);
   Image32 image;
   ASSERT_TRUE(image.Load(path));

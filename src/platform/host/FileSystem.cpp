@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <climits>
 #include <memory>
 
@@ -142,6 +143,68 @@ std::vector<std::string> ListDirectory(const std::string& path, bool directories
   }
   std::sort(names.begin(), names.end());
   return names;
+}
+
+namespace {
+
+constexpr const char* kTemporaryPrefix = ".talvon-write-";
+
+// A new file of the directory under a name of its own: created exclusively
+// and never through a link, so it can replace nothing.
+int CreateTemporary(int directory, std::string& name) {
+  static unsigned counter = 0;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    name = kTemporaryPrefix + std::to_string(getpid()) + "-" + std::to_string(++counter);
+    const int fd = openat(directory, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;
+}
+
+// The finished temporary file at name: renamed over what is there, or
+// linked there only if nothing is.
+bool PutInPlace(int directory, const std::string& temporary, const std::string& name, ExistingFile existing) {
+  if (existing == ExistingFile::kReplace) return renameat(directory, temporary.c_str(), directory, name.c_str()) == 0;
+  if (linkat(directory, temporary.c_str(), directory, name.c_str(), 0) != 0) return false;
+  unlinkat(directory, temporary.c_str(), 0);
+  return true;
+}
+
+}  // namespace
+
+int WriteWholeIn(int directory, const std::string& name, const std::function<bool(std::FILE*)>& write,
+                 ExistingFile existing) {
+  std::string temporary;
+  const int fd = CreateTemporary(directory, temporary);
+  if (fd < 0) return errno;
+  std::FILE* out = fdopen(fd, "w");
+  if (!out) {
+    const int error = errno;
+    close(fd);
+    unlinkat(directory, temporary.c_str(), 0);
+    return error;
+  }
+  errno = 0;
+  const bool written = write(out);
+  int error = errno;
+  const bool closed = std::fclose(out) == 0;
+  if (written && closed && PutInPlace(directory, temporary, name, existing)) {
+    fsync(directory);  // the new name itself reaches the disk
+    return 0;
+  }
+  if (written) error = errno;
+  unlinkat(directory, temporary.c_str(), 0);
+  return error != 0 ? error : EIO;
+}
+
+int WriteFileWhole(const std::string& path, const std::function<bool(std::FILE*)>& write, ExistingFile existing) {
+  const size_t slash = path.rfind('/');
+  const std::string parent = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  const int directory = open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (directory < 0) return errno;
+  const int error = WriteWholeIn(directory, path.substr(slash + 1), write, existing);
+  close(directory);
+  return error;
 }
 
 }  // namespace talvon::host

@@ -2,6 +2,8 @@
 // own path.
 #pragma once
 
+#include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -46,5 +48,21 @@ std::vector<std::string> ListEntries(int directory);
 // Names of the entries of a directory (no "." or ".."), sorted; empty if it
 // can't be read.
 std::vector<std::string> ListDirectory(const std::string& path, bool directories_only = false);
+
+// What a whole write does with a file already at its name: replaces it, or
+// keeps it (the write then fails with EEXIST), so that a name taken between
+// looking and writing is never written over.
+enum class ExistingFile { kReplace, kKeep };
+
+// Writes name of the directory whole: write fills a new temporary file of
+// the directory (with the permissions of any new file), which then takes
+// the name; the old file stays whole until the new one is. 0, or the errno
+// of what failed (EIO when write failed without one).
+int WriteWholeIn(int directory, const std::string& name, const std::function<bool(std::FILE*)>& write,
+                 ExistingFile existing = ExistingFile::kReplace);
+// The same for a path of the runtime's own (never a game's: those go
+// through GameFiles).
+int WriteFileWhole(const std::string& path, const std::function<bool(std::FILE*)>& write,
+                   ExistingFile existing = ExistingFile::kReplace);
 
 }  // namespace talvon::host

@@ -257,47 +257,6 @@ FileDescriptor OpenPlayerSaves() {
   return saves ? OpenSaveDirectoryIn(saves.Get(), game->saves_name) : FileDescriptor();
 }
 
-constexpr const char* kTemporaryPrefix = ".talvon-save-";
-
-// A new file of the directory under a name of its own: created exclusively
-// and never through a link, so it can replace nothing, a save included.
-int CreateTemporary(int directory, std::string& name) {
-  static unsigned counter = 0;
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    name = kTemporaryPrefix + std::to_string(getpid()) + "-" + std::to_string(++counter);
-    const int fd = openat(directory, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd >= 0 || errno != EEXIST) return fd;
-  }
-  return -1;
-}
-
-// Writes name of directory whole, through a temporary file renamed over it.
-int WriteWholeIn(int directory, const std::string& name, const std::function<bool(std::FILE*)>& write) {
-  struct stat info {};
-  if (fstatat(directory, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(info.st_mode)) return ELOOP;
-  std::string temporary;
-  const int fd = CreateTemporary(directory, temporary);
-  if (fd < 0) return errno;
-  std::FILE* out = fdopen(fd, "w");
-  if (!out) {
-    const int error = errno;
-    close(fd);
-    unlinkat(directory, temporary.c_str(), 0);
-    return error;
-  }
-  errno = 0;
-  const bool written = write(out);
-  int error = errno;
-  const bool closed = std::fclose(out) == 0;
-  if (written && closed && renameat(directory, temporary.c_str(), directory, name.c_str()) == 0) {
-    fsync(directory);  // the rename itself reaches the disk
-    return 0;
-  }
-  if (written) error = errno;
-  unlinkat(directory, temporary.c_str(), 0);
-  return error != 0 ? error : EIO;
-}
-
 // Save files are reached without a link on the way, found ignoring case.
 constexpr WalkRules kReadSaves{Links::kRefuse, false};
 constexpr WalkRules kWriteSaves{Links::kRefuse, true};
@@ -340,8 +299,11 @@ int SaveDirectory::WriteWhole(const std::string& path, const std::function<bool(
   const std::string parent = slash == std::string::npos ? "" : path.substr(0, slash);
   const FileDescriptor directory(WalkBeneath(directory_.Get(), parent, O_RDONLY | O_DIRECTORY, kWriteSaves));
   if (!directory) return errno;
-  const std::string name = path.substr(slash + 1);
-  return WriteWholeIn(directory.Get(), MatchEntry(directory.Get(), name), write);
+  const std::string name = MatchEntry(directory.Get(), path.substr(slash + 1));
+  // A save that is a link is never replaced.
+  struct stat info {};
+  if (fstatat(directory.Get(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(info.st_mode)) return ELOOP;
+  return WriteWholeIn(directory.Get(), name, write);
 }
 
 }  // namespace talvon::host
