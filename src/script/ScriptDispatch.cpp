@@ -15,10 +15,7 @@ bool DispatchQueue::Dispatch(void* closure, JS::Dispatchable* work) {
   return true;
 }
 
-// The engine's tasks are objects of a library built without run-time type
-// information, which the undefined-behaviour checker's vptr test can't read
-// (it takes every one for an object of no known type).
-__attribute__((no_sanitize("vptr"))) void DispatchQueue::RunPending(JSContext* cx) {
+void DispatchQueue::RunPending(JSContext* cx) {
   std::vector<JS::Dispatchable*> ready;
   {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -32,7 +29,7 @@ bool DispatchQueue::HasPending() {
   return !pending_.empty();
 }
 
-__attribute__((no_sanitize("vptr"))) void DispatchQueue::ShutDown(JSContext* cx) {
+void DispatchQueue::ShutDown(JSContext* cx) {
   std::vector<JS::Dispatchable*> ready;
   {
     std::lock_guard<std::mutex> lock(mutex_);
