@@ -514,20 +514,24 @@ TEST_P(SoftwareDriverPathTest, MouseEventsArriveInGamePixels) {
 TEST_P(SoftwareDriverPathTest, PrintScreenSavesThePresentedFrameAndNotesItOverTheWindowOnly) {
   LoadPath("Scale=1\n");
   ASSERT_TRUE(Init(64, 48));
-  // Other test programs save theirs beside this one's at the same time: this
-  // one's is the new file showing a colour of this process's own.
-  const RGBA colour{250, static_cast<uint8_t>(getpid() % 256), 30, 255};
+  // Other test programs save theirs beside this one's at the same time, and
+  // a name one of them leaves free again is taken anew: this one's is the
+  // file written since the key showing a colour of this process's own, its
+  // whole process id (below 2^22), which no other running process shares.
+  const auto pid = static_cast<uint32_t>(getpid());
+  const RGBA colour{static_cast<uint8_t>(pid), static_cast<uint8_t>(pid >> 8), static_cast<uint8_t>(pid >> 16), 255};
   const std::vector<RGBA> block(5 * 4, colour);
   Entry<DirectBlitFn>("DirectBlit")(40, 30, 5, 4, block.data(), kBlitOpaque);
   ASSERT_TRUE(Entry<FlipScreenFn>("FlipScreen")());
   const std::filesystem::path directory = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "screenshots";
-  const auto before = Screenshots(directory);
+  const auto pressed = std::filesystem::file_time_type::clock::now() - std::chrono::seconds(1);
 
   PushKey(SDLK_PRINTSCREEN, KMOD_NONE, 0);
   Image32 picture;
   std::optional<std::filesystem::path> saved;
   for (const auto& path : Screenshots(directory)) {
-    if (before.count(path) || !picture.Load(path.string())) continue;
+    std::error_code gone;
+    if (std::filesystem::last_write_time(path, gone) < pressed || gone || !picture.Load(path.string())) continue;
     if (picture.GetWidth() == 64 && picture.GetHeight() == 48 && picture.GetPixel(42, 31) == colour) saved = path;
     if (saved) break;
   }
