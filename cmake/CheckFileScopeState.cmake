@@ -1,0 +1,86 @@
+# Fails when an archive of the layers defines a variable in a data or bss
+# section that the allow-list does not name: file-scope and function-local
+# static variables, mutable or built at start-up. Constants the compiler can
+# build land in read-only sections and pass; what the toolchain makes itself
+# (virtual tables, type information, guard variables, its own reserved names)
+# is left out.
+#   cmake -DNM=<nm> -DALLOW_FILE=<file-scope-state.allow> -DARCHIVES=<a.a;b.a> -P CheckFileScopeState.cmake
+#
+# The allow-list has one entry a line: a pattern for "FILE: NAME", the source
+# file an object was compiled from and the demangled name of the variable, in
+# which * stands for any text; then " -- " and the reason it may stay. Lines
+# starting with # and blank lines are skipped.
+
+function(read_allowed file out)
+  file(STRINGS ${file} lines)
+  set(patterns "")
+  foreach(line IN LISTS lines)
+    if(line MATCHES "^[ \t]*(#|$)")
+      continue()
+    endif()
+    if(NOT line MATCHES "^(.+) -- .+$")
+      message(FATAL_ERROR "${file}: an entry without its reason after \" -- \": ${line}")
+    endif()
+    string(STRIP "${CMAKE_MATCH_1}" pattern)
+    string(REGEX REPLACE "([][\\\\^$.|?+(){}])" "\\\\\\1" pattern "${pattern}")
+    string(REPLACE "*" ".*" pattern "${pattern}")
+    list(APPEND patterns "^${pattern}$")
+  endforeach()
+  set(${out} "${patterns}" PARENT_SCOPE)
+endfunction()
+
+# Names the toolchain gives what it makes for itself.
+function(made_by_toolchain name out)
+  set(${out} FALSE PARENT_SCOPE)
+  foreach(prefix IN ITEMS "vtable for " "VTT for " "construction vtable for " "typeinfo for " "typeinfo name for "
+                          "guard variable for " "DW.ref." "__")
+    string(FIND "${name}" "${prefix}" at)
+    if(at EQUAL 0)
+      set(${out} TRUE PARENT_SCOPE)
+      return()
+    endif()
+  endforeach()
+endfunction()
+
+read_allowed(${ALLOW_FILE} allowed)
+set(found "")
+foreach(archive IN LISTS ARCHIVES)
+  execute_process(COMMAND ${NM} -C --defined-only ${archive} OUTPUT_VARIABLE listing RESULT_VARIABLE result
+                  ERROR_VARIABLE error)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "${NM} could not list ${archive}: ${error}")
+  endif()
+  get_filename_component(archive_name ${archive} NAME)
+  # A list of lines; the listing's own semicolons would split them.
+  string(REPLACE ";" "\\;" listing "${listing}")
+  string(REPLACE "\n" ";" lines "${listing}")
+  set(member "")
+  foreach(line IN LISTS lines)
+    if(line MATCHES "^(.+)\\.o:$")
+      set(member ${CMAKE_MATCH_1})
+      continue()
+    endif()
+    if(NOT line MATCHES "^[0-9a-f]* [bBdDgGsSuvV] (.+)$")
+      continue()
+    endif()
+    set(name "${CMAKE_MATCH_1}")
+    made_by_toolchain("${name}" skipped)
+    if(skipped)
+      continue()
+    endif()
+    set(known FALSE)
+    foreach(pattern IN LISTS allowed)
+      if("${member}: ${name}" MATCHES "${pattern}")
+        set(known TRUE)
+        break()
+      endif()
+    endforeach()
+    if(NOT known)
+      string(APPEND found "\n  ${archive_name}(${member}): ${name}")
+    endif()
+  endforeach()
+endforeach()
+if(found)
+  message(FATAL_ERROR "File-scope state that cmake/file-scope-state.allow does not name (a part's state belongs "
+                      "to an object the runtime owns; a constant table can be const or constexpr):${found}")
+endif()
