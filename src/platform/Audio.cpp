@@ -25,8 +25,8 @@ constexpr int kMaxSoundVolume = 255;
 constexpr int kMinRate = 8000;
 constexpr int kMaxRate = 96000;
 // Debian's General MIDI soundfonts, the better one first.
-constexpr const char* kDebianSoundFonts[] = {"/usr/share/sounds/sf2/FluidR3_GM.sf2",
-                                             "/usr/share/sounds/sf2/TimGM6mb.sf2"};
+constexpr char kDebianSoundFonts[][40] = {"/usr/share/sounds/sf2/FluidR3_GM.sf2",
+                                          "/usr/share/sounds/sf2/TimGM6mb.sf2"};
 
 bool audio_open = false;
 bool sound_on = false;

@@ -6,7 +6,7 @@
 
 namespace talvon {
 
-const EngineSettingKey kEngineSettingKeys[16] = {
+constexpr EngineSettingKey kEngineSettingKeys[16] = {
     {"Video", "Driver", nullptr},
     {"Audio", "OutputDriver", &EngineSettings::output_driver},
     {"Audio", "Mixer", &EngineSettings::mixer},

@@ -33,8 +33,8 @@ size_t ScriptHeapBytes(const EngineSettings& settings);
 
 // The sixteen keys of engine.ini, in file order, for readers and writers alike.
 struct EngineSettingKey {
-  const char* section;
-  const char* key;
+  char section[8];
+  char key[16];
   int EngineSettings::*field;  // null for the driver name, the one text
 };
 extern const EngineSettingKey kEngineSettingKeys[16];

@@ -20,7 +20,7 @@
 namespace talvon {
 namespace {
 
-std::array<int, 256> BuildKeyTable() {
+constexpr std::array<int, 256> BuildKeyTable() {
   std::array<int, 256> vk{};
   vk[1] = 27;
   for (int i = 0; i < 12; ++i) vk[2 + i] = 112 + i;  // F1..F12
@@ -31,13 +31,13 @@ std::array<int, 256> BuildKeyTable() {
   vk[27] = 8;
   vk[28] = 9;
   for (int i = 0; i < 26; ++i) vk[29 + i] = 65 + i;  // A..Z
-  const int rest[] = {16, 17, 18, 32, 219, 221, 186, 222, 188, 190, 191, 220,
+  constexpr int rest[] = {16, 17, 18, 32, 219, 221, 186, 222, 188, 190, 191, 220,
                       13, 45, 46, 36, 35,  33,  34,  38,  39,  40,  37};
   for (int i = 0; i < 23; ++i) vk[55 + i] = rest[i];
   return vk;
 }
 
-const std::array<int, 256> kVirtualKeys = BuildKeyTable();
+constexpr std::array<int, 256> kVirtualKeys = BuildKeyTable();
 
 // A game that never reads its keys must not grow the queue without end; keys
 // beyond this many unread ones are dropped.

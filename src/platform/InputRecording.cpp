@@ -36,9 +36,9 @@ struct Recorded {
 
 struct Names {
   EventType type;
-  const char* name;
+  char name[16];
 };
-const Names kEventNames[] = {
+constexpr Names kEventNames[] = {
     {EventType::kKeyDown, "key-down"},    {EventType::kKeyUp, "key-up"},    {EventType::kSysKeyDown, "sys-key-down"},
     {EventType::kSysKeyUp, "sys-key-up"}, {EventType::kMouseMove, "mouse"}, {EventType::kButtonDown, "button-down"},
     {EventType::kButtonUp, "button-up"},
