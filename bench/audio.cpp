@@ -20,6 +20,7 @@
 #include "platform/Audio.h"
 #include "platform/MessagePump.h"
 #include "platform/Music.h"
+#include "platform/Platform.h"
 #include "platform/host/FileSystem.h"
 #include "platform/host/Window.h"
 #include "script/ScriptContext.h"
@@ -94,9 +95,10 @@ std::vector<double> PlaySoundLatencies() {
   host::SetCurrentDirectory(dir.Path());
   std::vector<double> latencies;
   {
-    Shell shell;
+    Platform platform;
+    Shell shell(platform);
     ScriptHost scripts;
-    GameEngine engine(shell.GetSystemPaths(), scripts);
+    GameEngine engine(platform, shell.GetSystemPaths(), scripts);
     Mix_SetPostMix(&Listen, nullptr);
     for (int i = 0; i < kLatencyRuns; ++i) {
       SDL_Delay(static_cast<Uint32>(50 + std::rand() % 30));

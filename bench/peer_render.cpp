@@ -139,9 +139,10 @@ double TalvonDriver(int scale, const char* renderer) {
   setenv("TALVON_UNPACED", "1", 1);
   SDL_Window* window = OpenWindow(scale, SDL_WINDOW_HIDDEN);
   const DriverServices services(tree.Path() + "/" + VideoDriverPath("software.so"));
-  if (!window || !EnterDirectory(tree.Path())) return -1;
+  DirectoryStack directories;
+  if (!window || !directories.Enter(tree.Path())) return -1;
   if (LoadVideoDriver(window, "software.so", services.Table()) != VideoDriverLoad::kLoaded) return -1;
-  LeaveDirectory();
+  directories.Leave();
   SwitchResolution(kWidth, kHeight);
   std::vector<ImageHandle> tiles;
   for (const Picture& tile : Tiles()) tiles.push_back(Video.CreateImage(tile.width, tile.height, tile.pixels.data()));

@@ -26,10 +26,11 @@ bool SoftwareVideo::Open(int width, int height) {
   window_ = SDL_CreateWindow("bench", 0, 0, width, height, SDL_WINDOW_HIDDEN);
   // The runtime finds the driver below its working directory.
   bool loaded = false;
-  if (window_ && EnterDirectory(TALVON_DIST)) {
+  DirectoryStack directories;
+  if (window_ && directories.Enter(TALVON_DIST)) {
     services_ = std::make_unique<DriverServices>(VideoDriverPath("software.so"));
     loaded = LoadVideoDriver(window_, "software.so", services_->Table()) == VideoDriverLoad::kLoaded;
-    LeaveDirectory();
+    directories.Leave();
   }
   if (!loaded) {
     std::fprintf(stderr, "cannot load %s/system/video/software.so (build the software_driver target)\n", TALVON_DIST);

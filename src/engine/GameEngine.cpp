@@ -5,10 +5,8 @@
 #include "engine/GamePaths.h"
 #include "engine/SaveFile.h"
 #include "platform/ConfigFile.h"
-#include "platform/Directories.h"
 #include "platform/Input.h"
 #include "platform/MessagePump.h"
-#include "platform/RunOptions.h"
 #include "platform/Screen.h"
 #include "platform/StillScreen.h"
 #include "platform/VideoDriver.h"
@@ -34,7 +32,8 @@ void DestroyImage(ImageHandle& image) {
 
 }  // namespace
 
-GameEngine::GameEngine(const SystemPaths& system, ScriptMaker& scripts) : system_(system), scripts_(scripts) {}
+GameEngine::GameEngine(Platform& platform, const SystemPaths& system, ScriptMaker& scripts)
+    : platform_(platform), system_(system), scripts_(scripts) {}
 
 GameEngine::~GameEngine() = default;
 
@@ -43,9 +42,9 @@ GameEngine::~GameEngine() = default;
 bool GameEngine::RunGame(const std::string& directory) {
   const host::GameConfinement confinement(host::ResolvePath(directory));
   if (confinement.ArchiveError().empty()) {
-    EnterDirectory(directory);
+    platform_.directories.Enter(directory);
     PlayGame();
-    LeaveDirectory();
+    platform_.directories.Leave();
   } else {
     ExitMessage("Error: Could not open the game archive '" + directory + "': " + confinement.ArchiveError());
   }
@@ -125,7 +124,7 @@ bool GameEngine::ShowExitMessage() {
   if (with_message) {
     host::PrintForTerminal(stderr, exit_message_ + "\n");
     // Headless, no key could end the screen: standard error is all there is.
-    if (!CurrentRunOptions().headless) ShowUntilKey(ExitScreenText());
+    if (!platform_.options.headless) ShowUntilKey(ExitScreenText());
     exit_requested_ = false;
   }
   WaitForKeyRelease();
@@ -136,7 +135,7 @@ bool GameEngine::ShowExitMessage() {
 std::string GameEngine::ExitScreenText() const {
   const ScriptFailure* failure = scripts_.LastFailure();
   const bool failed_here = failure && failure->text == exit_message_ && !failure->stack.empty();
-  return CurrentRunOptions().debug && failed_here ? exit_message_ + "\n" + failure->stack : exit_message_;
+  return platform_.options.debug && failed_here ? exit_message_ + "\n" + failure->stack : exit_message_;
 }
 
 void GameEngine::ShowUntilKey(const std::string& text) {

@@ -16,6 +16,7 @@
 #include "engine/OpenSaveFiles.h"
 #include "engine/Party.h"
 #include "platform/Music.h"
+#include "platform/Platform.h"
 #include "platform/Sound.h"
 #include "resources/Font.h"
 #include "resources/SpritesetCache.h"
@@ -26,7 +27,7 @@ namespace talvon {
 
 class GameEngine : public EngineInterface, public EngineAdditions, private GameEnding {
  public:
-  GameEngine(const SystemPaths& system, ScriptMaker& scripts);
+  GameEngine(Platform& platform, const SystemPaths& system, ScriptMaker& scripts);
   ~GameEngine();
   GameEngine(const GameEngine&) = delete;
   GameEngine& operator=(const GameEngine&) = delete;
@@ -89,6 +90,7 @@ class GameEngine : public EngineInterface, public EngineAdditions, private GameE
   static void WriteOpenFiles();
   static void WriteDueFiles();
 
+  Platform& platform_;
   const SystemPaths& system_;
   ScriptMaker& scripts_;
   SpritesetCache spriteset_cache_;

@@ -5,7 +5,6 @@
 #include <cstdio>
 
 #include "platform/ConfigFile.h"
-#include "platform/Directories.h"
 #include "platform/Input.h"
 #include "platform/MessagePump.h"
 #include "platform/Screen.h"
@@ -63,7 +62,7 @@ void DrawTitle(Font& font) {
 }  // namespace
 
 void Shell::ShowIntro() {
-  EnterDirectory("system");
+  platform_.directories.Enter("system");
   ImageHandle image = LoadImageHandle(host::ResolvePath(intro_image_));
   if (!image) FatalError("Error: Could not load intro image");
   std::unique_ptr<Sound> sound = Sound::Load(host::ResolvePath(intro_sound_));
@@ -79,7 +78,7 @@ void Shell::ShowIntro() {
   FadeOut(kIntroFadeMs);
   sound.reset();  // stops it if it still plays
   DestroyImage(image);
-  LeaveDirectory();
+  platform_.directories.Leave();
 }
 
 bool Shell::ChooseGame(std::string& directory) {

@@ -2,7 +2,6 @@
 
 #include "engine/GameEngine.h"
 #include "platform/ConfigFile.h"
-#include "platform/Directories.h"
 #include "platform/Input.h"
 #include "platform/host/FileSystem.h"
 #include "platform/host/GameFiles.h"
@@ -21,8 +20,8 @@ std::string ReadSystemName(const char* key) {
 
 }  // namespace
 
-Shell::Shell() {
-  EnterDirectory("system");
+Shell::Shell(Platform& platform) : platform_(platform) {
+  platform_.directories.Enter("system");
   intro_image_ = ReadSystemName("IntroImage");
   intro_sound_ = ReadSystemName("IntroSound");
   const std::string font = ReadSystemName("Font");
@@ -35,7 +34,7 @@ Shell::Shell() {
   host::SetSystemDirectory(directory);
   system_paths_ = SystemPaths{directory + font, directory + window_style, directory + arrow, directory + up_arrow,
                               directory + down_arrow};
-  LeaveDirectory();
+  platform_.directories.Leave();
 }
 
 bool Shell::Run(const std::string& game) {
@@ -50,7 +49,7 @@ bool Shell::Run(const std::string& game) {
 bool Shell::PlayGame(const std::string& directory) {
   bool ended_well;
   {
-    GameEngine engine(system_paths_, scripts_);
+    GameEngine engine(platform_, system_paths_, scripts_);
     ended_well = engine.RunGame(directory);
   }
   ClearKeyQueue();  // keys pressed during the game must not reach the menu

@@ -9,6 +9,7 @@
 
 #include "resources/Font.h"
 #include "resources/SystemObjects.h"
+#include "platform/Platform.h"
 #include "resources/WindowStyle.h"
 #include "script/ScriptContext.h"
 
@@ -21,7 +22,7 @@ struct GameEntry {
 
 class Shell {
  public:
-  Shell();  // reads system/system.ini
+  explicit Shell(Platform& platform);  // reads system/system.ini
   Shell(const Shell&) = delete;
   Shell& operator=(const Shell&) = delete;
 
@@ -48,6 +49,7 @@ class Shell {
   void LoadSystemObjects();
   void FreeSystemObjects();
 
+  Platform& platform_;
   SystemPaths system_paths_;
   ScriptHost scripts_;  // how each game makes its scripts
   std::string intro_image_;

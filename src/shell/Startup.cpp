@@ -14,6 +14,7 @@
 #include "platform/InputRecording.h"
 #include "platform/MessagePump.h"
 #include "platform/Screen.h"
+#include "platform/Platform.h"
 #include "platform/Termination.h"
 #include "platform/host/Clock.h"
 #include "platform/host/FileSystem.h"
@@ -197,7 +198,8 @@ int RunStartup(int argc, char** argv) {
     host::PrintfForTerminal(stderr, "Error: No game '%s' in %s\n", options.game.c_str(), GameDirectoriesText().c_str());
     return kUsageExit;
   }
-  SetRunOptions(options);
+  Platform platform;
+  platform.options = options;
   for (const RunOptions::Screenshot& shot : options.screenshots) {
     CaptureFrameAt(static_cast<unsigned long>(shot.frame), FromStart(shot.file, start_directory));
   }
@@ -218,7 +220,7 @@ int RunStartup(int argc, char** argv) {
   PumpMessages();
   bool ended_well;
   {
-    Shell shell;
+    Shell shell(platform);
     ended_well = shell.Run(game);
   }
   PumpMessages();

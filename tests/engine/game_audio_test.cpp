@@ -7,6 +7,7 @@
 
 #include "engine/GameEngine.h"
 #include "platform/Audio.h"
+#include "platform/Platform.h"
 #include "platform/host/FileSystem.h"
 #include "platform/host/Window.h"
 #include "script/ScriptContext.h"
@@ -25,8 +26,8 @@ class GameAudio : public testing::Test {
     dir_.Write("system/system.ini", "");
     start_ = host::GetCurrentDirectory();
     ASSERT_TRUE(host::SetCurrentDirectory(dir_.Path()));
-    shell_ = std::make_unique<Shell>();
-    engine_ = std::make_unique<GameEngine>(shell_->GetSystemPaths(), scripts_);
+    shell_ = std::make_unique<Shell>(platform_);
+    engine_ = std::make_unique<GameEngine>(platform_, shell_->GetSystemPaths(), scripts_);
   }
   void TearDown() override {
     engine_.reset();
@@ -37,6 +38,7 @@ class GameAudio : public testing::Test {
 
   test::TempDir dir_;
   std::string start_;
+  Platform platform_;
   std::unique_ptr<Shell> shell_;
   ScriptHost scripts_;
   std::unique_ptr<GameEngine> engine_;

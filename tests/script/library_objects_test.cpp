@@ -95,20 +95,22 @@ TEST_F(LibraryObjectsTest, OpenFileOfANameTheEngineRefusesEndsTheGameNamingIt) {
 
 TEST_F(LibraryObjectsTest, OpenFileWrapsTheEnginesSaveFileUntilTheScriptEnds) {
   TempDir game;
-  ASSERT_TRUE(EnterDirectory(game.Path()));
+  DirectoryStack directories;
+  ASSERT_TRUE(directories.Enter(game.Path()));
   const std::unique_ptr<SaveFile> save = SaveFile::Open("progress.sav");
   engine_.file = save.get();
   EXPECT_EQ(Eval("var f = OpenFile('progress.sav'); f.write('gold', 12); f.read('gold', 0) + 1"), "13");
   EXPECT_EQ(engine_.calls, std::vector<std::string>{"OpenFile(progress.sav)"});
   script_.reset();
   EXPECT_EQ(engine_.calls.back(), "CloseFile()");
-  LeaveDirectory();
+  directories.Leave();
 }
 
 // Older scripts construct objects with `new`; it gives what the plain call gives.
 TEST_F(LibraryObjectsTest, ObjectMakersWorkWithNew) {
   TempDir game;
-  ASSERT_TRUE(EnterDirectory(game.Path()));
+  DirectoryStack directories;
+  ASSERT_TRUE(directories.Enter(game.Path()));
   const std::unique_ptr<SaveFile> save = SaveFile::Open("slot");
   engine_.file = save.get();
   const std::vector<RGBA> red(4, RGBA{255, 0, 0, 255});
@@ -121,7 +123,7 @@ TEST_F(LibraryObjectsTest, ObjectMakersWorkWithNew) {
             "true");
   EXPECT_FALSE(script_->HasError());
   script_.reset();
-  LeaveDirectory();
+  directories.Leave();
 }
 
 class LibraryMapTest : public LibraryObjectsTest {

@@ -84,10 +84,10 @@ class ScriptObjectsTest : public ScriptTest {
  protected:
   void SetUp() override {
     saving = &files_;
-    ASSERT_TRUE(EnterDirectory(game_.Path()));
+    ASSERT_TRUE(directories_.Enter(game_.Path()));
   }
   void TearDown() override {
-    LeaveDirectory();
+    directories_.Leave();
     saving = nullptr;
   }
 
@@ -112,6 +112,7 @@ class ScriptObjectsTest : public ScriptTest {
   }
 
   RecordingVideo video_;
+  DirectoryStack directories_;
   TempDir game_;        // the game's directory, where save/ is made
   SavingEngine files_;  // CurrentEngine while the test runs
 };

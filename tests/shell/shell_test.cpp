@@ -4,7 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "platform/Directories.h"
+#include "platform/Platform.h"
 #include "platform/host/FileSystem.h"
 #include "platform/host/GameArchive.h"
 #include "support/PeakMemory.h"
@@ -16,26 +16,27 @@ namespace {
 
 TEST(Directories, EveryEnterIsUndoneByItsLeaveEvenWhenItFailed) {
   test::TempDir dir;
+  DirectoryStack directories;
   dir.Write("a/b/file", "");
   const std::string start = host::GetCurrentDirectory();
-  ASSERT_TRUE(EnterDirectory(dir.Path()));
-  EXPECT_TRUE(EnterDirectory("a"));
-  EXPECT_TRUE(EnterDirectory("b"));
-  EXPECT_FALSE(EnterDirectory("missing"));
+  ASSERT_TRUE(directories.Enter(dir.Path()));
+  EXPECT_TRUE(directories.Enter("a"));
+  EXPECT_TRUE(directories.Enter("b"));
+  EXPECT_FALSE(directories.Enter("missing"));
   EXPECT_EQ(host::GetCurrentDirectory(), dir.Path() + "/a/b");
-  EXPECT_TRUE(LeaveDirectory());
+  EXPECT_TRUE(directories.Leave());
   EXPECT_EQ(host::GetCurrentDirectory(), dir.Path() + "/a/b");
-  EXPECT_TRUE(LeaveDirectory());
-  EXPECT_TRUE(LeaveDirectory());
+  EXPECT_TRUE(directories.Leave());
+  EXPECT_TRUE(directories.Leave());
   EXPECT_EQ(host::GetCurrentDirectory(), dir.Path());
-  EXPECT_TRUE(LeaveDirectory());
+  EXPECT_TRUE(directories.Leave());
   EXPECT_EQ(host::GetCurrentDirectory(), start);
-  EXPECT_FALSE(LeaveDirectory());  // nothing left to pop
+  EXPECT_FALSE(directories.Leave());  // nothing left to pop
 
   // Names are looked up ignoring case, as games and command lines write them.
-  ASSERT_TRUE(EnterDirectory(dir.Path() + "/A/B"));
+  ASSERT_TRUE(directories.Enter(dir.Path() + "/A/B"));
   EXPECT_EQ(host::GetCurrentDirectory(), dir.Path() + "/a/b");
-  EXPECT_TRUE(LeaveDirectory());
+  EXPECT_TRUE(directories.Leave());
 }
 
 TEST(Shell, SystemPathsHoldTheWholeDirectoryAndDefaultToUnknown) {
@@ -45,9 +46,10 @@ TEST(Shell, SystemPathsHoldTheWholeDirectoryAndDefaultToUnknown) {
   const std::string relative = std::string(120, 'r') + "/" + std::string(120, 's');
   dir.Write(relative + "/system/system.ini", "Font=system.rfn\nWindowStyle=frame.rws\n");
   const std::string runtime = dir / relative;
-  ASSERT_TRUE(EnterDirectory(runtime));
-  const Shell shell;
-  LeaveDirectory();
+  Platform platform;
+  ASSERT_TRUE(platform.directories.Enter(runtime));
+  const Shell shell(platform);
+  platform.directories.Leave();
   EXPECT_EQ(shell.GetSystemPaths().font, runtime + "/system/system.rfn");
   EXPECT_EQ(shell.GetSystemPaths().window_style, runtime + "/system/frame.rws");
   EXPECT_EQ(shell.GetSystemPaths().arrow, runtime + "/system/unknown");
