@@ -24,7 +24,7 @@
 #include "platform/host/FileSystem.h"
 #include "platform/host/Window.h"
 #include "script/ScriptContext.h"
-#include "shell/Shell.h"
+#include "support/BenchPlatform.h"
 
 namespace talvon {
 namespace {
@@ -53,7 +53,7 @@ double IdleCoreFraction() {
 }
 
 double PlayingCoreFraction(const char* corpus_name) {
-  auto music = Music::Load(std::string(TALVON_TEST_DATA) + "/audio/" + corpus_name);
+  auto music = Music::Load(bench::BenchPlatform().files, std::string(TALVON_TEST_DATA) + "/audio/" + corpus_name);
   if (!music) {
     std::fprintf(stderr, "%s does not load\n", corpus_name);
     std::exit(1);
@@ -68,7 +68,7 @@ double LoadMs(const char* corpus_name) {
   double best = 1e9;
   for (int i = 0; i < 5; ++i) {
     const double start = Seconds(CLOCK_MONOTONIC);
-    auto music = Music::Load(std::string(TALVON_TEST_DATA) + "/audio/" + corpus_name);
+    auto music = Music::Load(bench::BenchPlatform().files, std::string(TALVON_TEST_DATA) + "/audio/" + corpus_name);
     best = std::min(best, (Seconds(CLOCK_MONOTONIC) - start) * 1000);
   }
   return best;
@@ -89,16 +89,13 @@ void SDLCALL Listen(void*, Uint8* stream, int length) {
 // device's buffer period.
 std::vector<double> PlaySoundLatencies() {
   test::TempDir dir;
-  dir.Write("system/system.ini", "");
   dir.Write("sounds/hit.wav", test::WavFile(kRate, 1, 300));
   const std::string start = host::GetCurrentDirectory();
   host::SetCurrentDirectory(dir.Path());
   std::vector<double> latencies;
   {
-    Platform platform;
-    Shell shell(platform);
-    ScriptHost scripts;
-    GameEngine engine(platform, shell.GetSystemPaths(), scripts);
+    const SystemPaths system;  // no system files: PlaySound loads none
+    GameEngine engine(bench::BenchPlatform(), system, bench::BenchScripts());
     Mix_SetPostMix(&Listen, nullptr);
     for (int i = 0; i < kLatencyRuns; ++i) {
       SDL_Delay(static_cast<Uint32>(50 + std::rand() % 30));

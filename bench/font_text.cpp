@@ -16,6 +16,7 @@
 
 #include "platform/VideoDriver.h"
 #include "platform/host/ByteReader.h"
+#include "platform/host/GameFiles.h"
 #include "resources/Font.h"
 #include "support/SoftwareVideo.h"
 #include "support/Table.h"
@@ -107,7 +108,7 @@ void BenchDrawText(const std::vector<uint8_t>& file) {
 int main() {
   using namespace talvon;
   std::vector<uint8_t> file;
-  if (!host::ReadWholeFile(TALVON_DIST "/system/system.rfn", file)) {
+  if (!host::GameFiles().ReadWholeFile(TALVON_DIST "/system/system.rfn", file)) {
     std::fprintf(stderr, "cannot read %s\n", TALVON_DIST "/system/system.rfn");
     return 1;
   }

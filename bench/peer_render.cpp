@@ -23,6 +23,7 @@
 #include "platform/Screen.h"
 #include "platform/VideoDriver.h"
 #include "shell/DriverServices.h"
+#include "support/BenchPlatform.h"
 #include "support/Process.h"
 #include "support/Table.h"
 #include "support/TempDir.h"
@@ -138,7 +139,7 @@ double TalvonDriver(int scale, const char* renderer) {
   std::filesystem::copy_file(TALVON_DIST "/system/video/software.so", tree / "system/video/software.so");
   setenv("TALVON_UNPACED", "1", 1);
   SDL_Window* window = OpenWindow(scale, SDL_WINDOW_HIDDEN);
-  const DriverServices services(tree.Path() + "/" + VideoDriverPath("software.so"));
+  const DriverServices services(bench::BenchPlatform().files, tree.Path() + "/" + VideoDriverPath("software.so"));
   DirectoryStack directories;
   if (!window || !directories.Enter(tree.Path())) return -1;
   if (LoadVideoDriver(window, "software.so", services.Table()) != VideoDriverLoad::kLoaded) return -1;

@@ -17,6 +17,7 @@
 #include "script/ScriptContext.h"
 #include "script/ScriptEngine.h"
 #include "script/ScriptValues.h"
+#include "support/BenchPlatform.h"
 #include "support/ScriptLoop.h"
 
 namespace talvon {
@@ -94,9 +95,9 @@ BENCHMARK(BM_CallFunctionFromCpp);
 void BM_LoadEmptyScript(benchmark::State& state) {
   FakeEngine engine;
   const std::string path = bench::WriteScript("empty", "");
-  ScriptContext::Create()->LoadScript(path);  // the engine's one-time start
+  bench::BenchScripts().Make()->LoadScript(path);  // the engine's one-time start
   for (auto _ : state) {
-    ScriptContextPtr script = ScriptContext::Create();
+    ScriptContextPtr script = bench::BenchScripts().Make();
     benchmark::DoNotOptimize(script->LoadScript(path));
     state.PauseTiming();
     script.reset();
@@ -109,7 +110,7 @@ BENCHMARK(BM_LoadEmptyScript)->Unit(benchmark::kMicrosecond);
 void BM_LoadAndDestroyEmptyScript(benchmark::State& state) {
   FakeEngine engine;
   const std::string path = bench::WriteScript("empty", "");
-  for (auto _ : state) ScriptContext::Create()->LoadScript(path);
+  for (auto _ : state) bench::BenchScripts().Make()->LoadScript(path);
 }
 BENCHMARK(BM_LoadAndDestroyEmptyScript)->Unit(benchmark::kMicrosecond);
 

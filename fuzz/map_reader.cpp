@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "FuzzSupport.h"
+#include "platform/host/GameFiles.h"
 #include "resources/Map.h"
 
 namespace {
@@ -92,7 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   talvon::Map map;
   // With images that are always made, a map loads when it reads and the map
   // engine can place its tiles; a failure leaves an empty map.
-  const bool loaded = map.Load(path);
+  const bool loaded = map.Load(talvon::host::GameFiles(), path);
   std::remove(path.c_str());
   Require(loaded == file.HasUsableTiles());
   if (loaded) {

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "FuzzSupport.h"
+#include "platform/host/GameFiles.h"
 #include "resources/Spriteset.h"
 
 namespace {
@@ -55,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (path.empty()) return 0;
   // With images that are always made, what reads loads.
   talvon::Spriteset spriteset;
-  Require(spriteset.Load(path));
+  Require(spriteset.Load(talvon::host::GameFiles(), path));
   std::remove(path.c_str());
   Require(spriteset.GetDirectionCount() == file.GetDirectionCount());
   Exercise(spriteset);

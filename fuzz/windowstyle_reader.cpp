@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "FuzzSupport.h"
+#include "platform/host/GameFiles.h"
 #include "resources/WindowStyle.h"
 
 namespace {
@@ -65,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // With images that are always made, what reads loads: nine images, each
   // the size of its part.
   talvon::WindowStyle style;
-  Require(style.Load(path));
+  Require(style.Load(talvon::host::GameFiles(), path));
   std::remove(path.c_str());
   for (int i = 0; i < talvon::WindowStyle::kPartCount; ++i) {
     const auto part = static_cast<talvon::WindowStyle::Part>(i);

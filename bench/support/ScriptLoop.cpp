@@ -4,13 +4,14 @@
 #include <cstdlib>
 #include <vector>
 
+#include "BenchPlatform.h"
 #include "Timing.h"
 
 namespace talvon::bench {
 
 bool DrawingStage::Open() {
   if (!video_.Open(320, 240)) return false;
-  if (!font.Load(TALVON_DIST "/system/system.rfn")) {
+  if (!font.Load(BenchPlatform().files, TALVON_DIST "/system/system.rfn")) {
     std::fprintf(stderr, "cannot load %s/system/system.rfn\n", TALVON_DIST);
     return false;
   }
@@ -28,7 +29,7 @@ std::string WriteScript(const std::string& name, const std::string& source) {
 
 ScriptContextPtr LoadScript(const std::string& name, const std::string& source) {
   const std::string path = WriteScript(name, source);
-  ScriptContextPtr script = ScriptContext::Create();
+  ScriptContextPtr script = BenchScripts().Make();
   if (path.empty() || !script->LoadScript(path)) {
     std::fprintf(stderr, "cannot write or load the script %s\n", name.c_str());
     std::exit(1);

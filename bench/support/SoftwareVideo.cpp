@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "BenchPlatform.h"
 #include "platform/Directories.h"
 #include "platform/Screen.h"
 
@@ -28,7 +29,7 @@ bool SoftwareVideo::Open(int width, int height) {
   bool loaded = false;
   DirectoryStack directories;
   if (window_ && directories.Enter(TALVON_DIST)) {
-    services_ = std::make_unique<DriverServices>(VideoDriverPath("software.so"));
+    services_ = std::make_unique<DriverServices>(BenchPlatform().files, VideoDriverPath("software.so"));
     loaded = LoadVideoDriver(window_, "software.so", services_->Table()) == VideoDriverLoad::kLoaded;
     directories.Leave();
   }

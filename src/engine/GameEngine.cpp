@@ -40,7 +40,7 @@ GameEngine::~GameEngine() = default;
 // The game reaches its own files only, by the path it was found under (so
 // that a game linked into games/ still finds system/ beside games/).
 bool GameEngine::RunGame(const std::string& directory) {
-  const host::GameConfinement confinement(host::ResolvePath(directory));
+  const host::GameConfinement confinement(platform_.files, host::ResolvePath(directory));
   if (confinement.ArchiveError().empty()) {
     platform_.directories.Enter(directory);
     PlayGame();
@@ -73,7 +73,7 @@ bool GameEngine::StartGame() {
   int width = 320;
   int height = 240;
   ConfigFile inf;
-  inf.Load("game.inf");
+  inf.Load(platform_.files.OpenForReading("game.inf"));
   inf.ReadString("", "script", script, 512, "");
   inf.ReadInt("", "screen_width", width, 320);
   inf.ReadInt("", "screen_height", height, 240);
@@ -86,11 +86,11 @@ bool GameEngine::StartGame() {
     return false;
   }
   SwitchResolution(width, height);
-  font_.Load(system_.font);
-  window_style_.Load(system_.window_style);
-  arrow_ = LoadImageHandle(system_.arrow);
-  up_arrow_ = LoadImageHandle(system_.up_arrow);
-  down_arrow_ = LoadImageHandle(system_.down_arrow);
+  font_.Load(platform_.files, system_.font);
+  window_style_.Load(platform_.files, system_.window_style);
+  arrow_ = LoadImageHandle(platform_.files, system_.arrow);
+  up_arrow_ = LoadImageHandle(platform_.files, system_.up_arrow);
+  down_arrow_ = LoadImageHandle(platform_.files, system_.down_arrow);
   game_script_ = scripts_.MakeScript(nullptr);
   map_engine_.SetGameScript(game_script_.get());  // its top level may enter a map
   if (game_script_->LoadScript(GamePath("scripts", script))) return true;
@@ -119,7 +119,7 @@ void GameEngine::EndGame() {
 // True when the game ended as it chose. A message stays to be shown even
 // when a map played on after it.
 bool GameEngine::ShowExitMessage() {
-  font_.Load(system_.font);
+  font_.Load(platform_.files, system_.font);
   const bool with_message = !exit_message_.empty();
   if (with_message) {
     host::PrintForTerminal(stderr, exit_message_ + "\n");
@@ -197,7 +197,7 @@ bool GameEngine::Resume() {
 void GameEngine::ChangeMusic(const std::string& name) {
   music_.reset();  // stops it first
   if (name.empty()) return;
-  music_ = Music::Load(GamePath("music", name));
+  music_ = Music::Load(platform_.files, GamePath("music", name));
   if (music_) {
     music_->Play();
   } else {
@@ -213,7 +213,7 @@ void GameEngine::PlaySound(const std::string& name) {
   }
   std::unique_ptr<Sound>& slot = sounds_[next_sound_];
   slot.reset();
-  slot = Sound::Load(GamePath("sounds", name));
+  slot = Sound::Load(platform_.files, GamePath("sounds", name));
   if (!slot) {
     ExitMessage(Quoted("Error: Could not load sound effect '%s'", name));
     return;
@@ -223,19 +223,20 @@ void GameEngine::PlaySound(const std::string& name) {
 }
 
 ImageHandle GameEngine::LoadImage(const std::string& name) {
-  ImageHandle image = LoadImageHandle(GamePath("images", name));
+  ImageHandle image = LoadImageHandle(platform_.files, GamePath("images", name));
   if (!image) ExitMessage(Quoted("Could not load image '%s'", name));
   return image;
 }
 
 void GameEngine::SetFont(const std::string& name) {
-  if (!font_.Load(GamePath("fonts", name))) ExitMessage(Quoted("Error: Could not load font '%s'", name));
+  if (!font_.Load(platform_.files, GamePath("fonts", name)))
+    ExitMessage(Quoted("Error: Could not load font '%s'", name));
 }
 
 Font* GameEngine::GetFont() { return &font_; }
 
 void GameEngine::SetWindowStyle(const std::string& name) {
-  if (!window_style_.Load(GamePath("windowstyles", name)))
+  if (!window_style_.Load(platform_.files, GamePath("windowstyles", name)))
     ExitMessage(Quoted("Error: Could not load window style '%s'", name));
 }
 
@@ -259,7 +260,7 @@ void GameEngine::AddPartyCharacter(const std::string& spriteset) {
 }
 
 void GameEngine::PlayAnimation(const std::string& name) {
-  if (!PlayFlic(GamePath("anim", name))) ExitMessage(Quoted("Could not load animation '%s'", name));
+  if (!PlayFlic(platform_, GamePath("anim", name))) ExitMessage(Quoted("Could not load animation '%s'", name));
 }
 
 SaveFile* GameEngine::OpenFile(const std::string& name) { return save_files_.Open(name); }

@@ -93,7 +93,7 @@ class GameEngine : public EngineInterface, public EngineAdditions, private GameE
   Platform& platform_;
   const SystemPaths& system_;
   ScriptMaker& scripts_;
-  SpritesetCache spriteset_cache_;
+  SpritesetCache spriteset_cache_{platform_.files};
   ImageHandle arrow_ = nullptr;
   ImageHandle up_arrow_ = nullptr;
   ImageHandle down_arrow_ = nullptr;
@@ -109,12 +109,12 @@ class GameEngine : public EngineInterface, public EngineAdditions, private GameE
   std::array<std::unique_ptr<Sound>, 4> sounds_;
   // Held by the script's file objects; written first if the runtime is
   // ended while they are open.
-  OpenSaveFiles save_files_;
+  OpenSaveFiles save_files_{platform_.files};
   // What the game's game.inf asks beyond the defaults, read as it starts.
   GameBehaviour behaviour_;
   // The map state: the party and the map engine, which places and moves it.
   Party party_{spriteset_cache_};
-  talvon::MapEngine map_engine_{*this, spriteset_cache_, party_, scripts_, *this, behaviour_};
+  talvon::MapEngine map_engine_{platform_, *this, spriteset_cache_, party_, scripts_, *this, behaviour_};
 };
 
 }  // namespace talvon

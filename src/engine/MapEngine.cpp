@@ -29,9 +29,10 @@ int64_t CellOf(int64_t coordinate, int64_t size) {
 
 }  // namespace
 
-MapEngine::MapEngine(EngineInterface& engine, SpritesetCache& spritesets, Party& party, ScriptMaker& scripts,
-                     GameEnding& ending, const GameBehaviour& behaviour)
-    : engine_(engine),
+MapEngine::MapEngine(Platform& platform, EngineInterface& engine, SpritesetCache& spritesets, Party& party,
+                     ScriptMaker& scripts, GameEnding& ending, const GameBehaviour& behaviour)
+    : platform_(platform),
+      engine_(engine),
       party_(party),
       scripts_(scripts),
       ending_(ending),
@@ -155,7 +156,7 @@ void MapEngine::ChangeMap(const std::string& name) {
 }
 
 void MapEngine::EnterMap(const std::string& name, uint64_t change) {
-  if (!map_.Load(GamePath("maps", name))) {
+  if (!map_.Load(platform_.files, GamePath("maps", name))) {
     engine_.ExitMessage(Quoted("Error: Could not load map '%s'", name));
     return;
   }

@@ -19,6 +19,7 @@
 #include "engine/Party.h"
 #include "engine/PersonStepper.h"
 #include "platform/FramePacer.h"
+#include "platform/Platform.h"
 #include "resources/Map.h"
 #include "resources/SpritesetCache.h"
 
@@ -34,8 +35,8 @@ class MapEngine {
   // when the loop starts and when a map is entered outside it, and ends the
   // game on Escape. `behaviour` (the game's catch_up_frames and
   // edges_block) is read as the loop runs.
-  MapEngine(EngineInterface& engine, SpritesetCache& spritesets, Party& party, ScriptMaker& scripts, GameEnding& ending,
-            const GameBehaviour& behaviour);
+  MapEngine(Platform& platform, EngineInterface& engine, SpritesetCache& spritesets, Party& party, ScriptMaker& scripts,
+            GameEnding& ending, const GameBehaviour& behaviour);
   ~MapEngine();
   MapEngine(const MapEngine&) = delete;
   MapEngine& operator=(const MapEngine&) = delete;
@@ -121,6 +122,7 @@ class MapEngine {
   void FireTriggers();
   void TouchDoodads();
 
+  Platform& platform_;
   EngineInterface& engine_;
   Party& party_;
   ScriptMaker& scripts_;

@@ -20,6 +20,9 @@ class OpenSaveFiles {
  public:
   static constexpr uint32_t kWriteDelayMs = 1000;
 
+  // Save files are found through files, which must outlive them.
+  explicit OpenSaveFiles(const host::GameFiles& files) : game_files_(files) {}
+
   // The file of that name (names that host::SavePath makes one are one
   // file), loaded on its first opening, with one more holder; null for a
   // name that would leave the save directory, and when the file, a folder on
@@ -38,6 +41,7 @@ class OpenSaveFiles {
     std::unique_ptr<SaveFile> file;
     int holders = 0;
   };
+  const host::GameFiles& game_files_;
   std::vector<Entry> files_;
 };
 

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/host/Clock.h"
+#include "platform/host/GameFiles.h"
 #include "platform/host/Terminal.h"
 
 namespace talvon {
@@ -13,10 +14,10 @@ bool SaveFile::IsSafeName(const std::string& name) { return !host::SavePath(name
 
 // A save written under another case of the same name (or in a directory
 // Save) is the same file to a game made where case is ignored.
-std::unique_ptr<SaveFile> SaveFile::Open(const std::string& name) {
+std::unique_ptr<SaveFile> SaveFile::Open(const host::GameFiles& files, const std::string& name) {
   const std::string path = host::SavePath(name);
   if (path.empty()) return nullptr;
-  host::SaveDirectory directory = host::SaveDirectory::Open();
+  host::SaveDirectory directory = files.OpenSaveDirectory();
   if (!directory.IsOpen()) return nullptr;
   const host::FileDescriptor file = directory.OpenFile(path);
   // Missing, or below what is no directory: new (and, if so, unwritable).

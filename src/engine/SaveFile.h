@@ -27,7 +27,7 @@ class SaveFile {
   // directory on the way is a symbolic link (a link is neither read nor
   // replaced), the directory can't be made, or the file can't be read whole
   // (it is then kept, not taken for empty and replaced).
-  static std::unique_ptr<SaveFile> Open(const std::string& name);
+  static std::unique_ptr<SaveFile> Open(const host::GameFiles& files, const std::string& name);
 
   // Writes the whole file to a new temporary file in the save directory and
   // renames it over the old one, so the old contents stay whole until the new

@@ -201,8 +201,6 @@ std::string DoubleToConfigText(double value) {
   return text;
 }
 
-bool ConfigFile::Load(const std::string& path) { return Load(host::OpenForReading(path)); }
-
 bool ConfigFile::Load(const host::FileDescriptor& file) {
   LoadWhole(file);
   return true;
@@ -329,21 +327,21 @@ bool ConfigFile::WriteBool(const std::string& section, const std::string& key, b
   return WriteInt(section, key, value ? 1 : 0);
 }
 
-bool ReadConfigString(const std::string& path, const std::string& section, const std::string& key, std::string& out,
-                      size_t size, const std::string& default_value) {
+bool ReadConfigString(const host::GameFiles& files, const std::string& path, const std::string& section,
+                      const std::string& key, std::string& out, size_t size, const std::string& default_value) {
   out = size == 0 ? std::string() : default_value.substr(0, size - 1);
   ConfigFile file;
-  file.Load(path);
+  file.Load(files.OpenForReading(path));
   file.ReadString(section, key, out, size, default_value);
   file.Clear();
   return true;
 }
 
-bool ReadConfigInt(const std::string& path, const std::string& section, const std::string& key, int& out,
-                   int default_value) {
+bool ReadConfigInt(const host::GameFiles& files, const std::string& path, const std::string& section,
+                   const std::string& key, int& out, int default_value) {
   out = default_value;
   ConfigFile file;
-  file.Load(path);
+  file.Load(files.OpenForReading(path));
   file.ReadInt(section, key, out, default_value);
   file.Clear();
   return true;

@@ -11,8 +11,8 @@
 #include "platform/AudioFile.h"
 #include "platform/MessagePump.h"
 #include "platform/MidiFile.h"
-#include "platform/host/ByteReader.h"
 #include "platform/host/FileSystem.h"
+#include "platform/host/GameFiles.h"
 #include "platform/host/Window.h"
 
 namespace talvon {
@@ -61,8 +61,8 @@ bool IsStreamType(Mix_MusicType type) {
 // Streams are decoded from the file as they play. A name of no other kind is
 // a stream only if its content is one: SDL_mixer would otherwise take almost
 // any bytes for a module.
-Mix_Music* OpenStream(const std::string& path, Mix_MusicType type) {
-  SDL_RWops* source = OpenRegularFile(path);
+Mix_Music* OpenStream(const host::GameFiles& files, const std::string& path, Mix_MusicType type) {
+  SDL_RWops* source = OpenRegularFile(files, path);
   Mix_Music* music = source ? Mix_LoadMUSType_RW(source, type, 1) : nullptr;
   if (music && !IsStreamType(Mix_GetMusicType(music))) {
     Mix_FreeMusic(music);
@@ -73,29 +73,30 @@ Mix_Music* OpenStream(const std::string& path, Mix_MusicType type) {
 
 // A MIDI song is read whole (SDL_mixer's synthesiser takes any bytes and finds
 // out only when it plays them), and its length with it.
-Mix_Music* LoadOfKind(MusicKind kind, const std::string& path, std::vector<uint8_t>& bytes, uint32_t& length_ms) {
+Mix_Music* LoadOfKind(const host::GameFiles& files, MusicKind kind, const std::string& path,
+                      std::vector<uint8_t>& bytes, uint32_t& length_ms) {
   switch (kind) {
     case MusicKind::kMidi:
-      if (open_midi || !host::ReadWholeFile(path, bytes, kMaxMidiFileBytes) || !ReadMidiLength(bytes, length_ms))
+      if (open_midi || !files.ReadWholeFile(path, bytes, kMaxMidiFileBytes) || !ReadMidiLength(bytes, length_ms))
         return nullptr;
       return LoadFromMemory(bytes, MUS_MID);
     case MusicKind::kModule:
-      return host::ReadWholeFile(path, bytes, kMaxModuleFileBytes) ? LoadFromMemory(bytes, MUS_MOD) : nullptr;
+      return files.ReadWholeFile(path, bytes, kMaxModuleFileBytes) ? LoadFromMemory(bytes, MUS_MOD) : nullptr;
     case MusicKind::kWavStream:
-      return OpenStream(path, MUS_WAV);
+      return OpenStream(files, path, MUS_WAV);
     case MusicKind::kStream:
       break;
   }
-  return OpenStream(path, MUS_NONE);
+  return OpenStream(files, path, MUS_NONE);
 }
 
 }  // namespace
 
-std::unique_ptr<Music> Music::Load(const std::string& path) {
+std::unique_ptr<Music> Music::Load(const host::GameFiles& files, const std::string& path) {
   const MusicKind kind = KindOfName(path);
   std::vector<uint8_t> bytes;
   uint32_t length_ms = 0;
-  Mix_Music* music = LoadOfKind(kind, path, bytes, length_ms);
+  Mix_Music* music = LoadOfKind(files, kind, path, bytes, length_ms);
   if (!music) return nullptr;
   std::unique_ptr<Music> result(new Music(kind, music, std::move(bytes), length_ms));
   if (kind == MusicKind::kMidi) {

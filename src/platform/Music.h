@@ -14,13 +14,17 @@ typedef struct _Mix_Music Mix_Music;
 
 namespace talvon {
 
+namespace host {
+class GameFiles;
+}
+
 enum class MusicKind { kStream = 0, kWavStream = 1, kModule = 2, kMidi = 3 };
 
 class Music {
  public:
   // Null when the file can't be read or is not music of its kind, or when a
   // MIDI song is already open (there is one MIDI sequencer).
-  static std::unique_ptr<Music> Load(const std::string& path);
+  static std::unique_ptr<Music> Load(const host::GameFiles& files, const std::string& path);
   ~Music();  // stops it first
   Music(const Music&) = delete;
   Music& operator=(const Music&) = delete;

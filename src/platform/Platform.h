@@ -6,6 +6,7 @@
 
 #include "platform/Directories.h"
 #include "platform/RunOptions.h"
+#include "platform/host/GameFiles.h"
 
 namespace talvon {
 
@@ -14,6 +15,7 @@ struct Platform {
   Platform(const Platform&) = delete;
   Platform& operator=(const Platform&) = delete;
 
+  host::GameFiles files;
   DirectoryStack directories;
   RunOptions options;  // the command line's, set once at start-up
 };

@@ -6,8 +6,8 @@
 #include <utility>
 
 #include "platform/AudioFile.h"
-#include "platform/host/ByteReader.h"
 #include "platform/host/FileSystem.h"
+#include "platform/host/GameFiles.h"
 
 namespace talvon {
 namespace {
@@ -92,11 +92,11 @@ bool DecodeRaw(const std::vector<uint8_t>& file, std::vector<uint8_t>& out) {
 
 }  // namespace
 
-std::unique_ptr<Sound> Sound::Load(const std::string& path) {
+std::unique_ptr<Sound> Sound::Load(const host::GameFiles& files, const std::string& path) {
   const bool wav = host::EndsWithIgnoringCase(path, ".wav");
   if (!wav && !host::EndsWithIgnoringCase(path, ".raw")) return nullptr;
   std::vector<uint8_t> file;
-  if (!host::ReadWholeFile(path, file, kMaxSoundFileBytes) || file.empty()) return nullptr;
+  if (!files.ReadWholeFile(path, file, kMaxSoundFileBytes) || file.empty()) return nullptr;
   std::vector<uint8_t> samples;
   if (!(wav ? DecodeWav(file, samples) : DecodeRaw(file, samples))) return nullptr;
   std::unique_ptr<Sound> sound(new Sound(std::move(samples)));

@@ -11,11 +11,15 @@ struct Mix_Chunk;
 
 namespace talvon {
 
+namespace host {
+class GameFiles;
+}
+
 class Sound {
  public:
   // Null when the name ends in neither ".wav" nor ".raw" (ignoring case), the
   // file can't be read or decoded, or audio is not open.
-  static std::unique_ptr<Sound> Load(const std::string& path);
+  static std::unique_ptr<Sound> Load(const host::GameFiles& files, const std::string& path);
   ~Sound();  // stops it wherever it is still playing
   Sound(const Sound&) = delete;
   Sound& operator=(const Sound&) = delete;

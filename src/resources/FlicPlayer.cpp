@@ -6,6 +6,7 @@
 #include "platform/Input.h"
 #include "platform/InputRecording.h"
 #include "platform/MessagePump.h"
+#include "platform/Platform.h"
 #include "platform/Screen.h"
 #include "platform/VideoDriver.h"
 #include "platform/host/Clock.h"
@@ -59,8 +60,8 @@ class FlicScreen {
 
 }  // namespace
 
-bool PlayFlic(const std::string& path) {
-  FlicAnimation animation(path);
+bool PlayFlic(Platform& platform, const std::string& path) {
+  FlicAnimation animation(platform.files, path);
   if (!animation.IsOpen()) return false;
   FlicScreen screen(animation.GetWidth(), animation.GetHeight());
   uint32_t due = host::GetTime();

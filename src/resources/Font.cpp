@@ -6,6 +6,7 @@
 
 #include "platform/VideoDriver.h"
 #include "platform/host/ByteReader.h"
+#include "platform/host/GameFiles.h"
 #include "resources/CodePage.h"
 #include "resources/RfnFile.h"
 #include "resources/Unicode.h"
@@ -82,9 +83,9 @@ void GlyphImages::Clear() {
   images_.clear();
 }
 
-bool Font::Load(const std::string& path) {
+bool Font::Load(const host::GameFiles& files, const std::string& path) {
   std::vector<uint8_t> data;
-  return host::ReadWholeFile(path, data, kMaxFontFileBytes) && Read(data.data(), data.size());
+  return files.ReadWholeFile(path, data, kMaxFontFileBytes) && Read(data.data(), data.size());
 }
 
 bool Font::Read(const uint8_t* data, size_t size) {

@@ -25,6 +25,10 @@
 
 namespace talvon {
 
+namespace host {
+class GameFiles;
+}
+
 // The driver images of one colour's glyphs, each made when it is first
 // asked for. A copy starts empty: the images are only a cache of the pixels.
 class GlyphImages {
@@ -56,7 +60,7 @@ class Font {
   // keeping one more copy of the font each frame.
   static constexpr int kMaxTintedColors = 6;
 
-  bool Load(const std::string& path);
+  bool Load(const host::GameFiles& files, const std::string& path);
   // The same from a file held in memory; a failure leaves the font as it was.
   bool Read(const uint8_t* data, size_t size);
 

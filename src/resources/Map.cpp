@@ -1,14 +1,15 @@
 #include "resources/Map.h"
 
 #include "platform/VideoDriver.h"
+#include "platform/host/GameFiles.h"
 
 namespace talvon {
 
 Map::~Map() { Release(); }
 
-bool Map::Load(const std::string& path) {
+bool Map::Load(const host::GameFiles& files, const std::string& path) {
   Release();
-  if (MapFile::Read(path) && HasUsableTiles()) {
+  if (MapFile::Read(files, path) && HasUsableTiles()) {
     PrepareAnimation();
     if (PrepareImages()) return true;
   }

@@ -22,7 +22,7 @@ class Map : public MapFile {
   // (unreadable file, no tiles, tiles of no size, a layer too wide or high
   // for pixel coordinates, an image the driver can't make) leaves an empty
   // map without images.
-  bool Load(const std::string& path);
+  bool Load(const host::GameFiles& files, const std::string& path);
 
   // One frame of tile animation. Cells holding no tile of the tileset are
   // never animated, nor is a tile whose next tile lies outside the tileset.

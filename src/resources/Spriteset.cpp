@@ -1,14 +1,15 @@
 #include "resources/Spriteset.h"
 
 #include "platform/VideoDriver.h"
+#include "platform/host/GameFiles.h"
 
 namespace talvon {
 
 Spriteset::~Spriteset() { ReleaseImages(); }
 
-bool Spriteset::Load(const std::string& path) {
+bool Spriteset::Load(const host::GameFiles& files, const std::string& path) {
   ReleaseImages();
-  if (SpritesetFile::Read(path) && MakeImages()) return true;
+  if (SpritesetFile::Read(files, path) && MakeImages()) return true;
   ReleaseImages();
   static_cast<SpritesetFile&>(*this) = SpritesetFile();
   return false;

@@ -19,7 +19,7 @@ class Spriteset : public SpritesetFile {
 
   // Reads the file and makes one image per frame. A failure (unreadable
   // file, an image the driver can't make) leaves an empty spriteset.
-  bool Load(const std::string& path);
+  bool Load(const host::GameFiles& files, const std::string& path);
 
   // The image of frame (frame modulo the direction's frame count); null for
   // a direction the spriteset doesn't have or one without frames.

@@ -10,9 +10,14 @@
 
 namespace talvon {
 
+namespace host {
+class GameFiles;
+}
+
 class SpritesetCache {
  public:
-  SpritesetCache() = default;
+  // Spritesets are read through files, which must outlive the cache.
+  explicit SpritesetCache(const host::GameFiles& files) : files_(files) {}
   ~SpritesetCache() = default;  // releases every spriteset still held
   SpritesetCache(const SpritesetCache&) = delete;
   SpritesetCache& operator=(const SpritesetCache&) = delete;
@@ -45,6 +50,7 @@ class SpritesetCache {
 
   Entry* Find(const std::string& name);
 
+  const host::GameFiles& files_;
   std::vector<Entry> entries_;  // in the order they were added
 };
 

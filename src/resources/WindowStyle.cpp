@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/VideoDriver.h"
+#include "platform/host/GameFiles.h"
 
 namespace talvon {
 
@@ -65,10 +66,10 @@ void BlitCorner(ImageHandle image, long long x, long long y) {
 
 WindowStyle::~WindowStyle() { ReleaseImages(); }
 
-bool WindowStyle::Load(const std::string& path) {
+bool WindowStyle::Load(const host::GameFiles& files, const std::string& path) {
   ReleaseImages();
   std::vector<uint8_t> bytes;
-  if (!host::ReadWholeFile(path, bytes, kMaxFileBytes)) return false;
+  if (!files.ReadWholeFile(path, bytes, kMaxFileBytes)) return false;
   host::ByteReader reader(bytes);
   return Read(reader) && MakeImages();
 }

@@ -11,6 +11,10 @@
 
 namespace talvon {
 
+namespace host {
+class GameFiles;
+}
+
 class WindowStyle {
  public:
   // The parts, in file order.
@@ -23,7 +27,7 @@ class WindowStyle {
 
   // Drops the images held, reads the file and makes the nine images; false
   // (and no images) when the file can't be read or an image can't be made.
-  bool Load(const std::string& path);
+  bool Load(const host::GameFiles& files, const std::string& path);
   // Reads the nine parts' pixels from bytes in memory, without making
   // images. All or nothing: a wrong header or a file that ends before the
   // ninth part is complete leaves the parts as they were.

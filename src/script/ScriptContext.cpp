@@ -84,9 +84,12 @@ void ScriptContext::Release() {
   }
 }
 
-ScriptContextPtr ScriptContext::Create(const ScriptContext* game) { return ScriptContextPtr(new ScriptContext(game)); }
+ScriptContextPtr ScriptContext::Create(Platform& platform, const ScriptContext* game) {
+  return ScriptContextPtr(new ScriptContext(platform, game));
+}
 
-ScriptContext::ScriptContext(const ScriptContext* game) : timeOrigin_(host::GetTime()), game_(game) {
+ScriptContext::ScriptContext(Platform& platform, const ScriptContext* game)
+    : platform_(platform), timeOrigin_(host::GetTime()), game_(game) {
   AddLiveScriptContext();
 }
 
@@ -198,7 +201,7 @@ bool ScriptContext::RunFile(JSContext* cx, const std::string& path) {
 bool ScriptContext::EvaluateFile(JSContext* cx, const std::string& path, JS::MutableHandleValue result,
                                  std::string& readError) {
   std::string bytes;
-  if (!ReadScriptFile(path, bytes, readError)) return false;
+  if (!ReadScriptFile(platform_.files, path, bytes, readError)) return false;
   JS::RootedScript script(cx, CompileScriptText(cx, path, bytes));
   return script && MarkScriptFile(cx, script, path) && JS_ExecuteScript(cx, script, result);
 }

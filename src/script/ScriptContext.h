@@ -29,6 +29,7 @@
 
 #include "engine/GameScript.h"
 #include "platform/FramePacer.h"
+#include "platform/Platform.h"
 #include "script/ScriptModules.h"
 
 namespace talvon {
@@ -66,7 +67,9 @@ class ScriptContext : public GameScript {
   // gets `Game`, the main script's world as the runtime calls into it (the
   // namespace a module exports, else the global object), wrapped. `game`
   // is read as this script loads, and must live until then.
-  static ScriptContextPtr Create(const ScriptContext* game = nullptr);
+  // The platform's parts (files, screen, input, the clock) are the ones the
+  // library functions called from it use, and must outlive it.
+  static ScriptContextPtr Create(Platform& platform, const ScriptContext* game = nullptr);
 
   // The context whose script is running on cx (the one a library function
   // was called from); null outside any script.
@@ -144,6 +147,7 @@ class ScriptContext : public GameScript {
   // performance.now() and animation-frame callbacks see.
   double PerformanceNow() const;
 
+  Platform& GetPlatform() const { return platform_; }
   bool HasError() const { return errorRecorded_; }
   const ScriptError& Error() const { return error_; }
   FramePacing& Pacing() { return pacing_; }
@@ -163,7 +167,7 @@ class ScriptContext : public GameScript {
   friend struct ScriptContextDeleter;
   class CallGuard;
 
-  explicit ScriptContext(const ScriptContext* game);
+  ScriptContext(Platform& platform, const ScriptContext* game);
   ~ScriptContext() override;
   void Release() override;
 
@@ -175,6 +179,7 @@ class ScriptContext : public GameScript {
   void EndGameWithError();
   void Unload();
 
+  Platform& platform_;
   FramePacing pacing_;
   JS::PersistentRootedObject global_;
   // Rooted with the global and dropped with it.
@@ -183,7 +188,7 @@ class ScriptContext : public GameScript {
   bool stackWritten_ = false;   // the recorded error's stack went to standard error
   ScriptError error_;
   std::set<std::string> requiredScripts_;
-  ScriptModules modules_;
+  ScriptModules modules_{platform_.files};
   JS::PersistentRootedObject exports_;  // the main script's namespace, when it is a module
   uint32_t timeOrigin_;
   int callDepth_ = 0;  // calls into this context now running
@@ -191,14 +196,23 @@ class ScriptContext : public GameScript {
   const ScriptContext* game_;  // until loaded; null for the main script
 };
 
-// The engine's way to the scripts: contexts made by Create().
+// The engine's way to the scripts: contexts made by Create() on the
+// platform the host was made with.
 class ScriptHost : public ScriptMaker {
  public:
+  explicit ScriptHost(Platform& platform) : platform_(platform) {}
+  ScriptHost(const ScriptHost&) = delete;
+  ScriptHost& operator=(const ScriptHost&) = delete;
+
+  ScriptContextPtr Make(const ScriptContext* game = nullptr) { return ScriptContext::Create(platform_, game); }
   // The engine's scripts are all made here, so `game` is a ScriptContext.
   GameScriptPtr MakeScript(const GameScript* game) override {
-    return GameScriptPtr(ScriptContext::Create(static_cast<const ScriptContext*>(game)).release());
+    return GameScriptPtr(Make(static_cast<const ScriptContext*>(game)).release());
   }
   const ScriptFailure* LastFailure() const override { return LastScriptFailure(); }
+
+ private:
+  Platform& platform_;
 };
 
 }  // namespace talvon

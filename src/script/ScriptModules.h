@@ -16,6 +16,8 @@
 
 #include <jsapi.h>
 
+#include "platform/host/GameFiles.h"
+
 namespace talvon {
 
 class ScriptContext;
@@ -33,6 +35,8 @@ bool ResolveModulePath(const std::string& from, const std::string& specifier, st
 // The modules one script context has loaded, by file.
 class ScriptModules {
  public:
+  explicit ScriptModules(const host::GameFiles& files) : files_(files) {}
+
   // The module of the file, read and compiled on first use. Null when it
   // can't be read (readError then says why, and no exception is pending),
   // or with an exception pending when it can't be parsed or compiled.
@@ -40,6 +44,7 @@ class ScriptModules {
   void Clear() { modules_.clear(); }
 
  private:
+  const host::GameFiles& files_;
   std::map<std::string, std::unique_ptr<JS::PersistentRootedObject>> modules_;
 };
 

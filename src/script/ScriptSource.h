@@ -7,6 +7,8 @@
 
 #include <jsapi.h>
 
+#include "platform/host/GameFiles.h"
+
 namespace talvon {
 
 // Far beyond any real game script or data file; keeps a hostile file from
@@ -15,7 +17,7 @@ constexpr size_t kMaxScriptBytes = 64u << 20;
 
 // Reads the whole file; false with the error's message if it cannot. A
 // script comes from the game's own files only.
-bool ReadScriptFile(const std::string& path, std::string& bytes, std::string& error);
+bool ReadScriptFile(const host::GameFiles& files, const std::string& path, std::string& bytes, std::string& error);
 
 // Compiles a script file's text, named path: UTF-8 when it is (IsUtf8Source),
 // else 8-bit text, each byte one character. Null with an exception pending

@@ -63,9 +63,9 @@ void DrawTitle(Font& font) {
 
 void Shell::ShowIntro() {
   platform_.directories.Enter("system");
-  ImageHandle image = LoadImageHandle(host::ResolvePath(intro_image_));
+  ImageHandle image = LoadImageHandle(platform_.files, host::ResolvePath(intro_image_));
   if (!image) FatalError("Error: Could not load intro image");
-  std::unique_ptr<Sound> sound = Sound::Load(host::ResolvePath(intro_sound_));
+  std::unique_ptr<Sound> sound = Sound::Load(platform_.files, host::ResolvePath(intro_sound_));
   if (!sound) {
     DestroyImage(image);
     FatalError("Error: Could not load intro sound");
@@ -84,7 +84,7 @@ void Shell::ShowIntro() {
 bool Shell::ChooseGame(std::string& directory) {
   directory.clear();
   LoadSystemObjects();
-  const std::vector<GameEntry> games = ListGames(host::GameDirectories());
+  const std::vector<GameEntry> games = ListGames(platform_.files, host::GameDirectories());
   if (games.empty()) {
     std::fprintf(stderr, "%s\n", kNoGames);
     ShowUntilKey([&] { system_font_->DrawText(8, 8, kNoGames); });
@@ -105,9 +105,10 @@ bool Shell::ChooseGame(std::string& directory) {
 // runtime with its message.
 void Shell::LoadSystemObjects() {
   system_font_ = std::make_unique<Font>();
-  if (!system_font_->Load(system_paths_.font)) FatalError("Error: Could not load system font");
+  if (!system_font_->Load(platform_.files, system_paths_.font)) FatalError("Error: Could not load system font");
   system_window_style_ = std::make_unique<WindowStyle>();
-  if (!system_window_style_->Load(system_paths_.window_style)) FatalError("Error: Could not load system window style");
+  if (!system_window_style_->Load(platform_.files, system_paths_.window_style))
+    FatalError("Error: Could not load system window style");
   system_objects_.font = system_font_.get();
   system_objects_.window_style = system_window_style_.get();
   const struct {
@@ -120,7 +121,7 @@ void Shell::LoadSystemObjects() {
       {system_paths_.down_arrow, system_objects_.down_arrow, "Error: Could not load system down arrow"},
   };
   for (const auto& arrow : arrows) {
-    arrow.image = LoadImageHandle(arrow.path);
+    arrow.image = LoadImageHandle(platform_.files, arrow.path);
     if (!arrow.image) FatalError(arrow.message);
   }
 }
@@ -138,26 +139,26 @@ namespace {
 
 // A zipped game's game.inf is read by itself: opening the game to play
 // it would index every file of the archive first.
-void ReadGameName(const std::string& directory, std::string& name) {
+void ReadGameName(host::GameFiles& files, const std::string& directory, std::string& name) {
   if (host::GameArchive::IsArchiveName(directory) && !host::IsDirectory(directory)) {
     ConfigFile inf;
     inf.Load(host::GameArchive::OpenGameInf(directory, ConfigFile::kMaxSettingsBytes));
     inf.ReadString("", "name", name, kGameNameSize, "");
     return;
   }
-  const host::GameConfinement confinement(directory);
-  ReadConfigString("game.inf", "", "name", name, kGameNameSize, "");
+  const host::GameConfinement confinement(files, directory);
+  ReadConfigString(files, "game.inf", "", "name", name, kGameNameSize, "");
 }
 
 }  // namespace
 
-std::vector<GameEntry> Shell::ListGames(const std::vector<std::string>& game_directories) {
+std::vector<GameEntry> Shell::ListGames(host::GameFiles& files, const std::vector<std::string>& game_directories) {
   std::vector<GameEntry> games;
   for (const std::string& games_directory : game_directories) {
     for (DirectoryList directories(games_directory, true); !directories.AtEnd();) {
       const std::string directory = games_directory + "/" + directories.Next();
       std::string name;
-      ReadGameName(directory, name);
+      ReadGameName(files, directory, name);
       if (!name.empty()) games.push_back(GameEntry{directory, name});
     }
   }

@@ -12,9 +12,9 @@ namespace {
 // system.ini names are read into 512-byte buffers.
 constexpr size_t kNameSize = 512;
 
-std::string ReadSystemName(const char* key) {
+std::string ReadSystemName(const host::GameFiles& files, const char* key) {
   std::string value;
-  ReadConfigString("system.ini", "", key, value, kNameSize, "unknown");
+  ReadConfigString(files, "system.ini", "", key, value, kNameSize, "unknown");
   return value;
 }
 
@@ -22,16 +22,16 @@ std::string ReadSystemName(const char* key) {
 
 Shell::Shell(Platform& platform) : platform_(platform) {
   platform_.directories.Enter("system");
-  intro_image_ = ReadSystemName("IntroImage");
-  intro_sound_ = ReadSystemName("IntroSound");
-  const std::string font = ReadSystemName("Font");
-  const std::string window_style = ReadSystemName("WindowStyle");
-  const std::string arrow = ReadSystemName("Arrow");
-  const std::string up_arrow = ReadSystemName("UpArrow");
-  const std::string down_arrow = ReadSystemName("DownArrow");
+  intro_image_ = ReadSystemName(platform_.files, "IntroImage");
+  intro_sound_ = ReadSystemName(platform_.files, "IntroSound");
+  const std::string font = ReadSystemName(platform_.files, "Font");
+  const std::string window_style = ReadSystemName(platform_.files, "WindowStyle");
+  const std::string arrow = ReadSystemName(platform_.files, "Arrow");
+  const std::string up_arrow = ReadSystemName(platform_.files, "UpArrow");
+  const std::string down_arrow = ReadSystemName(platform_.files, "DownArrow");
   // The whole directory: cut short, it would name another one.
   const std::string directory = host::GetCurrentDirectory() + "/";
-  host::SetSystemDirectory(directory);
+  platform_.files.SetSystemDirectory(directory);
   system_paths_ = SystemPaths{directory + font, directory + window_style, directory + arrow, directory + up_arrow,
                               directory + down_arrow};
   platform_.directories.Leave();

@@ -7,9 +7,9 @@
 #include <utility>
 #include <vector>
 
+#include "platform/Platform.h"
 #include "resources/Font.h"
 #include "resources/SystemObjects.h"
-#include "platform/Platform.h"
 #include "resources/WindowStyle.h"
 #include "script/ScriptContext.h"
 
@@ -38,7 +38,7 @@ class Shell {
   // The games of the given directories: directories not beginning with a dot
   // whose game.inf has a name, sorted by name ignoring case; of two games of
   // one name, the one of the earlier directory comes first.
-  static std::vector<GameEntry> ListGames(const std::vector<std::string>& game_directories);
+  static std::vector<GameEntry> ListGames(host::GameFiles& files, const std::vector<std::string>& game_directories);
 
  private:
   // The browser (Browser.cpp): the intro once, then the list after every game.
@@ -51,7 +51,7 @@ class Shell {
 
   Platform& platform_;
   SystemPaths system_paths_;
-  ScriptHost scripts_;  // how each game makes its scripts
+  ScriptHost scripts_{platform_};  // how each game makes its scripts
   std::string intro_image_;
   std::string intro_sound_;
   std::unique_ptr<Font> system_font_;

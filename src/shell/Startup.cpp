@@ -13,8 +13,8 @@
 #include "platform/Input.h"
 #include "platform/InputRecording.h"
 #include "platform/MessagePump.h"
-#include "platform/Screen.h"
 #include "platform/Platform.h"
+#include "platform/Screen.h"
 #include "platform/Termination.h"
 #include "platform/host/Clock.h"
 #include "platform/host/FileSystem.h"
@@ -49,7 +49,7 @@ std::string FromStart(const std::string& path, const std::string& start_director
 // file's name with or without .zip or .talvon, a path to a game anywhere
 // (relative to where the runtime was started), or a game by the name the
 // browser shows for it. The game's path; empty when there is none.
-std::string FindGameDirectory(const std::string& game, const std::string& start_directory) {
+std::string FindGameDirectory(host::GameFiles& files, const std::string& game, const std::string& start_directory) {
   if (game.empty()) return "";
   const auto is_game = [](const std::string& path) {
     return host::IsDirectory(path) || (host::GameArchive::IsArchiveName(path) && host::FileExists(path));
@@ -63,7 +63,7 @@ std::string FindGameDirectory(const std::string& game, const std::string& start_
   }
   const std::string path = FromStart(game, start_directory);
   if (is_game(path)) return path;
-  for (const GameEntry& entry : Shell::ListGames(host::GameDirectories()))
+  for (const GameEntry& entry : Shell::ListGames(files, host::GameDirectories()))
     if (CompareNoCase(entry.name, game) == 0) return entry.directory;
   return "";
 }
@@ -89,8 +89,8 @@ void ApplyOverrides(const RunOptions& options, EngineSettings& settings) {
 // Reads engine.ini (the player's copy first), running the configuration
 // program when it names no driver. False (after saying why) when the runtime
 // is still not configured.
-bool ReadConfiguration(const std::string& ini_path, EngineSettings& settings) {
-  settings = ReadEngineSettings(host::SettingsToRead(ini_path));
+bool ReadConfiguration(const host::GameFiles& files, const std::string& ini_path, EngineSettings& settings) {
+  settings = ReadEngineSettings(files, host::SettingsToRead(ini_path));
   if (!settings.driver.empty()) return true;
   const std::string program = host::ConfigurationProgram();
   const std::string name = host::ConfigurationProgramName();
@@ -99,7 +99,7 @@ bool ReadConfiguration(const std::string& ini_path, EngineSettings& settings) {
     host::ShowMessageBox("Could not run " + name);
     return false;
   }
-  settings = ReadEngineSettings(host::SettingsToRead(ini_path));
+  settings = ReadEngineSettings(files, host::SettingsToRead(ini_path));
   if (settings.driver.empty()) {
     host::ShowMessageBox("Could not load configuration");
     return false;
@@ -193,12 +193,12 @@ int RunStartup(int argc, char** argv) {
   const std::string start_directory = host::GetCurrentDirectory();
   const std::string directory = host::RuntimeDirectory();
   host::SetCurrentDirectory(directory);
-  const std::string game = FindGameDirectory(options.game, start_directory);
+  Platform platform;
+  const std::string game = FindGameDirectory(platform.files, options.game, start_directory);
   if (!options.game.empty() && game.empty()) {
     host::PrintfForTerminal(stderr, "Error: No game '%s' in %s\n", options.game.c_str(), GameDirectoriesText().c_str());
     return kUsageExit;
   }
-  Platform platform;
   platform.options = options;
   for (const RunOptions::Screenshot& shot : options.screenshots) {
     CaptureFrameAt(static_cast<unsigned long>(shot.frame), FromStart(shot.file, start_directory));
@@ -211,11 +211,11 @@ int RunStartup(int argc, char** argv) {
   std::srand(repeated ? repeated->seed : static_cast<unsigned>(std::time(nullptr)));
   // Input keeps a pointer to the settings: they live for the whole run.
   static EngineSettings settings;
-  if (!ReadConfiguration(directory + "/engine.ini", settings)) return kStartFailedExit;
+  if (!ReadConfiguration(platform.files, directory + "/engine.ini", settings)) return kStartFailedExit;
   ApplyOverrides(options, settings);
   SetScriptHeapLimit(ScriptHeapBytes(settings));
   InstallTerminationHandlers();
-  const DriverServices driver_services(VideoDriverPath(settings.driver));
+  const DriverServices driver_services(platform.files, VideoDriverPath(settings.driver));
   if (!StartPlatform(settings, driver_services)) return kStartFailedExit;
   PumpMessages();
   bool ended_well;

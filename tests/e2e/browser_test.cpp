@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "platform/host/GameFiles.h"
 #include "resources/Font.h"
 #include "shell/CommandLine.h"
 #include "support/DriverFrame.h"
@@ -92,7 +93,7 @@ TEST(Browser, TheHeaderShowsTheRuntimesOwnVersion) {
   const test::RunResult result = RunPressing(tree, "Space Escape");
   EXPECT_EQ(result.exit_code, 0) << result.output;
   Font font;
-  ASSERT_TRUE(font.Load(tree / "system/system.rfn"));
+  ASSERT_TRUE(font.Load(host::GameFiles(), tree / "system/system.rfn"));
   const int version_x = 8 + font.StringWidth("Talvon ");
   const int end_x = 8 + font.StringWidth("Talvon " + VersionNumber());
   const test::DriverFrame list = test::ReadDriverFrame(tree / "key2.ppm");

@@ -33,6 +33,8 @@ constexpr int kKeyF1 = 2;
 
 class MapTestEngine : public FakeEngine, public EngineAdditions {
  public:
+  explicit MapTestEngine(Platform& platform) : platform(platform) {}
+
   // As in the game engine, an exit without a message clears the message.
   void Exit() override { ExitMessage(""); }
   void ExitMessage(const std::string& message) override {
@@ -76,11 +78,12 @@ class MapTestEngine : public FakeEngine, public EngineAdditions {
   talvon::MapEngine* GetMapEngine() override { return &map_engine; }
   const Spriteset* KeepSpriteset(const std::string& name) override { return spritesets.LoadKept(name); }
 
+  Platform& platform;
   GameBehaviour behaviour;  // a test sets what a game.inf would
-  SpritesetCache spritesets;
+  SpritesetCache spritesets{platform.files};
   Party party{spritesets};
-  ScriptHost scripts;
-  talvon::MapEngine map_engine{*this, spritesets, party, scripts, *this, behaviour};
+  ScriptHost scripts{platform};
+  talvon::MapEngine map_engine{platform, *this, spritesets, party, scripts, *this, behaviour};
   bool own_message = false;  // the script's ExitMessage gave it
 };
 
@@ -127,7 +130,7 @@ class MapEngineTest : public testing::Test {
   void LoadGameScript(int stop_after, const std::string& more = "") {
     WriteScript("game.js", "var frames = 0;\nfunction count() { ++frames; if (frames == " + std::to_string(stop_after) +
                                ") Exit(); }\n" + more);
-    game_script_ = ScriptContext::Create();
+    game_script_ = engine().scripts.Make();
     ASSERT_TRUE(game_script_->LoadScript("scripts/game.js"));
     engine().map_engine.SetGameScript(game_script_.get());
     if (counting_) return;
@@ -150,16 +153,17 @@ class MapEngineTest : public testing::Test {
   Party& party() { return engine_->party; }
   const PartyPlace& place() { return engine_->party.Place(); }
 
+  Platform platform_;
   TempDir dir_;
   RecordingDriver driver_;
   EngineSettings settings_;
-  std::unique_ptr<MapTestEngine> engine_ = std::make_unique<MapTestEngine>();
+  std::unique_ptr<MapTestEngine> engine_ = std::make_unique<MapTestEngine>(platform_);
   ScriptContextPtr game_script_;
 
  private:
   bool counting_ = false;
   std::string old_cwd_;
-  DriverServices video_services_{RecordingDriver::Path()};
+  DriverServices video_services_{platform_.files, RecordingDriver::Path()};
 };
 
 }  // namespace talvon::test

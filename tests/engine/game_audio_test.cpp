@@ -11,7 +11,6 @@
 #include "platform/host/FileSystem.h"
 #include "platform/host/Window.h"
 #include "script/ScriptContext.h"
-#include "shell/Shell.h"
 #include "support/AudioWriter.h"
 #include "support/TempDir.h"
 
@@ -23,15 +22,12 @@ class GameAudio : public testing::Test {
   void SetUp() override {
     ASSERT_TRUE(host::StartVideo());
     ASSERT_TRUE(InitAudio(EngineSettings{}));
-    dir_.Write("system/system.ini", "");
     start_ = host::GetCurrentDirectory();
     ASSERT_TRUE(host::SetCurrentDirectory(dir_.Path()));
-    shell_ = std::make_unique<Shell>(platform_);
-    engine_ = std::make_unique<GameEngine>(platform_, shell_->GetSystemPaths(), scripts_);
+    engine_ = std::make_unique<GameEngine>(platform_, system_, scripts_);
   }
   void TearDown() override {
     engine_.reset();
-    shell_.reset();
     CloseAudio();
     host::SetCurrentDirectory(start_);
   }
@@ -39,8 +35,8 @@ class GameAudio : public testing::Test {
   test::TempDir dir_;
   std::string start_;
   Platform platform_;
-  std::unique_ptr<Shell> shell_;
-  ScriptHost scripts_;
+  ScriptHost scripts_{platform_};
+  const SystemPaths system_;  // no system files: these calls load none
   std::unique_ptr<GameEngine> engine_;
 };
 

@@ -6,6 +6,7 @@
 
 #include "platform/host/Clock.h"
 #include "platform/host/FileSystem.h"
+#include "platform/host/GameFiles.h"
 #include "support/TempDir.h"
 
 namespace talvon {
@@ -39,7 +40,8 @@ class OpenSaveFilesTest : public testing::Test {
 
   test::TempDir dir_;
   std::string old_cwd_;
-  OpenSaveFiles files_;
+  host::GameFiles game_files_;
+  OpenSaveFiles files_{game_files_};
 };
 
 // save(1); save(2); load() in a game: every object of a name sees one file.

@@ -1,4 +1,5 @@
 #include "platform/Screen.h"
+#include "platform/Platform.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -35,7 +36,8 @@ class ScreenTest : public testing::Test {
 
   test::TempDir dir_;
   std::string old_cwd_;
-  DriverServices services_{RecordingDriver::Path()};
+  Platform platform_;
+  DriverServices services_{platform_.files, RecordingDriver::Path()};
 };
 
 TEST_F(ScreenTest, LoadsAt320x240AndUnloadsOnce) {

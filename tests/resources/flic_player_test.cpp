@@ -1,6 +1,7 @@
 // Playing an animation on the screen: when frames appear, where, and what
 // ends playback. The clock is the test's: every reading advances it by 1 ms,
 // so the player's waits end without sleeping.
+#include "platform/Platform.h"
 #include "resources/FlicPlayer.h"
 
 #include <gtest/gtest.h>
@@ -107,7 +108,8 @@ class FlicPlayerTest : public testing::Test {
 
   test::TempDir dir_;
   std::string old_cwd_;
-  DriverServices video_services_{RecordingDriver::Path()};
+  Platform platform_;
+  DriverServices video_services_{platform_.files, RecordingDriver::Path()};
   EngineSettings settings_;
   RecordingDriver driver_;
   int files_ = 0;
@@ -117,7 +119,7 @@ TEST_F(FlicPlayerTest, ShowsFrameTwoFirstRedrawsOnlyChangesAndEndsAfterTheFrameA
   // Four frames and the ring frame; the third repeats the second.
   const std::string path = Write(320, 200, 100, {1, 2, 2, 3, 1}, 4);
   Stage::key_at = 1350;  // while the ring frame is on screen
-  ASSERT_TRUE(PlayFlic(path));
+  ASSERT_TRUE(PlayFlic(platform_, path));
   EXPECT_EQ(PicturesShown(), (std::vector<int>{2, 3, 1}));
   ASSERT_EQ(Stage::shown.size(), 3u);
   // Frame k is due at 1000 + (k - 1) x 100 and stays until the next is due.
@@ -138,14 +140,14 @@ TEST_F(FlicPlayerTest, WithNoDelayTenFramesAreSkippedAndTheEleventhShown) {
   std::vector<uint8_t> pictures;
   for (int k = 1; k <= 35; ++k) pictures.push_back(static_cast<uint8_t>(k));
   // The header promises more frames than the file holds: playback ends where the file does.
-  ASSERT_TRUE(PlayFlic(Write(8, 8, 0, pictures, 40)));
+  ASSERT_TRUE(PlayFlic(platform_, Write(8, 8, 0, pictures, 40)));
   EXPECT_EQ(PicturesShown(), (std::vector<int>{11, 22, 33}));
 }
 
 TEST_F(FlicPlayerTest, KeysQueuedBeforeEndItAtOnceAndOnlyOneIsTaken) {
   OnKeyDown(kVkA);
   OnKeyDown(kVkB);
-  ASSERT_TRUE(PlayFlic(Write(8, 8, 100, {1, 2, 1}, 2)));
+  ASSERT_TRUE(PlayFlic(platform_, Write(8, 8, 100, {1, 2, 1}, 2)));
   EXPECT_EQ(driver_.CountNamed("FlipScreen"), 0u);
   ASSERT_TRUE(AreKeysLeft());
   EXPECT_EQ(VirtualKeyOf(GetKey()), kVkB);
@@ -160,7 +162,7 @@ TEST_F(FlicPlayerTest, IsCentredTruncatingTowardZero) {
     driver_.Clear();
     Stage::flips = 0;
     Stage::key_at = Stage::now + 50;
-    ASSERT_TRUE(PlayFlic(Write(c.width, c.height, 100, {1, 2, 1}, 2)));
+    ASSERT_TRUE(PlayFlic(platform_, Write(c.width, c.height, 100, {1, 2, 1}, 2)));
     const std::vector<DriverCall> blits = driver_.CallsNamed("DirectBlit");
     ASSERT_EQ(blits.size(), 1u);
     EXPECT_EQ(blits[0].args, (std::vector<long long>{c.x, c.y, c.width, c.height, kBlitOpaque}));
@@ -168,12 +170,12 @@ TEST_F(FlicPlayerTest, IsCentredTruncatingTowardZero) {
 }
 
 TEST_F(FlicPlayerTest, AFileThatIsNoAnimationIsNotPlayed) {
-  EXPECT_FALSE(PlayFlic(dir_ / "anim/missing.flc"));
+  EXPECT_FALSE(PlayFlic(platform_, dir_ / "anim/missing.flc"));
   test::FlicFixture deep;
   deep.depth = 16;
   deep.frames = {{{16, std::vector<uint8_t>(24, 1)}}};
   const std::vector<uint8_t> bytes = test::EncodeFlic(deep);
-  EXPECT_FALSE(PlayFlic(dir_.Write("anim/deep.flc", std::string(bytes.begin(), bytes.end()))));
+  EXPECT_FALSE(PlayFlic(platform_, dir_.Write("anim/deep.flc", std::string(bytes.begin(), bytes.end()))));
   EXPECT_EQ(driver_.Trace(), "");
 }
 

@@ -1,4 +1,5 @@
 #include "resources/Font.h"
+#include "platform/host/GameFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -126,7 +127,7 @@ TEST(FontLoad, BadFilesFailAndLeaveTheFont) {
     EXPECT_FALSE(font.Read(good.data(), size)) << size;
   }
   EXPECT_FALSE(font.Read(good.data(), good.size() - 1));
-  EXPECT_FALSE(font.Load("/nonexistent/font.rfn"));
+  EXPECT_FALSE(font.Load(host::GameFiles(), "/nonexistent/font.rfn"));
   EXPECT_EQ(font.GetGlyph('W').GetWidth(), 10);
   EXPECT_EQ(font.GetColorCount(), 2);
   EXPECT_EQ(font.GetColorIndex(), 1);
@@ -141,7 +142,7 @@ TEST(FontLoad, LoadsFromAFile) {
   TempDir dir;
   ASSERT_TRUE(WriteRfnFile(dir / "f.rfn", PatternGlyphs(), 2));
   Font font;
-  ASSERT_TRUE(font.Load(dir / "f.rfn"));
+  ASSERT_TRUE(font.Load(host::GameFiles(), dir / "f.rfn"));
   EXPECT_EQ(font.GetGlyph(9).GetPixel(0, 0), (RGBA{9, 0, 0, 9}));
 }
 
@@ -553,10 +554,10 @@ TEST(FontDraw, FarOffOrEndlessTextBlitsOnlyWhatShows) {
 
 TEST(SystemFont, BuiltFromAFreeFontAndNamedInSystemIni) {
   std::string name;
-  ASSERT_TRUE(ReadConfigString(TALVON_DIST "/system/system.ini", "", "Font", name, 512, ""));
+  ASSERT_TRUE(ReadConfigString(host::GameFiles(), TALVON_DIST "/system/system.ini", "", "Font", name, 512, ""));
   ASSERT_EQ(name, "system.rfn");
   Font font;
-  ASSERT_TRUE(font.Load(TALVON_DIST "/system/" + name));
+  ASSERT_TRUE(font.Load(host::GameFiles(), TALVON_DIST "/system/" + name));
   // Text boxes advance 12 pixels a line: the cells may reach one row further,
   // for accents on capitals and the underscore.
   EXPECT_GE(font.GetHeight(), 10);

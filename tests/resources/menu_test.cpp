@@ -1,5 +1,7 @@
 // Menus executed on the recording driver with keys pressed between frames.
 #include "resources/Menu.h"
+#include "platform/Platform.h"
+#include "platform/host/GameFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -116,7 +118,8 @@ class MenuTest : public testing::Test {
 
   test::TempDir dir_;
   std::string old_cwd_;
-  DriverServices video_services_{RecordingDriver::Path()};
+  Platform platform_;
+  DriverServices video_services_{platform_.files, RecordingDriver::Path()};
   RecordingDriver driver_;
   Font font_;
   std::array<ImageHandle, 3> arrows_{};
@@ -207,7 +210,7 @@ TEST_F(MenuTest, AnEmptyMenuShowsItsWindowAndTheArrowAtTheCorner) {
   test::TempDir files;
   const std::vector<uint8_t> bytes = test::EncodeWindowStyle(
       test::SizedWindowStyle({{{4, 4}, {4, 4}, {4, 4}, {4, 4}, {4, 4}, {4, 4}, {4, 4}, {4, 4}, {8, 8}}}));
-  ASSERT_TRUE(style.Load(files.Write("frame.rws", std::string(bytes.begin(), bytes.end()))));
+  ASSERT_TRUE(style.Load(host::GameFiles(), files.Write("frame.rws", std::string(bytes.begin(), bytes.end()))));
   objects_.window_style = &style;
   driver_.Clear();
   EXPECT_EQ(Run(Menu(), true, {{kEnter}}), 0);

@@ -1,4 +1,5 @@
 #include "resources/WindowStyle.h"
+#include "platform/host/GameFiles.h"
 
 #include <climits>
 #include <map>
@@ -99,7 +100,7 @@ TEST(WindowStyleReadTest, HugePartSizesFailAtOnce) {
 class WindowStyleTest : public ::testing::Test {
  protected:
   bool Load(const WindowStyleFixture& fixture) {
-    return style_.Load(dir_.Write("style.rws", AsText(EncodeWindowStyle(fixture))));
+    return style_.Load(host::GameFiles(), dir_.Write("style.rws", AsText(EncodeWindowStyle(fixture))));
   }
   long long Id(WindowStyle::Part part) const { return video_.ImageId(style_.GetImage(part)); }
 
@@ -141,7 +142,7 @@ TEST_F(WindowStyleTest, FailedLoadDropsTheImagesItHeld) {
     SCOPED_TRACE(path);
     ASSERT_TRUE(Load(Framed()));
     EXPECT_EQ(video_.LiveImages(), before + 9);
-    EXPECT_FALSE(style_.Load(path));
+    EXPECT_FALSE(style_.Load(host::GameFiles(), path));
     EXPECT_EQ(video_.LiveImages(), before);
     for (int i = 0; i < WindowStyle::kPartCount; ++i)
       EXPECT_EQ(style_.GetImage(static_cast<WindowStyle::Part>(i)), nullptr);
@@ -152,7 +153,7 @@ TEST_F(WindowStyleTest, DestructionReleasesTheImages) {
   const int before = video_.LiveImages();
   {
     WindowStyle style;
-    ASSERT_TRUE(style.Load(dir_.Write("a.rws", AsText(EncodeWindowStyle(Version1(2))))));
+    ASSERT_TRUE(style.Load(host::GameFiles(), dir_.Write("a.rws", AsText(EncodeWindowStyle(Version1(2))))));
     EXPECT_EQ(video_.LiveImages(), before + 9);
   }
   EXPECT_EQ(video_.LiveImages(), before);
@@ -245,7 +246,7 @@ TEST_F(WindowStyleTest, StyleWithoutImagesDrawsNothing) {
   EXPECT_TRUE(style_.DrawWindow(10, 10, 100, 50));
   std::vector<uint8_t> bad = EncodeWindowStyle(Framed());
   bad.pop_back();
-  EXPECT_FALSE(style_.Load(dir_.Write("short.rws", AsText(bad))));
+  EXPECT_FALSE(style_.Load(host::GameFiles(), dir_.Write("short.rws", AsText(bad))));
   EXPECT_TRUE(style_.DrawWindow(10, 10, 100, 50));
   EXPECT_EQ(video_.CountNamed("BlitImage"), 0u);
   EXPECT_EQ(video_.CountNamed("SetClippingRectangle"), 0u);

@@ -91,13 +91,15 @@ class ScriptTest : public ::testing::Test {
  protected:
   // Writes the source to a file and loads it into a new context.
   ScriptContextPtr Load(const std::string& source, const std::string& name = "main.js") {
-    ScriptContextPtr script = ScriptContext::Create();
+    ScriptContextPtr script = scripts_.Make();
     loaded_ = script->LoadScript(dir_.Write(name, source));
     return script;
   }
 
   std::string PathOf(const std::string& name) const { return dir_ / name; }
 
+  Platform platform_;
+  ScriptHost scripts_{platform_};
   FakeEngine engine_;
   bool loaded_ = false;  // LoadScript's result in the last Load
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "ScriptTest.h"
+#include "platform/host/GameFiles.h"
 #include "resources/WindowStyle.h"
 #include "support/Events.h"
 #include "support/RecordingDriver.h"
@@ -114,7 +115,7 @@ TEST_F(LibraryDrawingTest, DrawWindowFramesTheRectangleInTheCurrentStyle) {
   sizes.fill({2, 2});
   const std::vector<uint8_t> bytes = EncodeWindowStyle(SizedWindowStyle(sizes));
   WindowStyle style;
-  ASSERT_TRUE(style.Load(files.Write("frame.rws", std::string(bytes.begin(), bytes.end()))));
+  ASSERT_TRUE(style.Load(host::GameFiles(), files.Write("frame.rws", std::string(bytes.begin(), bytes.end()))));
   engine_.windowStyle = &style;
   Eval("DrawWindow(50, 60, 10, 8)");
   EXPECT_EQ(video_.Pixel(48, 58), (RGBA{1, 0, 0, 255}));  // upper-left corner

@@ -4,8 +4,8 @@
 
 #include "ScriptTest.h"
 #include "engine/SaveFile.h"
-#include "platform/Directories.h"
 #include "platform/VideoDriver.h"
+#include "platform/host/GameFiles.h"
 #include "resources/Map.h"
 #include "support/Events.h"
 #include "support/MapWriter.h"
@@ -95,23 +95,21 @@ TEST_F(LibraryObjectsTest, OpenFileOfANameTheEngineRefusesEndsTheGameNamingIt) {
 
 TEST_F(LibraryObjectsTest, OpenFileWrapsTheEnginesSaveFileUntilTheScriptEnds) {
   TempDir game;
-  DirectoryStack directories;
-  ASSERT_TRUE(directories.Enter(game.Path()));
-  const std::unique_ptr<SaveFile> save = SaveFile::Open("progress.sav");
+  ASSERT_TRUE(platform_.directories.Enter(game.Path()));
+  const std::unique_ptr<SaveFile> save = SaveFile::Open(platform_.files, "progress.sav");
   engine_.file = save.get();
   EXPECT_EQ(Eval("var f = OpenFile('progress.sav'); f.write('gold', 12); f.read('gold', 0) + 1"), "13");
   EXPECT_EQ(engine_.calls, std::vector<std::string>{"OpenFile(progress.sav)"});
   script_.reset();
   EXPECT_EQ(engine_.calls.back(), "CloseFile()");
-  directories.Leave();
+  platform_.directories.Leave();
 }
 
 // Older scripts construct objects with `new`; it gives what the plain call gives.
 TEST_F(LibraryObjectsTest, ObjectMakersWorkWithNew) {
   TempDir game;
-  DirectoryStack directories;
-  ASSERT_TRUE(directories.Enter(game.Path()));
-  const std::unique_ptr<SaveFile> save = SaveFile::Open("slot");
+  ASSERT_TRUE(platform_.directories.Enter(game.Path()));
+  const std::unique_ptr<SaveFile> save = SaveFile::Open(platform_.files, "slot");
   engine_.file = save.get();
   const std::vector<RGBA> red(4, RGBA{255, 0, 0, 255});
   engine_.image = Video.CreateImage(2, 2, red.data());
@@ -123,7 +121,7 @@ TEST_F(LibraryObjectsTest, ObjectMakersWorkWithNew) {
             "true");
   EXPECT_FALSE(script_->HasError());
   script_.reset();
-  directories.Leave();
+  platform_.directories.Leave();
 }
 
 class LibraryMapTest : public LibraryObjectsTest {
@@ -134,7 +132,7 @@ class LibraryMapTest : public LibraryObjectsTest {
     fixture.tileset.tiles = {SolidTile(16, 16, kOpaqueWhite), SolidTile(16, 16, kOpaqueBlack)};
     fixture.layers = {FilledLayer(4, 3, 1), FilledLayer(2, 2, 0)};
     const std::vector<uint8_t> bytes = EncodeMap(fixture);
-    ASSERT_TRUE(map_.Load(files_.Write("town.rmp", std::string(bytes.begin(), bytes.end()))));
+    ASSERT_TRUE(map_.Load(host::GameFiles(), files_.Write("town.rmp", std::string(bytes.begin(), bytes.end()))));
     engine_.map = &map_;
   }
 

@@ -6,6 +6,7 @@
 
 #include "ScriptTest.h"
 #include "engine/EngineAdditions.h"
+#include "platform/host/GameFiles.h"
 #include "resources/WindowStyle.h"
 #include "support/Events.h"
 #include "support/RecordingDriver.h"
@@ -152,7 +153,7 @@ TEST_F(LibraryPacingTest, GatedFunctionsDrawOnlyWhileTheFrameIsOnTime) {
   for (auto& part : fixture.parts) part = SolidPart(2, 2, RGBA{9, 9, 9, 255});
   const std::vector<uint8_t> bytes = EncodeWindowStyle(fixture);
   WindowStyle style;
-  ASSERT_TRUE(style.Load(files.Write("frame.rws", std::string(bytes.begin(), bytes.end()))));
+  ASSERT_TRUE(style.Load(host::GameFiles(), files.Write("frame.rws", std::string(bytes.begin(), bytes.end()))));
   engine_.windowStyle = &style;
   const std::string draw =
       "DrawText(0, 0, 'A'); DrawTextBox(0, 20, 100, 50, 0, 'B C'); DrawWindow(50, 50, 10, 10);"

@@ -25,7 +25,7 @@ TEST_F(ScriptContextTest, RuntimeErrorOfTheTopLevelHasFileAndLine) {
 }
 
 TEST_F(ScriptContextTest, MissingFileIsARecordedError) {
-  ScriptContextPtr script = ScriptContext::Create();
+  ScriptContextPtr script = scripts_.Make();
   EXPECT_TRUE(script->LoadScript(PathOf("absent.js")));
   EXPECT_EQ(engine_.exitMessage, "Script error in '" + PathOf("absent.js") + "', line: 0\n\n" + "can't open " +
                                      PathOf("absent.js") + ": No such file or directory\n\n");
@@ -34,7 +34,7 @@ TEST_F(ScriptContextTest, MissingFileIsARecordedError) {
 TEST_F(ScriptContextTest, APipeInPlaceOfTheScriptIsRefusedNotWaitedOn) {
   const std::string pipe = PathOf("pipe.js");
   ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
-  ScriptContextPtr script = ScriptContext::Create();
+  ScriptContextPtr script = scripts_.Make();
   EXPECT_TRUE(script->LoadScript(pipe));
   EXPECT_EQ(engine_.exitMessage,
             "Script error in '" + pipe + "', line: 0\n\ncan't open " + pipe + ": not a regular file\n\n");
@@ -78,7 +78,7 @@ TEST_F(ScriptContextTest, FirstErrorWinsAndIsPassedOnByEveryLaterCall) {
 }
 
 TEST_F(ScriptContextTest, RaiseErrorReplacesARecordedError) {
-  ScriptContextPtr script = ScriptContext::Create();
+  ScriptContextPtr script = scripts_.Make();
   script->ReportScriptError({"first", "a.js", 3, "source", ""});
   script->ReportScriptError({"second", "b.js", 4, "", ""});
   EXPECT_EQ(script->BuildErrorText(), "Script error in 'a.js', line: 3\n\nfirst\nsource\n");

@@ -11,7 +11,6 @@
 
 #include "ScriptTest.h"
 #include "engine/SaveFile.h"
-#include "platform/Directories.h"
 #include "platform/VideoDriver.h"
 #include "script/FileObject.h"
 #include "script/ImageObject.h"
@@ -29,8 +28,9 @@ constexpr RGBA kBlack{0, 0, 0, 255};  // the recording driver's empty frame
 // freed by CloseFile.
 class SavingEngine : public FakeEngine {
  public:
+  explicit SavingEngine(const host::GameFiles& game_files) : game_files_(game_files) {}
   SaveFile* OpenFile(const std::string& name) override {
-    files.push_back(SaveFile::Open(name));
+    files.push_back(SaveFile::Open(game_files_, name));
     return files.back().get();
   }
   void CloseFile(SaveFile* file) override {
@@ -45,6 +45,9 @@ class SavingEngine : public FakeEngine {
 
   std::vector<std::unique_ptr<SaveFile>> files;
   int closed = 0;
+
+ private:
+  const host::GameFiles& game_files_;
 };
 
 SavingEngine* saving = nullptr;
@@ -84,10 +87,10 @@ class ScriptObjectsTest : public ScriptTest {
  protected:
   void SetUp() override {
     saving = &files_;
-    ASSERT_TRUE(directories_.Enter(game_.Path()));
+    ASSERT_TRUE(platform_.directories.Enter(game_.Path()));
   }
   void TearDown() override {
-    directories_.Leave();
+    platform_.directories.Leave();
     saving = nullptr;
   }
 
@@ -112,9 +115,8 @@ class ScriptObjectsTest : public ScriptTest {
   }
 
   RecordingVideo video_;
-  DirectoryStack directories_;
-  TempDir game_;        // the game's directory, where save/ is made
-  SavingEngine files_;  // CurrentEngine while the test runs
+  TempDir game_;                         // the game's directory, where save/ is made
+  SavingEngine files_{platform_.files};  // CurrentEngine while the test runs
 };
 
 TEST_F(ScriptObjectsTest, TooFewArgumentsStopTheScriptWithTheMethodsMessage) {

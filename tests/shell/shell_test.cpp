@@ -1,4 +1,5 @@
 #include "shell/Shell.h"
+#include "platform/host/GameFiles.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -57,6 +58,7 @@ TEST(Shell, SystemPathsHoldTheWholeDirectoryAndDefaultToUnknown) {
 }
 
 TEST(ListGames, NamedGamesSortedIgnoringCaseWithoutDotDirectories) {
+  host::GameFiles files;
   test::TempDir games;
   games.Write("b/game.inf", "name=beta\n");
   games.Write("a/game.inf", "name=Alpha\n");
@@ -69,7 +71,7 @@ TEST(ListGames, NamedGamesSortedIgnoringCaseWithoutDotDirectories) {
   test::TempDir players;                     // the player's own games come first when names clash
   players.Write("mine/game.inf", "name=beta\n");
   ASSERT_TRUE(test::WriteZip(players / "z.zip", {{"zeta/game.inf", "name=Zeta\n"}}));  // a zipped game
-  const std::vector<GameEntry> list = Shell::ListGames({players.Path(), games.Path()});
+  const std::vector<GameEntry> list = Shell::ListGames(files, {players.Path(), games.Path()});
   std::vector<std::string> names, directories;
   for (const GameEntry& game : list) {
     names.push_back(game.name);
@@ -84,6 +86,7 @@ TEST(ListGames, NamedGamesSortedIgnoringCaseWithoutDotDirectories) {
 // play, libzip and the game's index keep over 100 MB) is listed reading
 // its game.inf alone, at a small part of that.
 TEST(ListGames, AZippedGameOfVeryManyFilesIsListedWithoutIndexingThem) {
+  host::GameFiles files;
   test::TempDir games;
   // Written by a child of its own: the memory that takes would stay with
   // this process, and the forked listing would reuse it unseen.
@@ -99,7 +102,7 @@ TEST(ListGames, AZippedGameOfVeryManyFilesIsListedWithoutIndexingThem) {
   ASSERT_EQ(status, 0);
   const long listing = test::PeakGrowthKilobytes([&] {
     std::vector<std::string> names;
-    for (const GameEntry& game : Shell::ListGames({games.Path()})) names.push_back(game.name);
+    for (const GameEntry& game : Shell::ListGames(files, {games.Path()})) names.push_back(game.name);
     if (names != std::vector<std::string>{"Big"}) _exit(1);
   });
   ASSERT_GE(listing, 0) << "the game was not listed";

@@ -10,6 +10,7 @@
 #include "platform/EngineSettings.h"
 #include "platform/Sound.h"
 #include "platform/VideoDriver.h"
+#include "platform/host/GameFiles.h"
 #include "platform/host/Window.h"
 #include "resources/Font.h"
 #include "resources/Image32.h"
@@ -21,29 +22,29 @@ namespace {
 
 std::string SystemFile(const std::string& key) {
   std::string name;
-  ReadConfigString(std::string(TALVON_DIST) + "/system/system.ini", "", key, name, 512, "");
+  ReadConfigString(host::GameFiles(), std::string(TALVON_DIST) + "/system/system.ini", "", key, name, 512, "");
   return std::string(TALVON_DIST) + "/system/" + name;
 }
 
 TEST(SystemResources, SystemIniNamesSevenFilesTheRuntimeReads) {
   RecordingVideo video;
   Font font;
-  EXPECT_TRUE(font.Load(SystemFile("Font")));
+  EXPECT_TRUE(font.Load(host::GameFiles(), SystemFile("Font")));
   WindowStyle style;
-  EXPECT_TRUE(style.Load(SystemFile("WindowStyle")));
+  EXPECT_TRUE(style.Load(host::GameFiles(), SystemFile("WindowStyle")));
   const struct {
     const char* key;
     int max_width, max_height;  // the arrow goes left of items 16 pixels in; items are 16 apart
   } images[] = {{"IntroImage", 320, 240}, {"Arrow", 16, 16}, {"UpArrow", 16, 8}, {"DownArrow", 16, 8}};
   for (const auto& image : images) {
-    const ImageHandle handle = LoadImageHandle(SystemFile(image.key));
+    const ImageHandle handle = LoadImageHandle(host::GameFiles(), SystemFile(image.key));
     ASSERT_NE(handle, nullptr) << image.key;
     EXPECT_GT(Video.GetImageWidth(handle), 0) << image.key;
     EXPECT_LE(Video.GetImageWidth(handle), image.max_width) << image.key;
     EXPECT_LE(Video.GetImageHeight(handle), image.max_height) << image.key;
     Video.DestroyImage(handle);
   }
-  const ImageHandle intro = LoadImageHandle(SystemFile("IntroImage"));
+  const ImageHandle intro = LoadImageHandle(host::GameFiles(), SystemFile("IntroImage"));
   Video.BlitImage(intro, 0, 0);
   Video.DestroyImage(intro);
   EXPECT_EQ(video.Width() * video.Height(), 320 * 240);
@@ -53,7 +54,7 @@ TEST(SystemResources, SystemIniNamesSevenFilesTheRuntimeReads) {
   EngineSettings silent;
   silent.output_driver = 0;
   ASSERT_TRUE(InitAudio(silent));
-  EXPECT_NE(Sound::Load(SystemFile("IntroSound")), nullptr);
+  EXPECT_NE(Sound::Load(host::GameFiles(), SystemFile("IntroSound")), nullptr);
   CloseAudio();
 }
 
@@ -62,7 +63,7 @@ TEST(SystemResources, SystemIniNamesSevenFilesTheRuntimeReads) {
 TEST(SystemResources, TheWindowStyleFramesAWindowWithoutGaps) {
   RecordingVideo video;
   WindowStyle style;
-  ASSERT_TRUE(style.Load(SystemFile("WindowStyle")));
+  ASSERT_TRUE(style.Load(host::GameFiles(), SystemFile("WindowStyle")));
   const int frame = Video.GetImageWidth(style.GetImage(WindowStyle::kLeft));
   ASSERT_GT(frame, 0);
   style.DrawWindow(40, 40, 100, 50);

@@ -33,6 +33,7 @@
 #include <vector>
 
 #include "platform/VideoDriverInterface.h"
+#include "platform/host/GameFiles.h"
 #include "shell/DriverServices.h"
 #include "support/driver/RecordingLog.h"
 
@@ -104,7 +105,8 @@ class RecordingVideo : public RecordingDriver {
   bool Reopen(int width, int height);
 
  private:
-  DriverServices services_{Path()};
+  host::GameFiles files_;
+  DriverServices services_{files_, Path()};
 };
 
 }  // namespace talvon

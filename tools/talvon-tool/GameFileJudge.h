@@ -33,13 +33,15 @@ struct NameLookup {
 
 // Looks up a path as the runtime names it ("images/Hero.png"), '\' and case as
 // the runtime reads them, reaching only what the game may reach.
-NameLookup LookUpGameName(const std::string& game_directory, const std::string& path, host::Reach reach);
+NameLookup LookUpGameName(const host::GameFiles& files, const std::string& game_directory, const std::string& path,
+                          host::Reach reach);
 
 // Judges each file once, with the runtime's loaders: a file they refuse is an
 // error of its own, named once however many names lead to it.
 class LoadJudge {
  public:
-  explicit LoadJudge(Findings& findings);
+  // Files are read through files, which must outlive the judge.
+  LoadJudge(const host::GameFiles& files, Findings& findings);
   ~LoadJudge();
   LoadJudge(const LoadJudge&) = delete;
   LoadJudge& operator=(const LoadJudge&) = delete;
@@ -48,6 +50,7 @@ class LoadJudge {
   bool Loads(FileKind kind, const std::string& file);
 
  private:
+  const host::GameFiles& files_;
   Findings& findings_;
   std::map<std::string, bool> verdicts_;
   bool audio_ = false;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/host/ByteReader.h"
+#include "platform/host/GameFiles.h"
 #include "platform/host/Terminal.h"
 #include "resources/FlicAnimation.h"
 #include "resources/MapFile.h"
@@ -340,7 +341,7 @@ int RunInfo(int argc, char** argv) {
   if (line.Files().size() != 1) return UsageError(kName, "give one file");
   const std::string& path = line.Files()[0];
   std::vector<uint8_t> bytes;
-  if (!host::ReadWholeFile(path, bytes, FlicAnimation::kMaxFileBytes * 2)) {
+  if (!host::GameFiles().ReadWholeFile(path, bytes, FlicAnimation::kMaxFileBytes * 2)) {
     return Fail(kName, "cannot read '" + path + "' (missing, not a regular file, or over 512 MiB)");
   }
   if (EndsWith(path, ".flc") || EndsWith(path, ".fli"))

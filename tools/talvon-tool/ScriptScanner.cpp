@@ -103,7 +103,8 @@ struct ScriptScanner::Engine {
   JS::PersistentRootedValue walker;
 };
 
-ScriptScanner::ScriptScanner(const std::vector<std::string>& loaders) : engine_(new Engine) {
+ScriptScanner::ScriptScanner(const host::GameFiles& files, const std::vector<std::string>& loaders)
+    : files_(files), engine_(new Engine) {
   JSContext* cx = ScriptEngineContext();
   if (!cx) return;
   JS::RootedObject global(
@@ -138,7 +139,7 @@ bool ScriptScanner::IsReady() const { return engine_->cx != nullptr; }
 ScriptScan ScriptScanner::Scan(const std::string& path) {
   ScriptScan scan;
   std::string bytes;
-  if (!ReadScriptFile(path, bytes, scan.error)) return scan;
+  if (!ReadScriptFile(files_, path, bytes, scan.error)) return scan;
   JSContext* cx = engine_->cx;
   JSAutoRealm realm(cx, engine_->global);
   JS::RootedScript script(cx, CompileScriptText(cx, path, bytes));

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/host/GameFiles.h"
+
 namespace talvon::tool {
 
 // A call such as LoadImage("hero.png") on line 12.
@@ -31,7 +33,8 @@ struct ScriptScan {
 class ScriptScanner {
  public:
   // Looks for literal names passed to the functions named in loaders.
-  explicit ScriptScanner(const std::vector<std::string>& loaders);
+  // Scripts are read through files, which must outlive the scanner.
+  ScriptScanner(const host::GameFiles& files, const std::vector<std::string>& loaders);
   ~ScriptScanner();
   ScriptScanner(const ScriptScanner&) = delete;
   ScriptScanner& operator=(const ScriptScanner&) = delete;
@@ -44,6 +47,7 @@ class ScriptScanner {
 
  private:
   struct Engine;
+  const host::GameFiles& files_;
   std::unique_ptr<Engine> engine_;
 };
 

@@ -1,0 +1,17 @@
+#include "BenchPlatform.h"
+
+namespace talvon::bench {
+
+// Made at the first use and kept for the whole program, as the runtime keeps
+// its own.
+Platform& BenchPlatform() {
+  static Platform platform;
+  return platform;
+}
+
+ScriptHost& BenchScripts() {
+  static ScriptHost scripts(BenchPlatform());
+  return scripts;
+}
+
+}  // namespace talvon::bench
