@@ -77,7 +77,7 @@ int Run() {
   files.ReadWholeFile(path, bytes);
   std::printf("map file: %zu bytes\n", bytes.size());
 
-  Map loaded;
+  Map loaded(video.Table());
   const std::vector<double> load = bench::SecondsPerCall({
                                                              [&] {
                                                                std::vector<uint8_t> data;
@@ -95,7 +95,7 @@ int Run() {
   std::printf("MapFile::Read (memory)  %8.1f us  (%.1f x the file read)\n", load[1] * 1e6, load[1] / load[0]);
   std::printf("Map::Load (path)        %8.1f us  (%.1f x the file read)\n", load[2] * 1e6, load[2] / load[0]);
 
-  Map all;
+  Map all(video.Table());
   if (!all.Load(files, WriteMap(dir, "water.rmp", 1.0))) return 1;
   const std::vector<double> frame =
       bench::SecondsPerCall({[&] { loaded.UpdateAnimation(); }, [&] { all.UpdateAnimation(); }}, kRounds);

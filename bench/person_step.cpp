@@ -50,7 +50,7 @@ int Run() {
   {
     FakeEngine engine;
     Platform& platform = bench::BenchPlatform();
-    SpritesetCache spritesets(platform.files);
+    SpritesetCache spritesets(platform.screen.Video(), platform.files);
     Party party(spritesets);
     const GameBehaviour behaviour;
     MapEngine map_engine(platform, engine, spritesets, party, bench::BenchScripts(), engine, behaviour);

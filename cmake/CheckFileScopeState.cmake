@@ -1,15 +1,18 @@
 # Fails when an archive of the layers defines a variable in a data or bss
 # section that the allow-list does not name: file-scope and function-local
-# static variables, mutable or built at start-up. Constants the compiler can
-# build land in read-only sections and pass; what the toolchain makes itself
-# (virtual tables, type information, guard variables, its own reserved names)
-# is left out.
+# static variables, mutable or built at start-up (a function-local static's
+# guard variable counts as the variable, which the compiler may have dropped).
+# Constants the compiler can build land in read-only sections and pass; what
+# the toolchain makes itself (virtual tables, type information, its own
+# reserved names) is left out.
 #   cmake -DNM=<nm> -DALLOW_FILE=<file-scope-state.allow> -DARCHIVES=<a.a;b.a> -P CheckFileScopeState.cmake
 #
 # The allow-list has one entry a line: a pattern for "FILE: NAME", the source
 # file an object was compiled from and the demangled name of the variable, in
 # which * stands for any text; then " -- " and the reason it may stay. Lines
 # starting with # and blank lines are skipped.
+
+cmake_policy(VERSION 3.25)
 
 function(read_allowed file out)
   file(STRINGS ${file} lines)
@@ -33,7 +36,7 @@ endfunction()
 function(made_by_toolchain name out)
   set(${out} FALSE PARENT_SCOPE)
   foreach(prefix IN ITEMS "vtable for " "VTT for " "construction vtable for " "typeinfo for " "typeinfo name for "
-                          "guard variable for " "DW.ref." "__")
+                          "DW.ref." "__")
     string(FIND "${name}" "${prefix}" at)
     if(at EQUAL 0)
       set(${out} TRUE PARENT_SCOPE)
@@ -64,6 +67,7 @@ foreach(archive IN LISTS ARCHIVES)
       continue()
     endif()
     set(name "${CMAKE_MATCH_1}")
+    string(REGEX REPLACE "^guard variable for " "" name "${name}")
     made_by_toolchain("${name}" skipped)
     if(skipped)
       continue()
@@ -75,12 +79,15 @@ foreach(archive IN LISTS ARCHIVES)
         break()
       endif()
     endforeach()
-    if(NOT known)
-      string(APPEND found "\n  ${archive_name}(${member}): ${name}")
+    # A variable and its guard are named once.
+    set(entry "${archive_name}(${member}): ${name}")
+    if(NOT known AND NOT entry IN_LIST found)
+      list(APPEND found "${entry}")
     endif()
   endforeach()
 endforeach()
 if(found)
+  list(JOIN found "\n  " listed)
   message(FATAL_ERROR "File-scope state that cmake/file-scope-state.allow does not name (a part's state belongs "
-                      "to an object the runtime owns; a constant table can be const or constexpr):${found}")
+                      "to an object the runtime owns; a constant table can be const or constexpr):\n  ${listed}")
 endif()

@@ -22,7 +22,7 @@ class DrawingStage {
   // False, after saying why on stderr, if the driver or the font does not load.
   bool Open();
 
-  Font font;
+  Font font{BenchPlatform().screen.Video()};
 
  private:
   SoftwareVideo video_;

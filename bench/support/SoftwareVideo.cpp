@@ -12,7 +12,7 @@
 namespace talvon::bench {
 
 SoftwareVideo::~SoftwareVideo() {
-  UnloadVideoDriver();
+  Screen().Unload();
   if (window_) SDL_DestroyWindow(window_);
   if (sdl_started_) SDL_Quit();
 }
@@ -30,14 +30,14 @@ bool SoftwareVideo::Open(int width, int height) {
   DirectoryStack directories;
   if (window_ && directories.Enter(TALVON_DIST)) {
     services_ = std::make_unique<DriverServices>(BenchPlatform().files, VideoDriverPath("software.so"));
-    loaded = LoadVideoDriver(window_, "software.so", services_->Table()) == VideoDriverLoad::kLoaded;
+    loaded = Screen().Load(window_, "software.so", services_->Table()) == VideoDriverLoad::kLoaded;
     directories.Leave();
   }
   if (!loaded) {
     std::fprintf(stderr, "cannot load %s/system/video/software.so (build the software_driver target)\n", TALVON_DIST);
     return false;
   }
-  SwitchResolution(width, height);  // the driver opens at 320 x 240
+  Screen().SwitchResolution(width, height);  // the driver opens at 320 x 240
   return true;
 }
 

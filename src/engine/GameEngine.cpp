@@ -22,11 +22,8 @@
 namespace talvon {
 namespace {
 
-// The engine whose game is running, for the Alt+F4 exit.
-GameEngine* running_engine = nullptr;
-
-void DestroyImage(ImageHandle& image) {
-  if (image && Video.DestroyImage) Video.DestroyImage(image);
+void DestroyImage(const VideoDriver& video, ImageHandle& image) {
+  if (image && video.DestroyImage) video.DestroyImage(image);
   image = nullptr;
 }
 
@@ -53,18 +50,17 @@ bool GameEngine::RunGame(const std::string& directory) {
 
 void GameEngine::PlayGame() {
   CurrentEngine = this;
-  running_engine = this;
-  SetExitHook(&GameEngine::WriteOpenFiles);
-  SetPumpHook(&GameEngine::WriteDueFiles);
+  // The Alt+F4 exit writes the open files; every pump, those due.
+  platform_.pump.SetExitHook([this] { save_files_.WriteChanged(); });
+  platform_.pump.SetPumpHook([this] { save_files_.WriteDue(); });
   // A failed start is torn down like a finished game, so that the browser
   // and the next game find the screen at 320 x 240 with nothing left over.
   if (StartGame() && !exit_requested_ && !game_script_->CallFunction("game")) {
     ExitMessage("Error: Game script did not contain the function 'game'");
   }
   EndGame();
-  SetPumpHook(nullptr);
-  SetExitHook(nullptr);
-  running_engine = nullptr;
+  platform_.pump.SetPumpHook(nullptr);
+  platform_.pump.SetExitHook(nullptr);
   CurrentEngine = nullptr;
 }
 
@@ -78,19 +74,19 @@ bool GameEngine::StartGame() {
   inf.ReadInt("", "screen_width", width, 320);
   inf.ReadInt("", "screen_height", height, 240);
   behaviour_ = ReadGameBehaviour(inf);
-  LatchTaps(behaviour_.latch_taps);
+  platform_.input.LatchTaps(behaviour_.latch_taps);
   // Refused before the switch: a size the driver can't open would end the runtime.
   if (!IsScreenSizeSupported(width, height)) {
     ExitMessage("Error: Invalid screen size " + std::to_string(width) + " x " + std::to_string(height) +
                 " in game.inf");
     return false;
   }
-  SwitchResolution(width, height);
+  platform_.screen.SwitchResolution(width, height);
   font_.Load(platform_.files, system_.font);
   window_style_.Load(platform_.files, system_.window_style);
-  arrow_ = LoadImageHandle(platform_.files, system_.arrow);
-  up_arrow_ = LoadImageHandle(platform_.files, system_.up_arrow);
-  down_arrow_ = LoadImageHandle(platform_.files, system_.down_arrow);
+  arrow_ = LoadImageHandle(platform_.screen.Video(), platform_.files, system_.arrow);
+  up_arrow_ = LoadImageHandle(platform_.screen.Video(), platform_.files, system_.up_arrow);
+  down_arrow_ = LoadImageHandle(platform_.screen.Video(), platform_.files, system_.down_arrow);
   game_script_ = scripts_.MakeScript(nullptr);
   map_engine_.SetGameScript(game_script_.get());  // its top level may enter a map
   if (game_script_->LoadScript(GamePath("scripts", script))) return true;
@@ -103,14 +99,14 @@ bool GameEngine::StartGame() {
 }
 
 void GameEngine::EndGame() {
-  LatchTaps(false);  // the exit message, the browser and the next game start without
+  platform_.input.LatchTaps(false);  // the exit message, the browser and the next game start without
   DestroyArrows();
   ClearParty();
   ChangeMap("");
   spriteset_cache_.ReleaseKept();
   ChangeMusic("");
-  SwitchResolution(320, 240);
-  ClipToScreen();  // a game's clipping must not cut the exit message or the browser
+  platform_.screen.SwitchResolution(320, 240);
+  platform_.screen.ClipToScreen();  // a game's clipping must not cut the exit message or the browser
   map_engine_.SetGameScript(nullptr);
   game_script_.reset();  // finalises the script's objects: open files are written now
   save_files_.WriteChanged();
@@ -127,7 +123,7 @@ bool GameEngine::ShowExitMessage() {
     if (!platform_.options.headless) ShowUntilKey(ExitScreenText());
     exit_requested_ = false;
   }
-  WaitForKeyRelease();
+  platform_.input.WaitForKeyRelease();
   return !with_message || own_exit_message_;
 }
 
@@ -139,35 +135,29 @@ std::string GameEngine::ExitScreenText() const {
 }
 
 void GameEngine::ShowUntilKey(const std::string& text) {
-  WaitForKeyRelease();
-  ClearKeyQueue();  // only a key pressed from now on ends the screen
+  Screen& screen = platform_.screen;
+  Input& input = platform_.input;
+  input.WaitForKeyRelease();
+  input.ClearKeyQueue();  // only a key pressed from now on ends the screen
   for (;;) {
-    ClearScreen();
-    font_.DrawTextBox(0, 0, GetScreenWidth(), GetScreenHeight(), 0, text);
-    Flip();
-    UpdateInput();
+    screen.Clear();
+    font_.DrawTextBox(0, 0, screen.Width(), screen.Height(), 0, text);
+    screen.Flip();
+    input.Update();
     // A key pressed and released while the screen slept shows only in the queue.
-    if (IsAnyKeyPressed() || AreKeysLeft()) break;
-    WaitAfterStillFrame(host::GetTime());
+    if (input.IsAnyKeyPressed() || input.AreKeysLeft()) break;
+    WaitAfterStillFrame(platform_.clock, platform_.window, platform_.clock.GetTime());
   }
 }
 
 void GameEngine::DestroyArrows() {
-  DestroyImage(arrow_);
-  DestroyImage(up_arrow_);
-  DestroyImage(down_arrow_);
+  DestroyImage(platform_.screen.Video(), arrow_);
+  DestroyImage(platform_.screen.Video(), up_arrow_);
+  DestroyImage(platform_.screen.Video(), down_arrow_);
 }
 
 void GameEngine::NotAvailable(const char* operation) {
   ExitMessage(std::string("Error: ") + operation + " is not available yet");
-}
-
-void GameEngine::WriteOpenFiles() {
-  if (running_engine) running_engine->save_files_.WriteChanged();
-}
-
-void GameEngine::WriteDueFiles() {
-  if (running_engine) running_engine->save_files_.WriteDue();
 }
 
 void GameEngine::Exit() { ExitMessage(""); }
@@ -197,7 +187,7 @@ bool GameEngine::Resume() {
 void GameEngine::ChangeMusic(const std::string& name) {
   music_.reset();  // stops it first
   if (name.empty()) return;
-  music_ = Music::Load(platform_.files, GamePath("music", name));
+  music_ = Music::Load(platform_.music, platform_.files, GamePath("music", name));
   if (music_) {
     music_->Play();
   } else {
@@ -223,7 +213,7 @@ void GameEngine::PlaySound(const std::string& name) {
 }
 
 ImageHandle GameEngine::LoadImage(const std::string& name) {
-  ImageHandle image = LoadImageHandle(platform_.files, GamePath("images", name));
+  ImageHandle image = LoadImageHandle(platform_.screen.Video(), platform_.files, GamePath("images", name));
   if (!image) ExitMessage(Quoted("Could not load image '%s'", name));
   return image;
 }

@@ -87,18 +87,16 @@ class GameEngine : public EngineInterface, public EngineAdditions, private GameE
   void ShowUntilKey(const std::string& text);
   void NotAvailable(const char* operation);
   void DestroyArrows();
-  static void WriteOpenFiles();
-  static void WriteDueFiles();
 
   Platform& platform_;
   const SystemPaths& system_;
   ScriptMaker& scripts_;
-  SpritesetCache spriteset_cache_{platform_.files};
+  SpritesetCache spriteset_cache_{platform_.screen.Video(), platform_.files};
   ImageHandle arrow_ = nullptr;
   ImageHandle up_arrow_ = nullptr;
   ImageHandle down_arrow_ = nullptr;
-  Font font_;
-  WindowStyle window_style_;
+  Font font_{platform_.screen.Video()};
+  WindowStyle window_style_{platform_.screen.Video()};
   bool exit_requested_ = false;
   std::string exit_message_;       // held whole, however long
   bool own_exit_message_ = false;  // the game's script gave it
@@ -109,7 +107,7 @@ class GameEngine : public EngineInterface, public EngineAdditions, private GameE
   std::array<std::unique_ptr<Sound>, 4> sounds_;
   // Held by the script's file objects; written first if the runtime is
   // ended while they are open.
-  OpenSaveFiles save_files_{platform_.files};
+  OpenSaveFiles save_files_{platform_.files, platform_.clock};
   // What the game's game.inf asks beyond the defaults, read as it starts.
   GameBehaviour behaviour_;
   // The map state: the party and the map engine, which places and moves it.

@@ -38,7 +38,7 @@ MapEngine::MapEngine(Platform& platform, EngineInterface& engine, SpritesetCache
       ending_(ending),
       behaviour_(behaviour),
       objects_(spritesets),
-      view_(map_, party, objects_),
+      view_(platform.screen, map_, party, objects_),
       persons_(map_, objects_, party, behaviour) {}
 
 MapEngine::~MapEngine() = default;
@@ -214,16 +214,16 @@ void MapEngine::Run() {
   // runs the frames it missed (a hook held it in a dialog), unless the
   // game's catch_up_frames starts the schedule again.
   pacer_.Start(kFramesPerSecond);
-  const FrameLoop frames;
+  const FrameLoop frames(platform_.due_work);
   do {
-    const uint32_t now = host::GetTime();
+    const uint32_t now = platform_.clock.GetTime();
     PresentFrame(pacer_.CheckFrame(now, behaviour_.catch_up_frames), now);
     pacer_.NextFrame();
-    RunFrameWork();  // a skipped frame flips nothing, and scripts still run each frame
+    platform_.due_work.RunFrame();  // a skipped frame flips nothing, and scripts still run each frame
     RunFrame();
   } while (!engine_.IsExiting());
   running_ = false;
-  while (AreKeysLeft()) GetKey();
+  while (platform_.input.AreKeysLeft()) platform_.input.GetKey();
 }
 
 // Draws the frame unless it is late (at most FramePacer::kMaxFramesSkipped
@@ -236,7 +236,7 @@ void MapEngine::PresentFrame(bool on_time, uint32_t now) {
   }
   if (!pacer_.Presents(on_time)) return;
   DrawFrame();
-  Flip();
+  platform_.screen.Flip();
   pacer_.WaitForFrame(now);
 }
 
@@ -247,11 +247,11 @@ void MapEngine::PresentCountedFrames(bool on_time) {
     do {
       DrawFrame();
       DrawFrameRate();
-      Flip();
+      platform_.screen.Flip();
       ++frames_drawn_;
-    } while (pacer_.IsAhead(host::GetTime()));
+    } while (pacer_.IsAhead(platform_.clock.GetTime()));
   }
-  const uint32_t clock = host::GetTime();
+  const uint32_t clock = platform_.clock.GetTime();
   if (clock - last_rate_update_ > kRateUpdateMs) {
     last_rate_update_ = clock;
     rate_shown_ = frames_drawn_;
@@ -296,17 +296,18 @@ void MapEngine::RunFrame() {
 // Keys (and the joystick, which reports as the arrow keys) move the party a
 // pixel per axis; Escape ends the game once the frame is over.
 void MapEngine::StepParty() {
-  UpdateInput();
-  const bool f1 = IsKeyPressed(kKeyF1);
+  Input& input = platform_.input;
+  input.Update();
+  const bool f1 = input.IsKeyPressed(kKeyF1);
   if (f1 && !f1_held_) show_rate_ = !show_rate_;
   f1_held_ = f1;
-  const int dx = int{IsKeyPressed(kKeyRight)} - int{IsKeyPressed(kKeyLeft)};
-  const int dy = int{IsKeyPressed(kKeyDown)} - int{IsKeyPressed(kKeyUp)};
+  const int dx = int{input.IsKeyPressed(kKeyRight)} - int{input.IsKeyPressed(kKeyLeft)};
+  const int dy = int{input.IsKeyPressed(kKeyDown)} - int{input.IsKeyPressed(kKeyUp)};
   // A message given before (a failure the script went on after) stays.
-  if (IsKeyPressed(kKeyEscape)) ending_.RequestEnd();
+  if (input.IsKeyPressed(kKeyEscape)) ending_.RequestEnd();
   // Read only where someone listens: every read pumps the window's messages,
   // and a map without talkers must read the keys as it always has.
-  const bool talk = persons_.HasTalkers() && IsKeyPressed(talk_key_);
+  const bool talk = persons_.HasTalkers() && input.IsKeyPressed(talk_key_);
   talk_pressed_ = talk && !talk_held_ && !input_locked_;
   talk_held_ = talk;
   // The party's commands, while it has some, walk it instead of the keys.
@@ -343,10 +344,10 @@ void MapEngine::Warp() {
     const std::string destination = warp.destination_map;
     const uint32_t fade = static_cast<uint32_t>(std::max(warp.fade_duration, 0));
     DrawFrame();
-    FadeOut(fade);
+    platform_.screen.FadeOut(fade);
     engine_.ChangeMap(destination);
     DrawFrame();
-    FadeIn(fade);
+    platform_.screen.FadeIn(fade);
   }
 }
 

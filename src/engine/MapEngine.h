@@ -128,7 +128,7 @@ class MapEngine {
   ScriptMaker& scripts_;
   GameEnding& ending_;
   const GameBehaviour& behaviour_;
-  Map map_;
+  Map map_{platform_.screen.Video()};
   MapObjects objects_;
   MapView view_;
   PersonStepper persons_;
@@ -152,7 +152,7 @@ class MapEngine {
   bool on_trigger_ = false;    // the leader stood on a trigger in the last frame
   int current_doodad_ = -1;    // whose function is running
   bool running_ = false;
-  FramePacer pacer_;  // the loop's frames, 60 a second
+  FramePacer pacer_{platform_.clock};  // the loop's frames, 60 a second
 
   // The frame-rate display (F1) and what it counts.
   bool show_rate_ = false;

@@ -20,8 +20,9 @@ class OpenSaveFiles {
  public:
   static constexpr uint32_t kWriteDelayMs = 1000;
 
-  // Save files are found through files, which must outlive them.
-  explicit OpenSaveFiles(const host::GameFiles& files) : game_files_(files) {}
+  // Save files are found through files and timed by the clock, which must
+  // outlive them.
+  OpenSaveFiles(const host::GameFiles& files, const host::Clock& clock) : game_files_(files), clock_(clock) {}
 
   // The file of that name (names that host::SavePath makes one are one
   // file), loaded on its first opening, with one more holder; null for a
@@ -42,6 +43,7 @@ class OpenSaveFiles {
     int holders = 0;
   };
   const host::GameFiles& game_files_;
+  const host::Clock& clock_;
   std::vector<Entry> files_;
 };
 

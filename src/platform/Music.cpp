@@ -4,7 +4,6 @@
 #include <SDL2/SDL_mixer.h>
 
 #include <algorithm>
-#include <atomic>
 #include <utility>
 
 #include "platform/Audio.h"
@@ -21,20 +20,14 @@ namespace {
 constexpr size_t kMaxMidiFileBytes = 16u << 20;
 constexpr size_t kMaxModuleFileBytes = 64u << 20;
 
-// The one MIDI song the sequencer holds, as at most one can be open.
-Music* open_midi = nullptr;
-// SDL_mixer has one music player, whatever the kind: the music it plays.
-Music* current = nullptr;
-// Counts the starts and stops of music, so that the timer of a MIDI song
-// started earlier than the latest start or stop says nothing.
-std::atomic<uintptr_t> music_starts{0};
 // A song shorter than this would be started again at every message pump.
 constexpr uint32_t kShortestSongMs = 50;
 
 // Runs on SDL's timer thread when the MIDI song has played to its end: the
-// notification reaches the message pump through the event queue.
+// notification, with the start it was armed at, reaches the message pump
+// through the event queue.
 Uint32 SDLCALL OnSongLength(Uint32, void* start) {
-  if (reinterpret_cast<uintptr_t>(start) == music_starts.load()) host::PostMusicEnded();
+  host::PostMusicEnded(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(start)));
   return 0;
 }
 
@@ -77,8 +70,7 @@ Mix_Music* LoadOfKind(const host::GameFiles& files, MusicKind kind, const std::s
                       std::vector<uint8_t>& bytes, uint32_t& length_ms) {
   switch (kind) {
     case MusicKind::kMidi:
-      if (open_midi || !files.ReadWholeFile(path, bytes, kMaxMidiFileBytes) || !ReadMidiLength(bytes, length_ms))
-        return nullptr;
+      if (!files.ReadWholeFile(path, bytes, kMaxMidiFileBytes) || !ReadMidiLength(bytes, length_ms)) return nullptr;
       return LoadFromMemory(bytes, MUS_MID);
     case MusicKind::kModule:
       return files.ReadWholeFile(path, bytes, kMaxModuleFileBytes) ? LoadFromMemory(bytes, MUS_MOD) : nullptr;
@@ -92,48 +84,49 @@ Mix_Music* LoadOfKind(const host::GameFiles& files, MusicKind kind, const std::s
 
 }  // namespace
 
-std::unique_ptr<Music> Music::Load(const host::GameFiles& files, const std::string& path) {
+std::unique_ptr<Music> Music::Load(MusicPlayer& player, const host::GameFiles& files, const std::string& path) {
   const MusicKind kind = KindOfName(path);
+  if (kind == MusicKind::kMidi && player.open_midi_) return nullptr;
   std::vector<uint8_t> bytes;
   uint32_t length_ms = 0;
   Mix_Music* music = LoadOfKind(files, kind, path, bytes, length_ms);
   if (!music) return nullptr;
-  std::unique_ptr<Music> result(new Music(kind, music, std::move(bytes), length_ms));
+  std::unique_ptr<Music> result(new Music(player, kind, music, std::move(bytes), length_ms));
   if (kind == MusicKind::kMidi) {
-    open_midi = result.get();
-    PumpMessages();  // as after every command to the sequencer
+    player.open_midi_ = result.get();
+    player.pump_.PumpMessages();  // as after every command to the sequencer
   }
   return result;
 }
 
-Music::Music(MusicKind kind, Mix_Music* music, std::vector<uint8_t> bytes, uint32_t length_ms)
-    : kind_(kind), music_(music), bytes_(std::move(bytes)), length_ms_(length_ms) {}
+Music::Music(MusicPlayer& player, MusicKind kind, Mix_Music* music, std::vector<uint8_t> bytes, uint32_t length_ms)
+    : player_(player), kind_(kind), music_(music), bytes_(std::move(bytes)), length_ms_(length_ms) {}
 
 Music::~Music() {
   Stop();
   Mix_FreeMusic(music_);
-  if (open_midi != this) return;
-  open_midi = nullptr;
-  PumpMessages();
+  if (player_.open_midi_ != this) return;
+  player_.open_midi_ = nullptr;
+  player_.pump_.PumpMessages();
 }
 
 void Music::Play() {
-  if (!IsSoundOn()) return;
+  if (!player_.audio_.IsSoundOn()) return;
   Start();
   playing_ = true;
-  if (kind_ == MusicKind::kMidi) PumpMessages();
+  if (kind_ == MusicKind::kMidi) player_.pump_.PumpMessages();
 }
 
 void Music::Stop() {
-  if (!IsSoundOn() || !playing_) return;
-  if (current == this) {
-    ++music_starts;
+  if (!player_.audio_.IsSoundOn() || !playing_) return;
+  if (player_.current_ == this) {
+    ++player_.starts_;
     SDL_RemoveTimer(timer_);
     Mix_HaltMusic();
-    current = nullptr;
+    player_.current_ = nullptr;
   }
   playing_ = false;
-  if (kind_ == MusicKind::kMidi) PumpMessages();
+  if (kind_ == MusicKind::kMidi) player_.pump_.PumpMessages();
 }
 
 // From the beginning: the other kinds looping, a MIDI song once, started
@@ -142,17 +135,18 @@ void Music::Stop() {
 // is never asked to loop: on a song that takes no time it would loop forever
 // inside the mixer.
 void Music::Start() {
-  const uintptr_t start = ++music_starts;
-  current = this;
+  const uint32_t start = ++player_.starts_;
+  player_.current_ = this;
   const bool midi = kind_ == MusicKind::kMidi;
   Mix_PlayMusic(music_, midi ? 1 : -1);
   if (!midi) return;
   SDL_RemoveTimer(timer_);
-  timer_ = SDL_AddTimer(std::max(length_ms_, kShortestSongMs), &OnSongLength, reinterpret_cast<void*>(start));
+  timer_ = SDL_AddTimer(std::max(length_ms_, kShortestSongMs), &OnSongLength,
+                        reinterpret_cast<void*>(static_cast<uintptr_t>(start)));
 }
 
-void OnMusicEnded() {
-  if (open_midi && open_midi->playing_ && current == open_midi) open_midi->Start();
+void MusicPlayer::OnMusicEnded(uint32_t start) {
+  if (start == starts_ && open_midi_ && open_midi_->playing_ && current_ == open_midi_) open_midi_->Start();
 }
 
 }  // namespace talvon

@@ -82,10 +82,10 @@ bool Image32::Load(const host::GameFiles& files, const std::string& path) {
          format.read(data.data(), data.size(), *this);
 }
 
-ImageHandle LoadImageHandle(const host::GameFiles& files, const std::string& path) {
+ImageHandle LoadImageHandle(const VideoDriver& video, const host::GameFiles& files, const std::string& path) {
   Image32 image;
   if (!image.Load(files, path)) return nullptr;
-  return Video.CreateImage(image.GetWidth(), image.GetHeight(), image.GetPixels());
+  return video.CreateImage(image.GetWidth(), image.GetHeight(), image.GetPixels());
 }
 
 }  // namespace talvon

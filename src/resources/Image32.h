@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/VideoDriverInterface.h"
+#include "platform/VideoDriver.h"
 
 namespace talvon {
 
@@ -64,7 +64,7 @@ class Image32 {
 };
 
 // Loads an image file into a new driver image; null when the load fails.
-ImageHandle LoadImageHandle(const host::GameFiles& files, const std::string& path);
+ImageHandle LoadImageHandle(const VideoDriver& video, const host::GameFiles& files, const std::string& path);
 
 // Largest pixel count a reader accepts, so a hostile header can't make us
 // allocate gigabytes: 64 megapixels (256 MiB of RGBA).

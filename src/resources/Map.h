@@ -6,14 +6,15 @@
 #include <string>
 #include <vector>
 
-#include "platform/VideoDriverInterface.h"
+#include "platform/VideoDriver.h"
 #include "resources/MapFile.h"
 
 namespace talvon {
 
 class Map : public MapFile {
  public:
-  Map() = default;
+  // Tile images are the driver's.
+  explicit Map(const VideoDriver& video) : video_(video) {}
   ~Map();
   Map(const Map&) = delete;
   Map& operator=(const Map&) = delete;
@@ -65,7 +66,8 @@ class Map : public MapFile {
 
   std::vector<TileStep> steps_;
   std::vector<LayerAnimation> animations_;  // one per layer
-  std::vector<ImageHandle> images_;         // one per tile
+  const VideoDriver& video_;
+  std::vector<ImageHandle> images_;  // one per tile
 };
 
 }  // namespace talvon

@@ -21,7 +21,7 @@ bool Spriteset::MakeImages() {
     images_[d].reserve(GetFrameCount(d));
     for (int f = 0; f < GetFrameCount(d); ++f) {
       const SpriteFrame& frame = *GetFrame(d, f);
-      ImageHandle image = Video.CreateImage(frame.GetWidth(), frame.GetHeight(), frame.GetPixels());
+      ImageHandle image = video_.CreateImage(frame.GetWidth(), frame.GetHeight(), frame.GetPixels());
       if (!image) return false;
       images_[d].push_back(image);
     }
@@ -40,7 +40,7 @@ ImageHandle Spriteset::GetFrameImage(int direction, int frame) const {
 
 void Spriteset::ReleaseImages() {
   for (const std::vector<ImageHandle>& frames : images_) {
-    for (ImageHandle image : frames) Video.DestroyImage(image);
+    for (ImageHandle image : frames) video_.DestroyImage(image);
   }
   images_.clear();
 }

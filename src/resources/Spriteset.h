@@ -5,14 +5,15 @@
 #include <string>
 #include <vector>
 
-#include "platform/VideoDriverInterface.h"
+#include "platform/VideoDriver.h"
 #include "resources/SpritesetFile.h"
 
 namespace talvon {
 
 class Spriteset : public SpritesetFile {
  public:
-  Spriteset() = default;
+  // Frame images are the driver's.
+  explicit Spriteset(const VideoDriver& video) : video_(video) {}
   ~Spriteset();
   Spriteset(const Spriteset&) = delete;
   Spriteset& operator=(const Spriteset&) = delete;
@@ -32,6 +33,7 @@ class Spriteset : public SpritesetFile {
   bool MakeImages();
   void ReleaseImages();
 
+  const VideoDriver& video_;
   std::vector<std::vector<ImageHandle>> images_;  // [direction][frame]
 };
 

@@ -18,7 +18,7 @@ Spriteset* SpritesetCache::Load(const std::string& name) {
     ++entry->references;
     return entry->spriteset.get();
   }
-  auto spriteset = std::make_unique<Spriteset>();
+  auto spriteset = std::make_unique<Spriteset>(video_);
   if (!spriteset->Load(files_, "spritesets/" + name)) return nullptr;
   entries_.push_back({name, 1, false, std::move(spriteset)});
   return entries_.back().spriteset.get();

@@ -16,8 +16,9 @@ class GameFiles;
 
 class SpritesetCache {
  public:
-  // Spritesets are read through files, which must outlive the cache.
-  explicit SpritesetCache(const host::GameFiles& files) : files_(files) {}
+  // Spritesets are read through files and their images made by the driver,
+  // both of which must outlive the cache.
+  SpritesetCache(const VideoDriver& video, const host::GameFiles& files) : video_(video), files_(files) {}
   ~SpritesetCache() = default;  // releases every spriteset still held
   SpritesetCache(const SpritesetCache&) = delete;
   SpritesetCache& operator=(const SpritesetCache&) = delete;
@@ -50,6 +51,7 @@ class SpritesetCache {
 
   Entry* Find(const std::string& name);
 
+  const VideoDriver& video_;
   const host::GameFiles& files_;
   std::vector<Entry> entries_;  // in the order they were added
 };

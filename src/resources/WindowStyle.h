@@ -5,7 +5,7 @@
 #include <array>
 #include <string>
 
-#include "platform/VideoDriverInterface.h"
+#include "platform/VideoDriver.h"
 #include "platform/host/ByteReader.h"
 #include "resources/Image32.h"
 
@@ -20,7 +20,8 @@ class WindowStyle {
   // The parts, in file order.
   enum Part { kUpperLeft, kTop, kUpperRight, kRight, kLowerRight, kBottom, kLowerLeft, kLeft, kBackground, kPartCount };
 
-  WindowStyle() = default;
+  // Part images are the driver's, and drawn through it.
+  explicit WindowStyle(const VideoDriver& video) : video_(video) {}
   ~WindowStyle();
   WindowStyle(const WindowStyle&) = delete;
   WindowStyle& operator=(const WindowStyle&) = delete;
@@ -45,6 +46,7 @@ class WindowStyle {
   bool MakeImages();
   void ReleaseImages();
 
+  const VideoDriver& video_;
   std::array<Image32, kPartCount> parts_;
   std::array<ImageHandle, kPartCount> images_{};
 };

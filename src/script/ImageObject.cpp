@@ -13,15 +13,19 @@ namespace talvon {
 
 namespace {
 
-void DestroyHandle(ImageHandle image) {
-  if (image && Video.DestroyImage) Video.DestroyImage(image);
+void DestroyHandle(const VideoDriver& video, ImageHandle image) {
+  if (image && video.DestroyImage) video.DestroyImage(image);
 }
 
 void FinalizeImage(JS::GCContext*, JSObject* object);
 
+// Beside the native object's own two, a slot for the driver the image
+// belongs to, which its finaliser destroys it with.
+constexpr uint32_t kVideoSlot = 2;
 const JSClassOps kImageOps = {nullptr, nullptr,       nullptr, nullptr, nullptr,
                               nullptr, FinalizeImage, nullptr, nullptr, nullptr};
-const JSClass kImageClass = {"image", kNativeObjectFlags, &kImageOps, nullptr, nullptr, nullptr};
+const JSClass kImageClass = {
+    "image", JSCLASS_HAS_RESERVED_SLOTS(3) | JSCLASS_FOREGROUND_FINALIZE, &kImageOps, nullptr, nullptr, nullptr};
 
 // The handle is the object's data itself, not a pointer to a record.
 ImageHandle ThisImage(const JS::CallArgs& args) {
@@ -30,14 +34,20 @@ ImageHandle ThisImage(const JS::CallArgs& args) {
 }
 
 void FinalizeImage(JS::GCContext*, JSObject* object) {
-  DestroyHandle(TakeNativeData<DriverImage>(object, &kImageClass));
+  ImageHandle image = TakeNativeData<DriverImage>(object, &kImageClass);
+  if (const auto* video = JS::GetMaybePtrFromReservedSlot<const VideoDriver>(object, kVideoSlot)) {
+    DestroyHandle(*video, image);
+  }
 }
 
 // What the driver keeps for the image: its pixels.
-size_t PixelBytes(ImageHandle image) {
-  if (!image || !Video.GetImageWidth || !Video.GetImageHeight) return 0;
-  return static_cast<size_t>(Video.GetImageWidth(image)) * Video.GetImageHeight(image) * sizeof(RGBA);
+size_t PixelBytes(const VideoDriver& video, ImageHandle image) {
+  if (!image || !video.GetImageWidth || !video.GetImageHeight) return 0;
+  return static_cast<size_t>(video.GetImageWidth(image)) * video.GetImageHeight(image) * sizeof(RGBA);
 }
+
+// The driver of the calling script's screen.
+const VideoDriver& VideoOf(JSContext* cx) { return ScriptContext::FromContext(cx)->GetPlatform().screen.Video(); }
 
 bool ImageBlit(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
@@ -46,8 +56,9 @@ bool ImageBlit(JSContext* cx, unsigned argc, JS::Value* vp) {
   int32_t y = 0;
   if (!ValueToInt(cx, args[0], x) || !ValueToInt(cx, args[1], y)) return false;
   ImageHandle image = ThisImage(args);
-  if (image && Video.BlitImage && ScriptContext::FromContext(cx)->Pacing().frameOnTime) {
-    Video.BlitImage(image, x, y);
+  const VideoDriver& video = VideoOf(cx);
+  if (image && video.BlitImage && ScriptContext::FromContext(cx)->Pacing().frameOnTime) {
+    video.BlitImage(image, x, y);
   }
   args.rval().setUndefined();
   return true;
@@ -63,13 +74,14 @@ bool ImageBlitPart(JSContext* cx, unsigned argc, JS::Value* vp) {
   if (!IntArguments(cx, args, ints, 6)) return false;
   args.rval().setUndefined();
   ImageHandle image = ThisImage(args);
-  if (!image || !Video.BlitImage || !ScriptContext::FromContext(cx)->Pacing().frameOnTime) return true;
+  const VideoDriver& video = VideoOf(cx);
+  if (!image || !video.BlitImage || !ScriptContext::FromContext(cx)->Pacing().frameOnTime) return true;
   const int64_t left = int64_t{ints[0]} - ints[2];
   const int64_t top = int64_t{ints[1]} - ints[3];
   // An image placed beyond the int range lies wholly off the screen.
   if (left < INT32_MIN || left > INT32_MAX || top < INT32_MIN || top > INT32_MAX) return true;
-  ClipWithin clip(ints[0], ints[1], ints[4], ints[5]);
-  Video.BlitImage(image, static_cast<int>(left), static_cast<int>(top));
+  ClipWithin clip(video, ints[0], ints[1], ints[4], ints[5]);
+  video.BlitImage(image, static_cast<int>(left), static_cast<int>(top));
   return true;
 }
 
@@ -82,8 +94,13 @@ const JSFunctionSpec kImageMethods[] = {
 }  // namespace
 
 JSObject* NewImageObject(JSContext* cx, ImageHandle image) {
-  JSObject* object = NewNativeObject(cx, &kImageClass, kImageMethods, image, PixelBytes(image));
-  if (!object) DestroyHandle(image);
+  const VideoDriver& video = VideoOf(cx);
+  JSObject* object = NewNativeObject(cx, &kImageClass, kImageMethods, image, PixelBytes(video, image));
+  if (!object) {
+    DestroyHandle(video, image);
+    return nullptr;
+  }
+  JS::SetReservedSlot(object, kVideoSlot, JS::PrivateValue(const_cast<VideoDriver*>(&video)));
   return object;
 }
 

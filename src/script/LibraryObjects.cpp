@@ -42,7 +42,8 @@ void ScriptGrabImage(Call& call) {
     call.Stop();
     return;
   }
-  call.ReturnImage(Video.GrabImage(call.Int(0), call.Int(1), call.Int(2), call.Int(3)));
+  const VideoDriver& video = call.Script().GetPlatform().screen.Video();
+  call.ReturnImage(video.GrabImage(call.Int(0), call.Int(1), call.Int(2), call.Int(3)));
 }
 
 // (width, height)

@@ -7,6 +7,7 @@
 #include "engine/EngineInterface.h"
 #include "resources/Menu.h"
 #include "resources/SystemObjects.h"
+#include "script/ScriptContext.h"
 #include "script/ScriptObject.h"
 #include "script/ScriptValues.h"
 
@@ -52,7 +53,7 @@ bool MenuSetItemEnabled(JSContext* cx, unsigned argc, JS::Value* vp) {
   return true;
 }
 
-using Execution = int (Menu::*)(const SystemObjects&, int, int, int, int, int) const;
+using Execution = int (Menu::*)(Platform&, const SystemObjects&, int, int, int, int, int) const;
 
 // executeVertical and executeHorizontal: x, y, width, height, spacing.
 template <Execution kExecute>
@@ -66,7 +67,8 @@ bool ExecuteMethod(JSContext* cx, unsigned argc, JS::Value* vp, const char* name
   if (!menu) return true;
   SystemObjects objects;
   CurrentEngine->GetSystemObjects(objects);
-  args.rval().set(Int31Value((menu->*kExecute)(objects, ints[0], ints[1], ints[2], ints[3], ints[4])));
+  Platform& platform = ScriptContext::FromContext(cx)->GetPlatform();
+  args.rval().set(Int31Value((menu->*kExecute)(platform, objects, ints[0], ints[1], ints[2], ints[3], ints[4])));
   return true;
 }
 

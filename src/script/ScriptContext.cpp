@@ -16,6 +16,7 @@
 #include <mozilla/Utf8.h>
 
 #include "engine/EngineInterface.h"
+#include "platform/DueWork.h"
 #include "platform/host/Clock.h"
 #include "platform/host/Terminal.h"
 #include "script/FunctionLibrary.h"
@@ -89,7 +90,7 @@ ScriptContextPtr ScriptContext::Create(Platform& platform, const ScriptContext* 
 }
 
 ScriptContext::ScriptContext(Platform& platform, const ScriptContext* game)
-    : platform_(platform), timeOrigin_(host::GetTime()), game_(game) {
+    : platform_(platform), timeOrigin_(platform.clock.GetTime()), game_(game) {
   AddLiveScriptContext();
 }
 
@@ -157,7 +158,7 @@ bool ScriptContext::CreateGlobal(JSContext* cx) {
 
 bool ScriptContext::DefineLibrary(JSContext* cx) {
   if (!DefineFunctionLibrary(cx, global_) || !EvaluateLine(cx, kColorFunctionSource)) return false;
-  const host::RunStart* repeated = host::FrameClockStart();
+  const host::RunStart* repeated = platform_.clock.FrameClockStart();
   if (repeated && !DefineRepeatableRun(cx, *repeated)) return false;
   for (const ScriptConstant& constant : kScriptConstants) {
     if (!EvaluateLine(cx, std::string("this.") + constant.name + " = " + constant.value)) {
@@ -356,7 +357,9 @@ void ScriptContext::EndGameWithError() {
   CurrentEngine->ExitMessage(last_failure.text);
 }
 
-double ScriptContext::PerformanceNow() const { return static_cast<uint32_t>(host::GetGameTime() - timeOrigin_); }
+double ScriptContext::PerformanceNow() const {
+  return static_cast<uint32_t>(platform_.clock.GetGameTime() - timeOrigin_);
+}
 
 void ScriptContext::EndGameWithPendingException(JSContext* cx) {
   if (errorRecorded_ || destroyRequested_) return JS_ClearPendingException(cx);
@@ -405,6 +408,18 @@ void ScriptContext::Unload() {
                                    js::NukeAllReferences);
   global_.reset();
   JS_GC(ScriptEngineContext());
+}
+
+ScriptHost::ScriptHost(Platform& platform) : platform_(platform) {
+  const host::Clock& clock = platform_.clock;
+  platform_.due_work.SetHook(DueWorkHook{[&clock] { RunDueScriptWork(clock); },
+                                         [&clock] { return UntilScriptWorkDue(clock); }, RunFrameScriptWork});
+  platform_.clock.SetIdleWork(CollectScriptGarbageWhileIdle);
+}
+
+ScriptHost::~ScriptHost() {
+  platform_.clock.SetIdleWork(nullptr);
+  platform_.due_work.SetHook(DueWorkHook{});
 }
 
 }  // namespace talvon

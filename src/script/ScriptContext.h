@@ -50,6 +50,8 @@ const ScriptFailure* LastScriptFailure();
 // Frame pacing of SetFrameRate and FlipScreen, kept per context so that the
 // game script and a map script pace their own frames.
 struct FramePacing {
+  explicit FramePacing(host::Clock& clock) : frames(clock) {}
+
   bool frameOnTime = true;  // the frame being composed will be presented: gated drawing draws
   FramePacer frames;        // rate 0: no pacing
 };
@@ -180,7 +182,7 @@ class ScriptContext : public GameScript {
   void Unload();
 
   Platform& platform_;
-  FramePacing pacing_;
+  FramePacing pacing_{platform_.clock};
   JS::PersistentRootedObject global_;
   // Rooted with the global and dropped with it.
   std::vector<std::pair<const JSClass*, std::unique_ptr<JS::PersistentRootedObject>>> prototypes_;
@@ -197,10 +199,13 @@ class ScriptContext : public GameScript {
 };
 
 // The engine's way to the scripts: contexts made by Create() on the
-// platform the host was made with.
+// platform the host was made with. While it lives, the platform's due work
+// is the scripts' (their jobs, timers and animation frames), and a wait of
+// its clock collects their garbage; one host serves a platform at a time.
 class ScriptHost : public ScriptMaker {
  public:
-  explicit ScriptHost(Platform& platform) : platform_(platform) {}
+  explicit ScriptHost(Platform& platform);
+  ~ScriptHost();
   ScriptHost(const ScriptHost&) = delete;
   ScriptHost& operator=(const ScriptHost&) = delete;
 

@@ -11,9 +11,7 @@
 #include <js/Warnings.h>
 #include <jsapi.h>
 
-#include "platform/MessagePump.h"
-#include "platform/host/Clock.h"
-#include "platform/host/Window.h"
+#include "platform/Platform.h"
 #include "script/AddressSanitizer.h"
 #include "script/ScriptBoundary.h"
 #include "script/ScriptContext.h"
@@ -68,11 +66,11 @@ void IgnoreWarning(JSContext*, JSErrorReport*) {}
 
 // The messages pending now, handled in the order they came by the window's
 // own pump, which also takes a termination request.
-void PumpPendingMessages() {
+void PumpPendingMessages(Platform& platform) {
   int round = 0;
   do {
-    PumpMessages();
-  } while (++round < kPumpRoundsPerTick && host::EventPending());
+    platform.pump.PumpMessages();
+  } while (++round < kPumpRoundsPerTick && platform.window.EventPending());
 }
 
 // Returning false ends the running script uncatchably. Interrupts the engine
@@ -81,11 +79,10 @@ bool OnInterrupt(JSContext* cx) {
   EngineState& state = State();
   if (state.outOfMemory) return false;
   if (state.activeCalls == 0 || !state.watchdog->TakeTick()) return true;
-  PumpPendingMessages();
+  // The platform of the script that runs.
+  if (ScriptContext* script = ScriptContext::FromContext(cx)) PumpPendingMessages(script->GetPlatform());
   return !state.guard.Exceeded(cx) || StopScriptOutOfMemory(cx);
 }
-
-void CollectIdle(uint32_t ms) { CollectWhileIdle(State().cx, ms); }
 
 void RecordOutOfMemory(JSContext* cx) {
   if (ScriptContext* script = ScriptContext::FromContext(cx)) script->ReportOutOfMemory(cx);
@@ -104,7 +101,6 @@ void OnOutOfMemory(JSContext* cx, void*) {
 void ShutDownAtExit() {
   EngineState& state = State();
   if (!state.cx || state.liveContexts > 0 || state.activeCalls > 0) return;
-  host::SetIdleWork(nullptr);
   delete state.watchdog;
   state.watchdog = nullptr;
   RemoveScriptJobQueue(state.cx);
@@ -131,7 +127,6 @@ JSContext* StartEngine() {
   InstallScriptBoundary(cx);
   JS_AddInterruptCallback(cx, OnInterrupt);
   JS::SetOutOfMemoryCallback(cx, OnOutOfMemory, nullptr);
-  host::SetIdleWork(CollectIdle);
   State().watchdog = new ScriptWatchdog(cx, kWatchdogInterval);
   std::atexit(ShutDownAtExit);
   return cx;
@@ -180,6 +175,10 @@ ScriptEngineCall::~ScriptEngineCall() {
   if (--state.activeCalls > 0) return;
   state.outOfMemory = false;
   if (state.watchdog) state.watchdog->Disarm();
+}
+
+void CollectScriptGarbageWhileIdle(uint32_t ms) {
+  if (State().cx) CollectWhileIdle(State().cx, ms);
 }
 
 void AddLiveScriptContext() { ++State().liveContexts; }

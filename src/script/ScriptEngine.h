@@ -60,6 +60,10 @@ class ScriptEngineCall {
   ScriptEngineCall& operator=(const ScriptEngineCall&) = delete;
 };
 
+// Collects garbage for up to ms milliseconds, as a wait of the runtime's
+// clock allows; nothing before the engine has started.
+void CollectScriptGarbageWhileIdle(uint32_t ms);
+
 // ScriptContexts alive: the engine is not shut down at exit while any is.
 void AddLiveScriptContext();
 void RemoveLiveScriptContext();

@@ -10,7 +10,6 @@
 #include <js/Realm.h>
 #include <js/UniquePtr.h>
 
-#include "platform/DueWork.h"
 #include "script/ScriptContext.h"
 #include "script/ScriptDispatch.h"
 #include "script/ScriptFrames.h"
@@ -155,11 +154,6 @@ void QueueCleanup(JSFunction* cleanup, JSObject*, void*) {
   if (ScriptContext* owner = ScriptContext::Owning(call)) work->cleanups.Append(*owner, call);
 }
 
-uint32_t UntilScriptWorkDue() {
-  if (!work->jobs.empty() || !work->cleanups.Empty() || work->handedBack.HasPending()) return 0;
-  return work->timers.UntilNextDue();
-}
-
 }  // namespace
 
 bool InstallScriptJobQueue(JSContext* cx) {
@@ -169,12 +163,10 @@ bool InstallScriptJobQueue(JSContext* cx) {
   work->handedBack.Install(cx);
   JS::SetHostCleanupFinalizationRegistryCallback(cx, QueueCleanup, nullptr);
   UnhandledRejections::Track(cx, &work->rejections);
-  SetDueWorkHook(DueWorkHook{RunDueScriptWork, UntilScriptWorkDue, RunFrameScriptWork});
   return true;
 }
 
 void RemoveScriptJobQueue(JSContext* cx) {
-  SetDueWorkHook(DueWorkHook{});
   work->handedBack.ShutDown(cx);
   UnhandledRejections::Track(cx, nullptr);
   JS::SetHostCleanupFinalizationRegistryCallback(cx, nullptr, nullptr);
@@ -195,13 +187,19 @@ void RunScriptJobs() {
   work->rejections.Report(work->cx);
 }
 
-void RunDueScriptWork() {
+void RunDueScriptWork(const host::Clock& clock) {
   if (!work) return;
   work->handedBack.RunPending(work->cx);
   RunScriptJobs();
   work->cleanups.Drain(work->cx, RunScriptJobs);
-  work->timers.RunDue(work->cx, RunScriptJobs);
+  work->timers.RunDue(work->cx, clock, RunScriptJobs);
   JS::ClearKeptObjects(work->cx);
+}
+
+uint32_t UntilScriptWorkDue(const host::Clock& clock) {
+  if (!work) return UINT32_MAX;
+  if (!work->jobs.empty() || !work->cleanups.Empty() || work->handedBack.HasPending()) return 0;
+  return work->timers.UntilNextDue(clock);
 }
 
 void RunFrameScriptWork() {

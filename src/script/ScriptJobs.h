@@ -23,10 +23,13 @@
 
 namespace talvon {
 
+namespace host {
+class Clock;
+}
+
 class ScriptContext;
 
-// Makes the context's job queue and timers and registers the due-work hook;
-// false if they cannot be made.
+// Makes the context's job queue and timers; false if they cannot be made.
 bool InstallScriptJobQueue(JSContext* cx);
 // Before the context is destroyed.
 void RemoveScriptJobQueue(JSContext* cx);
@@ -36,9 +39,13 @@ void RemoveScriptJobQueue(JSContext* cx);
 // running returns at once: the running drain goes on.
 void RunScriptJobs();
 
-// Everything due now: promise jobs, cleanups, then each due timer followed
-// by the jobs it queued.
-void RunDueScriptWork();
+// Everything due now by the clock: promise jobs, cleanups, then each due
+// timer followed by the jobs it queued. Nothing before the engine started.
+void RunDueScriptWork(const host::Clock& clock);
+
+// Milliseconds on the clock until the next work falls due, 0 when some is
+// due now; UINT32_MAX when none is waiting.
+uint32_t UntilScriptWorkDue(const host::Clock& clock);
 
 // A new frame: each animation-frame callback waiting for it, followed by the
 // jobs it queued.

@@ -6,6 +6,8 @@
 #include <js/CompilationAndEvaluation.h>
 #include <js/SourceText.h>
 
+#include "script/ScriptContext.h"
+
 namespace talvon {
 
 namespace {
@@ -35,9 +37,9 @@ constexpr char kRepeatableSource[] = R"JS((function (seed, clock) {
   Object.defineProperty(globalThis, "Date", { value: GameDate, writable: true, configurable: true });
 }))JS";
 
-bool GameDateNow(JSContext*, unsigned argc, JS::Value* vp) {
+bool GameDateNow(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-  args.rval().setNumber(host::GetGameDate());
+  args.rval().setNumber(ScriptContext::FromContext(cx)->GetPlatform().clock.GetGameDate());
   return true;
 }
 

@@ -7,6 +7,7 @@
 #include "platform/VideoDriver.h"
 #include "resources/Image32.h"
 #include "script/ImageObject.h"
+#include "script/ScriptContext.h"
 #include "script/ScriptObject.h"
 #include "script/ScriptValues.h"
 
@@ -15,6 +16,7 @@ namespace talvon {
 namespace {
 
 struct Surface {
+  const VideoDriver& video;  // the screen's it is drawn on
   Image32 image;
   RGBA pen = kOpaqueWhite;
   RGBA brush{0, 0, 0, 0};
@@ -52,8 +54,8 @@ void DrawCircle(Surface& s, const int32_t (&v)[3]) { s.image.Circle(v[0], v[1], 
 void DrawRectangle(Surface& s, const int32_t (&v)[4]) { s.image.Rectangle(v[0], v[1], v[2], v[3], s.pen, s.brush); }
 
 void BlitSurface(Surface& s, const int32_t (&v)[2]) {
-  if (!s.image.IsEmpty() && Video.DirectBlit) {
-    Video.DirectBlit(v[0], v[1], s.image.GetWidth(), s.image.GetHeight(), s.image.GetPixels(), kBlitAlpha);
+  if (!s.image.IsEmpty() && s.video.DirectBlit) {
+    s.video.DirectBlit(v[0], v[1], s.image.GetWidth(), s.image.GetHeight(), s.image.GetPixels(), kBlitAlpha);
   }
 }
 
@@ -101,8 +103,9 @@ bool SurfaceCreateImage(JSContext* cx, unsigned argc, JS::Value* vp) {
   Surface* surface = ThisSurface(args);
   if (!surface) return true;
   const Image32& image = surface->image;
+  const VideoDriver& video = surface->video;
   ImageHandle handle =
-      Video.CreateImage ? Video.CreateImage(image.GetWidth(), image.GetHeight(), image.GetPixels()) : nullptr;
+      video.CreateImage ? video.CreateImage(image.GetWidth(), image.GetHeight(), image.GetPixels()) : nullptr;
   JSObject* object = NewImageObject(cx, handle);
   if (!object) return false;
   args.rval().setObject(*object);
@@ -122,12 +125,12 @@ const JSFunctionSpec kSurfaceMethods[] = {
 };
 
 // The record, or null when the area is too large to allocate.
-std::unique_ptr<Surface> MakeSurface(int width, int height) {
+std::unique_ptr<Surface> MakeSurface(const VideoDriver& video, int width, int height) {
   width = std::max(width, 0);
   height = std::max(height, 0);
   if (static_cast<long long>(width) * height > kMaxImagePixels) return nullptr;
   try {
-    return std::unique_ptr<Surface>(new Surface{Image32(width, height)});
+    return std::unique_ptr<Surface>(new Surface{video, Image32(width, height)});
   } catch (const std::bad_alloc&) {
     return nullptr;
   }
@@ -136,7 +139,9 @@ std::unique_ptr<Surface> MakeSurface(int width, int height) {
 }  // namespace
 
 JSObject* NewSurfaceObject(JSContext* cx, int width, int height) {
-  std::unique_ptr<Surface> surface = MakeSurface(width, height);
+  const ScriptContext* script = ScriptContext::FromContext(cx);
+  if (!script) return nullptr;  // no script's realm to make it in
+  std::unique_ptr<Surface> surface = MakeSurface(script->GetPlatform().screen.Video(), width, height);
   if (!surface) {
     JS_ReportOutOfMemory(cx);
     return nullptr;

@@ -52,7 +52,7 @@ bool Shell::PlayGame(const std::string& directory) {
     GameEngine engine(platform_, system_paths_, scripts_);
     ended_well = engine.RunGame(directory);
   }
-  ClearKeyQueue();  // keys pressed during the game must not reach the menu
+  platform_.input.ClearKeyQueue();  // keys pressed during the game must not reach the menu
   return ended_well;
 }
 

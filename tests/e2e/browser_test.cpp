@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "platform/VideoDriver.h"
 #include "platform/host/GameFiles.h"
 #include "resources/Font.h"
 #include "shell/CommandLine.h"
@@ -14,6 +15,9 @@
 
 namespace talvon {
 namespace {
+
+// For what is only read, never drawn: no driver makes its images.
+const VideoDriver kNoDriver;
 
 using test::RunOptions;
 using test::RuntimeTree;
@@ -92,7 +96,7 @@ TEST(Browser, TheHeaderShowsTheRuntimesOwnVersion) {
   WriteNamedGame(tree, "a", "Alpha");
   const test::RunResult result = RunPressing(tree, "Space Escape");
   EXPECT_EQ(result.exit_code, 0) << result.output;
-  Font font;
+  Font font(kNoDriver);
   ASSERT_TRUE(font.Load(host::GameFiles(), tree / "system/system.rfn"));
   const int version_x = 8 + font.StringWidth("Talvon ");
   const int end_x = 8 + font.StringWidth("Talvon " + VersionNumber());

@@ -20,15 +20,15 @@ namespace {
 class GameAudio : public testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(host::StartVideo());
-    ASSERT_TRUE(InitAudio(EngineSettings{}));
+    ASSERT_TRUE(platform_.window.StartVideo());
+    ASSERT_TRUE(platform_.audio.Init(EngineSettings{}));
     start_ = host::GetCurrentDirectory();
     ASSERT_TRUE(host::SetCurrentDirectory(dir_.Path()));
     engine_ = std::make_unique<GameEngine>(platform_, system_, scripts_);
   }
   void TearDown() override {
     engine_.reset();
-    CloseAudio();
+    platform_.audio.Close();
     host::SetCurrentDirectory(start_);
   }
 

@@ -144,15 +144,15 @@ TEST(Image32, LoadChoosesTheReaderByExtensionIgnoringCase) {
 TEST(LoadImageHandle, HandsTheLoadedPixelsToTheDriver) {
   TempDir dir;
   RecordingVideo video;
-  const ImageHandle image = LoadImageHandle(host::GameFiles(), WriteBytes(dir, "a.bmp", TwoPixelBmp()));
+  const ImageHandle image = LoadImageHandle(video.Table(), host::GameFiles(), WriteBytes(dir, "a.bmp", TwoPixelBmp()));
   ASSERT_NE(image, nullptr);
   EXPECT_EQ(video.Trace(), "CreateImage(2, 1, 1)");
   EXPECT_EQ(video.ImagePixels(image), (std::vector<RGBA>{kRed, {0, 0, 255, 255}}));
   video.Clear();
-  EXPECT_EQ(LoadImageHandle(host::GameFiles(), WriteBytes(dir, "b.bmp", {'B', 'M'})), nullptr);
-  EXPECT_EQ(LoadImageHandle(host::GameFiles(), dir / "a.txt"), nullptr);
+  EXPECT_EQ(LoadImageHandle(video.Table(), host::GameFiles(), WriteBytes(dir, "b.bmp", {'B', 'M'})), nullptr);
+  EXPECT_EQ(LoadImageHandle(video.Table(), host::GameFiles(), dir / "a.txt"), nullptr);
   EXPECT_EQ(video.Trace(), "");
-  Video.DestroyImage(image);
+  video.Table().DestroyImage(image);
 }
 
 }  // namespace

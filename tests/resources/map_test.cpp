@@ -1,4 +1,5 @@
 #include "resources/Map.h"
+#include "platform/VideoDriver.h"
 #include "platform/host/GameFiles.h"
 
 #include <gtest/gtest.h>
@@ -311,7 +312,7 @@ class MapTest : public ::testing::Test {
 
   RecordingVideo video_;
   TempDir dir_;
-  Map map_;
+  Map map_{video_.Table()};
 };
 
 TEST_F(MapTest, LoadMakesOneImagePerTile) {
@@ -331,7 +332,7 @@ TEST_F(MapTest, LoadMakesOneImagePerTile) {
 TEST_F(MapTest, ReloadAndDestructionReleaseTheImages) {
   const int before = video_.LiveImages();
   {
-    Map map;
+    Map map(video_.Table());
     ASSERT_TRUE(map.Load(host::GameFiles(), dir_.Write("a.rmp", AsText(EncodeMap(FullMap())))));
     EXPECT_EQ(video_.LiveImages(), before + 3);
     MapFixture two = FullMap();

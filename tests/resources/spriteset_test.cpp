@@ -1,4 +1,5 @@
 #include "resources/Spriteset.h"
+#include "platform/VideoDriver.h"
 #include "platform/host/GameFiles.h"
 #include "resources/SpritesetCache.h"
 
@@ -198,14 +199,14 @@ class SpritesetTest : public ::testing::Test {
 };
 
 TEST_F(SpritesetTest, LoadMakesOneImagePerFrame) {
-  Spriteset spriteset;
+  Spriteset spriteset(video_.Table());
   ASSERT_TRUE(spriteset.Load(host::GameFiles(), Write("walk.rss", Version2({4, 0, 2}))));
   EXPECT_EQ(video_.CountNamed("CreateImage"), 6u);
   EXPECT_EQ(video_.ImagePixels(spriteset.GetFrameImage(2, 1)), std::vector<RGBA>(6, FrameColor(2, 1)));
 }
 
 TEST_F(SpritesetTest, FrameImageWrapsTheFrameIndex) {
-  Spriteset spriteset;
+  Spriteset spriteset(video_.Table());
   ASSERT_TRUE(spriteset.Load(host::GameFiles(), Write("walk.rss", Version2({4, 0, 2}))));
   struct Case {
     int direction, frame, expected_frame;
@@ -231,7 +232,7 @@ TEST_F(SpritesetTest, FailedLoadLeavesAnEmptySpritesetWithoutImages) {
   std::vector<uint8_t> wrong_version = EncodeSpriteset(Version2({1}));
   wrong_version[4] = 9;
 
-  Spriteset spriteset;
+  Spriteset spriteset(video_.Table());
   for (const std::string& path :
        {Write("wide.rss", too_wide), dir_.Write("bad.rss", AsText(wrong_version)), dir_ / "missing.rss"}) {
     SCOPED_TRACE(path);
@@ -256,7 +257,7 @@ class SpritesetCacheTest : public SpritesetTest {
 
 TEST_F(SpritesetCacheTest, SharesBySameNameAndReleasesAtZero) {
   const int before = video_.LiveImages();
-  SpritesetCache cache{files_};
+  SpritesetCache cache{video_.Table(), files_};
   Write("hero.rss", Version2({2}));
   Spriteset* first = cache.Load("hero.rss");
   ASSERT_NE(first, nullptr);
@@ -280,7 +281,7 @@ TEST_F(SpritesetCacheTest, SharesBySameNameAndReleasesAtZero) {
 }
 
 TEST_F(SpritesetCacheTest, NamesAreCaseSensitive) {
-  SpritesetCache cache{files_};
+  SpritesetCache cache{video_.Table(), files_};
   Write("hero.rss", Version2({1}));
   Write("Hero.rss", Version2({2}));
   Spriteset* lower = cache.Load("hero.rss");
@@ -298,7 +299,7 @@ TEST_F(SpritesetCacheTest, NamesAreCaseSensitive) {
 }
 
 TEST_F(SpritesetCacheTest, FailedLoadKeepsNoEntry) {
-  SpritesetCache cache{files_};
+  SpritesetCache cache{video_.Table(), files_};
   EXPECT_EQ(cache.Load("ghost.rss"), nullptr);
   EXPECT_EQ(cache.GetEntryCount(), 0);
   Write("ghost.rss", Version2({1}));
@@ -307,12 +308,12 @@ TEST_F(SpritesetCacheTest, FailedLoadKeepsNoEntry) {
 }
 
 TEST_F(SpritesetCacheTest, ReleaseKeepsTheOrderAndIgnoresStrangers) {
-  SpritesetCache cache{files_};
+  SpritesetCache cache{video_.Table(), files_};
   for (const char* name : {"a.rss", "b.rss", "c.rss"}) Write(name, Version2({1}));
   Spriteset* a = cache.Load("a.rss");
   Spriteset* b = cache.Load("b.rss");
   Spriteset* c = cache.Load("c.rss");
-  Spriteset stranger;
+  Spriteset stranger(video_.Table());
   cache.Release(&stranger);
   cache.Release(nullptr);
   EXPECT_EQ(cache.GetEntryCount(), 3);
@@ -326,7 +327,7 @@ TEST_F(SpritesetCacheTest, ReleaseKeepsTheOrderAndIgnoresStrangers) {
 // often asked, beside the references of the party and the map.
 TEST_F(SpritesetCacheTest, KeptSpritesetsHoldOneReferenceUntilReleased) {
   const int before = video_.LiveImages();
-  SpritesetCache cache{files_};
+  SpritesetCache cache{video_.Table(), files_};
   Write("hero.rss", Version2({2}));
   Write("cat.rss", Version2({1}));
   Spriteset* hero = cache.Load("hero.rss");
@@ -353,7 +354,7 @@ TEST_F(SpritesetCacheTest, KeptSpritesetsHoldOneReferenceUntilReleased) {
 TEST_F(SpritesetCacheTest, DestroyingTheCacheReleasesEverything) {
   const int before = video_.LiveImages();
   {
-    SpritesetCache cache{files_};
+    SpritesetCache cache{video_.Table(), files_};
     Write("a.rss", Version2({2}));
     Write("b.rss", Version2({1, 1}));
     cache.Load("a.rss");

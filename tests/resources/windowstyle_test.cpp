@@ -14,6 +14,9 @@
 namespace talvon {
 namespace {
 
+// For what is only read, never drawn: no driver makes its images.
+const VideoDriver kNoDriver;
+
 using test::EncodeWindowStyle;
 using test::SizedWindowStyle;
 using test::SolidPart;
@@ -46,7 +49,7 @@ bool ReadBytes(WindowStyle& style, const std::vector<uint8_t>& bytes) {
 TEST(WindowStyleReadTest, Version1PartsAreEdgeSquaresAfterTheHeader) {
   const std::vector<uint8_t> bytes = EncodeWindowStyle(Version1(8));
   ASSERT_EQ(bytes.size(), 64u + 9 * 256);
-  WindowStyle style;
+  WindowStyle style(kNoDriver);
   ASSERT_TRUE(ReadBytes(style, bytes));
   for (int i = 0; i < WindowStyle::kPartCount; ++i) {
     const Image32& part = style.GetPart(static_cast<WindowStyle::Part>(i));
@@ -57,7 +60,7 @@ TEST(WindowStyleReadTest, Version1PartsAreEdgeSquaresAfterTheHeader) {
 }
 
 TEST(WindowStyleReadTest, Version2PartsHaveTheirOwnSizes) {
-  WindowStyle style;
+  WindowStyle style(kNoDriver);
   ASSERT_TRUE(ReadBytes(style, EncodeWindowStyle(SizedWindowStyle(
                                    {{{4, 4}, {1, 6}, {5, 5}, {6, 1}, {2, 3}, {1, 1}, {3, 2}, {7, 1}, {9, 9}}}))));
   EXPECT_EQ(style.GetPart(WindowStyle::kTop).GetHeight(), 6);
@@ -83,7 +86,7 @@ TEST(WindowStyleReadTest, WrongHeaderOrEarlyEndFailsAndKeepsTheParts) {
   }
   for (const std::vector<uint8_t>& bytes : bad) {
     SCOPED_TRACE(bytes.size());
-    WindowStyle style;
+    WindowStyle style(kNoDriver);
     ASSERT_TRUE(ReadBytes(style, EncodeWindowStyle(Version1(8))));
     EXPECT_FALSE(ReadBytes(style, bytes));
     ExpectStillVersion1(style);
@@ -93,7 +96,7 @@ TEST(WindowStyleReadTest, WrongHeaderOrEarlyEndFailsAndKeepsTheParts) {
 TEST(WindowStyleReadTest, HugePartSizesFailAtOnce) {
   std::vector<uint8_t> bytes = EncodeWindowStyle(Framed());
   bytes[64] = bytes[65] = bytes[66] = bytes[67] = 0xFF;  // a 65535 x 65535 first part
-  WindowStyle style;
+  WindowStyle style(kNoDriver);
   EXPECT_FALSE(ReadBytes(style, bytes));
 }
 
@@ -119,7 +122,7 @@ class WindowStyleTest : public ::testing::Test {
 
   RecordingVideo video_;
   TempDir dir_;
-  WindowStyle style_;
+  WindowStyle style_{video_.Table()};
 };
 
 TEST_F(WindowStyleTest, LoadMakesNineImages) {
@@ -152,7 +155,7 @@ TEST_F(WindowStyleTest, FailedLoadDropsTheImagesItHeld) {
 TEST_F(WindowStyleTest, DestructionReleasesTheImages) {
   const int before = video_.LiveImages();
   {
-    WindowStyle style;
+    WindowStyle style(video_.Table());
     ASSERT_TRUE(style.Load(host::GameFiles(), dir_.Write("a.rws", AsText(EncodeWindowStyle(Version1(2))))));
     EXPECT_EQ(video_.LiveImages(), before + 9);
   }
@@ -218,10 +221,10 @@ TEST_F(WindowStyleTest, EachCornerIsPlacedByItsOwnSize) {
 TEST_F(WindowStyleTest, CallersClipIsRestoredAndClipsTheCorners) {
   ASSERT_TRUE(Load(Framed()));
   video_.Clear();
-  Video.SetClippingRectangle(0, 0, 100, 100);
+  video_.Table().SetClippingRectangle(0, 0, 100, 100);
   style_.DrawWindow(10, 10, 100, 50);
   int x, y, w, h;
-  Video.GetClippingRectangle(&x, &y, &w, &h);
+  video_.Table().GetClippingRectangle(&x, &y, &w, &h);
   EXPECT_EQ((std::vector<int>{x, y, w, h}), (std::vector<int>{0, 0, 100, 100}));
   EXPECT_EQ(video_.Pixel(5, 5), PartColor(WindowStyle::kUpperLeft));
   EXPECT_EQ(video_.Pixel(112, 5), kOpaqueBlack);                     // upper-right corner, outside the caller's clip

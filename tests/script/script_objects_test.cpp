@@ -28,9 +28,9 @@ constexpr RGBA kBlack{0, 0, 0, 255};  // the recording driver's empty frame
 // freed by CloseFile.
 class SavingEngine : public FakeEngine {
  public:
-  explicit SavingEngine(const host::GameFiles& game_files) : game_files_(game_files) {}
+  explicit SavingEngine(const Platform& platform) : platform_(platform) {}
   SaveFile* OpenFile(const std::string& name) override {
-    files.push_back(SaveFile::Open(game_files_, name));
+    files.push_back(SaveFile::Open(platform_.files, platform_.clock, name));
     return files.back().get();
   }
   void CloseFile(SaveFile* file) override {
@@ -47,7 +47,7 @@ class SavingEngine : public FakeEngine {
   int closed = 0;
 
  private:
-  const host::GameFiles& game_files_;
+  const Platform& platform_;
 };
 
 SavingEngine* saving = nullptr;
@@ -57,7 +57,8 @@ bool NewImage(JSContext* cx, unsigned argc, JS::Value* vp) {
   int32_t size[2];
   if (!ValueToInt(cx, args[0], size[0]) || !ValueToInt(cx, args[1], size[1])) return false;
   std::vector<RGBA> pixels(static_cast<size_t>(size[0]) * size[1], kRed);
-  JSObject* object = NewImageObject(cx, Video.CreateImage(size[0], size[1], pixels.data()));
+  const VideoDriver& video = ScriptContext::FromContext(cx)->GetPlatform().screen.Video();
+  JSObject* object = NewImageObject(cx, video.CreateImage(size[0], size[1], pixels.data()));
   if (!object) return false;
   args.rval().setObject(*object);
   return true;
@@ -86,6 +87,7 @@ bool NewFile(JSContext* cx, unsigned argc, JS::Value* vp) {
 class ScriptObjectsTest : public ScriptTest {
  protected:
   void SetUp() override {
+    ASSERT_TRUE(video_.Load());
     saving = &files_;
     ASSERT_TRUE(platform_.directories.Enter(game_.Path()));
   }
@@ -114,9 +116,9 @@ class ScriptObjectsTest : public ScriptTest {
     return (entry->wide_value ? "wide:" : "") + entry->value;
   }
 
-  RecordingVideo video_;
-  TempDir game_;                         // the game's directory, where save/ is made
-  SavingEngine files_{platform_.files};  // CurrentEngine while the test runs
+  RecordingScreen video_{platform_};
+  TempDir game_;                   // the game's directory, where save/ is made
+  SavingEngine files_{platform_};  // CurrentEngine while the test runs
 };
 
 TEST_F(ScriptObjectsTest, TooFewArgumentsStopTheScriptWithTheMethodsMessage) {
@@ -297,10 +299,10 @@ TEST_F(ScriptObjectsTest, BlitPartDrawsOnlyThePartThatLiesInTheImage) {
            "colours.forEach(function (c, x) { s.setPenColor({red: c[0], green: c[1], blue: c[2], alpha: 255});"
            "                                  s.setPixel(x, 0); });"
            "var image = s.createImage()");
-  Video.SetClippingRectangle(0, 0, 300, 200);
+  platform_.screen.Video().SetClippingRectangle(0, 0, 300, 200);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.part);
-    Video.ApplyColorMask(kBlack);
+    platform_.screen.Video().ApplyColorMask(kBlack);
     EXPECT_EQ(EvalText(*script, std::string("image.blitPart(10, 5, ") + c.part + ")"), "undefined");
     std::string row;
     for (int x = 8; x < 15; ++x) {
@@ -315,16 +317,16 @@ TEST_F(ScriptObjectsTest, BlitPartDrawsOnlyThePartThatLiesInTheImage) {
     EXPECT_EQ(video_.Pixel(11, 4), kBlack);
     EXPECT_EQ(video_.Pixel(11, 6), kBlack);
     int x = 0, y = 0, width = 0, height = 0;  // the clip is given back
-    Video.GetClippingRectangle(&x, &y, &width, &height);
+    platform_.screen.Video().GetClippingRectangle(&x, &y, &width, &height);
     EXPECT_EQ(std::vector<int>({x, y, width, height}), std::vector<int>({0, 0, 300, 200}));
   }
   // Within the caller's clip only, and not while the frame is late.
-  Video.ApplyColorMask(kBlack);
-  Video.SetClippingRectangle(0, 0, 12, 200);
+  platform_.screen.Video().ApplyColorMask(kBlack);
+  platform_.screen.Video().SetClippingRectangle(0, 0, 12, 200);
   EvalText(*script, "image.blitPart(10, 5, 0, 0, 4, 1)");
   EXPECT_EQ(video_.Pixel(11, 5), RGBA({0, 255, 0, 255}));
   EXPECT_EQ(video_.Pixel(12, 5), kBlack);
-  Video.SetClippingRectangle(0, 0, 320, 240);
+  platform_.screen.Video().SetClippingRectangle(0, 0, 320, 240);
   script->Pacing().frameOnTime = false;
   EvalText(*script, "image.blitPart(20, 5, 0, 0, 4, 1)");
   EXPECT_EQ(video_.Pixel(20, 5), kBlack);

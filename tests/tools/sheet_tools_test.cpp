@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/PngWriter.h"
+#include "platform/VideoDriver.h"
 #include "platform/host/GameFiles.h"
 #include "resources/SpritesetFile.h"
 #include "resources/WindowStyle.h"
@@ -15,6 +16,9 @@
 
 namespace talvon {
 namespace {
+
+// For what is only read, never drawn: no driver makes its images.
+const VideoDriver kNoDriver;
 
 using test::TempDir;
 
@@ -193,7 +197,7 @@ TEST(WindowStyleTool, GridCellsBecomeTheNineParts) {
       WritePicture(dir, "equal.png", 12, 12, [](int x, int y) { return GridPixel(x, y, x / 4, y / 4); });
   const test::ToolRun run = test::RunTalvonTool(dir, "windowstyle " + equal + " " + (dir / "equal.rws"));
   ASSERT_EQ(run.status, 0) << run.err;
-  WindowStyle style;
+  WindowStyle style(kNoDriver);
   ASSERT_TRUE(ReadStyle(dir / "equal.rws", style));
   const int thirds[3] = {4, 4, 4};
   ExpectParts(style, thirds, thirds);

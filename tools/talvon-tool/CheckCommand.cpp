@@ -171,12 +171,12 @@ std::string At(const MapEntity& entity) {
 
 class GameChecker {
  public:
-  GameChecker(const host::GameFiles& files, const std::string& directory, Findings& findings)
-      : files_(files),
+  GameChecker(Platform& platform, const std::string& directory, Findings& findings)
+      : files_(platform.files),
         directory_(directory),
         findings_(findings),
-        judge_(files, findings),
-        scanner_(files, ScannedFunctions()) {}
+        judge_(platform, findings),
+        scanner_(platform.files, ScannedFunctions()) {}
 
   bool IsReady() const { return scanner_.IsReady(); }
 
@@ -553,13 +553,13 @@ int RunCheck(int argc, char** argv) {
   char real[PATH_MAX];
   const std::string directory = realpath(given.c_str(), real) ? real : given;
   const std::string start = host::GetCurrentDirectory();
-  host::GameFiles files;
-  files.SetSystemDirectory(host::RuntimeDirectory() + "/system");
+  Platform platform;
+  platform.files.SetSystemDirectory(host::RuntimeDirectory() + "/system");
   Findings findings;
   {
-    const host::GameConfinement confinement(files, directory);
+    const host::GameConfinement confinement(platform.files, directory);
     host::SetCurrentDirectory(directory);
-    GameChecker checker(files, directory, findings);
+    GameChecker checker(platform, directory, findings);
     if (!checker.IsReady()) return Fail(kName, "the script engine could not start");
     checker.Run();
     host::SetCurrentDirectory(start);

@@ -51,24 +51,25 @@ bool AnimationLoads(const host::GameFiles& files, const std::string& file) {
   return true;
 }
 
-bool KindLoads(const host::GameFiles& files, FileKind kind, const std::string& file) {
+bool KindLoads(Platform& platform, const VideoDriver& video, FileKind kind, const std::string& file) {
+  const host::GameFiles& files = platform.files;
   switch (kind) {
     case FileKind::kImage:
-      return LoadImageHandle(files, file) != nullptr;
+      return LoadImageHandle(video, files, file) != nullptr;
     case FileKind::kFont:
-      return Font().Load(files, file);
+      return Font(video).Load(files, file);
     case FileKind::kWindowStyle:
-      return WindowStyle().Load(files, file);
+      return WindowStyle(video).Load(files, file);
     case FileKind::kSpriteset:
-      return Spriteset().Load(files, file);
+      return Spriteset(video).Load(files, file);
     case FileKind::kSound:
       return Sound::Load(files, file) != nullptr;
     case FileKind::kMusic:
-      return Music::Load(files, file) != nullptr;
+      return Music::Load(platform.music, files, file) != nullptr;
     case FileKind::kAnimation:
       return AnimationLoads(files, file);
     case FileKind::kMap:
-      return Map().Load(files, file);
+      return Map(video).Load(files, file);
     case FileKind::kScript:
       break;
   }
@@ -117,17 +118,16 @@ NameLookup LookUpGameName(const host::GameFiles& files, const std::string& game_
   return lookup;
 }
 
-LoadJudge::LoadJudge(const host::GameFiles& files, Findings& findings) : files_(files), findings_(findings) {
-  Video.CreateImage = &CreateNoImage;
-  Video.DestroyImage = &DestroyNoImage;
+LoadJudge::LoadJudge(Platform& platform, Findings& findings) : platform_(platform), findings_(findings) {
+  video_.CreateImage = &CreateNoImage;
+  video_.DestroyImage = &DestroyNoImage;
   EngineSettings silent;
   silent.output_driver = 0;
-  audio_ = InitAudio(silent);
+  audio_ = platform_.audio.Init(silent);
 }
 
 LoadJudge::~LoadJudge() {
-  if (audio_) CloseAudio();
-  Video = VideoDriver();
+  if (audio_) platform_.audio.Close();
 }
 
 bool LoadJudge::Loads(FileKind kind, const std::string& file) {
@@ -136,7 +136,7 @@ bool LoadJudge::Loads(FileKind kind, const std::string& file) {
   // Sound loads into the output's format: without an output (even SDL's
   // silent one) there is none to judge by, and no verdict is given.
   const bool audible = kind == FileKind::kSound || kind == FileKind::kMusic;
-  const bool loads = (audible && !audio_) || KindLoads(files_, kind, file);
+  const bool loads = (audible && !audio_) || KindLoads(platform_, video_, kind, file);
   if (!loads) findings_.Error(file, 0, Refusal(KindInfo(kind), file));
   verdicts_[file] = loads;
   return loads;

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/Platform.h"
+#include "platform/VideoDriver.h"
 #include "platform/host/GameFiles.h"
 #include "tools/talvon-tool/CheckFindings.h"
 
@@ -40,8 +42,9 @@ NameLookup LookUpGameName(const host::GameFiles& files, const std::string& game_
 // error of its own, named once however many names lead to it.
 class LoadJudge {
  public:
-  // Files are read through files, which must outlive the judge.
-  LoadJudge(const host::GameFiles& files, Findings& findings);
+  // Files are read through the platform's files and sounds played on its
+  // audio, opened silent while the judge lives.
+  LoadJudge(Platform& platform, Findings& findings);
   ~LoadJudge();
   LoadJudge(const LoadJudge&) = delete;
   LoadJudge& operator=(const LoadJudge&) = delete;
@@ -50,7 +53,8 @@ class LoadJudge {
   bool Loads(FileKind kind, const std::string& file);
 
  private:
-  const host::GameFiles& files_;
+  Platform& platform_;
+  VideoDriver video_;  // makes images that hold nothing
   Findings& findings_;
   std::map<std::string, bool> verdicts_;
   bool audio_ = false;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/VideoDriver.h"
 #include "platform/host/ByteReader.h"
 #include "platform/host/GameFiles.h"
 #include "platform/host/Terminal.h"
@@ -283,7 +284,8 @@ std::string DescribeFont(const std::vector<uint8_t>& bytes, host::ByteReader& re
 std::string DescribeWindowStyle(const std::vector<uint8_t>& bytes, host::ByteReader& reader) {
   static const char* const kParts[] = {"upper-left", "top",        "upper-right", "right",     "lower-right",
                                        "bottom",     "lower-left", "left",        "background"};
-  WindowStyle style;
+  const VideoDriver no_driver;  // a style only read makes no images
+  WindowStyle style(no_driver);
   if (!style.Read(reader)) return BodyProblem(reader, bytes.size());
   for (int part = 0; part < WindowStyle::kPartCount; ++part) {
     const Image32& image = style.GetPart(static_cast<WindowStyle::Part>(part));
