@@ -38,8 +38,9 @@ class MessagePump;
 
 class Input {
  public:
-  // Input polls pump the messages, which bring the events; every read of the
-  // game's is one of the recording's, and waits for a key run the work due.
+  // A poll pumps the messages, which bring the events; each of the game's
+  // reads is counted by the recording, and a wait for a key runs the work
+  // that falls due.
   Input(host::Clock& clock, host::Window& window, InputRecording& recording, DueWork& due_work, MessagePump& pump);
   ~Input();  // closes what Init opened
   Input(const Input&) = delete;

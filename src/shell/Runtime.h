@@ -42,10 +42,11 @@ class Runtime {
   void Close();
 
  private:
+  // Made before the platform, and so gone after it: input keeps a pointer
+  // to the settings, and the driver keeps its services until it is unloaded.
+  EngineSettings settings_;
+  std::unique_ptr<DriverServices> driver_services_;  // made once the settings name the driver
   Platform platform_;
-  EngineSettings settings_;  // input keeps a pointer to them
-  // Made once the settings name the driver; they stay with it until it is unloaded.
-  std::unique_ptr<DriverServices> driver_services_;
 };
 
 }  // namespace talvon
