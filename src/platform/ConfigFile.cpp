@@ -56,7 +56,7 @@ size_t NextLine(std::string_view data, size_t at, size_t limit, std::string_view
 // byte and 'u' is wide text: its UTF-8 follows, escaped the same way (no
 // writer escaped a 'u').
 constexpr char kEscape = '\0';
-constexpr std::string_view kWideMark("\0u", 2);
+constexpr std::string_view WideMark() { return std::string_view("\0u", 2); }
 
 char EscapeCode(char c) { return c == '\n' ? 'n' : c == '\r' ? 'r' : c == '\0' ? '0' : c; }
 char UnescapeCode(char c) { return c == 'n' ? '\n' : c == 'r' ? '\r' : c == '0' ? '\0' : c; }
@@ -86,8 +86,8 @@ std::string Unescaped(std::string_view text) {
 }
 
 ConfigText DecodedText(std::string_view text) {
-  const bool wide = text.substr(0, kWideMark.size()) == kWideMark;
-  return ConfigText{Unescaped(wide ? text.substr(kWideMark.size()) : text), wide};
+  const bool wide = text.substr(0, WideMark().size()) == WideMark();
+  return ConfigText{Unescaped(wide ? text.substr(WideMark().size()) : text), wide};
 }
 
 // What a text must escape, beyond line breaks and zero bytes, to read back
@@ -123,7 +123,7 @@ class LineWriter {
   }
 
   void PutText(std::string_view text, bool wide, Field field) {
-    if (wide) Put(kWideMark);
+    if (wide) Put(WideMark());
     size_t run = 0;
     for (size_t i = 0; i < text.size(); ++i) {
       if (!NeedsEscape(field, text[i], i == 0)) continue;

@@ -147,7 +147,7 @@ std::vector<std::string> ListDirectory(const std::string& path, bool directories
 
 namespace {
 
-constexpr const char* kTemporaryPrefix = ".talvon-write-";
+constexpr char kTemporaryPrefix[] = ".talvon-write-";
 
 // A new file of the directory under a name of its own: created exclusively
 // and never through a link, so it can replace nothing. A name another write
