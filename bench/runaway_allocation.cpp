@@ -41,12 +41,11 @@ long PeakResidentKb() {
 
 int main() {
   using namespace talvon;
-  FakeEngine engine;
-  CurrentEngine = &engine;
+  bench::ScriptStage stage;
   bool within = true;
   for (const char* loop : {"joined", "repeated", "objects"}) {
     // A context of its own for each loop, so that each starts from nothing held.
-    ScriptContextPtr script = bench::LoadScript(loop, kScript);
+    ScriptContextPtr script = stage.Load(loop, kScript);
     const auto start = std::chrono::steady_clock::now();
     script->CallFunction(loop);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

@@ -45,7 +45,7 @@ int main() {
   using namespace talvon;
   bench::DrawingStage stage;
   if (!stage.Open()) return 1;
-  ScriptContextPtr script = bench::LoadScript("memory", kScript);
+  ScriptContextPtr script = stage.Load("memory", kScript);
   const long start = ResidentBytes();
   std::printf("resident at the start: %.1f MB\n", Megabytes(start));
   bool within = true;
