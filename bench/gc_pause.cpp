@@ -104,6 +104,7 @@ Pauses InShell(int alive) {
 
 int main() {
   using namespace talvon;
+  const ScriptEngineLibrary script_engine;
   bench::DrawingStage stage;
   if (!stage.Open()) return 1;
   const bool peer = bench::ShellAvailable();

@@ -142,6 +142,7 @@ bool Report(const char* what, double plain, double polled, double goal) {
 
 // Every case; false if one missed its goal.
 bool Measure() {
+  const ScriptEngineLibrary script_engine;
   bench::DrawingStage stage;
   if (!stage.Open()) return false;
   EngineSettings settings;

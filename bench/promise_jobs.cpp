@@ -105,6 +105,7 @@ double InRuntime(bench::ScriptStage& stage, const Shape& shape) {
 
 int main() {
   using namespace talvon;
+  const ScriptEngineLibrary script_engine;
   bench::ScriptStage stage;
   const bool peer = bench::ShellAvailable();
   if (!peer) std::printf("%s is not installed: the runtime's times alone\n", bench::kShellPath);

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "script/ScriptEngine.h"
 #include "support/ScriptLoop.h"
 
 namespace talvon {
@@ -41,6 +42,7 @@ long PeakResidentKb() {
 
 int main() {
   using namespace talvon;
+  const ScriptEngineLibrary script_engine;
   bench::ScriptStage stage;
   bool within = true;
   for (const char* loop : {"joined", "repeated", "objects"}) {

@@ -116,4 +116,11 @@ BENCHMARK(BM_LoadAndDestroyEmptyScript)->Unit(benchmark::kMicrosecond);
 }  // namespace
 }  // namespace talvon
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  const talvon::ScriptEngineLibrary script_engine;
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -94,6 +94,7 @@ Result InRuntime(bench::ScriptStage& stage, const std::string& name, const std::
 
 int main() {
   using namespace talvon;
+  const ScriptEngineLibrary script_engine;
   bench::ScriptStage stage;
   std::vector<std::filesystem::path> scripts;
   for (const auto& entry : std::filesystem::directory_iterator(ScriptsDirectory())) {

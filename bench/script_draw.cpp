@@ -93,6 +93,7 @@ void MeasureText(bench::DrawingStage& stage) {
 
 int main() {
   using namespace talvon;
+  const ScriptEngineLibrary script_engine;
   bench::DrawingStage stage;
   if (!stage.Open()) return 1;
   std::printf("%d calls from a script loop against the same calls from C++:\n", bench::kLoopCalls);

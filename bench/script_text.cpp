@@ -20,6 +20,7 @@
 
 #include "resources/Font.h"
 #include "script/ScriptContext.h"
+#include "script/ScriptEngine.h"
 #include "support/ScriptLoop.h"
 #include "support/Table.h"
 #include "support/Timing.h"
@@ -98,6 +99,7 @@ void MeasureHuge(bench::ScriptStage& stage) {
 
 int main() {
   using namespace talvon;
+  const ScriptEngineLibrary script_engine;
   bench::DrawingStage stage;
   if (!stage.Open()) return 1;
   Measure(stage);

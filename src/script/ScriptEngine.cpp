@@ -89,7 +89,7 @@ bool ScriptHost::HasContextOf(const EngineInterface* engine) const {
 
 void ScriptHost::Start() {
   startTried_ = true;
-  if (!JS_IsInitialized() && !JS_Init()) return;
+  if (!JS_IsInitialized()) return;  // no ScriptEngineLibrary
   JSContext* cx = JS_NewContext(static_cast<uint32_t>(memory_.Limit()));
   if (!cx) return;
   JS_SetContextPrivate(cx, this);
@@ -141,8 +141,10 @@ ScriptEngineCall::~ScriptEngineCall() {
   if (host_.watchdog_) host_.watchdog_->Disarm();
 }
 
+ScriptEngineLibrary::ScriptEngineLibrary() : started_(JS_Init()) {}
+
 ScriptEngineLibrary::~ScriptEngineLibrary() {
-  if (JS_IsInitialized()) JS_ShutDown();
+  if (started_) JS_ShutDown();
 }
 
 JS::RealmOptions ScriptRealmOptions() {

@@ -3,8 +3,7 @@
 // allows one JSContext per thread, so every ScriptContext of a host shares
 // it, each with a global object in its own compartment, and a thread has at
 // most one host whose context has started. The context starts on first use
-// and is destroyed with its host; SpiderMonkey itself is started by the first
-// context and ended by a ScriptEngineLibrary.
+// and is destroyed with its host, inside the program's ScriptEngineLibrary.
 //
 // Limits. The game script and a map script share the engine's heap; the
 // limits are far above what the scripts of the original 4 MiB runtime need,
@@ -109,18 +108,20 @@ class ScriptEngineCall {
   ScriptHost& host_;
 };
 
-// SpiderMonkey itself, which the first ScriptHost to start its context
-// starts: a program holds one for as long as it may run scripts, and it
-// shuts the library down (JS_ShutDown) as it goes, after the program's hosts.
-// A run that ends inside a script (from a loop of the script's, by
-// std::_Exit) never leaves the scope that holds it, so the library is never
-// shut down under a running context.
+// SpiderMonkey itself, started and shut down once a process: a program that
+// runs scripts makes one before its first ScriptHost and ends it after its
+// last (a host starts no context without it). A run that ends inside a
+// script (from a loop of the script's, by std::_Exit) never leaves the scope
+// that holds it, so the library is never shut down under a running context.
 class ScriptEngineLibrary {
  public:
-  ScriptEngineLibrary() = default;
+  ScriptEngineLibrary();
   ~ScriptEngineLibrary();
   ScriptEngineLibrary(const ScriptEngineLibrary&) = delete;
   ScriptEngineLibrary& operator=(const ScriptEngineLibrary&) = delete;
+
+ private:
+  bool started_;
 };
 
 // The options of every script's global: the standard classes and the

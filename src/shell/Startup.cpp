@@ -217,8 +217,7 @@ int RunStartup(int argc, char** argv) {
   PumpMessages();
   bool ended_well;
   {
-    // Ends SpiderMonkey once the shell has gone, unless the run ends inside a script.
-    const ScriptEngineLibrary script_engine;
+    const ScriptEngineLibrary script_engine;  // outlives the shell
     Shell shell(ScriptHeapBytes(settings));
     ended_well = shell.Run(game);
   }

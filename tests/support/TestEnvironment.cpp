@@ -3,8 +3,8 @@
 // the player's XDG directories in a directory of the program's own, so that
 // no test reads or writes the machine's player's, and its tests' own
 // directories beside them, removed with them; a fresh recording driver
-// for every test, so that tests pass in any order; and SpiderMonkey, which a
-// test's script host starts, ended at the program's end.
+// for every test, so that tests pass in any order; and SpiderMonkey, for the
+// script hosts that tests make.
 #include <gtest/gtest.h>
 #include <unistd.h>
 

@@ -53,7 +53,7 @@ int main(int argc, char** argv) {
     std::fputs(kUsage, argc < 2 ? stderr : stdout);
     return argc < 2 ? 2 : 0;
   }
-  const talvon::ScriptEngineLibrary script_engine;  // `check` compiles the game's scripts
+  const talvon::ScriptEngineLibrary script_engine;  // for `check`, which compiles the game's scripts
   for (const Subcommand& subcommand : kSubcommands) {
     if (!std::strcmp(argv[1], subcommand.name)) return subcommand.run(argc, argv);
   }
