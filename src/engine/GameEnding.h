@@ -1,4 +1,4 @@
-// How the running game ends: the end requested, the message it ends with and
+// How a game ends: the end requested, the message it ends with and
 // whose it is. The game engine keeps one for its game, and the map engine
 // reads and resumes it between its loops.
 #pragma once

@@ -130,6 +130,22 @@ TEST_F(ScriptContextTest, ContextsShareNoGlobals) {
   EXPECT_EQ(EvalText(*game, "typeof own"), "undefined");
 }
 
+// Scripts of two engines on one host: each script's functions, its error
+// and the host's record of the last one follow the engine it was made for.
+TEST_F(ScriptContextTest, EachScriptActsOnTheEngineItWasMadeFor) {
+  FakeEngine other;
+  ScriptContextPtr mine = Load("function game() { ChangeMusic('a.mid'); }\n");
+  ScriptContextPtr theirs = LoadFor(other, "function game() { ChangeMusic('b.mid'); notDefined(); }\n", "other.js");
+  EXPECT_TRUE(mine->CallFunction("game"));
+  EXPECT_TRUE(theirs->CallFunction("game"));
+  EXPECT_EQ(engine_.calls, std::vector<std::string>{"ChangeMusic(a.mid)"});
+  EXPECT_EQ(other.calls, std::vector<std::string>{"ChangeMusic(b.mid)"});
+  EXPECT_FALSE(engine_.ending.IsRequested());
+  EXPECT_EQ(other.ending.Message(), theirs->BuildErrorText());
+  ASSERT_NE(scripts_.LastFailure(), nullptr);
+  EXPECT_EQ(scripts_.LastFailure()->text, theirs->BuildErrorText());
+}
+
 TEST_F(ScriptContextTest, LibraryFunctionsAreDefinedInOrderWithTheirArities) {
   const std::string library =
       "Exit/0 ExitMessage/1 ChangeMusic/1 PlaySound/1 GetTime/0 Delay/1 AnyKeyPressed/0 KeyPressed/1 "
