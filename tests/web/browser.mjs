@@ -11,7 +11,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 
-import { assembleWebFolder } from '../../web/assemble.mjs';
+import { copyMediaFiles } from '../../web/media-files.mjs';
 import { startServer } from '../../web/serve.mjs';
 
 export const kSkipCode = 77;
@@ -84,11 +84,11 @@ export function scratchFolder() {
   return dir;
 }
 
-// A folder with the web player's files and the given extra files
+// A folder with the web player's sound and saves and the given extra files
 // ([from, name in the folder]), served until the process ends.
 export async function serveWebFolder(extraFiles = [], options = {}) {
   const root = scratchFolder();
-  assembleWebFolder(root);
+  copyMediaFiles(root);
   for (const [from, to] of extraFiles) cpSync(from, path.join(root, to), { recursive: true });
   const served = await startServer({ root, ...options });
   return { root, ...served };

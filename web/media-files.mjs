@@ -1,15 +1,15 @@
-// Lays out the web player's folder beside the core's .js and .wasm: the page
-// and the worker, the npm parts they load (from web/node_modules, which
+// The web folder's sound and saves: the page's audio.js and saves.js, the
+// npm parts audio.js loads by URL (from web/node_modules, which
 // scripts/setup.sh installs) with their licences, the service worker that
 // isolates the page where the host sends no headers, and the soundfont.
 //
-//   node web/assemble.mjs OUTDIR
+//   node web/media-files.mjs OUTDIR
 //
 // The soundfont is the first of the native runtime's Debian soundfonts
 // (kDebianSoundFonts in src/platform/Audio.cpp) found here, so MIDI songs
 // sound as natively; without one they play silent.
 import { execFileSync } from 'node:child_process';
-import { copyFileSync, cpSync, existsSync, mkdirSync, readFileSync, statSync } from 'node:fs';
+import { copyFileSync, existsSync, mkdirSync, readFileSync, statSync } from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 
@@ -32,8 +32,8 @@ export const npmFiles = [
   ['chiptune3/LICENSE', 'lib/chiptune3/LICENSE'],
 ];
 
-// The folders of web/ copied as they are, each into the folder's top.
-const ownFolders = ['page', 'worker'];
+// The page's own modules of sound and saves, which import nothing.
+const ownFiles = ['page/audio.js', 'page/saves.js'];
 
 function copy(from, to) {
   mkdirSync(path.dirname(to), { recursive: true });
@@ -69,23 +69,20 @@ function copySoundFont(outDir) {
   if (copyright) copy(copyright, path.join(outDir, 'soundfont-copyright.txt'));
 }
 
-export function assembleWebFolder(outDir) {
+export function copyMediaFiles(outDir) {
   if (!existsSync(modules)) throw new Error('web/node_modules is not installed (scripts/setup.sh)');
-  for (const folder of ownFolders) {
-    const from = path.join(webDir, folder);
-    if (existsSync(from)) cpSync(from, outDir, { recursive: true });
-  }
+  for (const file of ownFiles) copy(path.join(webDir, file), path.join(outDir, path.basename(file)));
   for (const [from, to] of npmFiles) copy(path.join(modules, from), path.join(outDir, to));
   copySoundFont(outDir);
 }
 
 if (process.argv[1] && path.resolve(process.argv[1]) === fileURLToPath(import.meta.url)) {
   if (process.argv.length !== 3) {
-    console.error('Usage: node web/assemble.mjs OUTDIR');
+    console.error('Usage: node web/media-files.mjs OUTDIR');
     process.exit(2);
   }
   try {
-    assembleWebFolder(path.resolve(process.argv[2]));
+    copyMediaFiles(path.resolve(process.argv[2]));
   } catch (error) {
     console.error(error.message);
     process.exit(1);
