@@ -109,16 +109,18 @@ const cases = [
     },
   ],
   [
-    'effects at volume 0 are not heard',
+    'effects at volume 0 play unheard',
     async ({ page }) => {
       await send(page, { op: 'open', effectsVolume: 0 });
       const id = nextId++;
-      await send(page, { op: 'load-sound', id, kind: 'wav' }, 'fixtures/tone.wav');
+      await send(page, { op: 'load-sound', id, kind: 'raw' }, 'fixtures/square.raw');
       await send(page, { op: 'start-sound', id });
-      await page.waitForTimeout(400);
+      await page.waitForTimeout(200);
       assert.equal(await peak(page), 0);
-      await send(page, { op: 'free-sound', id });
+      // It was playing all along: turned up, it is heard.
       await send(page, { op: 'open', effectsVolume: 1 });
+      await heard(page, 'the effect turned up', 500);
+      await send(page, { op: 'free-sound', id });
     },
   ],
   [
@@ -172,10 +174,13 @@ const cases = [
       const id = nextId++;
       const before = await ended(page);
       await send(page, { op: 'load-music', id, kind: 'midi', endMs: 700 }, 'audio/midi/test-c-major-scale.mid');
+      const playedAt = await page.evaluate(() => window.probe.now());
       await send(page, { op: 'play-music', id });
       await heard(page, 'the MIDI song');
-      assert.equal(await ended(page), before, 'ended before its time');
-      await page.waitForFunction((count) => window.probe.musicEnded > count, before, { timeout: 3000 });
+      await page.waitForFunction((count) => window.probe.musicEnded > count, before, { timeout: 5000 });
+      // On the audio clock: not before its length, and not long after.
+      const after = (await page.evaluate(() => window.probe.endedAt)) - playedAt;
+      assert.ok(after >= 0.7 && after < 2.5, `ended ${after.toFixed(3)} s after it was played`);
       await page.waitForTimeout(700);
       assert.equal(await ended(page), before + 1);
       await send(page, { op: 'free-music', id });
