@@ -109,7 +109,8 @@ int MakeFolder(const std::string& game, const std::string& runtime, const std::s
   if (PackGame(game, games + "/" + name + ".talvon") != 0) return 1;
   if (!CopyRuntime(runtime, dir)) return Fail(kName, "could not copy the web runtime from '" + Excerpt(runtime) + "'");
   const nlohmann::json list = nlohmann::json::array({name});
-  if (!WriteText(games + "/index.json", list.dump() + "\n") || !WriteText(dir + "/README.txt", "This folder plays " + name + kReadme))
+  if (!WriteText(games + "/index.json", list.dump() + "\n") ||
+      !WriteText(dir + "/README.txt", "This folder plays " + name + kReadme))
     return Fail(kName, "could not write into '" + Excerpt(dir) + "'");
   return 0;
 }
