@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import { writeFileSync } from 'node:fs';
 import path from 'node:path';
 
-import { launchBrowser, runCases, scratchFolder, serveWebFolder, sourceDir, testData } from './browser.mjs';
+import { launchBrowser, runCases, scratchFolder, serveWebFolder, testData } from './browser.mjs';
 
 // A peak above kHeard is signal; below kQuiet, silence (FluidSynth's reverb
 // leaves a tail far below hearing once its voices are off).
@@ -211,7 +211,6 @@ const cases = [
 await runCases(cases, {
   async setup() {
     const served = await serveWebFolder([
-      [path.join(sourceDir, 'tests/web/pages/audio.html'), 'audio.html'],
       [path.join(testData, 'audio'), 'audio'],
       [fixtures(), 'fixtures'],
     ]);

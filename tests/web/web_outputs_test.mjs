@@ -4,46 +4,12 @@
 // and saves.js take, and what the native runtime refuses they refuse without
 // posting. Skipped where no emscripten is installed.
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
 import { readFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import path from 'node:path';
 
-import { runCases, scratchFolder, skip, sourceDir, testData } from './browser.mjs';
-
-const sources = [
-  'tests/web/core/WebOutputs.cpp',
-  'src/platform/Music.cpp',
-  'src/platform/Sound.cpp',
-  'src/platform/MidiFile.cpp',
-  'src/platform/host/FileSystem.cpp',
-  'src/platform/web/Audio.cpp',
-  'src/platform/web/MusicOutput.cpp',
-  'src/platform/web/SoundOutput.cpp',
-  'src/platform/host/web/SaveMirror.cpp',
-];
-
-function build() {
-  const out = path.join(scratchFolder(), 'outputs.cjs');
-  const compiler = process.env.EMXX ?? 'em++';
-  try {
-    execFileSync(compiler, ['--version'], { stdio: 'ignore' });
-  } catch {
-    skip(`no emscripten (${compiler}) to build the web outputs with`);
-  }
-  execFileSync(
-    compiler,
-    [
-      '-std=c++17', '-O1', '-Wall', '-Wextra', `-I${path.join(sourceDir, 'src')}`,
-      ...sources.map((file) => path.join(sourceDir, file)),
-      '-sSINGLE_FILE', '-sMODULARIZE', '-sEXPORTED_RUNTIME_METHODS=ccall,FS', '-sFORCE_FILESYSTEM',
-      '-sALLOW_MEMORY_GROWTH', '-o', out,
-    ],
-    // Debian's emscripten runs its tools on Debian's node modules.
-    { stdio: ['ignore', 'ignore', 'inherit'], env: { ...process.env, NODE_PATH: '/usr/share/nodejs' } },
-  );
-  return out;
-}
+import { runCases, testData } from './browser.mjs';
+import { buildWebOutputs } from './web-outputs.mjs';
 
 // What the outputs posted, taken as the page would receive it.
 const posted = [];
@@ -287,7 +253,7 @@ const cases = [
 
 await runCases(cases, {
   async setup() {
-    const outputs = await createRequire(import.meta.url)(build())();
+    const outputs = await createRequire(import.meta.url)(buildWebOutputs('outputs.cjs'))();
     outputs.FS.mkdir('/game');
     for (const [name, bytes] of Object.entries(files)) outputs.FS.writeFile(`/game/${name}`, bytes);
     const call = (name, ...args) =>
