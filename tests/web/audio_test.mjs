@@ -124,6 +124,43 @@ const cases = [
     },
   ],
   [
+    'an effect started while the page can play no sound is not heard later; a song is',
+    async ({ page }) => {
+      const sound = nextId++;
+      const song = nextId++;
+      await send(page, { op: 'load-sound', id: sound, kind: 'raw' }, 'fixtures/square.raw');
+      await send(page, { op: 'load-music', id: song, kind: 'stream' }, 'fixtures/short-tone.wav');
+      await page.evaluate(() => window.probe.suspend());
+      await send(page, { op: 'start-sound', id: sound });
+      await page.waitForTimeout(100);
+      await page.evaluate(() => window.probe.resume());
+      await page.waitForTimeout(300);
+      assert.equal(await peak(page), 0);
+      await page.evaluate(() => window.probe.suspend());
+      await send(page, { op: 'play-music', id: song });
+      await page.waitForTimeout(100);
+      await page.evaluate(() => window.probe.resume());
+      await heard(page, 'the song played while suspended');
+      await send(page, { op: 'free-music', id: song });
+      await send(page, { op: 'free-sound', id: sound });
+      await silent(page, 'the song');
+    },
+  ],
+  [
+    'messages it cannot take are told, not thrown',
+    async ({ page }) => {
+      for (const message of [{ op: 'load-sound', id: nextId++, kind: 'wav' }, { op: 'teleport' }, null]) {
+        await page.evaluate((message) => window.probe.send(message), message);
+      }
+      const id = nextId++;
+      await send(page, { op: 'load-sound', id, kind: 'wav' }, 'fixtures/tone.wav');
+      await send(page, { op: 'start-sound', id });
+      await heard(page, 'an effect after them');
+      await send(page, { op: 'free-sound', id });
+      await silent(page, 'the effect');
+    },
+  ],
+  [
     'each kind of music is heard when played and stops when stopped',
     async ({ page }) => {
       for (const [kind, url] of songs) {
