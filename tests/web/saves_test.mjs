@@ -96,6 +96,21 @@ const cases = [
       );
     },
   ],
+  [
+    'without storage the game gets no saves and its writes fail, but nothing throws',
+    async ({ browser, served }) => {
+      const context = await browser.newContext();
+      await context.addInitScript(() => {
+        navigator.storage.getDirectory = () => Promise.reject(new DOMException('no storage here', 'SecurityError'));
+      });
+      const page = await context.newPage();
+      await page.goto(`${served.url}saves.html`);
+      await page.waitForFunction(() => window.ready);
+      assert.deepEqual(await load(page, 'Quest'), []);
+      assert.equal(await handle(page, 'Quest', { op: 'write', path: '1.sav', bytes: text('x') }), false);
+      await context.close();
+    },
+  ],
 ];
 
 await runCases(cases, {
