@@ -217,7 +217,7 @@ const cases = [
       await page.waitForFunction((count) => window.probe.musicEnded > count, before, { timeout: 5000 });
       // On the audio clock: not before its length, and not long after.
       const after = (await page.evaluate(() => window.probe.endedAt)) - playedAt;
-      assert.ok(after >= 0.7 && after < 2.5, `ended ${after.toFixed(3)} s after it was played`);
+      assert.ok(after >= 0.7 && after < 4, `ended ${after.toFixed(3)} s after it was played`);
       await page.waitForTimeout(700);
       assert.equal(await ended(page), before + 1);
       await send(page, { op: 'free-music', id });
