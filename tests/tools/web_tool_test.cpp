@@ -107,6 +107,8 @@ TEST(WebTool, MakesNothingWhereItWouldOverwriteOrTheGameHasErrors) {
       {"quest", "site", "no-wasm", "no web runtime"},
       {"broken", "site", "runtime", "nothing was packed"},
       {"missing", "site", "runtime", "is not a directory"},
+      {"quest", "runtime/site", "runtime", "is inside the web runtime"},
+      {"quest", "runtime/lib/../site", "runtime", "is inside the web runtime"},
   };
   for (const auto& c : cases) {
     const test::ToolRun run =
@@ -115,6 +117,7 @@ TEST(WebTool, MakesNothingWhereItWouldOverwriteOrTheGameHasErrors) {
     EXPECT_TRUE(Holds(run.err, c.says)) << run.err;
   }
   EXPECT_FALSE(fs::exists(dir / "site"));
+  EXPECT_FALSE(fs::exists(dir / "runtime/site"));
   EXPECT_EQ(ReadFile(dir / "full/keep.txt"), "mine");
   EXPECT_EQ(ReadFile(dir / "file"), "mine");
   // An empty directory given for a game with errors is left empty.

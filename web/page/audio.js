@@ -91,12 +91,13 @@ export class AudioHost {
 
   // Never throws: a message it can't take is told on the console.
   handle(message) {
+    const tell = (error) => console.warn(`audio: ${error.message ?? error}`);
     const action = this.actions[message?.op];
     try {
       if (!action) throw new Error(`unknown message ${JSON.stringify(message?.op)}`);
-      action.call(this, message);
+      action.call(this, message)?.catch?.(tell);
     } catch (error) {
-      console.warn(`audio: ${error.message}`);
+      tell(error);
     }
   }
 
