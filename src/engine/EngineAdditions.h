@@ -1,8 +1,8 @@
 // Operations of the running game beyond the EngineInterface's fixed slots:
 // the party's place, the map engine's render hooks, the game's own exit and
 // what its game.inf asks beyond the defaults.
-// The game engine implements them beside that interface; scripts find them
-// on CurrentEngine.
+// The game engine implements them beside that interface; a script finds them
+// on the engine it was made for (AdditionsOf).
 #pragma once
 
 #include <string>
@@ -43,7 +43,7 @@ class EngineAdditions {
   ~EngineAdditions() = default;
 };
 
-// The additions of the running game; null when its engine has none.
-inline EngineAdditions* CurrentAdditions() { return dynamic_cast<EngineAdditions*>(CurrentEngine); }
+// The engine's additions; null when it has none.
+inline EngineAdditions* AdditionsOf(EngineInterface& engine) { return dynamic_cast<EngineAdditions*>(&engine); }
 
 }  // namespace talvon

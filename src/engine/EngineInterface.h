@@ -1,5 +1,6 @@
-// The operations through which scripts reach the running game, in their fixed
-// slot order, and the program-wide pointer to the game that implements them.
+// The operations through which scripts reach their game, in their fixed slot
+// order. Each script is made for one engine (ScriptMaker), which it reaches
+// through them.
 #pragma once
 
 #include <cstdint>
@@ -56,8 +57,5 @@ class EngineInterface {
   // Declared after the operations so that they keep slots 0 to 23.
   virtual ~EngineInterface() = default;
 };
-
-// The game that is running; null while none is.
-extern EngineInterface* CurrentEngine;
 
 }  // namespace talvon

@@ -181,7 +181,7 @@ bool MapEngine::LoadMapScript(const std::string& map_name, uint64_t change) {
   map_script_.reset();  // one left by a change cut short belongs to no map now
   const std::string script = map_.GetScript();
   if (script.empty()) return true;
-  map_script_ = scripts_.MakeScript(game_script_);
+  map_script_ = scripts_.MakeScript(engine_, game_script_);
   const bool loaded = map_script_->LoadScript(GamePath("scripts", script));
   if (Superseded(change)) return false;  // its top level changed the map
   if (!loaded) {

@@ -1,5 +1,6 @@
 #include "script/FileObject.h"
 
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -7,6 +8,7 @@
 
 #include "engine/EngineInterface.h"
 #include "engine/SaveFile.h"
+#include "script/ScriptContext.h"
 #include "script/ScriptObject.h"
 #include "script/ScriptValues.h"
 
@@ -21,8 +23,14 @@ const std::string kSection;
 constexpr int32_t kMinScriptInt = -(1 << 30);
 constexpr int32_t kMaxScriptInt = (1 << 30) - 1;
 
-void ReleaseSaveFile(SaveFile* file) {
-  if (file && CurrentEngine) CurrentEngine->CloseFile(file);
+// An object's file and the engine it came from.
+struct HeldFile {
+  SaveFile* file;
+  EngineInterface* engine;
+};
+
+void ReleaseSaveFile(const HeldFile& held) {
+  if (held.file) held.engine->CloseFile(held.file);
 }
 
 void FinalizeFile(JS::GCContext*, JSObject* object);
@@ -31,11 +39,15 @@ const JSClassOps kFileOps = {nullptr, nullptr,      nullptr, nullptr, nullptr,
                              nullptr, FinalizeFile, nullptr, nullptr, nullptr};
 const JSClass kFileClass = {"file", kNativeObjectFlags, &kFileOps, nullptr, nullptr, nullptr};
 
-void FinalizeFile(JS::GCContext*, JSObject* object) { ReleaseSaveFile(TakeNativeData<SaveFile>(object, &kFileClass)); }
+void FinalizeFile(JS::GCContext*, JSObject* object) {
+  std::unique_ptr<HeldFile> held(TakeNativeData<HeldFile>(object, &kFileClass));
+  if (held && NativeObjectHost(object).HasContextOf(held->engine)) ReleaseSaveFile(*held);
+}
 
 SaveFile* ThisFile(const JS::CallArgs& args) {
   if (!args.thisv().isObject()) return nullptr;
-  return GetNativeData<SaveFile>(&args.thisv().toObject(), &kFileClass);
+  const HeldFile* held = GetNativeData<HeldFile>(&args.thisv().toObject(), &kFileClass);
+  return held ? held->file : nullptr;
 }
 
 // What an object's file holds in memory, roughly: its texts.
@@ -139,8 +151,13 @@ const JSFunctionSpec kFileMethods[] = {
 }  // namespace
 
 JSObject* NewFileObject(JSContext* cx, SaveFile* file) {
-  JSObject* object = NewNativeObject(cx, &kFileClass, kFileMethods, file, FileBytes(file));
-  if (!object) ReleaseSaveFile(file);
+  auto held = std::make_unique<HeldFile>(HeldFile{file, &ScriptContext::FromContext(cx)->Engine()});
+  JSObject* object = NewNativeObject(cx, &kFileClass, kFileMethods, held.get(), FileBytes(file));
+  if (object) {
+    held.release();
+  } else {
+    ReleaseSaveFile(*held);
+  }
   return object;
 }
 

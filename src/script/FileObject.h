@@ -13,9 +13,9 @@
 // The object holds its SaveFile, which it may share with the other objects of
 // the same name: writes change it in memory and mark it changed (the engine
 // writes it to the disk soon after), and the finaliser hands it back to
-// CloseFile of CurrentEngine. With no CurrentEngine (no game running any
-// more) the finaliser leaves the file alone: it belongs to the engine that
-// made it, which has written and freed it.
+// CloseFile of the engine it came from. An object the collector finalises
+// only once every script of that engine is gone leaves the file alone: it
+// belongs to the engine, which has written and freed it.
 #pragma once
 
 #include <jsapi.h>
@@ -24,10 +24,10 @@ namespace talvon {
 
 class SaveFile;
 
-// A new file object over the file (from OpenFile of CurrentEngine). Null,
-// with an exception pending, when the object cannot be made; the file has
-// then been handed back to CloseFile. A null file gives an object whose
-// methods do nothing.
+// A new file object over the file (from OpenFile of the calling script's
+// engine). Null, with an exception pending, when the object cannot be made;
+// the file has then been handed back to CloseFile. A null file gives an
+// object whose methods do nothing.
 JSObject* NewFileObject(JSContext* cx, SaveFile* file);
 
 }  // namespace talvon

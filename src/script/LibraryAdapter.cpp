@@ -170,7 +170,7 @@ bool CallEntry(JSContext* cx, unsigned argc, JS::Value* vp) {
   if (args.length() < function.required && !CheckArgumentCount(cx, args, function.name, function.required)) {
     return false;
   }
-  Call call(function, script);
+  Call call(function, script, script.Engine(), script.Additions());
   unsigned texts = 0;
   for (unsigned i = 0; i < function.count; ++i) {
     if (!Convert(cx, args, i, texts, call)) return false;

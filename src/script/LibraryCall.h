@@ -16,6 +16,8 @@
 #include "platform/VideoDriverInterface.h"
 
 namespace talvon {
+class EngineAdditions;
+class EngineInterface;
 class SaveFile;
 class ScriptContext;
 struct FramePacing;
@@ -134,7 +136,9 @@ class Call {
   };
   enum class Ending : uint8_t { kUnlessError, kStop, kContinue };
 
-  Call(const LibraryFunction& function, ScriptContext& script) : function_(function), script_(script) {}
+  // A call from the script, which acts on the engine the script was made for.
+  Call(const LibraryFunction& function, ScriptContext& script, EngineInterface& engine, EngineAdditions* additions)
+      : function_(function), script_(script), engine_(engine), additions_(additions) {}
 
   const char* Name() const { return function_.name; }
   int32_t Int(unsigned i) const { return slots_[i].i; }
@@ -148,6 +152,10 @@ class Call {
   // The calling script, and its frame pacing.
   ScriptContext& Script() const { return script_; }
   FramePacing& Pacing() const;
+  // The game engine the calling script was made for, and its additions
+  // (null for an engine without them).
+  EngineInterface& Engine() const { return engine_; }
+  EngineAdditions* Additions() const { return additions_; }
 
   // An integer as the script sees integers: 31 bits, signed.
   void ReturnInt(int32_t value) { Set(Result::kInt31).i = value; }
@@ -224,6 +232,8 @@ class Call {
 
   const LibraryFunction& function_;
   ScriptContext& script_;
+  EngineInterface& engine_;
+  EngineAdditions* additions_;
   Slot slots_[kMaxArguments];
   std::string texts_[kMaxTexts];
   uint8_t nulls_ = 0;

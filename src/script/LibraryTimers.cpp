@@ -51,7 +51,7 @@ bool SetTimer(RawCall& raw, bool repeats) {
   const JS::HandleValueArray all(args);
   const JS::HandleValueArray extra =
       args.length() > 2 ? JS::HandleValueArray::subarray(all, 2, args.length() - 2) : JS::HandleValueArray::empty();
-  const double id = AddScriptTimer(cx, script, callback, extra, delay, repeats);
+  const double id = script.Host().Jobs().AddTimer(cx, script, callback, extra, delay, repeats);
   if (id == 0) {
     JS_ReportOutOfMemory(cx);
     return false;
@@ -67,21 +67,29 @@ bool ScriptSetInterval(RawCall& raw) { return SetTimer(raw, true); }
 
 // clearTimeout and clearInterval both: each takes the other's ids, as in
 // browsers.
-void ScriptClearTimer(Call& call) { ClearScriptTimer(call.Script(), call.Number(0)); }
+void ScriptClearTimer(Call& call) {
+  ScriptContext& script = call.Script();
+  script.Host().Jobs().ClearTimer(script, call.Number(0));
+}
 
 bool ScriptRequestAnimationFrame(RawCall& raw) {
   JS::RootedObject callback(raw.cx);
   if (!CallbackArgument(raw, &callback)) return false;
-  raw.args.rval().setNumber(RequestScriptFrame(raw.cx, raw.call.Script(), callback));
-  return ContinueUnlessError(raw.call.Script());
+  ScriptContext& script = raw.call.Script();
+  raw.args.rval().setNumber(script.Host().Jobs().RequestFrame(raw.cx, script, callback));
+  return ContinueUnlessError(script);
 }
 
-void ScriptCancelAnimationFrame(Call& call) { CancelScriptFrame(call.Script(), call.Number(0)); }
+void ScriptCancelAnimationFrame(Call& call) {
+  ScriptContext& script = call.Script();
+  script.Host().Jobs().CancelFrame(script, call.Number(0));
+}
 
 bool ScriptQueueMicrotask(RawCall& raw) {
+  ScriptContext& script = raw.call.Script();
   JS::RootedObject callback(raw.cx);
-  if (!CallbackArgument(raw, &callback) || !QueueScriptJob(raw.cx, raw.call.Script(), callback)) return false;
-  return Finish(raw.args, raw.call.Script());
+  if (!CallbackArgument(raw, &callback) || !script.Host().Jobs().Queue(raw.cx, script, callback)) return false;
+  return Finish(raw.args, script);
 }
 
 }  // namespace talvon::library

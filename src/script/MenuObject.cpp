@@ -7,6 +7,7 @@
 #include "engine/EngineInterface.h"
 #include "resources/Menu.h"
 #include "resources/SystemObjects.h"
+#include "script/ScriptContext.h"
 #include "script/ScriptObject.h"
 #include "script/ScriptValues.h"
 
@@ -46,8 +47,8 @@ bool MenuSetItemEnabled(JSContext* cx, unsigned argc, JS::Value* vp) {
   args.rval().setUndefined();
   Menu* menu = ThisMenu(args);
   if (menu && !menu->SetItemEnabled(index, JS::ToBoolean(args[1]))) {
-    CurrentEngine->ExitMessage("Error: setItemEnabled() with item " + std::to_string(index) +
-                               ", which the menu does not have");
+    ScriptContext::FromContext(cx)->Engine().ExitMessage("Error: setItemEnabled() with item " + std::to_string(index) +
+                                                         ", which the menu does not have");
   }
   return true;
 }
@@ -65,7 +66,7 @@ bool ExecuteMethod(JSContext* cx, unsigned argc, JS::Value* vp, const char* name
   const Menu* menu = ThisMenu(args);
   if (!menu) return true;
   SystemObjects objects;
-  CurrentEngine->GetSystemObjects(objects);
+  ScriptContext::FromContext(cx)->Engine().GetSystemObjects(objects);
   args.rval().set(Int31Value((menu->*kExecute)(objects, ints[0], ints[1], ints[2], ints[3], ints[4])));
   return true;
 }

@@ -108,7 +108,7 @@ class LibraryAdapterTest : public ScriptTest {
  protected:
   void SetUp() override {
     script_ = Load("");
-    JSContext* cx = ScriptEngineContext();
+    JSContext* cx = scripts_.Context();
     JSAutoRealm realm(cx, script_->Global());
     JS::RootedObject global(cx, script_->Global());
     for (const LibraryFunction* f : {&kProbe, &kProbeChars, &kProbeAnswer}) {

@@ -10,7 +10,7 @@
 #include <js/PropertyAndElement.h>
 
 #include "ScriptTest.h"
-#include "engine/SaveFile.h"
+#include "engine/OpenSaveFiles.h"
 #include "platform/Directories.h"
 #include "platform/VideoDriver.h"
 #include "script/FileObject.h"
@@ -25,29 +25,19 @@ constexpr RGBA kRed{255, 0, 0, 255};
 constexpr RGBA kWhite{255, 255, 255, 255};
 constexpr RGBA kBlack{0, 0, 0, 255};  // the recording driver's empty frame
 
-// Save files as the game engine keeps them: made by OpenFile, written and
-// freed by CloseFile.
+// Save files as the game engine keeps them (OpenSaveFiles), counting the
+// objects that hand theirs back.
 class SavingEngine : public FakeEngine {
  public:
-  SaveFile* OpenFile(const std::string& name) override {
-    files.push_back(SaveFile::Open(name));
-    return files.back().get();
-  }
+  SaveFile* OpenFile(const std::string& name) override { return files.Open(name); }
   void CloseFile(SaveFile* file) override {
-    for (auto it = files.begin(); it != files.end(); ++it) {
-      if (it->get() != file) continue;
-      file->Write();
-      files.erase(it);
-      ++closed;
-      return;
-    }
+    files.Close(file);
+    ++closed;
   }
 
-  std::vector<std::unique_ptr<SaveFile>> files;
+  OpenSaveFiles files;
   int closed = 0;
 };
-
-SavingEngine* saving = nullptr;
 
 bool NewImage(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
@@ -74,7 +64,7 @@ bool NewFile(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
   std::string name;
   if (!ValueToText(cx, args[0], name)) return false;
-  JSObject* object = NewFileObject(cx, saving->OpenFile(name));
+  JSObject* object = NewFileObject(cx, ScriptContext::FromContext(cx)->Engine().OpenFile(name));
   if (!object) return false;
   args.rval().setObject(*object);
   return true;
@@ -82,19 +72,13 @@ bool NewFile(JSContext* cx, unsigned argc, JS::Value* vp) {
 
 class ScriptObjectsTest : public ScriptTest {
  protected:
-  void SetUp() override {
-    saving = &files_;
-    ASSERT_TRUE(EnterDirectory(game_.Path()));
-  }
-  void TearDown() override {
-    LeaveDirectory();
-    saving = nullptr;
-  }
+  void SetUp() override { ASSERT_TRUE(EnterDirectory(game_.Path())); }
+  void TearDown() override { LeaveDirectory(); }
 
-  // Loads the source, then adds the test natives.
+  // Loads the source for the saving engine, then adds the test natives.
   ScriptContextPtr LoadWithNatives(const std::string& source = "") {
-    ScriptContextPtr script = Load(source);
-    JSContext* cx = ScriptEngineContext();
+    ScriptContextPtr script = LoadFor(files_, source);
+    JSContext* cx = scripts_.Context();
     JSAutoRealm realm(cx, script->Global());
     JS::RootedObject global(cx, script->Global());
     EXPECT_TRUE(JS_DefineFunction(cx, global, "NewImage", NewImage, 2, 0));
@@ -103,17 +87,18 @@ class ScriptObjectsTest : public ScriptTest {
     return script;
   }
 
-  // The stored text of a key of the one open save file, "wide:" before
-  // wide text.
-  std::string Stored(const std::string& key) {
-    const ConfigEntry* entry = files_.files.at(0)->GetConfig().FindText("", ConfigText{key, false});
-    if (!entry) return "<absent>";
-    return (entry->wide_value ? "wide:" : "") + entry->value;
+  // The stored text of a key of an open save file, "wide:" before wide text.
+  std::string Stored(const std::string& file, const std::string& key) {
+    SaveFile* open = files_.files.Open(file);
+    const ConfigEntry* entry = open->GetConfig().FindText("", ConfigText{key, false});
+    const std::string text = entry ? (entry->wide_value ? "wide:" : "") + entry->value : "<absent>";
+    files_.files.Close(open);
+    return text;
   }
 
   RecordingVideo video_;
   TempDir game_;        // the game's directory, where save/ is made
-  SavingEngine files_;  // CurrentEngine while the test runs
+  SavingEngine files_;  // the engine of LoadWithNatives's scripts
 };
 
 TEST_F(ScriptObjectsTest, TooFewArgumentsStopTheScriptWithTheMethodsMessage) {
@@ -188,7 +173,7 @@ TEST_F(ScriptObjectsTest, AMethodOnAnObjectOfAnotherKindDoesNothingAndTheScriptG
             "undefined undefined");
   EXPECT_FALSE(script->HasError());
   EXPECT_EQ(video_.CountNamed("BlitImage") + video_.CountNamed("DirectBlit"), 0u);
-  EXPECT_EQ(Stored("k"), "<absent>");
+  EXPECT_EQ(Stored("kinds", "k"), "<absent>");
 }
 
 TEST_F(ScriptObjectsTest, ImageBlitDrawsOnlyWhileTheFrameIsOnTime) {
@@ -213,13 +198,12 @@ TEST_F(ScriptObjectsTest, FinalisersFreeImagesAndWriteFiles) {
            "var kept = NewImage(1, 1), s = NewSurface(2, 2); s.createImage(); NewImage(3, 3);"
            "NewFile('dropped'); var f = NewFile('kept')");
   EXPECT_EQ(video_.LiveImages(), before + 3);
-  JS_GC(ScriptEngineContext());
+  JS_GC(scripts_.Context());
   EXPECT_EQ(video_.LiveImages(), before + 1);
   EXPECT_EQ(files_.closed, 1);
   script.reset();
   EXPECT_EQ(video_.LiveImages(), before);
   EXPECT_EQ(files_.closed, 2);
-  EXPECT_TRUE(files_.files.empty());
 }
 
 TEST_F(ScriptObjectsTest, SurfaceDrawingShowsOnlyWhenBlitted) {
@@ -424,7 +408,7 @@ TEST_F(ScriptObjectsTest, FileValuesAreTypedByTheScriptValue) {
   for (const auto& w : writes) {
     SCOPED_TRACE(w.value);
     EXPECT_EQ(EvalText(*script, "f.write('key', " + w.value + ")"), "undefined");
-    EXPECT_EQ(Stored("key"), w.stored);
+    EXPECT_EQ(Stored("typed", "key"), w.stored);
   }
   EXPECT_FALSE(script->HasError());
 }

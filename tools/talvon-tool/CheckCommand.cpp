@@ -95,7 +95,7 @@ const char* const kGameInfKeys[] = {"name", "script", "screen_width", "screen_he
 // Every key game.inf's unnamed section may hold.
 std::vector<std::string> KnownGameInfKeys() {
   std::vector<std::string> keys(std::begin(kGameInfKeys), std::end(kGameInfKeys));
-  for (const std::string& key : GameBehaviourKeys()) keys.push_back(key);
+  keys.insert(keys.end(), kGameBehaviourKeys.begin(), kGameBehaviourKeys.end());
   return keys;
 }
 
@@ -266,7 +266,7 @@ void GameChecker::CheckGameInf() {
 // read as something, which is named, since it is likely not what was meant.
 void GameChecker::CheckBehaviourValues(const ConfigFile& inf, const std::string& text) {
   const GameBehaviour read = ReadGameBehaviour(inf);
-  for (const std::string& key : GameBehaviourKeys()) {
+  for (const std::string key : kGameBehaviourKeys) {
     const int line = LineOfKey(text, key);
     if (line == 0) continue;
     std::string value;

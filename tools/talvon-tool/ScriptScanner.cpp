@@ -98,13 +98,14 @@ void ReadWalk(const std::string& json, ScriptScan& scan) {
 }  // namespace
 
 struct ScriptScanner::Engine {
+  ScriptHost host;  // first: its context outlives the roots below
   JSContext* cx = nullptr;
   JS::PersistentRootedObject global;
   JS::PersistentRootedValue walker;
 };
 
 ScriptScanner::ScriptScanner(const std::vector<std::string>& loaders) : engine_(new Engine) {
-  JSContext* cx = ScriptEngineContext();
+  JSContext* cx = engine_->host.Context();
   if (!cx) return;
   JS::RootedObject global(
       cx, JS_NewGlobalObject(cx, &kScannerGlobal, nullptr, JS::FireOnNewGlobalHook, ScriptRealmOptions()));
