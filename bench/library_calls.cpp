@@ -13,7 +13,7 @@
 #include <jsapi.h>
 
 #include "../tests/support/FakeEngine.h"
-#include "script/FunctionLibrary.h"
+#include "script/LibraryAdapter.h"
 #include "script/ScriptContext.h"
 #include "script/ScriptEngine.h"
 #include "script/ScriptValues.h"
@@ -26,8 +26,19 @@ namespace {
 
 using library::Call;
 using library::Kind;
+using library::LibraryFunction;
 
 constexpr int kCalls = 1000000;
+
+// The argument check a native makes by hand: with fewer arguments the
+// script stops with the library's message.
+bool CheckCount(JSContext* cx, const JS::CallArgs& args, const char* name, unsigned minimum) {
+  if (args.length() >= minimum) return true;
+  ScriptContext::FromContext(cx)->RaiseError(std::string(name) + " called with less than " + std::to_string(minimum) +
+                                             " parameters");
+  args.rval().setNull();
+  return false;
+}
 
 // No argument: the calling script's frame rate.
 void RateBody(Call& call) { call.ReturnInt(call.Pacing().frames.Rate()); }
@@ -42,7 +53,7 @@ bool RateNative(JSContext* cx, unsigned argc, JS::Value* vp) {
 void OneIntBody(Call& call) { call.ReturnInt(call.Int(0) + call.Pacing().frames.Rate()); }
 bool OneIntNative(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-  if (!CheckArgumentCount(cx, args, "OneInt", 1)) return false;
+  if (!CheckCount(cx, args, "OneInt", 1)) return false;
   int32_t value = 0;
   if (!ValueToInt(cx, args[0], value)) return false;
   ScriptContext* script = ScriptContext::FromContext(cx);
@@ -54,9 +65,11 @@ bool OneIntNative(JSContext* cx, unsigned argc, JS::Value* vp) {
 void ThreeIntsBody(Call& call) { call.ReturnInt(call.Int(0) + call.Int(1) + call.Int(2)); }
 bool ThreeIntsNative(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-  if (!CheckArgumentCount(cx, args, "ThreeInts", 3)) return false;
-  Ints<3> ints;
-  if (!IntArguments(cx, args, ints, 3)) return false;
+  if (!CheckCount(cx, args, "ThreeInts", 3)) return false;
+  int32_t ints[3];
+  for (unsigned i = 0; i < 3; ++i) {
+    if (!ValueToInt(cx, args[i], ints[i])) return false;
+  }
   args.rval().set(Int31Value(ints[0] + ints[1] + ints[2]));
   return !ScriptContext::FromContext(cx)->HasError();
 }
@@ -65,7 +78,7 @@ bool ThreeIntsNative(JSContext* cx, unsigned argc, JS::Value* vp) {
 void TextBody(Call& call) { call.ReturnBool(call.Text(0).empty()); }
 bool TextNative(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-  if (!CheckArgumentCount(cx, args, "Text", 1)) return false;
+  if (!CheckCount(cx, args, "Text", 1)) return false;
   std::string text;
   if (!ValueToText(cx, args[0], text)) return false;
   args.rval().setBoolean(text.empty());
@@ -93,9 +106,8 @@ std::string LoopSource(unsigned n, const Pair& pair) {
   std::string source;
   for (const char* kind : {"table", "native"}) {
     const std::string callee = std::string(kind) == "table" ? pair.entry.name : "Native" + std::to_string(n);
-    source += "function " + std::string(kind) + std::to_string(n) + "() { var s = 0;" +
-              " for (var i = 0; i < " + std::to_string(kCalls) + "; i++) s += " + callee + "(" + pair.arguments +
-              "); return s; }\n";
+    source += "function " + std::string(kind) + std::to_string(n) + "() { var s = 0;" + " for (var i = 0; i < " +
+              std::to_string(kCalls) + "; i++) s += " + callee + "(" + pair.arguments + "); return s; }\n";
   }
   return source;
 }
