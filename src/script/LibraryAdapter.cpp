@@ -37,9 +37,8 @@ constexpr int32_t kMaxScriptInt = (1 << 30) - 1;
 // The calling script, as the bodies reach it.
 class ScriptCaller final : public Caller {
  public:
-  explicit ScriptCaller(ScriptContext& script) : script_(script) {}
+  explicit ScriptCaller(ScriptContext& script) : Caller(script.Pacing()), script_(script) {}
 
-  FramePacing& Pacing() override { return script_.Pacing(); }
   EngineInterface& Engine() override { return *CurrentEngine; }
   double Now() override { return script_.PerformanceNow(); }
   void ClearTimer(double id) override { ClearScriptTimer(script_, id); }
@@ -85,7 +84,7 @@ const LibraryFunction& EntryOf(const JS::CallArgs& args) {
 }
 
 // A kSaveValue argument: its type, and its value by it.
-bool ConvertSaveValue(JSContext* cx, JS::HandleValue value, unsigned i, unsigned& texts, Call& call) {
+bool ConvertSaveValue(JSContext* cx, JS::HandleValue value, unsigned i, Call& call) {
   int32_t integer = 0;
   if (value.isBoolean()) {
     call.SetType(i, SaveType::kBoolean);
@@ -99,7 +98,7 @@ bool ConvertSaveValue(JSContext* cx, JS::HandleValue value, unsigned i, unsigned
     call.SetNumber(i, value.toNumber());
   } else {
     call.SetType(i, SaveType::kText);
-    return ValueToSaveText(cx, value, call.TextSlot(i, texts++));
+    return ValueToSaveText(cx, value, call.TextSlot(i));
   }
   return true;
 }
@@ -108,7 +107,7 @@ bool ConvertSaveValue(JSContext* cx, JS::HandleValue value, unsigned i, unsigned
 // place of the argument (where the engine roots it; such an argument is
 // required, so it was passed), to be read once all are converted. False
 // when converting ran script code that threw.
-bool Convert(JSContext* cx, const JS::CallArgs& args, unsigned i, unsigned& texts, Call& call) {
+bool Convert(JSContext* cx, const JS::CallArgs& args, unsigned i, Call& call) {
   const JS::HandleValue value = args.get(i);
   switch (call.Function().kinds[i]) {
     case Kind::kInt: {
@@ -134,7 +133,7 @@ bool Convert(JSContext* cx, const JS::CallArgs& args, unsigned i, unsigned& text
       }
       [[fallthrough]];
     case Kind::kText:
-      return ValueToText(cx, value, call.TextSlot(i, texts++).bytes);
+      return ValueToText(cx, value, call.TextSlot(i).bytes);
     case Kind::kChars: {
       JSString* string = ValueToString(cx, value);
       if (!string) return false;
@@ -154,9 +153,9 @@ bool Convert(JSContext* cx, const JS::CallArgs& args, unsigned i, unsigned& text
       call.SetBool(i, value.isUndefined() || ValueToBool(value));
       return true;
     case Kind::kSaveText:
-      return ValueToSaveText(cx, value, call.TextSlot(i, texts++));
+      return ValueToSaveText(cx, value, call.TextSlot(i));
     case Kind::kSaveValue:
-      return ConvertSaveValue(cx, value, i, texts, call);
+      return ConvertSaveValue(cx, value, i, call);
     case Kind::kValue:
       return true;
   }
@@ -246,9 +245,8 @@ bool CallEntry(JSContext* cx, unsigned argc, JS::Value* vp) {
   if (args.length() < function.required) return StopForArgumentCount(script, args, function);
   ScriptCaller caller(script);
   Call call(function, caller);
-  unsigned texts = 0;
   for (unsigned i = 0; i < function.count; ++i) {
-    if (!Convert(cx, args, i, texts, call)) return false;
+    if (!Convert(cx, args, i, call)) return false;
   }
   if (function.receiver != Receiver::kNone) {
     void* data = DataOf(args, function.receiver);
@@ -261,15 +259,16 @@ bool CallEntry(JSContext* cx, unsigned argc, JS::Value* vp) {
   }
   if (!RunBody(cx, args, call) || !SetResult(cx, call, args.rval())) return false;
   switch (call.HowItEnds()) {
+    case Call::Ending::kUnlessError:
+      return !script.HasError();
     case Call::Ending::kStop:
       return false;
     case Call::Ending::kOutOfMemory:
       return StopScriptOutOfMemory(cx);
     case Call::Ending::kContinue:
       return true;
-    default:
-      return !script.HasError();
   }
+  return true;
 }
 
 // As "this.NAME = VALUE" defines the other constants: writable, enumerable.

@@ -12,6 +12,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -185,11 +186,36 @@ constexpr LibraryObject GlobalObject(const char* name, const std::array<LibraryF
   return LibraryObject{name, Receiver::kNone, methods.data(), static_cast<uint8_t>(N), nullptr, enumerable};
 }
 
+// Up to N values made in place one after another as they are needed, and
+// destroyed with the whole: a call pays only for the texts it has.
+template <typename T, unsigned N>
+class FixedSlots {
+ public:
+  FixedSlots() = default;
+  ~FixedSlots() {
+    for (unsigned i = made_; i > 0; --i) (*this)[i - 1].~T();
+  }
+  FixedSlots(const FixedSlots&) = delete;
+  FixedSlots& operator=(const FixedSlots&) = delete;
+
+  // The next value, made empty; at most N are.
+  T& Make() { return *::new (static_cast<void*>(storage_ + sizeof(T) * made_++)) T(); }
+  // The one value, made on first use.
+  T& First() { return made_ ? (*this)[0] : Make(); }
+  T& operator[](unsigned i) { return *std::launder(reinterpret_cast<T*>(storage_ + sizeof(T) * i)); }
+  const T& operator[](unsigned i) const { return *std::launder(reinterpret_cast<const T*>(storage_ + sizeof(T) * i)); }
+  unsigned Count() const { return made_; }
+
+ private:
+  alignas(T) unsigned char storage_[sizeof(T) * N];
+  uint8_t made_ = 0;
+};
+
 // What a call reaches of the script that made it, served by the engine's
-// adapter.
+// adapter. The pacing, which drawing reads at every call, is at hand.
 class Caller {
  public:
-  virtual FramePacing& Pacing() = 0;
+  FramePacing& Pacing() const { return pacing_; }
   // The game the script runs in.
   virtual EngineInterface& Engine() = 0;
   // Milliseconds on the game's clock since the script was made.
@@ -200,7 +226,11 @@ class Caller {
   virtual void CancelAnimationFrame(double id) = 0;
 
  protected:
+  explicit Caller(FramePacing& pacing) : pacing_(pacing) {}
   ~Caller() = default;
+
+ private:
+  FramePacing& pacing_;
 };
 
 // One call of a library function or method: its converted arguments, read
@@ -259,16 +289,16 @@ class Call {
   void ReturnNull() { Set(Result::kNull); }
   void ReturnText(std::string text) {
     Set(Result::kText);
-    result_text_.bytes = std::move(text);
+    result_text_.First() = ConfigText{std::move(text), false};
   }
   // Text as a save file keeps it, read back as the string it was.
   void ReturnSaveText(ConfigText text) {
     Set(Result::kSaveText);
-    result_text_ = std::move(text);
+    result_text_.First() = std::move(text);
   }
   void ReturnTexts(std::vector<std::string> texts) {
     Set(Result::kTexts);
-    result_texts_ = std::move(texts);
+    result_texts_.First() = std::move(texts);
   }
   // A new object of the type over the data (which may be null), which it
   // owns from then on, with the bytes of memory the data holds. One that
@@ -292,10 +322,10 @@ class Call {
   void SetBool(unsigned i, bool value) { slots_[i].b = value; }
   void SetNull(unsigned i) { nulls_ |= static_cast<uint8_t>(1u << i); }
   void SetType(unsigned i, SaveType type) { types_[i] = type; }
-  // The text of argument i, the n-th text argument, for the adapter to fill.
-  ConfigText& TextSlot(unsigned i, unsigned n) {
-    slots_[i].text = static_cast<uint8_t>(n);
-    return texts_[n];
+  // The text of argument i, for the adapter to fill.
+  ConfigText& TextSlot(unsigned i) {
+    slots_[i].text = static_cast<uint8_t>(texts_.Count());
+    return texts_.Make();
   }
   void SetChars(const TextChars& chars) { chars_ = &chars; }
   void SetReceiver(void* data) { receiver_ = data; }
@@ -307,8 +337,8 @@ class Call {
   void* ResultObject() const { return value_.object; }
   Receiver ResultType() const { return object_type_; }
   size_t ResultBytes() const { return object_bytes_; }
-  const ConfigText& ResultText() const { return result_text_; }
-  const std::vector<std::string>& ResultTexts() const { return result_texts_; }
+  const ConfigText& ResultText() const { return result_text_[0]; }
+  const std::vector<std::string>& ResultTexts() const { return result_texts_[0]; }
 
  private:
   union Slot {
@@ -332,19 +362,21 @@ class Call {
 
   const LibraryFunction& function_;
   Caller& caller_;
-  void* receiver_ = nullptr;
-  Slot slots_[kMaxArguments];
-  SaveType types_[kMaxArguments];
   uint8_t nulls_ = 0;
   Result result_ = Result::kUndefined;
   Ending ending_ = Ending::kUnlessError;
-  Receiver object_type_ = Receiver::kNone;
-  const TextChars* chars_ = nullptr;
-  Value value_;  // read only as the result's kind says
-  size_t object_bytes_ = 0;
-  ConfigText texts_[kMaxTexts];
-  ConfigText result_text_;                 // a kText or kSaveText result
-  std::vector<std::string> result_texts_;  // a kTexts result
+  // Set before they are read: the arguments as the kinds say, the rest as
+  // the result's kind or the entry's receiver says.
+  Slot slots_[kMaxArguments];
+  SaveType types_[kMaxArguments];
+  Receiver object_type_;
+  void* receiver_;
+  const TextChars* chars_;
+  Value value_;
+  size_t object_bytes_;
+  FixedSlots<ConfigText, kMaxTexts> texts_;
+  FixedSlots<ConfigText, 1> result_text_;                 // a kText or kSaveText result
+  FixedSlots<std::vector<std::string>, 1> result_texts_;  // a kTexts result
 };
 
 }  // namespace talvon::library
