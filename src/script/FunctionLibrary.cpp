@@ -198,6 +198,34 @@ const std::array<LibraryObject, 2> kGlobalObjects = {{
 
 namespace library {
 
+namespace {
+
+// The first global function the entry matches.
+template <typename Match>
+const LibraryFunction& FindEntry(Match match) {
+  static constexpr LibraryFunction kNoEntry{""};
+  const LibraryFunction* found = nullptr;
+  const auto search = [&](const auto& table) {
+    for (const LibraryFunction& function : table) {
+      if (!found && match(function)) found = &function;
+    }
+  };
+  search(kLibraryFunctions);
+  search(kAddedFunctions);
+  search(kWebFunctions);
+  return found ? *found : kNoEntry;
+}
+
+}  // namespace
+
+const LibraryFunction& EntryFor(Body body) {
+  return FindEntry([body](const LibraryFunction& function) { return function.body == body; });
+}
+
+const LibraryFunction& EntryFor(RawBody raw) {
+  return FindEntry([raw](const LibraryFunction& function) { return function.raw == raw; });
+}
+
 std::string ArgumentCountMessage(const LibraryFunction& function) {
   const std::string name = function.receiver == Receiver::kNone
                                ? function.name
