@@ -3,6 +3,7 @@
 // their objects as they do: NewImage(w, h) (an opaque red driver image),
 // NewSurface(w, h) and NewFile(name).
 #include <iterator>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "platform/Directories.h"
 #include "platform/VideoDriver.h"
 #include "script/FileObject.h"
+#include "script/FunctionLibrary.h"
 #include "script/ImageObject.h"
 #include "script/LibraryAdapter.h"
 #include "script/SurfaceObject.h"
@@ -171,6 +173,37 @@ TEST_F(ScriptObjectsTest, AMethodOnAnObjectOfAnotherKindDoesNothingAndTheScriptG
   EXPECT_FALSE(script->HasError());
   EXPECT_EQ(video_.CountNamed("BlitImage") + video_.CountNamed("DirectBlit"), 0u);
   EXPECT_EQ(Stored("k"), "<absent>");
+}
+
+// Every method of every type, called on what is no object of its type (its
+// prototype, another type's object, a plain object, nothing): undefined, and
+// the script goes on with nothing drawn, written or shown.
+TEST_F(ScriptObjectsTest, EveryMethodOnWhatIsNotItsObjectDoesNothing) {
+  const std::map<std::string, std::string> makers = {
+      {"image", "NewImage(1, 1)"}, {"surface", "NewSurface(1, 1)"}, {"file", "NewFile('k')"}, {"menu", "Menu()"}};
+  ScriptContextPtr script = LoadWithNatives();
+  int called = 0;
+  for (size_t t = 0; t < kObjectTypes.size(); ++t) {
+    const LibraryObject& type = kObjectTypes[t];
+    const std::string own = makers.at(type.name);
+    const std::string other = makers.at(kObjectTypes[(t + 1) % kObjectTypes.size()].name);
+    for (const LibraryFunction& method : type) {
+      std::string arguments;
+      for (unsigned i = 0; i < method.arity; ++i) arguments += ", 0";
+      for (const std::string& receiver :
+           {"Object.getPrototypeOf(" + own + ")", other, std::string("{}"), std::string("undefined")}) {
+        const std::string call = own + "." + method.name + ".call(" + receiver + arguments + ")";
+        SCOPED_TRACE(call);
+        EXPECT_EQ(EvalText(*script, "String(" + call + ")"), "undefined");
+        ++called;
+      }
+    }
+  }
+  EXPECT_EQ(called, 4 * 16);
+  EXPECT_FALSE(script->HasError());
+  EXPECT_EQ(files_.exitMessageCount, 0);
+  EXPECT_EQ(video_.CountNamed("BlitImage") + video_.CountNamed("DirectBlit") + video_.CountNamed("FlipScreen"), 0u);
+  EXPECT_EQ(Stored("0"), "<absent>");
 }
 
 TEST_F(ScriptObjectsTest, ImageBlitDrawsOnlyWhileTheFrameIsOnTime) {
