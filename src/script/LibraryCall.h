@@ -145,16 +145,18 @@ constexpr LibraryFunction Raw(const char* name, RawBody raw, Kinds... kinds) {
 
 // A table of the entries, as long as the list: one declared longer or
 // shorter does not compile.
-template <typename... Entries>
-constexpr std::array<LibraryFunction, sizeof...(Entries)> Table(Entries... entries) {
-  return {{entries...}};
+template <size_t N>
+constexpr std::array<LibraryFunction, N> Table(const LibraryFunction (&entries)[N]) {
+  std::array<LibraryFunction, N> table{};
+  for (size_t i = 0; i < N; ++i) table[i] = entries[i];
+  return table;
 }
 
 // The methods of one object type, each marked with its receiver.
-template <typename... Entries>
-constexpr std::array<LibraryFunction, sizeof...(Entries)> Methods(Receiver receiver, Entries... entries) {
-  std::array<LibraryFunction, sizeof...(Entries)> methods = Table(entries...);
-  for (LibraryFunction& method : methods) method.receiver = receiver;
+template <Receiver kReceiver, size_t N>
+constexpr std::array<LibraryFunction, N> Methods(const LibraryFunction (&entries)[N]) {
+  std::array<LibraryFunction, N> methods = Table(entries);
+  for (LibraryFunction& method : methods) method.receiver = kReceiver;
   return methods;
 }
 
