@@ -22,10 +22,8 @@
 #include "platform/VideoDriverInterface.h"
 
 namespace talvon {
-class EngineInterface;
-}  // namespace talvon
 
-namespace talvon {
+class EngineInterface;
 
 // Frame pacing of SetFrameRate and FlipScreen, kept per script so that the
 // game script and a map script pace their own frames.
