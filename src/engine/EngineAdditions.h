@@ -24,8 +24,9 @@ class EngineAdditions {
   // The leader's place; all zero without a map or a party.
   virtual PartyPlace GetPartyPlace() = 0;
   // Places the leader and its followers (on its spot, or in a line behind
-  // it); nothing without a map or a party.
-  virtual void SetPartyPlace(const PartyPlace& place, bool in_line) = 0;
+  // it); nothing without a map or a party. A place refused leaves the party
+  // where it is, for the caller to say why.
+  virtual PlaceRefusal SetPartyPlace(const PartyPlace& place, bool in_line) = 0;
   // ExitMessage as the game's script calls it: the game ends as it chose,
   // which, unlike a message of the runtime (an error), fails no headless run.
   virtual void GameExitMessage(const std::string& message) = 0;

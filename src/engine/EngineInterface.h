@@ -37,7 +37,8 @@ class EngineInterface {
   virtual WindowStyle* GetWindowStyle() = 0;
   virtual void AddFrameHook(int32_t interval, const std::string& functionName) = 0;
   virtual void RemoveFrameHook(const std::string& functionName) = 0;
-  virtual void MapEngine() = 0;
+  // False when no map is loaded to run (MapEngine::Run).
+  virtual bool MapEngine() = 0;
   virtual void ChangeMap(const std::string& fileName) = 0;
   // The current map, owned by the engine.
   virtual Map* GetMap() = 0;

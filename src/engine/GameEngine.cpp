@@ -215,7 +215,7 @@ void GameEngine::AddFrameHook(int interval, const std::string& function) {
 }
 
 void GameEngine::RemoveFrameHook(const std::string& function) { map_engine_.RemoveFrameHook(function); }
-void GameEngine::MapEngine() { map_engine_.Run(); }
+bool GameEngine::MapEngine() { return map_engine_.Run(); }
 void GameEngine::ChangeMap(const std::string& name) { map_engine_.ChangeMap(name); }
 Map* GameEngine::GetMap() { return map_engine_.GetMap(); }
 void GameEngine::SetColorMask(RGBA color, int milliseconds) { map_engine_.SetColorMask(color, milliseconds); }

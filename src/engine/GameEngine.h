@@ -49,7 +49,7 @@ class GameEngine : public EngineInterface, public EngineAdditions {
   WindowStyle* GetWindowStyle() override;
   void AddFrameHook(int interval, const std::string& function) override;
   void RemoveFrameHook(const std::string& function) override;
-  void MapEngine() override;
+  bool MapEngine() override;
   void ChangeMap(const std::string& name) override;
   Map* GetMap() override;
   void SetColorMask(RGBA color, int milliseconds) override;
@@ -66,7 +66,9 @@ class GameEngine : public EngineInterface, public EngineAdditions {
   void AddRenderHook(const std::string& function) override { map_engine_.AddRenderHook(function); }
   void RemoveRenderHook(const std::string& function) override { map_engine_.RemoveRenderHook(function); }
   PartyPlace GetPartyPlace() override { return map_engine_.GetPartyPlace(); }
-  void SetPartyPlace(const PartyPlace& place, bool in_line) override { map_engine_.SetPartyPlace(place, in_line); }
+  PlaceRefusal SetPartyPlace(const PartyPlace& place, bool in_line) override {
+    return map_engine_.SetPartyPlace(place, in_line);
+  }
   void GameExitMessage(const std::string& message) override { ending_.GameExitMessage(message); }
   const GameBehaviour& GetBehaviour() const override { return behaviour_; }
   talvon::MapEngine* GetMapEngine() override { return &map_engine_; }

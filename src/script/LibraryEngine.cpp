@@ -5,6 +5,7 @@
 #include "engine/EngineAdditions.h"
 #include "engine/EngineInterface.h"
 #include "resources/Map.h"
+#include "script/FunctionLibrary.h"
 #include "script/Library.h"
 
 namespace talvon::library {
@@ -41,7 +42,13 @@ void ScriptExitMessage(Call& call) {
 
 void ScriptChangeMusic(Call& call) { call.Engine().ChangeMusic(call.Text(0)); }
 void ScriptPlaySound(Call& call) { call.Engine().PlaySound(call.Text(0)); }
-void ScriptMapEngine(Call& call) { call.Engine().MapEngine(); }
+// A ChangeMap that failed has said why there is no map; else this says it.
+void ScriptMapEngine(Call& call) {
+  if (!call.Engine().MapEngine()) {
+    call.Engine().ExitMessage(std::string(call.Name()) + "() called when no map is loaded.  Use " +
+                              EntryFor(ScriptChangeMap).name + "() first.");
+  }
+}
 void ScriptChangeMap(Call& call) { call.Engine().ChangeMap(call.Text(0)); }
 
 // (x, y, layer)
@@ -78,8 +85,17 @@ void ScriptGetPartyDirection(Call& call) { call.ReturnInt(CurrentPartyPlace(call
 // (x, y, layer, direction, in_line): with in_line the followers stand in a
 // line behind the leader.
 void ScriptSetPartyPosition(Call& call) {
-  if (EngineAdditions* additions = call.Additions()) {
-    additions->SetPartyPlace(PartyPlace{call.Int(3), call.Int(0), call.Int(1), call.Int(2)}, call.Bool(4));
+  EngineAdditions* additions = call.Additions();
+  const PartyPlace place{call.Int(3), call.Int(0), call.Int(1), call.Int(2)};
+  switch (additions ? additions->SetPartyPlace(place, call.Bool(4)) : PlaceRefusal::kNone) {
+    case PlaceRefusal::kLayer:
+      EndWith(call, "layer", std::to_string(place.layer), "the map does not have");
+      break;
+    case PlaceRefusal::kDirection:
+      EndWith(call, "direction", std::to_string(place.direction), "is not 0 to 7");
+      break;
+    case PlaceRefusal::kNone:
+      break;
   }
 }
 

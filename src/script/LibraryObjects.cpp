@@ -4,7 +4,12 @@
 
 #include "engine/EngineInterface.h"
 #include "platform/VideoDriver.h"
+#include "script/FileObject.h"
+#include "script/FunctionLibrary.h"
+#include "script/ImageObject.h"
 #include "script/Library.h"
+#include "script/MenuObject.h"
+#include "script/SurfaceObject.h"
 
 namespace talvon::library {
 
@@ -29,7 +34,7 @@ Resource Open(Call& call, const char* failure, Resource (EngineInterface::*open)
 // is replaced by one naming the file as the script gave it.
 void ScriptLoadImage(Call& call) {
   if (ImageHandle image = Open(call, "Error: Could not load image '", &EngineInterface::LoadImage)) {
-    call.ReturnImage(image);
+    ReturnImage(call, image);
   }
 }
 
@@ -38,21 +43,22 @@ void ScriptLoadImage(Call& call) {
 // (x, y, width, height)
 void ScriptGrabImage(Call& call) {
   if (call.Pacing().frames.Rate() != 0) {
-    call.Engine().ExitMessage(std::string(call.Name()) + "() should never be called if SetFrameRate() is non-zero");
+    call.Engine().ExitMessage(std::string(call.Name()) + "() should never be called if " +
+                              EntryFor(ScriptSetFrameRate).name + "() is non-zero");
     call.Stop();
     return;
   }
-  call.ReturnImage(Video.GrabImage(call.Int(0), call.Int(1), call.Int(2), call.Int(3)));
+  ReturnImage(call, Video.GrabImage(call.Int(0), call.Int(1), call.Int(2), call.Int(3)));
 }
 
 // (width, height)
-void ScriptCreateSurface(Call& call) { call.ReturnSurface(call.Int(0), call.Int(1)); }
+void ScriptCreateSurface(Call& call) { ReturnSurface(call, call.Int(0), call.Int(1)); }
 
 // The engine refuses a name that would leave the save directory.
 void ScriptOpenFile(Call& call) {
-  if (SaveFile* file = Open(call, "Error: Could not open file '", &EngineInterface::OpenFile)) call.ReturnFile(file);
+  if (SaveFile* file = Open(call, "Error: Could not open file '", &EngineInterface::OpenFile)) ReturnFile(call, file);
 }
 
-void ScriptMenu(Call& call) { call.ReturnMenu(); }
+void ScriptMenu(Call& call) { ReturnMenu(call); }
 
 }  // namespace talvon::library

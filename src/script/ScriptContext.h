@@ -29,7 +29,7 @@
 #include <jsapi.h>
 
 #include "engine/GameScript.h"
-#include "platform/FramePacer.h"
+#include "script/LibraryCall.h"
 #include "script/ScriptEngine.h"
 #include "script/ScriptModules.h"
 
@@ -44,13 +44,6 @@ struct ScriptError {
   int32_t lineNumber = 0;
   std::string sourceLine;
   std::string stack;  // one line per frame, "function@file:line:column"; empty if unknown
-};
-
-// Frame pacing of SetFrameRate and FlipScreen, kept per context so that the
-// game script and a map script pace their own frames.
-struct FramePacing {
-  bool frameOnTime = true;  // the frame being composed will be presented: gated drawing draws
-  FramePacer frames;        // rate 0: no pacing
 };
 
 class ScriptContext;
@@ -159,7 +152,7 @@ class ScriptContext : public GameScript {
   // The prototype this script's objects of a native class share
   // (ScriptObject.h), made on first use; null with an exception pending if
   // it cannot be made.
-  JSObject* NativePrototype(JSContext* cx, const JSClass* cls, const JSFunctionSpec* methods);
+  JSObject* NativePrototype(JSContext* cx, const JSClass* cls, const library::LibraryObject* type);
 
   // The global object; null while no script is loaded.
   JSObject* Global() const { return global_.initialized() ? global_.get() : nullptr; }

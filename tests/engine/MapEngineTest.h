@@ -38,7 +38,7 @@ class MapTestEngine : public FakeEngine, public EngineAdditions {
     map_engine.AddFrameHook(interval, function);
   }
   void RemoveFrameHook(const std::string& function) override { map_engine.RemoveFrameHook(function); }
-  void MapEngine() override { map_engine.Run(); }
+  bool MapEngine() override { return map_engine.Run(); }
   void ChangeMap(const std::string& name) override {
     FakeEngine::ChangeMap(name);  // logged
     map_engine.ChangeMap(name);
@@ -55,7 +55,9 @@ class MapTestEngine : public FakeEngine, public EngineAdditions {
   void AddRenderHook(const std::string& function) override { map_engine.AddRenderHook(function); }
   void RemoveRenderHook(const std::string& function) override { map_engine.RemoveRenderHook(function); }
   PartyPlace GetPartyPlace() override { return map_engine.GetPartyPlace(); }
-  void SetPartyPlace(const PartyPlace& place, bool in_line) override { map_engine.SetPartyPlace(place, in_line); }
+  PlaceRefusal SetPartyPlace(const PartyPlace& place, bool in_line) override {
+    return map_engine.SetPartyPlace(place, in_line);
+  }
   void GameExitMessage(const std::string& message) override { ending.GameExitMessage(message); }
   const GameBehaviour& GetBehaviour() const override { return behaviour; }
   talvon::MapEngine* GetMapEngine() override { return &map_engine; }

@@ -43,9 +43,13 @@ class MapEngineLoopTest : public MapEngineTest {
   long long TileId(int tile) { return driver_.ImageId(map_engine().GetMap()->GetTileImage(tile)); }
 };
 
+// The loop refuses to run; the script's MapEngine says why.
 TEST_F(MapEngineLoopTest, MapEngineWithoutAMapEndsTheGameAndDrawsNothing) {
   driver_.Clear();
-  RunFrames(5);
+  LoadGameScript(5);
+  EXPECT_FALSE(map_engine().Run());
+  EXPECT_EQ(engine().ending.Message(), "");
+  GameEval("MapEngine()");
   EXPECT_EQ(engine().ending.Message(), "MapEngine() called when no map is loaded.  Use ChangeMap() first.");
   EXPECT_EQ(driver_.CountNamed("FlipScreen"), 0u);
   EXPECT_EQ(GameEval("frames"), "0");

@@ -98,7 +98,7 @@ class CatchingUpEngine : public FakeEngine, public EngineAdditions {
   void AddRenderHook(const std::string&) override {}
   void RemoveRenderHook(const std::string&) override {}
   PartyPlace GetPartyPlace() override { return {}; }
-  void SetPartyPlace(const PartyPlace&, bool) override {}
+  PlaceRefusal SetPartyPlace(const PartyPlace&, bool) override { return PlaceRefusal::kNone; }
   talvon::MapEngine* GetMapEngine() override { return nullptr; }
   const Spriteset* KeepSpriteset(const std::string&) override { return nullptr; }
   void GameExitMessage(const std::string& message) override { ExitMessage(message); }

@@ -1,8 +1,9 @@
 // The image, surface and file objects, driven from scripts. The library's
-// creating functions are stood in for by small test natives that call the
-// same creators: NewImage(w, h) (an opaque red driver image), NewSurface(w, h)
-// and NewFile(name).
+// creating functions are stood in for by entries of the tests that make
+// their objects as they do: NewImage(w, h) (an opaque red driver image),
+// NewSurface(w, h) and NewFile(name).
 #include <iterator>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,7 +15,9 @@
 #include "platform/Directories.h"
 #include "platform/VideoDriver.h"
 #include "script/FileObject.h"
+#include "script/FunctionLibrary.h"
 #include "script/ImageObject.h"
+#include "script/LibraryAdapter.h"
 #include "script/SurfaceObject.h"
 #include "support/RecordingDriver.h"
 
@@ -39,36 +42,19 @@ class SavingEngine : public FakeEngine {
   int closed = 0;
 };
 
-bool NewImage(JSContext* cx, unsigned argc, JS::Value* vp) {
-  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-  int32_t size[2];
-  if (!ValueToInt(cx, args[0], size[0]) || !ValueToInt(cx, args[1], size[1])) return false;
-  std::vector<RGBA> pixels(static_cast<size_t>(size[0]) * size[1], kRed);
-  JSObject* object = NewImageObject(cx, Video.CreateImage(size[0], size[1], pixels.data()));
-  if (!object) return false;
-  args.rval().setObject(*object);
-  return true;
+// The library's makers of objects stood in for by entries of the tests.
+void NewImage(library::Call& call) {
+  std::vector<RGBA> pixels(static_cast<size_t>(call.Int(0)) * call.Int(1), kRed);
+  library::ReturnImage(call, Video.CreateImage(call.Int(0), call.Int(1), pixels.data()));
 }
+void NewSurface(library::Call& call) { library::ReturnSurface(call, call.Int(0), call.Int(1)); }
+void NewFile(library::Call& call) { library::ReturnFile(call, call.Engine().OpenFile(call.Text(0))); }
 
-bool NewSurface(JSContext* cx, unsigned argc, JS::Value* vp) {
-  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-  int32_t size[2];
-  if (!ValueToInt(cx, args[0], size[0]) || !ValueToInt(cx, args[1], size[1])) return false;
-  JSObject* object = NewSurfaceObject(cx, size[0], size[1]);
-  if (!object) return false;
-  args.rval().setObject(*object);
-  return true;
-}
-
-bool NewFile(JSContext* cx, unsigned argc, JS::Value* vp) {
-  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-  std::string name;
-  if (!ValueToText(cx, args[0], name)) return false;
-  JSObject* object = NewFileObject(cx, ScriptContext::FromContext(cx)->Engine().OpenFile(name));
-  if (!object) return false;
-  args.rval().setObject(*object);
-  return true;
-}
+using library::Kind;
+using library::LibraryFunction;
+const LibraryFunction kMakers[] = {library::Function("NewImage", NewImage, Kind::kInt, Kind::kInt),
+                                   library::Function("NewSurface", NewSurface, Kind::kInt, Kind::kInt),
+                                   library::Function("NewFile", NewFile, Kind::kText)};
 
 class ScriptObjectsTest : public ScriptTest {
  protected:
@@ -81,9 +67,7 @@ class ScriptObjectsTest : public ScriptTest {
     JSContext* cx = scripts_.Context();
     JSAutoRealm realm(cx, script->Global());
     JS::RootedObject global(cx, script->Global());
-    EXPECT_TRUE(JS_DefineFunction(cx, global, "NewImage", NewImage, 2, 0));
-    EXPECT_TRUE(JS_DefineFunction(cx, global, "NewSurface", NewSurface, 2, 0));
-    EXPECT_TRUE(JS_DefineFunction(cx, global, "NewFile", NewFile, 1, 0));
+    for (const LibraryFunction& maker : kMakers) EXPECT_TRUE(DefineLibraryFunction(cx, global, maker));
     return script;
   }
 
@@ -174,6 +158,37 @@ TEST_F(ScriptObjectsTest, AMethodOnAnObjectOfAnotherKindDoesNothingAndTheScriptG
   EXPECT_FALSE(script->HasError());
   EXPECT_EQ(video_.CountNamed("BlitImage") + video_.CountNamed("DirectBlit"), 0u);
   EXPECT_EQ(Stored("kinds", "k"), "<absent>");
+}
+
+// Every method of every type, called on what is no object of its type (its
+// prototype, another type's object, a plain object, nothing): undefined, and
+// the script goes on with nothing drawn, written or shown.
+TEST_F(ScriptObjectsTest, EveryMethodOnWhatIsNotItsObjectDoesNothing) {
+  const std::map<std::string, std::string> makers = {
+      {"image", "NewImage(1, 1)"}, {"surface", "NewSurface(1, 1)"}, {"file", "NewFile('k')"}, {"menu", "Menu()"}};
+  ScriptContextPtr script = LoadWithNatives();
+  int called = 0;
+  for (size_t t = 0; t < kObjectTypes.size(); ++t) {
+    const LibraryObject& type = kObjectTypes[t];
+    const std::string own = makers.at(type.name);
+    const std::string other = makers.at(kObjectTypes[(t + 1) % kObjectTypes.size()].name);
+    for (const LibraryFunction& method : type) {
+      std::string arguments;
+      for (unsigned i = 0; i < method.arity; ++i) arguments += ", 0";
+      for (const std::string& receiver :
+           {"Object.getPrototypeOf(" + own + ")", other, std::string("{}"), std::string("undefined")}) {
+        const std::string call = own + "." + method.name + ".call(" + receiver + arguments + ")";
+        SCOPED_TRACE(call);
+        EXPECT_EQ(EvalText(*script, "String(" + call + ")"), "undefined");
+        ++called;
+      }
+    }
+  }
+  EXPECT_EQ(called, 4 * 16);
+  EXPECT_FALSE(script->HasError());
+  EXPECT_EQ(files_.exitMessageCount, 0);
+  EXPECT_EQ(video_.CountNamed("BlitImage") + video_.CountNamed("DirectBlit") + video_.CountNamed("FlipScreen"), 0u);
+  EXPECT_EQ(Stored("k", "0"), "<absent>");
 }
 
 TEST_F(ScriptObjectsTest, ImageBlitDrawsOnlyWhileTheFrameIsOnTime) {

@@ -58,9 +58,10 @@ class FakeEngine : public EngineInterface {
     Log("AddFrameHook(" + std::to_string(interval) + ", " + name + ")");
   }
   void RemoveFrameHook(const std::string& name) override { Log("RemoveFrameHook(" + name + ")"); }
-  void MapEngine() override {
+  bool MapEngine() override {
     Log("MapEngine()");
     if (duringMapEngine) duringMapEngine();
+    return true;
   }
   void ChangeMap(const std::string& name) override { Log("ChangeMap(" + name + ")"); }
   Map* GetMap() override { return map; }

@@ -8,6 +8,8 @@
 #include <jsapi.h>
 #include <nlohmann/json.hpp>
 
+#include "script/FunctionLibrary.h"
+#include "script/Library.h"
 #include "script/ScriptEngine.h"
 #include "script/ScriptSource.h"
 #include "script/ScriptValues.h"
@@ -114,8 +116,13 @@ ScriptScanner::ScriptScanner(const std::vector<std::string>& loaders) : engine_(
   std::string list;
   for (const std::string& name : loaders) list += (list.empty() ? "\"" : ", \"") + name + "\"";
   // The functions that draw text, and which of their arguments is the text.
-  const char kTexts[] = "{DrawText: 2, DrawTextBox: 5}";
-  const std::string source = "(function (walk) { return function (text) { return walk(text, [" + list + "], " + kTexts +
+  std::string texts;
+  for (const library::Body body : {library::ScriptDrawText, library::ScriptDrawTextBox}) {
+    const LibraryFunction& function = library::EntryFor(body);
+    texts += (texts.empty() ? "{" : ", ") + std::string(function.name) + ": " + std::to_string(function.chars_at);
+  }
+  texts += "}";
+  const std::string source = "(function (walk) { return function (text) { return walk(text, [" + list + "], " + texts +
                              "); }; })(" + kWalkerSource + ")";
   JS::CompileOptions options(cx);
   options.setFileAndLine("talvon-tool check", 1);
