@@ -221,6 +221,28 @@ TEST_F(ScriptObjectsTest, FinalisersFreeImagesAndWriteFiles) {
   EXPECT_EQ(files_.closed, 2);
 }
 
+// A file object the collector finalises only once its engine has no script
+// on the host (another engine's script there counts for nothing) leaves the
+// file alone: it is that engine's, which has written and freed it.
+TEST_F(ScriptObjectsTest, AFileOutlivingItsEnginesScriptsIsLeftToTheEngine) {
+  ScriptContextPtr other = Load("var x = 1");
+  ScriptContextPtr script = LoadWithNatives();
+  JSContext* cx = scripts_.Context();
+  JS::PersistentRootedObject kept(cx);
+  {
+    JSAutoRealm realm(cx, script->Global());
+    JS::RootedValue file(cx);
+    ASSERT_TRUE(Evaluate(cx, "NewFile('kept')", &file));
+    kept = &file.toObject();
+  }
+  script.reset();
+  EXPECT_EQ(files_.closed, 0);
+  kept = nullptr;
+  JS_GC(cx);
+  EXPECT_EQ(files_.closed, 0);
+  EXPECT_EQ(engine_.calls, std::vector<std::string>{});
+}
+
 TEST_F(ScriptObjectsTest, SurfaceDrawingShowsOnlyWhenBlitted) {
   ScriptContextPtr script = LoadWithNatives();
   EvalText(*script, "var s = NewSurface(12, 12); s.blit(0, 0)");
