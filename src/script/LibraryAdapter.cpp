@@ -77,8 +77,10 @@ const std::array<JSClass, kObjectTypeCount> kObjectClasses = MakeClasses(std::ma
 
 template <size_t kType>
 void FinalizeObject(JS::GCContext*, JSObject* object) {
-  void* data = TakeNativeData<void>(object, &kObjectClasses[kType]);
-  kObjectTypes[kType].release(data, ScriptObjectHost(NativeObjectHost(object)));
+  // An object whose making failed has no data, nor a host.
+  if (void* data = TakeNativeData<void>(object, &kObjectClasses[kType])) {
+    kObjectTypes[kType].release(data, ScriptObjectHost(NativeObjectHost(object)));
+  }
 }
 
 const JSClass& ClassOf(Receiver type) { return kObjectClasses[static_cast<size_t>(type) - 1]; }
