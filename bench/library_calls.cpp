@@ -14,6 +14,7 @@
 
 #include "script/LibraryAdapter.h"
 #include "script/ScriptContext.h"
+#include "script/ScriptEngine.h"
 #include "script/ScriptValues.h"
 #include "support/ScriptLoop.h"
 #include "support/Table.h"
@@ -135,6 +136,7 @@ void Run(ScriptContext& script, const std::string& function) {
 
 int main() {
   using namespace talvon;
+  const ScriptEngineLibrary script_engine;
   bench::ScriptStage stage;
   std::string source;
   for (unsigned n = 0; n < std::size(kPairs); ++n) source += LoopSource(n, kPairs[n]);
