@@ -97,7 +97,8 @@ std::vector<double> PlaySoundLatencies() {
   std::vector<double> latencies;
   {
     const SystemPaths system;  // no system files: PlaySound loads none
-    GameEngine engine(bench::BenchPlatform(), system, bench::BenchScripts());
+    ScriptHost scripts(bench::BenchPlatform());
+    GameEngine engine(bench::BenchPlatform(), system, scripts);
     Mix_SetPostMix(&Listen, nullptr);
     for (int i = 0; i < kLatencyRuns; ++i) {
       SDL_Delay(static_cast<Uint32>(50 + std::rand() % 30));

@@ -92,7 +92,8 @@ int Run() {
     SpritesetCache spritesets(platform.screen.Video(), platform.files);
     Party party(spritesets);
     const GameBehaviour behaviour;
-    MapEngine map_engine(platform, engine, spritesets, party, bench::BenchScripts(), engine, behaviour);
+    ScriptHost scripts(platform);
+    MapEngine map_engine(platform, engine, spritesets, party, scripts, engine.ending, behaviour);
     map_engine.ChangeMap("town.rmp");
     map_engine.SetColorMask(RGBA{0, 0, 60, 80}, 0);
     map_engine.RenderMap();  // applies nothing yet: the mask steps with the frames
@@ -108,7 +109,7 @@ int Run() {
                       "memcpy of three frames " + bench::Figure(seconds[0] * 1e6, "us"), seconds[1] / seconds[0]);
       status = 0;
     } else {
-      std::fprintf(stderr, "the map did not load: %s\n", engine.exitMessage.c_str());
+      std::fprintf(stderr, "the map did not load: %s\n", engine.ending.Message().c_str());
     }
   }
   host::SetCurrentDirectory(old_directory);

@@ -53,7 +53,8 @@ int Run() {
     SpritesetCache spritesets(platform.screen.Video(), platform.files);
     Party party(spritesets);
     const GameBehaviour behaviour;
-    MapEngine map_engine(platform, engine, spritesets, party, bench::BenchScripts(), engine, behaviour);
+    ScriptHost scripts(platform);
+    MapEngine map_engine(platform, engine, spritesets, party, scripts, engine.ending, behaviour);
     party.AddCharacter("hero.rss");
     map_engine.ChangeMap("plain.rmp");
     PersonStepper& persons = map_engine.GetPersons();
@@ -82,7 +83,7 @@ int Run() {
                       per_person / kFrameSeconds);
       status = x0 != x1 ? 0 : 1;
     } else {
-      std::fprintf(stderr, "the map did not load: %s\n", engine.exitMessage.c_str());
+      std::fprintf(stderr, "the map did not load: %s\n", engine.ending.Message().c_str());
     }
   }
   host::SetCurrentDirectory(old_directory);

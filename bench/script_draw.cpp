@@ -19,7 +19,7 @@
 
 #include "platform/VideoDriver.h"
 #include "resources/Font.h"
-#include "script/ImageObject.h"
+#include "script/LibraryAdapter.h"
 #include "script/ScriptContext.h"
 #include "script/ScriptEngine.h"
 #include "support/ScriptLoop.h"
@@ -56,10 +56,10 @@ std::vector<RGBA> Sprite(int size) {
 
 // Sets the script's global `image` to a new image object over the handle.
 bool DefineImage(ScriptContext& script, ImageHandle handle) {
-  JSContext* cx = ScriptEngineContext();
+  JSContext* cx = script.Host().Context();
   JSAutoRealm realm(cx, script.Global());
   JS::RootedObject global(cx, script.Global());
-  JS::RootedObject image(cx, NewImageObject(cx, handle));
+  JS::RootedObject image(cx, NewLibraryObject(cx, library::Receiver::kImage, handle, 0));
   return image && JS_DefineProperty(cx, global, "image", image, 0);
 }
 
@@ -69,11 +69,11 @@ void Compare(const char* label, ScriptContext& script, const char* function, con
               t.script * 1e9, t.script / t.native);
 }
 
-void MeasureBlits(const char* label, int size) {
+void MeasureBlits(bench::ScriptStage& stage, const char* label, int size) {
   const VideoDriver& video = bench::BenchPlatform().screen.Video();
   const std::vector<RGBA> pixels = Sprite(size);
   ImageHandle native = video.CreateImage(size, size, pixels.data());
-  ScriptContextPtr script = bench::LoadScript("script-draw", kScript);
+  ScriptContextPtr script = stage.Load("script-draw", kScript);
   if (!native || !DefineImage(*script, video.CreateImage(size, size, pixels.data()))) {
     std::fprintf(stderr, "%s: could not make the images\n", label);
     std::exit(1);
@@ -82,8 +82,9 @@ void MeasureBlits(const char* label, int size) {
   video.DestroyImage(native);
 }
 
-void MeasureText(const Font& font) {
-  ScriptContextPtr script = bench::LoadScript("script-draw", kScript);
+void MeasureText(bench::DrawingStage& stage) {
+  const Font& font = stage.font;
+  ScriptContextPtr script = stage.Load("script-draw", kScript);
   Compare("DrawText of 12 characters", *script, "texts",
           [&font](int i) { font.DrawText(PlaceX(i), PlaceY(i), kText); });
 }
@@ -93,11 +94,12 @@ void MeasureText(const Font& font) {
 
 int main() {
   using namespace talvon;
+  const ScriptEngineLibrary script_engine;
   bench::DrawingStage stage;
   if (!stage.Open()) return 1;
   std::printf("%d calls from a script loop against the same calls from C++:\n", bench::kLoopCalls);
-  MeasureBlits("image blit, 1x1", 1);
-  MeasureBlits("image blit, 32x32 alpha", 32);
-  MeasureText(stage.font);
+  MeasureBlits(stage, "image blit, 1x1", 1);
+  MeasureBlits(stage, "image blit, 32x32 alpha", 32);
+  MeasureText(stage);
   return 0;
 }

@@ -2,9 +2,11 @@
 # section that the allow-list does not name: file-scope and function-local
 # static variables, mutable or built at start-up (a function-local static's
 # guard variable counts as the variable, which the compiler may have dropped).
-# Constants the compiler can build land in read-only sections and pass; what
-# the toolchain makes itself (virtual tables, type information, its own
-# reserved names) is left out.
+# Constants the compiler can build land in read-only sections and pass, and
+# so do those that hold addresses (tables of names, of functions): the
+# loader relocates them in .data.rel.ro, read-only from then on. What the
+# toolchain makes itself (virtual tables, type information, its own reserved
+# names) is left out.
 #   cmake -DNM=<nm> -DALLOW_FILE=<file-scope-state.allow> -DARCHIVES=<a.a;b.a> -P CheckFileScopeState.cmake
 #
 # The allow-list has one entry a line: a pattern for "FILE: NAME", the source
@@ -48,8 +50,9 @@ endfunction()
 read_allowed(${ALLOW_FILE} allowed)
 set(found "")
 foreach(archive IN LISTS ARCHIVES)
-  execute_process(COMMAND ${NM} -C --defined-only ${archive} OUTPUT_VARIABLE listing RESULT_VARIABLE result
-                  ERROR_VARIABLE error)
+  # System V's format names each symbol's section.
+  execute_process(COMMAND ${NM} -C --defined-only --format=sysv ${archive} OUTPUT_VARIABLE listing
+                  RESULT_VARIABLE result ERROR_VARIABLE error)
   if(NOT result EQUAL 0)
     message(FATAL_ERROR "${NM} could not list ${archive}: ${error}")
   endif()
@@ -59,14 +62,20 @@ foreach(archive IN LISTS ARCHIVES)
   string(REPLACE "\n" ";" lines "${listing}")
   set(member "")
   foreach(line IN LISTS lines)
-    if(line MATCHES "^(.+)\\.o:$")
+    if(line MATCHES "^Symbols from .*\\[(.+)\\.o\\]:$")
       set(member ${CMAKE_MATCH_1})
       continue()
     endif()
-    if(NOT line MATCHES "^[0-9a-f]* [bBdDgGsSuvV] (.+)$")
+    # Name|Value|Class|Type|Size|Line|Section, the name itself perhaps with a |.
+    if(NOT line MATCHES "^(.+)\\|[0-9a-f]*\\| *[bBdDgGsSuvV] *\\|[^|]*\\|[^|]*\\|[^|]*\\|(.*)$")
       continue()
     endif()
     set(name "${CMAKE_MATCH_1}")
+    set(section "${CMAKE_MATCH_2}")
+    string(STRIP "${name}" name)
+    if(section MATCHES "^\\.data\\.rel\\.ro")
+      continue()
+    endif()
     string(REGEX REPLACE "^guard variable for " "" name "${name}")
     made_by_toolchain("${name}" skipped)
     if(skipped)

@@ -9,9 +9,4 @@ Platform& BenchPlatform() {
   return platform;
 }
 
-ScriptHost& BenchScripts() {
-  static ScriptHost scripts(BenchPlatform());
-  return scripts;
-}
-
 }  // namespace talvon::bench

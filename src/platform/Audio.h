@@ -1,6 +1,9 @@
 // The sound output, opened once at start-up and closed at every shutdown
-// path. Effects (Sound.h) and music (Music.h) play through it.
+// path. Effects (Sound.h) and music (Music.h) play through it: SDL_mixer's
+// natively (Audio.cpp), the page's Web Audio in the browser (web/Audio.cpp).
 #pragma once
+
+#include <memory>
 
 #include "platform/EngineSettings.h"
 
@@ -8,7 +11,7 @@ namespace talvon {
 
 class Audio {
  public:
-  Audio() = default;
+  Audio();
   ~Audio();  // closes the output
   Audio(const Audio&) = delete;
   Audio& operator=(const Audio&) = delete;
@@ -21,16 +24,20 @@ class Audio {
   bool Init(const EngineSettings& settings);
   void Close();
 
+  // Between Init and Close.
+  bool IsOpen() const { return open_; }
   // True when output 1 or 2 is in use.
   bool IsSoundOn() const { return sound_on_; }
 
- private:
-  void QuietAlsa();
-  bool OpenOutput(int output, int rate);
+  // What the build's output keeps while the audio lives: ALSA natively, the
+  // ids of the sounds and songs the page holds in the browser.
+  class Device;
+  Device& GetDevice() { return *device_; }
 
+ private:
+  std::unique_ptr<Device> device_;
   bool open_ = false;
   bool sound_on_ = false;
-  void* alsa_ = nullptr;  // ALSA, kept open so that SDL finds its handler in place
 };
 
 }  // namespace talvon

@@ -28,7 +28,7 @@ void MessagePump::ShutDownPlatform() {
 
 // Ends the process without running static destructors: the message may have
 // been pumped by a loop inside a script function (Delay, GetKey), and the
-// script engine's globals cannot be torn down while it is running.
+// script engine cannot be torn down while it is running.
 void MessagePump::EndProcess(int code) {
   recording_.Finish();
   std::fflush(nullptr);

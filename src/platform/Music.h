@@ -6,11 +6,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
-#include <vector>
-
-typedef struct _Mix_Music Mix_Music;
+#include <utility>
 
 namespace talvon {
 
@@ -21,28 +20,33 @@ class GameFiles;
 enum class MusicKind { kStream = 0, kWavStream = 1, kModule = 2, kMidi = 3 };
 
 class Audio;
-class MessagePump;
 class Music;
+class MusicOutput;
 
-// SDL_mixer's one music player, whatever the kind, and the one MIDI
-// sequencer: the music it plays and the MIDI song open in it. Commands to
-// the sequencer are followed by a pump of the messages.
+// The one music player, whatever the kind, and the one MIDI sequencer: the
+// music it plays and the MIDI song open in it. Commands to the sequencer are
+// followed by a pump of the messages (pump_messages).
 class MusicPlayer {
  public:
-  MusicPlayer(const Audio& audio, MessagePump& pump) : audio_(audio), pump_(pump) {}
+  MusicPlayer(Audio& audio, std::function<void()> pump_messages)
+      : audio_(audio), pump_messages_(std::move(pump_messages)) {}
   MusicPlayer(const MusicPlayer&) = delete;
   MusicPlayer& operator=(const MusicPlayer&) = delete;
 
   // The message pump's handler of the end-of-song notification of the song
-  // started as `start`: the open MIDI song, if it is playing and has not
-  // been started or stopped since, starts again from its beginning.
+  // started as `start` (MusicOutput::Start): the open MIDI song, if it is
+  // playing and has not been started or stopped since, starts again from
+  // its beginning.
   void OnMusicEnded(uint32_t start);
+  // The same for an output that tells only of the song it plays now (the
+  // page's, which says nothing of a song started or stopped since).
+  void OnPlayingMusicEnded() { OnMusicEnded(starts_); }
 
  private:
   friend class Music;
 
-  const Audio& audio_;
-  MessagePump& pump_;
+  Audio& audio_;
+  std::function<void()> pump_messages_;
   Music* open_midi_ = nullptr;
   Music* current_ = nullptr;
   // Counts the starts and stops of music, so that the end of a MIDI song
@@ -68,15 +72,12 @@ class Music {
 
  private:
   friend class MusicPlayer;
-  Music(MusicPlayer& player, MusicKind kind, Mix_Music* music, std::vector<uint8_t> bytes, uint32_t length_ms);
+  Music(MusicPlayer& player, MusicKind kind, std::unique_ptr<MusicOutput> output);
   void Start();
 
   MusicPlayer& player_;
   MusicKind kind_;
-  Mix_Music* music_;
-  std::vector<uint8_t> bytes_;  // the file of a MIDI song or module, read while it lives
-  uint32_t length_ms_;          // of a MIDI song
-  int timer_ = 0;               // SDL's timer that notifies a MIDI song's end
+  std::unique_ptr<MusicOutput> output_;
   bool playing_ = false;
 };
 

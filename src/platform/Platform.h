@@ -34,7 +34,7 @@ struct Platform {
   DueWork due_work{clock};
   FrameCaptures captures;
   Audio audio;
-  MusicPlayer music{audio, pump};
+  MusicPlayer music{audio, [this] { pump.PumpMessages(); }};
   InputRecording recording{clock, pump};
   Input input{clock, window, recording, due_work, pump};
   Screen screen{clock, pump, captures, recording, input, due_work};

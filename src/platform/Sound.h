@@ -1,13 +1,9 @@
 // A sound effect: a ".wav" file, or a ".raw" file of 8-bit unsigned mono
-// samples at 22050 Hz, held converted to the output's format.
+// samples at 22050 Hz, held by the output that plays it (SoundOutput.h).
 #pragma once
 
-#include <cstdint>
 #include <memory>
 #include <string>
-#include <vector>
-
-struct Mix_Chunk;
 
 namespace talvon {
 
@@ -15,11 +11,14 @@ namespace host {
 class GameFiles;
 }
 
+class Audio;
+class SoundOutput;
+
 class Sound {
  public:
   // Null when the name ends in neither ".wav" nor ".raw" (ignoring case), the
   // file can't be read or decoded, or audio is not open.
-  static std::unique_ptr<Sound> Load(const host::GameFiles& files, const std::string& path);
+  static std::unique_ptr<Sound> Load(Audio& audio, const host::GameFiles& files, const std::string& path);
   ~Sound();  // stops it wherever it is still playing
   Sound(const Sound&) = delete;
   Sound& operator=(const Sound&) = delete;
@@ -30,10 +29,9 @@ class Sound {
   int GetChannel() const { return channel_; }
 
  private:
-  explicit Sound(std::vector<uint8_t> samples);
+  explicit Sound(std::unique_ptr<SoundOutput> output);
 
-  std::vector<uint8_t> samples_;  // in the output's format; the chunk points into it
-  Mix_Chunk* chunk_ = nullptr;
+  std::unique_ptr<SoundOutput> output_;
   int channel_ = -1;
 };
 

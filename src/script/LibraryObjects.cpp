@@ -3,8 +3,14 @@
 #include <string>
 
 #include "engine/EngineInterface.h"
+#include "platform/Platform.h"
 #include "platform/VideoDriver.h"
+#include "script/FileObject.h"
+#include "script/FunctionLibrary.h"
+#include "script/ImageObject.h"
 #include "script/Library.h"
+#include "script/MenuObject.h"
+#include "script/SurfaceObject.h"
 
 namespace talvon::library {
 
@@ -15,9 +21,9 @@ namespace {
 // stops.
 template <typename Resource>
 Resource Open(Call& call, const char* failure, Resource (EngineInterface::*open)(const std::string&)) {
-  Resource resource = (CurrentEngine->*open)(call.Text(0));
+  Resource resource = (call.Engine().*open)(call.Text(0));
   if (!resource) {
-    CurrentEngine->ExitMessage(failure + call.Text(0) + "'");
+    call.Engine().ExitMessage(failure + call.Text(0) + "'");
     call.Stop();
   }
   return resource;
@@ -29,7 +35,7 @@ Resource Open(Call& call, const char* failure, Resource (EngineInterface::*open)
 // is replaced by one naming the file as the script gave it.
 void ScriptLoadImage(Call& call) {
   if (ImageHandle image = Open(call, "Error: Could not load image '", &EngineInterface::LoadImage)) {
-    call.ReturnImage(image);
+    ReturnImage(call, image);
   }
 }
 
@@ -38,22 +44,23 @@ void ScriptLoadImage(Call& call) {
 // (x, y, width, height)
 void ScriptGrabImage(Call& call) {
   if (call.Pacing().frames.Rate() != 0) {
-    CurrentEngine->ExitMessage(std::string(call.Name()) + "() should never be called if SetFrameRate() is non-zero");
+    call.Engine().ExitMessage(std::string(call.Name()) + "() should never be called if " +
+                              EntryFor(ScriptSetFrameRate).name + "() is non-zero");
     call.Stop();
     return;
   }
   const VideoDriver& video = call.Script().GetPlatform().screen.Video();
-  call.ReturnImage(video.GrabImage(call.Int(0), call.Int(1), call.Int(2), call.Int(3)));
+  ReturnImage(call, video.GrabImage(call.Int(0), call.Int(1), call.Int(2), call.Int(3)));
 }
 
 // (width, height)
-void ScriptCreateSurface(Call& call) { call.ReturnSurface(call.Int(0), call.Int(1)); }
+void ScriptCreateSurface(Call& call) { ReturnSurface(call, call.Int(0), call.Int(1)); }
 
 // The engine refuses a name that would leave the save directory.
 void ScriptOpenFile(Call& call) {
-  if (SaveFile* file = Open(call, "Error: Could not open file '", &EngineInterface::OpenFile)) call.ReturnFile(file);
+  if (SaveFile* file = Open(call, "Error: Could not open file '", &EngineInterface::OpenFile)) ReturnFile(call, file);
 }
 
-void ScriptMenu(Call& call) { call.ReturnMenu(); }
+void ScriptMenu(Call& call) { ReturnMenu(call); }
 
 }  // namespace talvon::library

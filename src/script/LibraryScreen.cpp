@@ -10,9 +10,9 @@ namespace talvon::library {
 
 namespace {
 
-// The running game's catch_up_frames.
-int32_t CatchUpFrames() {
-  const EngineAdditions* additions = CurrentAdditions();
+// The game's catch_up_frames.
+int32_t CatchUpFrames(const Call& call) {
+  const EngineAdditions* additions = call.Additions();
   return additions ? additions->GetBehaviour().catch_up_frames : kCatchUpEveryFrame;
 }
 
@@ -26,7 +26,8 @@ Screen& ScreenOf(const Call& call) { return call.Script().GetPlatform().screen; 
 void ScriptFlipScreen(Call& call) {
   FramePacing& pacing = call.Pacing();
   Screen& screen = ScreenOf(call);
-  pacing.frameOnTime = pacing.frames.PresentAndWait(pacing.frameOnTime, CatchUpFrames(), [&screen] { screen.Flip(); });
+  pacing.frameOnTime =
+      pacing.frames.PresentAndWait(pacing.frameOnTime, CatchUpFrames(call), [&screen] { screen.Flip(); });
 }
 
 // (x, y, width, height)

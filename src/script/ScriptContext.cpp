@@ -15,11 +15,11 @@
 #include <jsfriendapi.h>
 #include <mozilla/Utf8.h>
 
+#include "engine/EngineAdditions.h"
 #include "engine/EngineInterface.h"
-#include "platform/DueWork.h"
 #include "platform/host/Clock.h"
 #include "platform/host/Terminal.h"
-#include "script/FunctionLibrary.h"
+#include "script/LibraryAdapter.h"
 #include "script/ScriptConstants.h"
 #include "script/ScriptEngine.h"
 #include "script/ScriptJobs.h"
@@ -48,9 +48,6 @@ bool EvaluateLine(JSContext* cx, const std::string& line) {
          JS::Evaluate(cx, options, source, &result);
 }
 
-ScriptFailure last_failure;
-bool failure_recorded = false;
-
 ScriptError OutOfMemoryError() {
   ScriptError error;
   error.message = "out of memory";
@@ -63,7 +60,7 @@ ScriptError OutOfMemoryError() {
 // carries out a destruction requested meanwhile.
 class ScriptContext::CallGuard {
  public:
-  explicit CallGuard(ScriptContext& script) : script_(script) { ++script_.callDepth_; }
+  explicit CallGuard(ScriptContext& script) : script_(script), engineCall_(script.host_) { ++script_.callDepth_; }
   ~CallGuard() {
     if (--script_.callDepth_ == 0 && script_.destroyRequested_) delete &script_;
   }
@@ -85,18 +82,22 @@ void ScriptContext::Release() {
   }
 }
 
-ScriptContextPtr ScriptContext::Create(Platform& platform, const ScriptContext* game) {
-  return ScriptContextPtr(new ScriptContext(platform, game));
+ScriptContextPtr ScriptContext::Create(ScriptHost& host, EngineInterface& engine, const ScriptContext* game) {
+  return ScriptContextPtr(new ScriptContext(host, engine, game));
 }
 
-ScriptContext::ScriptContext(Platform& platform, const ScriptContext* game)
-    : platform_(platform), timeOrigin_(platform.clock.GetTime()), game_(game) {
-  AddLiveScriptContext();
+ScriptContext::ScriptContext(ScriptHost& host, EngineInterface& engine, const ScriptContext* game)
+    : host_(host),
+      engine_(engine),
+      additions_(AdditionsOf(engine)),
+      timeOrigin_(host.GetPlatform().clock.GetTime()),
+      game_(game) {
+  host_.AddContext(engine_);
 }
 
 ScriptContext::~ScriptContext() {
   Unload();
-  RemoveLiveScriptContext();
+  host_.RemoveContext(engine_);
 }
 
 ScriptContext* ScriptContext::FromContext(JSContext* cx) {
@@ -110,7 +111,7 @@ ScriptContext* ScriptContext::Owning(JSObject* object) {
 }
 
 bool ScriptContext::LoadScript(const std::string& path) {
-  JSContext* cx = ScriptEngineContext();
+  JSContext* cx = host_.Context();
   if (!cx || global_.initialized()) return false;
   CallGuard guard(*this);
   if (!CreateGlobal(cx)) return false;
@@ -126,7 +127,7 @@ bool ScriptContext::LoadScript(const std::string& path) {
     }
   }
   if (loaded) {
-    RunScriptJobs();
+    host_.Jobs().RunJobs();
     return true;
   }
   Unload();
@@ -158,7 +159,7 @@ bool ScriptContext::CreateGlobal(JSContext* cx) {
 
 bool ScriptContext::DefineLibrary(JSContext* cx) {
   if (!DefineFunctionLibrary(cx, global_) || !EvaluateLine(cx, kColorFunctionSource)) return false;
-  const host::RunStart* repeated = platform_.clock.FrameClockStart();
+  const host::RunStart* repeated = GetPlatform().clock.FrameClockStart();
   if (repeated && !DefineRepeatableRun(cx, *repeated)) return false;
   for (const ScriptConstant& constant : kScriptConstants) {
     if (!EvaluateLine(cx, std::string("this.") + constant.name + " = " + constant.value)) {
@@ -202,17 +203,16 @@ bool ScriptContext::RunFile(JSContext* cx, const std::string& path) {
 bool ScriptContext::EvaluateFile(JSContext* cx, const std::string& path, JS::MutableHandleValue result,
                                  std::string& readError) {
   std::string bytes;
-  if (!ReadScriptFile(platform_.files, path, bytes, readError)) return false;
+  if (!ReadScriptFile(GetPlatform().files, path, bytes, readError)) return false;
   JS::RootedScript script(cx, CompileScriptText(cx, path, bytes));
   return script && MarkScriptFile(cx, script, path) && JS_ExecuteScript(cx, script, result);
 }
 
 bool ScriptContext::CallFunction(const std::string& name) {
-  JSContext* cx = ScriptEngineContext();
   if (!global_.initialized()) return false;
   CallGuard guard(*this);
-  if (!CallGlobalFunction(cx, name)) return false;
-  RunScriptJobs();
+  if (!CallGlobalFunction(host_.Context(), name)) return false;
+  host_.Jobs().RunJobs();
   if (errorRecorded_) EndGameWithError();
   return true;
 }
@@ -305,7 +305,7 @@ void ScriptContext::RaiseError(const std::string& message) {
   errorRecorded_ = true;
   error_ = ScriptError();
   error_.message = message;
-  JSContext* cx = ScriptEngineContext();
+  JSContext* cx = host_.Context();
   if (!cx || !js::GetContextRealm(cx)) return;  // no script is running
   JS::RootedObject stack(cx);
   if (JS::CaptureCurrentStack(cx, &stack)) {
@@ -344,9 +344,8 @@ void ScriptContext::ReportScriptError(const ScriptError& error) {
 // The error's text ends the game; game makers find its stack on standard
 // error, written now, before anything else can end the run.
 void ScriptContext::EndGameWithError() {
-  last_failure.text = BuildErrorText();
-  last_failure.stack = error_.stack;
-  failure_recorded = true;
+  const ScriptFailure failure{BuildErrorText(), error_.stack};
+  host_.RecordFailure(failure);
   // An error in a nested call (a timer run by FlipScreen, a frame hook)
   // ends the game again as each call around it returns: its stack is
   // written the first time only.
@@ -354,11 +353,11 @@ void ScriptContext::EndGameWithError() {
     host::PrintForTerminal(stderr, "Script error stack:\n" + error_.stack);
     stackWritten_ = true;
   }
-  CurrentEngine->ExitMessage(last_failure.text);
+  engine_.ExitMessage(failure.text);
 }
 
 double ScriptContext::PerformanceNow() const {
-  return static_cast<uint32_t>(platform_.clock.GetGameTime() - timeOrigin_);
+  return static_cast<uint32_t>(GetPlatform().clock.GetGameTime() - timeOrigin_);
 }
 
 void ScriptContext::EndGameWithPendingException(JSContext* cx) {
@@ -374,25 +373,24 @@ void ScriptContext::EndGameWithError(const ScriptError& error) {
   EndGameWithError();
 }
 
-const ScriptFailure* LastScriptFailure() { return failure_recorded ? &last_failure : nullptr; }
-
 std::string ScriptContext::BuildErrorText() const {
   return "Script error in '" + error_.fileName + "', line: " + std::to_string(error_.lineNumber) + "\n\n" +
          error_.message + "\n" + error_.sourceLine + "\n";
 }
 
-JSObject* ScriptContext::NativePrototype(JSContext* cx, const JSClass* cls, const JSFunctionSpec* methods) {
+JSObject* ScriptContext::NativePrototype(JSContext* cx, const JSClass* cls, const library::LibraryObject* type) {
   for (const auto& [kind, prototype] : prototypes_) {
     if (kind == cls) return *prototype;
   }
-  JSObject* prototype = NewNativePrototype(cx, cls, methods);
+  JSObject* prototype = NewNativePrototype(cx, cls, type);
   if (prototype) prototypes_.emplace_back(cls, std::make_unique<JS::PersistentRootedObject>(cx, prototype));
   return prototype;
 }
 
 void ScriptContext::Unload() {
   if (!global_.initialized()) return;
-  DiscardScriptJobs(*this);
+  JSContext* cx = host_.Context();
+  host_.Jobs().Discard(*this);
   prototypes_.clear();
   modules_.Clear();
   if (exports_.initialized()) exports_.reset();
@@ -404,22 +402,9 @@ void ScriptContext::Unload() {
   // script kept) becomes a dead object, which throws when touched, rather
   // than code running with no script around it; and this world lets go of
   // theirs.
-  js::NukeCrossCompartmentWrappers(ScriptEngineContext(), js::AllCompartments(), realm, js::NukeWindowReferences,
-                                   js::NukeAllReferences);
+  js::NukeCrossCompartmentWrappers(cx, js::AllCompartments(), realm, js::NukeWindowReferences, js::NukeAllReferences);
   global_.reset();
-  JS_GC(ScriptEngineContext());
-}
-
-ScriptHost::ScriptHost(Platform& platform) : platform_(platform) {
-  const host::Clock& clock = platform_.clock;
-  platform_.due_work.SetHook(DueWorkHook{[&clock] { RunDueScriptWork(clock); },
-                                         [&clock] { return UntilScriptWorkDue(clock); }, RunFrameScriptWork});
-  platform_.clock.SetIdleWork(CollectScriptGarbageWhileIdle);
-}
-
-ScriptHost::~ScriptHost() {
-  platform_.clock.SetIdleWork(nullptr);
-  platform_.due_work.SetHook(DueWorkHook{});
+  JS_GC(cx);
 }
 
 }  // namespace talvon

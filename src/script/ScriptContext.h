@@ -1,8 +1,9 @@
 // One script file with everything needed to run it: a global object of its
-// own (in its own compartment of the program's one script engine) holding the
+// own (in its own compartment of its host's script engine) holding the
 // function library, the Color function and the colour and key constants. It
-// records the first script error that happens in it and turns it into the
-// text that ends the game.
+// is made for one game engine, whose operations its library functions call,
+// and records the first script error that happens in it and turns it into
+// the text that ends that game.
 //
 // Ownership and lifetime. A ScriptContext is made by Create() and owned
 // through a ScriptContextPtr. Releasing that pointer while a call into the
@@ -28,11 +29,15 @@
 #include <jsapi.h>
 
 #include "engine/GameScript.h"
-#include "platform/FramePacer.h"
 #include "platform/Platform.h"
+#include "script/LibraryCall.h"
+#include "script/ScriptEngine.h"
 #include "script/ScriptModules.h"
 
 namespace talvon {
+
+class EngineAdditions;
+class EngineInterface;
 
 struct ScriptError {
   std::string message;
@@ -40,20 +45,6 @@ struct ScriptError {
   int32_t lineNumber = 0;
   std::string sourceLine;
   std::string stack;  // one line per frame, "function@file:line:column"; empty if unknown
-};
-
-// The last script error that ended a game in this run (its text and stack):
-// the shell's exit code and the exit message of --debug read it. Null while
-// no script error has ended a game.
-const ScriptFailure* LastScriptFailure();
-
-// Frame pacing of SetFrameRate and FlipScreen, kept per context so that the
-// game script and a map script pace their own frames.
-struct FramePacing {
-  explicit FramePacing(host::Clock& clock) : frames(clock) {}
-
-  bool frameOnTime = true;  // the frame being composed will be presented: gated drawing draws
-  FramePacer frames;        // rate 0: no pacing
 };
 
 class ScriptContext;
@@ -65,13 +56,12 @@ using ScriptContextPtr = std::unique_ptr<ScriptContext, ScriptContextDeleter>;
 
 class ScriptContext : public GameScript {
  public:
+  // A script of the engine's game on the host, which both outlive it.
   // `game`, the game's main script, makes this a map's script: its global
   // gets `Game`, the main script's world as the runtime calls into it (the
   // namespace a module exports, else the global object), wrapped. `game`
   // is read as this script loads, and must live until then.
-  // The platform's parts (files, screen, input, the clock) are the ones the
-  // library functions called from it use, and must outlive it.
-  static ScriptContextPtr Create(Platform& platform, const ScriptContext* game = nullptr);
+  static ScriptContextPtr Create(ScriptHost& host, EngineInterface& engine, const ScriptContext* game = nullptr);
 
   // The context whose script is running on cx (the one a library function
   // was called from); null outside any script.
@@ -82,14 +72,14 @@ class ScriptContext : public GameScript {
   // Makes the global object with the library, Color and the constants,
   // compiles the file (UTF-8 or 8-bit text) and runs its top level. True when loaded,
   // and also when the load failed with a recorded error, whose text has then
-  // gone to ExitMessage of CurrentEngine; false when it failed without one.
+  // gone to the engine's ExitMessage; false when it failed without one.
   // Called once per context.
   bool LoadScript(const std::string& path) override;
 
   // Calls the global function with no arguments (for a module, the function
   // it exports by that name, else the global one). False if the context is
   // not loaded or the name is undefined. A recorded error (from this call or an
-  // earlier one) then goes to ExitMessage of CurrentEngine.
+  // earlier one) then goes to the engine's ExitMessage.
   bool CallFunction(const std::string& name) override;
 
   // A call into this script from another script's world, made by `call`
@@ -102,8 +92,8 @@ class ScriptContext : public GameScript {
   bool CallFromAnotherScript(JSContext* cx, const std::function<bool()>& call);
 
   // Runs a job of this script (a promise reaction, a timer: ScriptJobs.h)
-  // as a call into it with the arguments: an error it records goes to
-  // ExitMessage of CurrentEngine. Nothing runs once an error is recorded or
+  // as a call into it with the arguments: an error it records goes to the
+  // engine's ExitMessage. Nothing runs once an error is recorded or
   // the owner has released the context.
   void RunJob(JSContext* cx, JS::HandleObject job, const JS::HandleValueArray& args);
 
@@ -149,15 +139,24 @@ class ScriptContext : public GameScript {
   // performance.now() and animation-frame callbacks see.
   double PerformanceNow() const;
 
-  Platform& GetPlatform() const { return platform_; }
   bool HasError() const { return errorRecorded_; }
   const ScriptError& Error() const { return error_; }
   FramePacing& Pacing() { return pacing_; }
 
+  // The game engine the script was made for, and its additions (null for an
+  // engine without them).
+  EngineInterface& Engine() const { return engine_; }
+  EngineAdditions* Additions() const { return additions_; }
+  // The host whose engine runs the script.
+  ScriptHost& Host() const { return host_; }
+  // The platform's parts (files, screen, input, the clock) the library
+  // functions called from the script use: the host's.
+  Platform& GetPlatform() const { return host_.GetPlatform(); }
+
   // The prototype this script's objects of a native class share
   // (ScriptObject.h), made on first use; null with an exception pending if
   // it cannot be made.
-  JSObject* NativePrototype(JSContext* cx, const JSClass* cls, const JSFunctionSpec* methods);
+  JSObject* NativePrototype(JSContext* cx, const JSClass* cls, const library::LibraryObject* type);
 
   // The global object; null while no script is loaded.
   JSObject* Global() const { return global_.initialized() ? global_.get() : nullptr; }
@@ -169,7 +168,7 @@ class ScriptContext : public GameScript {
   friend struct ScriptContextDeleter;
   class CallGuard;
 
-  ScriptContext(Platform& platform, const ScriptContext* game);
+  ScriptContext(ScriptHost& host, EngineInterface& engine, const ScriptContext* game);
   ~ScriptContext() override;
   void Release() override;
 
@@ -181,8 +180,10 @@ class ScriptContext : public GameScript {
   void EndGameWithError();
   void Unload();
 
-  Platform& platform_;
-  FramePacing pacing_{platform_.clock};
+  ScriptHost& host_;
+  EngineInterface& engine_;
+  EngineAdditions* const additions_;
+  FramePacing pacing_{host_.GetPlatform().clock};
   JS::PersistentRootedObject global_;
   // Rooted with the global and dropped with it.
   std::vector<std::pair<const JSClass*, std::unique_ptr<JS::PersistentRootedObject>>> prototypes_;
@@ -190,34 +191,12 @@ class ScriptContext : public GameScript {
   bool stackWritten_ = false;   // the recorded error's stack went to standard error
   ScriptError error_;
   std::set<std::string> requiredScripts_;
-  ScriptModules modules_{platform_.files};
+  ScriptModules modules_{host_.GetPlatform().files};
   JS::PersistentRootedObject exports_;  // the main script's namespace, when it is a module
   uint32_t timeOrigin_;
   int callDepth_ = 0;  // calls into this context now running
   bool destroyRequested_ = false;
   const ScriptContext* game_;  // until loaded; null for the main script
-};
-
-// The engine's way to the scripts: contexts made by Create() on the
-// platform the host was made with. While it lives, the platform's due work
-// is the scripts' (their jobs, timers and animation frames), and a wait of
-// its clock collects their garbage; one host serves a platform at a time.
-class ScriptHost : public ScriptMaker {
- public:
-  explicit ScriptHost(Platform& platform);
-  ~ScriptHost();
-  ScriptHost(const ScriptHost&) = delete;
-  ScriptHost& operator=(const ScriptHost&) = delete;
-
-  ScriptContextPtr Make(const ScriptContext* game = nullptr) { return ScriptContext::Create(platform_, game); }
-  // The engine's scripts are all made here, so `game` is a ScriptContext.
-  GameScriptPtr MakeScript(const GameScript* game) override {
-    return GameScriptPtr(Make(static_cast<const ScriptContext*>(game)).release());
-  }
-  const ScriptFailure* LastFailure() const override { return LastScriptFailure(); }
-
- private:
-  Platform& platform_;
 };
 
 }  // namespace talvon

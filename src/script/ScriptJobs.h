@@ -18,6 +18,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include <jsapi.h>
 
@@ -27,43 +28,55 @@ namespace host {
 class Clock;
 }
 
+class DueWork;
 class ScriptContext;
 
-// Makes the context's job queue and timers; false if they cannot be made.
-bool InstallScriptJobQueue(JSContext* cx);
-// Before the context is destroyed.
-void RemoveScriptJobQueue(JSContext* cx);
+// The waiting work of one script engine's context.
+class ScriptJobs {
+ public:
+  // Makes the context's job queue and timers (on the clock) and makes them
+  // the due work, which outlives them.
+  static std::unique_ptr<ScriptJobs> Install(JSContext* cx, DueWork& due_work, const host::Clock& clock);
+  // Removes them, before the context is destroyed.
+  ~ScriptJobs();
+  ScriptJobs(const ScriptJobs&) = delete;
+  ScriptJobs& operator=(const ScriptJobs&) = delete;
 
-// Runs the queued promise jobs, and those they queue, until none is left,
-// then reports the rejections left unhandled. A call made while jobs are
-// running returns at once: the running drain goes on.
-void RunScriptJobs();
+  // Runs the queued promise jobs, and those they queue, until none is left,
+  // then reports the rejections left unhandled. A call made while jobs are
+  // running returns at once: the running drain goes on.
+  void RunJobs();
 
-// Everything due now by the clock: promise jobs, cleanups, then each due
-// timer followed by the jobs it queued. Nothing before the engine started.
-void RunDueScriptWork(const host::Clock& clock);
+  // Everything due now: promise jobs, cleanups, then each due timer followed
+  // by the jobs it queued.
+  void RunDue();
 
-// Milliseconds on the clock until the next work falls due, 0 when some is
-// due now; UINT32_MAX when none is waiting.
-uint32_t UntilScriptWorkDue(const host::Clock& clock);
+  // A new frame: each animation-frame callback waiting for it, followed by
+  // the jobs it queued.
+  void RunFrame();
 
-// A new frame: each animation-frame callback waiting for it, followed by the
-// jobs it queued.
-void RunFrameScriptWork();
+  // queueMicrotask: the callback runs as a promise job of owner.
+  bool Queue(JSContext* cx, ScriptContext& owner, JS::HandleObject callback);
 
-// queueMicrotask: the callback runs as a promise job of owner.
-bool QueueScriptJob(JSContext* cx, ScriptContext& owner, JS::HandleObject callback);
+  // requestAnimationFrame and cancelAnimationFrame (ScriptFrames.h).
+  double RequestFrame(JSContext* cx, ScriptContext& owner, JS::HandleObject callback);
+  void CancelFrame(const ScriptContext& owner, double id);
 
-// requestAnimationFrame and cancelAnimationFrame (ScriptFrames.h).
-double RequestScriptFrame(JSContext* cx, ScriptContext& owner, JS::HandleObject callback);
-void CancelScriptFrame(const ScriptContext& owner, double id);
+  // setTimeout and setInterval (ScriptTimers.h); the id, 0 if out of memory.
+  double AddTimer(JSContext* cx, ScriptContext& owner, JS::HandleObject callback, const JS::HandleValueArray& args,
+                  uint32_t delay, bool repeats);
+  void ClearTimer(const ScriptContext& owner, double id);
 
-// setTimeout and setInterval (ScriptTimers.h); the id, 0 if out of memory.
-double AddScriptTimer(JSContext* cx, ScriptContext& owner, JS::HandleObject callback, const JS::HandleValueArray& args,
-                      uint32_t delay, bool repeats);
-void ClearScriptTimer(const ScriptContext& owner, double id);
+  // Drops the work of a context that is going away.
+  void Discard(const ScriptContext& owner);
 
-// Drops the work of a context that is going away.
-void DiscardScriptJobs(const ScriptContext& owner);
+ private:
+  struct Work;
+  ScriptJobs(JSContext* cx, DueWork& due_work, const host::Clock& clock);
+  uint32_t UntilDue();
+
+  DueWork& due_work_;
+  std::unique_ptr<Work> work_;
+};
 
 }  // namespace talvon

@@ -17,7 +17,7 @@ double ScriptTimers::Add(JSContext* cx, ScriptContext& owner, JS::HandleObject c
   timer.repeats = repeats;
   timer.interval = delay;
   timer.call = std::move(call);
-  Schedule(id, timer, Now(owner.GetPlatform().clock) + delay);
+  Schedule(id, timer, Now() + delay);
   return static_cast<double>(id);
 }
 
@@ -40,32 +40,32 @@ void ScriptTimers::Discard(const ScriptContext& owner) {
   }
 }
 
-void ScriptTimers::RunDue(JSContext* cx, const host::Clock& clock, void (*after_each)()) {
+void ScriptTimers::RunDue(JSContext* cx, const std::function<void()>& after_each) {
   if (schedule_.empty()) return;
-  const uint64_t now = Now(clock);
+  const uint64_t now = Now();
   const uint64_t before_order = nextOrder_;
   uint64_t id = 0;
   while (TakeDue(now, before_order, id)) {
-    Fire(cx, clock, id);
+    Fire(cx, id);
     after_each();
   }
 }
 
-uint32_t ScriptTimers::UntilNextDue(const host::Clock& clock) {
+uint32_t ScriptTimers::UntilNextDue() {
   if (schedule_.empty()) return UINT32_MAX;
   const uint64_t due = std::get<0>(*schedule_.begin());
-  const uint64_t now = Now(clock);
+  const uint64_t now = Now();
   if (due <= now) return 0;
   return due - now < UINT32_MAX ? static_cast<uint32_t>(due - now) : UINT32_MAX - 1;
 }
 
 // A clock that steps back (a test setting its clock anew) moves nothing.
-uint64_t ScriptTimers::Now(const host::Clock& clock) {
-  const uint32_t time = clock.GetTime();
-  const int32_t step = clockStarted_ ? static_cast<int32_t>(time - lastClock_) : 0;
+uint64_t ScriptTimers::Now() {
+  const uint32_t clock = clock_.GetTime();
+  const int32_t step = clockStarted_ ? static_cast<int32_t>(clock - lastClock_) : 0;
   if (step > 0) now_ += static_cast<uint32_t>(step);
   clockStarted_ = true;
-  lastClock_ = time;
+  lastClock_ = clock;
   return now_;
 }
 
@@ -96,7 +96,7 @@ bool ScriptTimers::TakeDue(uint64_t now, uint64_t before_order, uint64_t& id) {
 
 // The callback and its arguments are copied out first: the callback may
 // clear its own timer, or end its script, which drops the timer.
-void ScriptTimers::Fire(JSContext* cx, const host::Clock& clock, uint64_t id) {
+void ScriptTimers::Fire(JSContext* cx, uint64_t id) {
   Timer* timer = &timers_.at(id);
   ScriptContext& owner = *timer->owner;
   JS::RootedVector<JS::Value> call(cx);
@@ -115,7 +115,7 @@ void ScriptTimers::Fire(JSContext* cx, const host::Clock& clock, uint64_t id) {
   timer = &found->second;
   // Regular while on time; one that missed a whole period goes on a period
   // from now, rather than firing the periods it missed in a burst.
-  const uint64_t now = Now(clock);
+  const uint64_t now = Now();
   const uint64_t next = previous_due + timer->interval;
   Schedule(id, *timer, next > now ? next : now + timer->interval);
 }

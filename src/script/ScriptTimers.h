@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -23,9 +24,10 @@ class ScriptContext;
 
 class ScriptTimers {
  public:
-  // A timer due delay milliseconds from now (on the clock of the owner's
-  // platform) that calls callback with args; its id (counting from 1), or 0
-  // when memory ran out.
+  explicit ScriptTimers(const host::Clock& clock) : clock_(clock) {}
+
+  // A timer due delay milliseconds from now that calls callback with args;
+  // its id (counting from 1), or 0 when memory ran out.
   double Add(JSContext* cx, ScriptContext& owner, JS::HandleObject callback, const JS::HandleValueArray& args,
              uint32_t delay, bool repeats);
 
@@ -40,11 +42,11 @@ class ScriptTimers {
   // when due together), and after_each after each call. Timers set or
   // rescheduled meanwhile wait for the next call, so a timer that sets
   // itself again cannot hold the runtime here.
-  void RunDue(JSContext* cx, const host::Clock& clock, void (*after_each)());
+  void RunDue(JSContext* cx, const std::function<void()>& after_each);
 
   // Milliseconds until the next timer falls due (0 if one is due now);
   // UINT32_MAX when no timer is set.
-  uint32_t UntilNextDue(const host::Clock& clock);
+  uint32_t UntilNextDue();
 
   bool Empty() const { return timers_.empty(); }
 
@@ -61,12 +63,13 @@ class ScriptTimers {
   };
   using Slot = std::tuple<uint64_t, uint64_t, uint64_t>;  // due, order set, id
 
-  uint64_t Now(const host::Clock& clock);
+  uint64_t Now();
   void Schedule(uint64_t id, Timer& timer, uint64_t due);
   void Unschedule(uint64_t id, Timer& timer);
   bool TakeDue(uint64_t now, uint64_t before_order, uint64_t& id);
-  void Fire(JSContext* cx, const host::Clock& clock, uint64_t id);
+  void Fire(JSContext* cx, uint64_t id);
 
+  const host::Clock& clock_;
   std::map<uint64_t, Timer> timers_;
   std::set<Slot> schedule_;  // the timers waiting, earliest first; a running interval is not in it
   uint64_t nextId_ = 1;

@@ -67,7 +67,7 @@ void Shell::ShowIntro() {
   platform_.directories.Enter("system");
   ImageHandle image = LoadImageHandle(video, platform_.files, host::ResolvePath(intro_image_));
   if (!image) platform_.pump.FatalError("Error: Could not load intro image");
-  std::unique_ptr<Sound> sound = Sound::Load(platform_.files, host::ResolvePath(intro_sound_));
+  std::unique_ptr<Sound> sound = Sound::Load(platform_.audio, platform_.files, host::ResolvePath(intro_sound_));
   if (!sound) {
     DestroyImage(video, image);
     platform_.pump.FatalError("Error: Could not load intro sound");

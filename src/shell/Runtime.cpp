@@ -5,6 +5,7 @@
 #include "platform/host/MessageBox.h"
 #include "platform/host/Places.h"
 #include "platform/host/Process.h"
+#include "script/ScriptEngine.h"
 #include "shell/Shell.h"
 
 namespace talvon {
@@ -66,7 +67,8 @@ bool Runtime::Start() {
 }
 
 bool Runtime::RunShell(const std::string& game) {
-  Shell shell(platform_);
+  const ScriptEngineLibrary script_engine;  // outlives the shell
+  Shell shell(platform_, ScriptHeapBytes(settings_));
   return shell.Run(game);
 }
 

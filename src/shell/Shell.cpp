@@ -20,7 +20,8 @@ std::string ReadSystemName(const host::GameFiles& files, const char* key) {
 
 }  // namespace
 
-Shell::Shell(Platform& platform) : platform_(platform) {
+Shell::Shell(Platform& platform, size_t script_heap_bytes)
+    : platform_(platform), scripts_(platform, script_heap_bytes) {
   platform_.directories.Enter("system");
   intro_image_ = ReadSystemName(platform_.files, "IntroImage");
   intro_sound_ = ReadSystemName(platform_.files, "IntroSound");

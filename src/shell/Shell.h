@@ -11,7 +11,7 @@
 #include "resources/Font.h"
 #include "resources/SystemObjects.h"
 #include "resources/WindowStyle.h"
-#include "script/ScriptContext.h"
+#include "script/ScriptEngine.h"
 
 namespace talvon {
 
@@ -22,7 +22,9 @@ struct GameEntry {
 
 class Shell {
  public:
-  explicit Shell(Platform& platform);  // reads system/system.ini
+  // Reads system/system.ini; the games run on the platform, their scripts
+  // held to the heap limit.
+  explicit Shell(Platform& platform, size_t script_heap_bytes = kDefaultScriptHeapBytes);
   Shell(const Shell&) = delete;
   Shell& operator=(const Shell&) = delete;
 
@@ -51,7 +53,7 @@ class Shell {
 
   Platform& platform_;
   SystemPaths system_paths_;
-  ScriptHost scripts_{platform_};  // how each game makes its scripts
+  ScriptHost scripts_;  // how each game makes its scripts
   std::string intro_image_;
   std::string intro_sound_;
   std::unique_ptr<Font> system_font_;

@@ -14,7 +14,6 @@
 #include "platform/host/GameArchive.h"
 #include "platform/host/Places.h"
 #include "platform/host/Terminal.h"
-#include "script/ScriptMemoryGuard.h"
 #include "shell/CommandLine.h"
 #include "shell/Runtime.h"
 #include "shell/Shell.h"
@@ -144,7 +143,6 @@ int RunStartup(int argc, char** argv) {
   std::srand(repeated ? repeated->seed : static_cast<unsigned>(std::time(nullptr)));
   if (!runtime.Configure(directory + "/engine.ini")) return kStartFailedExit;
   ApplyOverrides(options, runtime.Settings());
-  SetScriptHeapLimit(ScriptHeapBytes(runtime.Settings()));
   InstallTerminationHandlers();
   if (!runtime.Start()) return kStartFailedExit;
   platform.pump.PumpMessages();

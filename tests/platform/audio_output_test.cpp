@@ -68,7 +68,7 @@ TEST_F(AudioOutput, EachKindOfMusicIsHeard) {
 }
 
 TEST_F(AudioOutput, ASoundIsHeardAndSilenceIsNot) {
-  auto sound = Sound::Load(platform_.files, dir_.Write("tone.wav", test::WavFile(22050, 1, 200)));
+  auto sound = Sound::Load(platform_.audio, platform_.files, dir_.Write("tone.wav", test::WavFile(22050, 1, 200)));
   ASSERT_NE(sound, nullptr);
   sound->Start();
   SDL_Delay(kPlayMs);
@@ -76,7 +76,7 @@ TEST_F(AudioOutput, ASoundIsHeardAndSilenceIsNot) {
   EXPECT_GT(LoudSamples(), 1000);
 
   Open(1);
-  auto quiet = Sound::Load(platform_.files, dir_.Write("quiet.wav", test::WavFile(22050, 1, 200, 0)));
+  auto quiet = Sound::Load(platform_.audio, platform_.files, dir_.Write("quiet.wav", test::WavFile(22050, 1, 200, 0)));
   ASSERT_NE(quiet, nullptr);
   quiet->Start();
   SDL_Delay(kPlayMs);

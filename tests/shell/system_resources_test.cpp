@@ -56,7 +56,7 @@ TEST(SystemResources, SystemIniNamesSevenFilesTheRuntimeReads) {
   EngineSettings silent;
   silent.output_driver = 0;
   ASSERT_TRUE(platform.audio.Init(silent));
-  EXPECT_NE(Sound::Load(platform.files, SystemFile("IntroSound")), nullptr);
+  EXPECT_NE(Sound::Load(platform.audio, platform.files, SystemFile("IntroSound")), nullptr);
 }
 
 // Corners and edges meet: no pixel of the frame around the window lets the

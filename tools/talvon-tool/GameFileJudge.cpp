@@ -63,7 +63,7 @@ bool KindLoads(Platform& platform, const VideoDriver& video, FileKind kind, cons
     case FileKind::kSpriteset:
       return Spriteset(video).Load(files, file);
     case FileKind::kSound:
-      return Sound::Load(files, file) != nullptr;
+      return Sound::Load(platform.audio, files, file) != nullptr;
     case FileKind::kMusic:
       return Music::Load(platform.music, files, file) != nullptr;
     case FileKind::kAnimation:

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/host/Terminal.h"
+#include "script/ScriptEngine.h"
 #include "tools/talvon-tool/Commands.h"
 
 namespace {
@@ -22,6 +23,7 @@ constexpr Subcommand kSubcommands[] = {
     {"new", talvon::tool::RunNew},
     {"check", talvon::tool::RunCheck},
     {"pack", talvon::tool::RunPack},
+    {"web", talvon::tool::RunWeb},
 };
 
 const char kUsage[] =
@@ -30,6 +32,7 @@ const char kUsage[] =
     "       talvon-tool new NAME DIRECTORY\n"
     "       talvon-tool check GAME\n"
     "       talvon-tool pack GAME [OUTPUT]\n"
+    "       talvon-tool web GAME OUTDIR\n"
     "\n"
     "Makes Talvon's engine files from common formats:\n"
     "  font         a TrueType, OpenType, BDF or PCF font -> .rfn\n"
@@ -42,6 +45,7 @@ const char kUsage[] =
     "               sources of its files\n"
     "  check        what would break a game, found before a player finds it\n"
     "  pack         a checked game as one .talvon file that players open and play\n"
+    "  web          a folder to upload that plays a checked game in a web browser\n"
     "\n"
     "'talvon-tool SUBCOMMAND --help' explains each one.\n";
 
@@ -52,6 +56,7 @@ int main(int argc, char** argv) {
     std::fputs(kUsage, argc < 2 ? stderr : stdout);
     return argc < 2 ? 2 : 0;
   }
+  const talvon::ScriptEngineLibrary script_engine;  // for `check`, which compiles the game's scripts
   for (const Subcommand& subcommand : kSubcommands) {
     if (!std::strcmp(argv[1], subcommand.name)) return subcommand.run(argc, argv);
   }

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/GameFiles.h"
+#include "platform/Platform.h"
 
 namespace talvon::tool {
 
@@ -33,8 +33,9 @@ struct ScriptScan {
 class ScriptScanner {
  public:
   // Looks for literal names passed to the functions named in loaders.
-  // Scripts are read through files, which must outlive the scanner.
-  ScriptScanner(const host::GameFiles& files, const std::vector<std::string>& loaders);
+  // Scripts are read through the platform's files, and compiled by a script
+  // engine of its own on it; the platform must outlive the scanner.
+  ScriptScanner(Platform& platform, const std::vector<std::string>& loaders);
   ~ScriptScanner();
   ScriptScanner(const ScriptScanner&) = delete;
   ScriptScanner& operator=(const ScriptScanner&) = delete;
