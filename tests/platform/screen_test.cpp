@@ -120,12 +120,16 @@ TEST_F(ScreenTest, FadesStepTheMaskAndFreeTheGrab) {
   uint32_t now = 0;
   platform_.clock.Replace([&now] { return now += 100; });
   const struct {
-    void (Screen::*fade)(uint32_t);
+    bool out;
     std::vector<long long> alphas;
-  } cases[] = {{&Screen::FadeOut, {102, 204}}, {&Screen::FadeIn, {153, 51}}};
+  } cases[] = {{true, {102, 204}}, {false, {153, 51}}};
   for (const auto& c : cases) {
     driver.Clear();
-    (screen_.*c.fade)(500);
+    if (c.out) {
+      screen_.FadeOut(500);
+    } else {
+      screen_.FadeIn(500);
+    }
     std::vector<long long> alphas;
     for (const DriverCall& call : driver.CallsNamed("ApplyColorMask")) alphas.push_back(call.args[3]);
     EXPECT_EQ(alphas, c.alphas);
