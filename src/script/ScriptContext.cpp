@@ -47,9 +47,6 @@ bool EvaluateLine(JSContext* cx, const std::string& line) {
          JS::Evaluate(cx, options, source, &result);
 }
 
-ScriptFailure last_failure;
-bool failure_recorded = false;
-
 ScriptError OutOfMemoryError() {
   ScriptError error;
   error.message = "out of memory";
@@ -337,21 +334,7 @@ void ScriptContext::ReportScriptError(const ScriptError& error) {
   error_ = error;
 }
 
-// The error's text ends the game; game makers find its stack on standard
-// error, written now, before anything else can end the run.
-void ScriptContext::EndGameWithError() {
-  last_failure.text = BuildErrorText();
-  last_failure.stack = error_.stack;
-  failure_recorded = true;
-  // An error in a nested call (a timer run by FlipScreen, a frame hook)
-  // ends the game again as each call around it returns: its stack is
-  // written the first time only.
-  if (!error_.stack.empty() && !stackWritten_) {
-    host::PrintForTerminal(stderr, "Script error stack:\n" + error_.stack);
-    stackWritten_ = true;
-  }
-  CurrentEngine->ExitMessage(last_failure.text);
-}
+void ScriptContext::EndGameWithError() { EndGameWithScriptError(error_, stackWritten_); }
 
 double ScriptContext::PerformanceNow() const { return static_cast<uint32_t>(host::GetGameTime() - timeOrigin_); }
 
@@ -368,12 +351,7 @@ void ScriptContext::EndGameWithError(const ScriptError& error) {
   EndGameWithError();
 }
 
-const ScriptFailure* LastScriptFailure() { return failure_recorded ? &last_failure : nullptr; }
-
-std::string ScriptContext::BuildErrorText() const {
-  return "Script error in '" + error_.fileName + "', line: " + std::to_string(error_.lineNumber) + "\n\n" +
-         error_.message + "\n" + error_.sourceLine + "\n";
-}
+std::string ScriptContext::BuildErrorText() const { return ErrorText(error_); }
 
 JSObject* ScriptContext::NativePrototype(JSContext* cx, const JSClass* cls, const JSFunctionSpec* methods) {
   for (const auto& [kind, prototype] : prototypes_) {

@@ -29,22 +29,11 @@
 
 #include "engine/GameScript.h"
 #include "platform/FramePacer.h"
+#include "script/ScriptFailures.h"
+#include "script/ScriptHost.h"
 #include "script/ScriptModules.h"
 
 namespace talvon {
-
-struct ScriptError {
-  std::string message;
-  std::string fileName;
-  int32_t lineNumber = 0;
-  std::string sourceLine;
-  std::string stack;  // one line per frame, "function@file:line:column"; empty if unknown
-};
-
-// The last script error that ended a game in this run (its text and stack):
-// the shell's exit code and the exit message of --debug read it. Null while
-// no script error has ended a game.
-const ScriptFailure* LastScriptFailure();
 
 // Frame pacing of SetFrameRate and FlipScreen, kept per context so that the
 // game script and a map script pace their own frames.
@@ -189,16 +178,6 @@ class ScriptContext : public GameScript {
   int callDepth_ = 0;  // calls into this context now running
   bool destroyRequested_ = false;
   const ScriptContext* game_;  // until loaded; null for the main script
-};
-
-// The engine's way to the scripts: contexts made by Create().
-class ScriptHost : public ScriptMaker {
- public:
-  // The engine's scripts are all made here, so `game` is a ScriptContext.
-  GameScriptPtr MakeScript(const GameScript* game) override {
-    return GameScriptPtr(ScriptContext::Create(static_cast<const ScriptContext*>(game)).release());
-  }
-  const ScriptFailure* LastFailure() const override { return LastScriptFailure(); }
 };
 
 }  // namespace talvon

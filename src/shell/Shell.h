@@ -10,7 +10,7 @@
 #include "resources/Font.h"
 #include "resources/SystemObjects.h"
 #include "resources/WindowStyle.h"
-#include "script/ScriptContext.h"
+#include "script/ScriptHost.h"
 
 namespace talvon {
 
