@@ -10,7 +10,7 @@ ifeq ($(SANITIZE),1)
   BUILD_TYPE := Debug
 endif
 
-.PHONY: setup configure build run test bench soak fuzz fuzz-smoke clean package install docs-pictures format format-check
+.PHONY: setup configure build run test bench soak fuzz fuzz-smoke clean package install docs-pictures format format-check web-serve
 
 setup:
 	@scripts/setup.sh
@@ -37,6 +37,12 @@ package: build
 # made again by running its examples as their test does.
 docs-pictures: build
 	@TALVON_REMAKE_MANUAL=1 $(BUILD_DIR)/tests/e2e_tests --gtest_filter='ManualExamples.*' && echo "the manual's pictures and texts are made again in docs/"
+
+# Serves build/web (make web builds it) on http://127.0.0.1:$(WEB_PORT)/ with the headers that make the
+# page cross-origin isolated.
+WEB_PORT ?= 8080
+web-serve: setup
+	@node web/serve.mjs --port $(WEB_PORT) $(BUILD_DIR)/web
 
 # Installs under PREFIX (and DESTDIR, for staging), as the package does under /usr.
 PREFIX ?= /usr/local

@@ -12,6 +12,8 @@ packages=(
   # The tests that run the runtime in a real X window (a virtual one) and
   # look at it; without these they skip.
   xvfb xdotool imagemagick
+  # The web player's tests drive it in a headless browser; without one they skip.
+  chromium
 )
 missing=()
 for p in "${packages[@]}"; do
@@ -25,8 +27,11 @@ if [ ${#missing[@]} -gt 0 ]; then
   $sudo apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
-# The libraries of the web that the tests load in games, as their lock file pins them.
-npm_dir="$(cd "$(dirname "$0")/.." && pwd)/tests/npm"
-if [ ! -d "$npm_dir/node_modules" ] || [ "$npm_dir/package-lock.json" -nt "$npm_dir/node_modules" ]; then
-  npm ci --prefix "$npm_dir" --no-audit --no-fund --loglevel=error >/dev/null && touch "$npm_dir/node_modules"
-fi
+# npm packages as their lock files pin them: the libraries of the web that the
+# tests load in games, and the web player's parts with its tests' browser driver.
+source_dir="$(cd "$(dirname "$0")/.." && pwd)"
+for npm_dir in "$source_dir/tests/npm" "$source_dir/web"; do
+  if [ ! -d "$npm_dir/node_modules" ] || [ "$npm_dir/package-lock.json" -nt "$npm_dir/node_modules" ]; then
+    npm ci --prefix "$npm_dir" --no-audit --no-fund --loglevel=error >/dev/null && touch "$npm_dir/node_modules"
+  fi
+done

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/AudioFile.h"
+#include "platform/AudioSettings.h"
 #include "platform/host/Terminal.h"
 
 namespace talvon {
@@ -19,12 +20,12 @@ namespace {
 // The timer notifies the end of a MIDI song.
 constexpr Uint32 kSubsystems = SDL_INIT_AUDIO | SDL_INIT_TIMER;
 constexpr int kMixingChannels = 64;
-constexpr int kMaxSoundVolume = 255;
 // Rates outside this range are brought into it: SDL accepts nonsense rates and
 // then mixes nothing, or allocates for them.
 constexpr int kMinRate = 8000;
 constexpr int kMaxRate = 96000;
-// Debian's General MIDI soundfonts, the better one first.
+// Debian's General MIDI soundfonts, the better one first. The web build's
+// folder takes the first of them it finds (web/media-files.mjs).
 constexpr const char* kDebianSoundFonts[] = {"/usr/share/sounds/sf2/FluidR3_GM.sf2",
                                              "/usr/share/sounds/sf2/TimGM6mb.sf2"};
 
@@ -89,7 +90,7 @@ bool InitAudio(const EngineSettings& settings) {
   // take places of the few messages each pump handles.
   SDL_EventState(SDL_AUDIODEVICEADDED, SDL_IGNORE);
   SDL_EventState(SDL_AUDIODEVICEREMOVED, SDL_IGNORE);
-  int output = settings.output_driver >= 0 && settings.output_driver <= 2 ? settings.output_driver : 0;
+  int output = ChosenOutput(settings);
   const int rate = std::clamp(settings.bit_rate, kMinRate, kMaxRate);
   while (!OpenOutput(output, rate)) {
     if (output == 0) return false;
@@ -100,7 +101,8 @@ bool InitAudio(const EngineSettings& settings) {
   audio_open = true;
   Mix_Init(MIX_INIT_FLAC | MIX_INIT_MOD | MIX_INIT_MP3 | MIX_INIT_OGG | MIX_INIT_MID | MIX_INIT_OPUS);
   Mix_AllocateChannels(kMixingChannels);
-  Mix_Volume(-1, std::clamp(settings.sound_volume, 0, kMaxSoundVolume) * MIX_MAX_VOLUME / kMaxSoundVolume);
+  static_assert(kFullVolume == MIX_MAX_VOLUME);
+  Mix_Volume(-1, EffectsVolume(settings));
   sound_on = output != 0;
   // Without a soundfont of ours SDL_mixer's own choice stands: its MIDI
   // player, if it has one, or none, and MIDI songs fail to load.

@@ -1,19 +1,14 @@
 #include "platform/Music.h"
 
-#include <SDL2/SDL.h>
-#include <SDL2/SDL_mixer.h>
-
 #include <algorithm>
-#include <atomic>
 #include <utility>
 
 #include "platform/Audio.h"
-#include "platform/AudioFile.h"
 #include "platform/MessagePump.h"
 #include "platform/MidiFile.h"
+#include "platform/MusicOutput.h"
 #include "platform/host/ByteReader.h"
 #include "platform/host/FileSystem.h"
-#include "platform/host/Window.h"
 
 namespace talvon {
 namespace {
@@ -23,20 +18,10 @@ constexpr size_t kMaxModuleFileBytes = 64u << 20;
 
 // The one MIDI song the sequencer holds, as at most one can be open.
 Music* open_midi = nullptr;
-// SDL_mixer has one music player, whatever the kind: the music it plays.
+// There is one music player, whatever the kind: the music it plays.
 Music* current = nullptr;
-// Counts the starts and stops of music, so that the timer of a MIDI song
-// started earlier than the latest start or stop says nothing.
-std::atomic<uintptr_t> music_starts{0};
 // A song shorter than this would be started again at every message pump.
 constexpr uint32_t kShortestSongMs = 50;
-
-// Runs on SDL's timer thread when the MIDI song has played to its end: the
-// notification reaches the message pump through the event queue.
-Uint32 SDLCALL OnSongLength(Uint32, void* start) {
-  if (reinterpret_cast<uintptr_t>(start) == music_starts.load()) host::PostMusicEnded();
-  return 0;
-}
 
 MusicKind KindOfName(const std::string& path) {
   if (host::EndsWithIgnoringCase(path, ".mid") || host::EndsWithIgnoringCase(path, ".midi")) return MusicKind::kMidi;
@@ -47,46 +32,20 @@ MusicKind KindOfName(const std::string& path) {
   return MusicKind::kStream;
 }
 
-// The source stays readable while the music lives: SDL_mixer may read it
-// until the music is freed.
-Mix_Music* LoadFromMemory(const std::vector<uint8_t>& bytes, Mix_MusicType type) {
-  SDL_RWops* source = bytes.empty() ? nullptr : SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-  return source ? Mix_LoadMUSType_RW(source, type, 1) : nullptr;
-}
-
-bool IsStreamType(Mix_MusicType type) {
-  return type == MUS_WAV || type == MUS_OGG || type == MUS_MP3 || type == MUS_FLAC || type == MUS_OPUS;
-}
-
-// Streams are decoded from the file as they play. A name of no other kind is
-// a stream only if its content is one: SDL_mixer would otherwise take almost
-// any bytes for a module.
-Mix_Music* OpenStream(const std::string& path, Mix_MusicType type) {
-  SDL_RWops* source = OpenRegularFile(path);
-  Mix_Music* music = source ? Mix_LoadMUSType_RW(source, type, 1) : nullptr;
-  if (music && !IsStreamType(Mix_GetMusicType(music))) {
-    Mix_FreeMusic(music);
-    return nullptr;
-  }
-  return music;
-}
-
-// A MIDI song is read whole (SDL_mixer's synthesiser takes any bytes and finds
-// out only when it plays them), and its length with it.
-Mix_Music* LoadOfKind(MusicKind kind, const std::string& path, std::vector<uint8_t>& bytes, uint32_t& length_ms) {
+// A MIDI song is read whole (the synthesiser takes any bytes and finds out
+// only when it plays them), and its length with it; so is a module. A
+// stream is read by the output as it plays.
+bool ReadOfKind(MusicKind kind, const std::string& path, std::vector<uint8_t>& bytes, uint32_t& length_ms) {
   switch (kind) {
     case MusicKind::kMidi:
-      if (open_midi || !host::ReadWholeFile(path, bytes, kMaxMidiFileBytes) || !ReadMidiLength(bytes, length_ms))
-        return nullptr;
-      return LoadFromMemory(bytes, MUS_MID);
+      return !open_midi && host::ReadWholeFile(path, bytes, kMaxMidiFileBytes) && ReadMidiLength(bytes, length_ms);
     case MusicKind::kModule:
-      return host::ReadWholeFile(path, bytes, kMaxModuleFileBytes) ? LoadFromMemory(bytes, MUS_MOD) : nullptr;
+      return host::ReadWholeFile(path, bytes, kMaxModuleFileBytes) && !bytes.empty();
     case MusicKind::kWavStream:
-      return OpenStream(path, MUS_WAV);
     case MusicKind::kStream:
       break;
   }
-  return OpenStream(path, MUS_NONE);
+  return true;
 }
 
 }  // namespace
@@ -95,9 +54,13 @@ std::unique_ptr<Music> Music::Load(const std::string& path) {
   const MusicKind kind = KindOfName(path);
   std::vector<uint8_t> bytes;
   uint32_t length_ms = 0;
-  Mix_Music* music = LoadOfKind(kind, path, bytes, length_ms);
-  if (!music) return nullptr;
-  std::unique_ptr<Music> result(new Music(kind, music, std::move(bytes), length_ms));
+  if (!ReadOfKind(kind, path, bytes, length_ms)) return nullptr;
+  // At its length, not when the synthesiser reports the end, after letting
+  // the song ring out for seconds.
+  std::unique_ptr<MusicOutput> output =
+      MusicOutput::Open(kind, path, std::move(bytes), std::max(length_ms, kShortestSongMs));
+  if (!output) return nullptr;
+  std::unique_ptr<Music> result(new Music(kind, std::move(output)));
   if (kind == MusicKind::kMidi) {
     open_midi = result.get();
     PumpMessages();  // as after every command to the sequencer
@@ -105,12 +68,11 @@ std::unique_ptr<Music> Music::Load(const std::string& path) {
   return result;
 }
 
-Music::Music(MusicKind kind, Mix_Music* music, std::vector<uint8_t> bytes, uint32_t length_ms)
-    : kind_(kind), music_(music), bytes_(std::move(bytes)), length_ms_(length_ms) {}
+Music::Music(MusicKind kind, std::unique_ptr<MusicOutput> output) : kind_(kind), output_(std::move(output)) {}
 
 Music::~Music() {
   Stop();
-  Mix_FreeMusic(music_);
+  output_.reset();
   if (open_midi != this) return;
   open_midi = nullptr;
   PumpMessages();
@@ -126,9 +88,7 @@ void Music::Play() {
 void Music::Stop() {
   if (!IsSoundOn() || !playing_) return;
   if (current == this) {
-    ++music_starts;
-    SDL_RemoveTimer(timer_);
-    Mix_HaltMusic();
+    output_->Halt();
     current = nullptr;
   }
   playing_ = false;
@@ -136,18 +96,10 @@ void Music::Stop() {
 }
 
 // From the beginning: the other kinds looping, a MIDI song once, started
-// again when its end is notified at its length (the synthesiser would report
-// the end only after letting the song ring out for seconds). The synthesiser
-// is never asked to loop: on a song that takes no time it would loop forever
-// inside the mixer.
+// again when its end is notified.
 void Music::Start() {
-  const uintptr_t start = ++music_starts;
   current = this;
-  const bool midi = kind_ == MusicKind::kMidi;
-  Mix_PlayMusic(music_, midi ? 1 : -1);
-  if (!midi) return;
-  SDL_RemoveTimer(timer_);
-  timer_ = SDL_AddTimer(std::max(length_ms_, kShortestSongMs), &OnSongLength, reinterpret_cast<void*>(start));
+  output_->Start();
 }
 
 void OnMusicEnded() {

@@ -5,16 +5,14 @@
 // beginning when its end is notified.
 #pragma once
 
-#include <cstdint>
 #include <memory>
 #include <string>
-#include <vector>
-
-typedef struct _Mix_Music Mix_Music;
 
 namespace talvon {
 
 enum class MusicKind { kStream = 0, kWavStream = 1, kModule = 2, kMidi = 3 };
+
+class MusicOutput;
 
 class Music {
  public:
@@ -34,14 +32,11 @@ class Music {
 
  private:
   friend void OnMusicEnded();
-  Music(MusicKind kind, Mix_Music* music, std::vector<uint8_t> bytes, uint32_t length_ms);
+  Music(MusicKind kind, std::unique_ptr<MusicOutput> output);
   void Start();
 
   MusicKind kind_;
-  Mix_Music* music_;
-  std::vector<uint8_t> bytes_;  // the file of a MIDI song or module, read while it lives
-  uint32_t length_ms_;          // of a MIDI song
-  int timer_ = 0;               // SDL's timer that notifies a MIDI song's end
+  std::unique_ptr<MusicOutput> output_;
   bool playing_ = false;
 };
 

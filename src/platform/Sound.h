@@ -1,15 +1,13 @@
 // A sound effect: a ".wav" file, or a ".raw" file of 8-bit unsigned mono
-// samples at 22050 Hz, held converted to the output's format.
+// samples at 22050 Hz, held by the output that plays it (SoundOutput.h).
 #pragma once
 
-#include <cstdint>
 #include <memory>
 #include <string>
-#include <vector>
-
-struct Mix_Chunk;
 
 namespace talvon {
+
+class SoundOutput;
 
 class Sound {
  public:
@@ -26,10 +24,9 @@ class Sound {
   int GetChannel() const { return channel_; }
 
  private:
-  explicit Sound(std::vector<uint8_t> samples);
+  explicit Sound(std::unique_ptr<SoundOutput> output);
 
-  std::vector<uint8_t> samples_;  // in the output's format; the chunk points into it
-  Mix_Chunk* chunk_ = nullptr;
+  std::unique_ptr<SoundOutput> output_;
   int channel_ = -1;
 };
 

@@ -12,5 +12,6 @@ int RunInfo(int argc, char** argv);
 int RunNew(int argc, char** argv);
 int RunCheck(int argc, char** argv);
 int RunPack(int argc, char** argv);
+int RunWeb(int argc, char** argv);
 
 }  // namespace talvon::tool

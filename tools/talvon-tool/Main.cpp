@@ -22,6 +22,7 @@ constexpr Subcommand kSubcommands[] = {
     {"new", talvon::tool::RunNew},
     {"check", talvon::tool::RunCheck},
     {"pack", talvon::tool::RunPack},
+    {"web", talvon::tool::RunWeb},
 };
 
 const char kUsage[] =
@@ -30,6 +31,7 @@ const char kUsage[] =
     "       talvon-tool new NAME DIRECTORY\n"
     "       talvon-tool check GAME\n"
     "       talvon-tool pack GAME [OUTPUT]\n"
+    "       talvon-tool web GAME OUTDIR\n"
     "\n"
     "Makes Talvon's engine files from common formats:\n"
     "  font         a TrueType, OpenType, BDF or PCF font -> .rfn\n"
@@ -42,6 +44,7 @@ const char kUsage[] =
     "               sources of its files\n"
     "  check        what would break a game, found before a player finds it\n"
     "  pack         a checked game as one .talvon file that players open and play\n"
+    "  web          a folder to upload that plays a checked game in a web browser\n"
     "\n"
     "'talvon-tool SUBCOMMAND --help' explains each one.\n";
 

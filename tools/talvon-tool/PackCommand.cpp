@@ -18,6 +18,7 @@
 #include "platform/host/Terminal.h"
 #include "tools/talvon-tool/CommandLine.h"
 #include "tools/talvon-tool/Commands.h"
+#include "tools/talvon-tool/Packing.h"
 
 namespace talvon::tool {
 namespace {
@@ -76,11 +77,6 @@ class GameFiles {
   std::string root_;
   std::vector<std::string> files_;
 };
-
-std::string BaseName(std::string path) {
-  while (path.size() > 1 && path.back() == '/') path.pop_back();
-  return path.substr(path.rfind('/') + 1);
-}
 
 // Writes the archive into temporary, each file under top/; false with the
 // reason in error.
@@ -141,18 +137,27 @@ int Pack(const std::string& game, const std::string& output) {
 
 }  // namespace
 
+std::string BaseName(std::string path) {
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  return path.substr(path.rfind('/') + 1);
+}
+
+int PackGame(const std::string& game, const std::string& output) {
+  std::string command = "talvon-tool";
+  std::string check_name = "check";
+  std::string check_game = game;
+  char* check_argv[] = {command.data(), check_name.data(), check_game.data(), nullptr};
+  if (RunCheck(3, check_argv) != 0) return Fail(kName, "the game has errors (above): nothing was packed");
+  return Pack(game, output);
+}
+
 int RunPack(int argc, char** argv) {
   CommandLine line;
   if (const int done = StartCommand(argc, argv, kName, kUsage, {}, line); done >= 0) return done;
   if (line.Files().empty() || line.Files().size() > 2) return UsageError(kName, "give the game's directory");
   const std::string& game = line.Files()[0];
   if (!host::IsDirectory(game)) return Fail(kName, "'" + Excerpt(game) + "' is not a directory");
-  const std::string output = line.Files().size() == 2 ? line.Files()[1] : BaseName(game) + ".talvon";
-  std::string check_name = "check";
-  std::string check_game = game;
-  char* check_argv[] = {argv[0], check_name.data(), check_game.data(), nullptr};
-  if (RunCheck(3, check_argv) != 0) return Fail(kName, "the game has errors (above): nothing was packed");
-  return Pack(game, output);
+  return PackGame(game, line.Files().size() == 2 ? line.Files()[1] : BaseName(game) + ".talvon");
 }
 
 }  // namespace talvon::tool

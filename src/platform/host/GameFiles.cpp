@@ -17,6 +17,7 @@
 #include "platform/host/OldSaves.h"
 #include "platform/host/PathWalk.h"
 #include "platform/host/Places.h"
+#include "platform/host/SaveMirror.h"
 
 namespace talvon::host {
 
@@ -297,7 +298,9 @@ int SaveDirectory::WriteWhole(const std::string& path, const std::function<bool(
   // A save that is a link is never replaced.
   struct stat info {};
   if (fstatat(directory.Get(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(info.st_mode)) return ELOOP;
-  return WriteWholeIn(directory.Get(), name, write);
+  const int error = WriteWholeIn(directory.Get(), name, write);
+  if (error == 0) MirrorSaveFile(directory_.Get(), directory.Get(), name);
+  return error;
 }
 
 }  // namespace talvon::host

@@ -1,0 +1,7 @@
+#include "platform/host/SaveMirror.h"
+
+namespace talvon::host {
+
+void MirrorSaveFile(int, int, const std::string&) {}
+
+}  // namespace talvon::host
