@@ -10,7 +10,7 @@ ifeq ($(SANITIZE),1)
   BUILD_TYPE := Debug
 endif
 
-.PHONY: setup configure build run test bench soak fuzz fuzz-smoke clean package install docs-pictures format format-check web-serve
+.PHONY: setup configure build run test bench soak fuzz fuzz-smoke clean package install docs-pictures format format-check web web-serve
 
 setup:
 	@scripts/setup.sh
@@ -37,6 +37,23 @@ package: build
 # made again by running its examples as their test does.
 docs-pictures: build
 	@TALVON_REMAKE_MANUAL=1 $(BUILD_DIR)/tests/e2e_tests --gtest_filter='ManualExamples.*' && echo "the manual's pictures and texts are made again in docs/"
+
+# The web player in $(BUILD_DIR)/web: the core compiled by Debian's emscripten (its tools need Debian's
+# node modules) in $(BUILD_DIR)/web-build, after the native tree it takes its system files, games and
+# talvon-tool from; the demo and the reference packed in games/.
+EMSCRIPTEN_TOOLCHAIN ?= /usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake
+WEB_BUILD_DIR := $(BUILD_DIR)/web-build
+WEB_GAMES := demo reference
+web: configure
+	@cmake --build $(BUILD_DIR) -j $(JOBS) --target runtime talvon-tool
+	@NODE_PATH=/usr/share/nodejs cmake -S web -B $(WEB_BUILD_DIR) -DCMAKE_TOOLCHAIN_FILE=$(EMSCRIPTEN_TOOLCHAIN) \
+	  -DCMAKE_BUILD_TYPE=Release -DNATIVE_DIST=$(abspath $(BUILD_DIR))/dist >/dev/null
+	@NODE_PATH=/usr/share/nodejs cmake --build $(WEB_BUILD_DIR) -j $(JOBS)
+	@rm -rf $(BUILD_DIR)/web && mkdir -p $(BUILD_DIR)/web/games
+	@for game in $(WEB_GAMES); do \
+	  $(BUILD_DIR)/dist/talvon-tool pack $(BUILD_DIR)/dist/games/$$game $(BUILD_DIR)/web/games/$$game.talvon >/dev/null || exit 1; \
+	done
+	@node web/assemble.mjs $(BUILD_DIR)/web $(WEB_BUILD_DIR) && echo "the web player is in $(BUILD_DIR)/web"
 
 # Serves build/web (make web builds it) on http://127.0.0.1:$(WEB_PORT)/ with the headers that make the
 # page cross-origin isolated.
