@@ -26,7 +26,10 @@ namespace {
 // argument, an integer result.
 bool Probe(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-  if (!CheckArgumentCount(cx, args, "Probe", 1)) return false;
+  if (args.length() < 1) {
+    ScriptContext::FromContext(cx)->RaiseError("Probe called with less than 1 parameters");
+    return false;
+  }
   int32_t value = 0;
   if (!ValueToInt(cx, args[0], value)) return false;
   ScriptContext* script = ScriptContext::FromContext(cx);

@@ -19,7 +19,7 @@
 
 #include "platform/VideoDriver.h"
 #include "resources/Font.h"
-#include "script/ImageObject.h"
+#include "script/LibraryAdapter.h"
 #include "script/ScriptContext.h"
 #include "script/ScriptEngine.h"
 #include "support/ScriptLoop.h"
@@ -59,7 +59,7 @@ bool DefineImage(ScriptContext& script, ImageHandle handle) {
   JSContext* cx = ScriptEngineContext();
   JSAutoRealm realm(cx, script.Global());
   JS::RootedObject global(cx, script.Global());
-  JS::RootedObject image(cx, NewImageObject(cx, handle));
+  JS::RootedObject image(cx, NewLibraryObject(cx, library::Receiver::kImage, handle, 0));
   return image && JS_DefineProperty(cx, global, "image", image, 0);
 }
 

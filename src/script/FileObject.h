@@ -1,6 +1,6 @@
-// File objects: a save file under the game's save directory. Class "file",
+// File objects: a save file under the game's save directory. Type "file",
 // methods write (2) and read (2). Every key lives in the file's unnamed
-// section. Values are typed by the script value:
+// section. Values are typed by the script value (library::SaveType):
 //   integer (an int32 value from -2^30 to 2^30 - 1): "%d"; read back with
 //            atoi, as an integer;
 //   boolean: 1 or 0; read back as true for a non-zero integer;
@@ -12,22 +12,26 @@
 //
 // The object holds its SaveFile, which it may share with the other objects of
 // the same name: writes change it in memory and mark it changed (the engine
-// writes it to the disk soon after), and the finaliser hands it back to
+// writes it to the disk soon after), and the release hands it back to
 // CloseFile of CurrentEngine. With no CurrentEngine (no game running any
-// more) the finaliser leaves the file alone: it belongs to the engine that
+// more) the release leaves the file alone: it belongs to the engine that
 // made it, which has written and freed it.
 #pragma once
 
-#include <jsapi.h>
+#include "script/LibraryCall.h"
 
 namespace talvon {
-
 class SaveFile;
-
-// A new file object over the file (from OpenFile of CurrentEngine). Null,
-// with an exception pending, when the object cannot be made; the file has
-// then been handed back to CloseFile. A null file gives an object whose
-// methods do nothing.
-JSObject* NewFileObject(JSContext* cx, SaveFile* file);
-
 }  // namespace talvon
+
+namespace talvon::library {
+
+void FileWrite(Call& call);
+void FileRead(Call& call);
+void ReleaseFile(void* data);
+
+// The call's result: a new file object over the file (from OpenFile of
+// CurrentEngine). A null file gives an object whose methods do nothing.
+void ReturnFile(Call& call, SaveFile* file);
+
+}  // namespace talvon::library

@@ -4,34 +4,10 @@
 
 #include "platform/Screen.h"
 #include "platform/VideoDriver.h"
-#include "script/Library.h"
-#include "script/ScriptContext.h"
-#include "script/ScriptObject.h"
-#include "script/ScriptValues.h"
 
-namespace talvon {
+namespace talvon::library {
 
 namespace {
-
-void DestroyHandle(ImageHandle image) {
-  if (image && Video.DestroyImage) Video.DestroyImage(image);
-}
-
-void FinalizeImage(JS::GCContext*, JSObject* object);
-
-const JSClassOps kImageOps = {nullptr, nullptr,       nullptr, nullptr, nullptr,
-                              nullptr, FinalizeImage, nullptr, nullptr, nullptr};
-const JSClass kImageClass = {"image", kNativeObjectFlags, &kImageOps, nullptr, nullptr, nullptr};
-
-// The handle is the object's data itself, not a pointer to a record.
-ImageHandle ThisImage(const JS::CallArgs& args) {
-  if (!args.thisv().isObject()) return nullptr;
-  return GetNativeData<DriverImage>(&args.thisv().toObject(), &kImageClass);
-}
-
-void FinalizeImage(JS::GCContext*, JSObject* object) {
-  DestroyHandle(TakeNativeData<DriverImage>(object, &kImageClass));
-}
 
 // What the driver keeps for the image: its pixels.
 size_t PixelBytes(ImageHandle image) {
@@ -39,52 +15,32 @@ size_t PixelBytes(ImageHandle image) {
   return static_cast<size_t>(Video.GetImageWidth(image)) * Video.GetImageHeight(image) * sizeof(RGBA);
 }
 
-bool ImageBlit(JSContext* cx, unsigned argc, JS::Value* vp) {
-  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-  if (!CheckArgumentCount(cx, args, "tlImageBlit", 2)) return false;
-  int32_t x = 0;
-  int32_t y = 0;
-  if (!ValueToInt(cx, args[0], x) || !ValueToInt(cx, args[1], y)) return false;
-  ImageHandle image = ThisImage(args);
-  if (image && Video.BlitImage && ScriptContext::FromContext(cx)->Pacing().frameOnTime) {
-    Video.BlitImage(image, x, y);
-  }
-  args.rval().setUndefined();
-  return true;
+}  // namespace
+
+// The handle is the object's data itself, not a pointer to a record.
+void ReleaseImage(void* data) {
+  if (data && Video.DestroyImage) Video.DestroyImage(static_cast<ImageHandle>(data));
+}
+
+void ReturnImage(Call& call, ImageHandle image) { call.ReturnObject(Receiver::kImage, image, PixelBytes(image)); }
+
+// (x, y)
+void ImageBlit(Call& call) {
+  if (Video.BlitImage && call.Pacing().frameOnTime) Video.BlitImage(call.This<DriverImage>(), call.Int(0), call.Int(1));
 }
 
 // The part is drawn by blitting the whole image where the part's corner
 // lands on (x, y), with the clip narrowed to the part: the driver draws only
 // what falls inside, so no pixels are copied.
-bool ImageBlitPart(JSContext* cx, unsigned argc, JS::Value* vp) {
-  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-  if (!CheckArgumentCount(cx, args, "tlImageBlitPart", 6)) return false;
-  Ints<6> ints;  // x, y, source x, source y, width, height
-  if (!IntArguments(cx, args, ints, 6)) return false;
-  args.rval().setUndefined();
-  ImageHandle image = ThisImage(args);
-  if (!image || !Video.BlitImage || !ScriptContext::FromContext(cx)->Pacing().frameOnTime) return true;
-  const int64_t left = int64_t{ints[0]} - ints[2];
-  const int64_t top = int64_t{ints[1]} - ints[3];
+// (x, y, source x, source y, width, height)
+void ImageBlitPart(Call& call) {
+  if (!Video.BlitImage || !call.Pacing().frameOnTime) return;
+  const int64_t left = int64_t{call.Int(0)} - call.Int(2);
+  const int64_t top = int64_t{call.Int(1)} - call.Int(3);
   // An image placed beyond the int range lies wholly off the screen.
-  if (left < INT32_MIN || left > INT32_MAX || top < INT32_MIN || top > INT32_MAX) return true;
-  ClipWithin clip(ints[0], ints[1], ints[4], ints[5]);
-  Video.BlitImage(image, static_cast<int>(left), static_cast<int>(top));
-  return true;
+  if (left < INT32_MIN || left > INT32_MAX || top < INT32_MIN || top > INT32_MAX) return;
+  ClipWithin clip(call.Int(0), call.Int(1), call.Int(4), call.Int(5));
+  Video.BlitImage(call.This<DriverImage>(), static_cast<int>(left), static_cast<int>(top));
 }
 
-const JSFunctionSpec kImageMethods[] = {
-    JS_FN("blit", ImageBlit, 2, 0),
-    JS_FN("blitPart", ImageBlitPart, 6, 0),
-    JS_FS_END,
-};
-
-}  // namespace
-
-JSObject* NewImageObject(JSContext* cx, ImageHandle image) {
-  JSObject* object = NewNativeObject(cx, &kImageClass, kImageMethods, image, PixelBytes(image));
-  if (!object) DestroyHandle(image);
-  return object;
-}
-
-}  // namespace talvon
+}  // namespace talvon::library

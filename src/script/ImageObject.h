@@ -1,22 +1,23 @@
 // Image objects: a driver image handed to scripts by LoadImage, GrabImage and
-// a surface's createImage. Class "image", two methods:
+// a surface's createImage. Type "image", two methods:
 //   blit(x, y)  draws the image with the driver's BlitImage, but only while
 //               the calling script's frame is on time (frame pacing);
 //   blitPart(x, y, sx, sy, width, height)  the same for the part of the
 //               image from (sx, sy) of that size, its corner at (x, y).
-// The object owns its handle; the finaliser destroys it. A null handle gives
-// an object whose methods draw nothing.
+// The object owns its handle, its data; the release destroys it. A null
+// handle gives an object whose methods draw nothing.
 #pragma once
 
-#include <jsapi.h>
-
 #include "platform/VideoDriverInterface.h"
+#include "script/LibraryCall.h"
 
-namespace talvon {
+namespace talvon::library {
 
-// A new image object that owns the image from then on. Null, with an
-// exception pending, when the object cannot be made; the image has then
-// been destroyed, so the caller only returns false (stop).
-JSObject* NewImageObject(JSContext* cx, ImageHandle image);
+void ImageBlit(Call& call);
+void ImageBlitPart(Call& call);
+void ReleaseImage(void* data);
 
-}  // namespace talvon
+// The call's result: a new image object that owns the image.
+void ReturnImage(Call& call, ImageHandle image);
+
+}  // namespace talvon::library

@@ -1,51 +1,31 @@
 // The bodies of the script function library, one per global function, and
 // the steps they share. FunctionLibrary.cpp lists them in registration
 // order with their names and argument kinds; their bodies live in
-// Library<Theme>.cpp.
+// Library<Theme>.cpp, the methods' in <Type>Object.cpp.
 //
 // A body gets its arguments converted (LibraryCall.h) and sets its result on
-// the call. A raw body is SpiderMonkey's alone: it reads the arguments of
-// kind kValue itself, sets the script's result and returns false to stop the
-// script, else true.
+// the call; nothing here knows the JavaScript engine. A raw body is its
+// engine adapter's alone (LibraryAdapter.h for SpiderMonkey): it reads the
+// arguments of kind kValue itself, sets the script's result and says
+// whether the script goes on.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
-#include <jsapi.h>
-
 #include "engine/EngineInterface.h"
 #include "script/LibraryCall.h"
-#include "script/ScriptContext.h"
-#include "script/ScriptValues.h"
 
 namespace talvon {
 class MapEngine;
+class CommandQueue;
 struct MapPerson;
 }  // namespace talvon
 
 namespace talvon::library {
 
-struct RawCall {
-  JSContext* cx;
-  const JS::CallArgs& args;
-  Call& call;
-};
-
-// The last step of a raw body: continue unless the calling script has
-// recorded an error (perhaps while the body ran, by a script the engine
-// called back).
-inline bool ContinueUnlessError(const ScriptContext& script) { return !script.HasError(); }
-
-// The last step of a raw body with no result.
-inline bool Finish(const JS::CallArgs& args, const ScriptContext& script) {
-  args.rval().setUndefined();
-  return ContinueUnlessError(script);
-}
-
-// Throws a TypeError of the realm's own constructor, whatever the script
-// has put in its global TypeError; returns false.
-bool ThrowTypeError(JSContext* cx, const std::string& message);
+template <unsigned kCount>
+using Ints = int32_t[kCount];
 
 // LibraryEngine.cpp: the game, its map and party, through CurrentEngine.
 void ScriptExit(Call& call);
@@ -94,15 +74,21 @@ void ScriptGetPersonAt(Call& call);
 void ScriptIsPersonTouching(Call& call);
 void ScriptGetPersonDistance(Call& call);
 
-// LibraryMovement.cpp: command queues, person functions, following.
+// LibraryMovement.cpp: command queues, following, the talk key.
 void ScriptSetPersonSpeed(Call& call);
 void ScriptGetPersonSpeed(Call& call);
-bool ScriptQueuePersonCommand(RawCall& raw);
 void ScriptClearPersonCommands(Call& call);
 void ScriptIsCommandQueueEmpty(Call& call);
-bool ScriptSetPersonScript(RawCall& raw);
 void ScriptSetPersonFollow(Call& call);
 void ScriptSetTalkKey(Call& call);
+// The queue of the person, or of the party for an empty name; null (the
+// game ending) if there is none.
+CommandQueue* QueueOf(const char* function, const std::string& name);
+
+// Raw, LibraryPersonFunctions.cpp: the person functions that keep script
+// functions.
+bool ScriptQueuePersonCommand(RawCall& raw);
+bool ScriptSetPersonScript(RawCall& raw);
 
 // LibraryMap.cpp: the current map, its camera, the party's keys.
 void ScriptGetCurrentMap(Call& call);
@@ -186,28 +172,33 @@ void ScriptCreateSurface(Call& call);
 void ScriptOpenFile(Call& call);
 void ScriptMenu(Call& call);
 
-// Beyond the 48. LibraryScripts.cpp: including script files, reading data.
+// LibraryClock.cpp: the game's clock as the web's functions see it
+// (performance.now), and cancelling timers and animation frames
+// (clearTimeout and clearInterval are one function).
+void ScriptPerformanceNow(Call& call);
+void ScriptClearTimer(Call& call);
+void ScriptCancelAnimationFrame(Call& call);
+
+// Raw, beyond the 48. LibraryScripts.cpp: including script files, reading
+// data.
 bool ScriptRequireScript(RawCall& raw);
 bool ScriptEvaluateScript(RawCall& raw);
 bool ScriptReadTextFile(RawCall& raw);
 
-// LibraryTimers.cpp: timers, microtasks and animation frames (clearTimeout
-// and clearInterval are one function).
+// Raw, LibraryTimers.cpp: timers, microtasks and animation frames.
 bool ScriptSetTimeout(RawCall& raw);
 bool ScriptSetInterval(RawCall& raw);
-void ScriptClearTimer(Call& call);
 bool ScriptQueueMicrotask(RawCall& raw);
 bool ScriptRequestAnimationFrame(RawCall& raw);
-void ScriptCancelAnimationFrame(Call& call);
 
-// LibraryWeb.cpp: the small APIs of the web that libraries expect (atob,
-// btoa, structuredClone, performance, TextEncoder, TextDecoder, self).
+// Raw, LibraryWeb.cpp: the small APIs of the web that libraries expect
+// (atob, btoa, structuredClone; TextEncoder, TextDecoder and self beside
+// them).
 bool ScriptAtob(RawCall& raw);
 bool ScriptBtoa(RawCall& raw);
 bool ScriptStructuredClone(RawCall& raw);
-bool DefineWebObjects(JSContext* cx, JS::HandleObject global);
 
-// LibraryConsole.cpp: the console object on the global.
-bool DefineConsole(JSContext* cx, JS::HandleObject global);
+// Raw, LibraryConsole.cpp: console.log, info, warn, error and debug.
+bool ScriptConsoleWrite(RawCall& raw);
 
 }  // namespace talvon::library

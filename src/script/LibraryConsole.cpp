@@ -11,12 +11,12 @@
 #include <js/CharacterEncoding.h>
 #include <js/Conversions.h>
 #include <js/JSON.h>
-#include <js/PropertyAndElement.h>
 #include <js/String.h>
 #include <js/Symbol.h>
 
 #include "platform/host/Terminal.h"
 #include "script/Library.h"
+#include "script/LibraryAdapter.h"
 
 namespace talvon::library {
 
@@ -135,28 +135,17 @@ bool AppendValue(JSContext* cx, JS::HandleValue value, ConsoleLine& line) {
   return text && line.Add(cx, text);
 }
 
-bool ConsoleWrite(JSContext* cx, unsigned argc, JS::Value* vp) {
-  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-  ScriptContext& script = *ScriptContext::FromContext(cx);
-  ConsoleLine line;
-  for (unsigned i = 0; i < args.length(); ++i) {
-    if (i > 0) line.Add(" ");
-    if (!AppendValue(cx, args[i], line)) return false;
-  }
-  host::PrintForTerminal(stderr, line.Finish());
-  return Finish(args, script);
-}
-
-const JSFunctionSpec kConsoleMethods[] = {JS_FN("log", ConsoleWrite, 0, 0),   JS_FN("info", ConsoleWrite, 0, 0),
-                                          JS_FN("warn", ConsoleWrite, 0, 0),  JS_FN("error", ConsoleWrite, 0, 0),
-                                          JS_FN("debug", ConsoleWrite, 0, 0), JS_FS_END};
-
 }  // namespace
 
-bool DefineConsole(JSContext* cx, JS::HandleObject global) {
-  JS::RootedObject console(cx, JS_NewPlainObject(cx));
-  return console && JS_DefineFunctions(cx, console, kConsoleMethods) &&
-         JS_DefineProperty(cx, global, "console", console, 0);
+// Any number of values, each converted here as it is.
+bool ScriptConsoleWrite(RawCall& raw) {
+  ConsoleLine line;
+  for (unsigned i = 0; i < raw.args.length(); ++i) {
+    if (i > 0) line.Add(" ");
+    if (!AppendValue(raw.cx, raw.args[i], line)) return false;
+  }
+  host::PrintForTerminal(stderr, line.Finish());
+  return Finish(raw.args, raw.script);
 }
 
 }  // namespace talvon::library

@@ -1,12 +1,10 @@
-// How persons and the party move: their command queues and speed, the
-// functions a person runs each frame or when the leader talks to it or
-// touches it, following, and the talk key.
+// How persons and the party move: their command queues and speed,
+// following, and the talk key.
 #include <algorithm>
 #include <cmath>
 #include <string>
 
 #include "engine/MapEngine.h"
-#include "script/FunctionCallback.h"
 #include "script/Library.h"
 
 namespace talvon::library {
@@ -16,61 +14,14 @@ namespace {
 // The fastest a person walks, in pixels a frame.
 constexpr double kMaxSpeed = 64;
 
-// The values of COMMAND_... and PERSON_... (FunctionLibrary.cpp).
-enum Command { kCommandFace, kCommandStep, kCommandStepTile, kCommandWait, kCommandCall, kCommandCount };
-enum Event { kEventUpdate, kEventTalk, kEventTouch, kEventCount };
+}  // namespace
 
-// The queue of the person, or of the party for an empty name; null (the
-// game ending) if there is none.
 CommandQueue* QueueOf(const char* function, const std::string& name) {
   if (name.empty())
     return IsPartyOrPerson(function, name) ? &CurrentMapEngine()->GetPersons().PartyCommands() : nullptr;
   MapPerson* person = PersonNamed(function, name);
   return person ? &person->commands : nullptr;
 }
-
-// The function argument of a command or an event: a function, or nothing
-// (null or undefined) where `optional`; else a TypeError.
-bool FunctionArgument(JSContext* cx, JS::HandleValue value, const char* name, bool optional,
-                      JS::MutableHandleObject out) {
-  if (value.isObject() && JS::IsCallable(&value.toObject())) {
-    out.set(&value.toObject());
-    return true;
-  }
-  if (optional && value.isNullOrUndefined()) return true;
-  return ThrowTypeError(cx, std::string(name) + ": the function argument must be a function");
-}
-
-// The pixels of `tiles` tile steps in the direction: a tile's width for a
-// move with a sideways part, else its height.
-int32_t TilePixels(int32_t direction, int32_t tiles) {
-  const Tileset& tileset = CurrentMapEngine()->GetMap()->GetTileset();
-  const int64_t size = direction % 4 == 0 ? tileset.GetTileHeight() : tileset.GetTileWidth();
-  return static_cast<int32_t>(std::clamp<int64_t>(size * tiles, 0, INT32_MAX));
-}
-
-// The command the arguments make; false (the game ending) for a command or
-// direction there is none of.
-bool MakeCommand(const char* function, const Ints<3>& ints, PersonCommand& command) {
-  const int32_t kind = ints[0];
-  if (kind < 0 || kind >= kCommandCount) {
-    EndWith(function, "command", std::to_string(kind), "is not a command");
-    return false;
-  }
-  const bool turns = kind == kCommandFace || kind == kCommandStep || kind == kCommandStepTile;
-  if (turns && (ints[1] < 0 || ints[1] > 7)) {
-    EndWith(function, "direction", std::to_string(ints[1]), "is not 0 to 7");
-    return false;
-  }
-  static const PersonCommand::Kind kKinds[] = {PersonCommand::kFace, PersonCommand::kStep, PersonCommand::kStep,
-                                               PersonCommand::kWait, PersonCommand::kCall};
-  command.kind = kKinds[kind];
-  command.direction = turns ? ints[1] : 0;
-  command.count = kind == kCommandStepTile ? TilePixels(ints[1], ints[2]) : kind == kCommandWait ? ints[1] : ints[2];
-  return true;
-}
-
-}  // namespace
 
 // (name, pixels a frame)
 void ScriptSetPersonSpeed(Call& call) {
@@ -86,53 +37,12 @@ void ScriptGetPersonSpeed(Call& call) {
   }
 }
 
-// (name, command, argument, count): the count is 1 when left out.
-bool ScriptQueuePersonCommand(RawCall& raw) {
-  JSContext* cx = raw.cx;
-  const JS::CallArgs& args = raw.args;
-  const char* name = raw.call.Name();
-  Ints<3> ints = {0, 0, 1};  // command, argument, count
-  JS::RootedObject function(cx);
-  if (!ValueToInt(cx, args[1], ints[0])) return false;
-  if (ints[0] == kCommandCall) {
-    if (!FunctionArgument(cx, args[2], name, false, &function)) return false;
-  } else if (!ValueToInt(cx, args[2], ints[1])) {
-    return false;
-  }
-  if (!args.get(3).isUndefined() && !ValueToInt(cx, args[3], ints[2])) return false;
-  args.rval().setUndefined();
-  PersonCommand command;
-  CommandQueue* queue = QueueOf(name, raw.call.Text(0));
-  if (queue && MakeCommand(name, ints, command)) {
-    if (function) command.call = NewFunctionCallback(cx, raw.call.Script(), function);
-    queue->Push(std::move(command));
-  }
-  return ContinueUnlessError(raw.call.Script());
-}
-
 void ScriptClearPersonCommands(Call& call) {
   if (CommandQueue* queue = QueueOf(call.Name(), call.Text(0))) queue->Clear();
 }
 
 void ScriptIsCommandQueueEmpty(Call& call) {
   if (CommandQueue* queue = QueueOf(call.Name(), call.Text(0))) call.ReturnBool(queue->IsEmpty());
-}
-
-// (name, event, function): null or undefined takes the event's function away.
-bool ScriptSetPersonScript(RawCall& raw) {
-  const char* name = raw.call.Name();
-  JS::RootedObject function(raw.cx);
-  if (!FunctionArgument(raw.cx, raw.args[2], name, true, &function)) return false;
-  raw.args.rval().setUndefined();
-  MapPerson* person = PersonNamed(name, raw.call.Text(0));
-  const int32_t event = raw.call.Int(1);
-  if (person && (event < 0 || event >= kEventCount)) {
-    EndWith(name, "event", std::to_string(event), "is not an event");
-  } else if (person) {
-    ScriptCallbackPtr* slots[] = {&person->on_update, &person->on_talk, &person->on_touch};
-    *slots[event] = function ? NewFunctionCallback(raw.cx, raw.call.Script(), function) : nullptr;
-  }
-  return ContinueUnlessError(raw.call.Script());
 }
 
 // (name, leader, distance): the leader a person's name, "" for the party,

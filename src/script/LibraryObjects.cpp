@@ -4,7 +4,11 @@
 
 #include "engine/EngineInterface.h"
 #include "platform/VideoDriver.h"
+#include "script/FileObject.h"
+#include "script/ImageObject.h"
 #include "script/Library.h"
+#include "script/MenuObject.h"
+#include "script/SurfaceObject.h"
 
 namespace talvon::library {
 
@@ -29,7 +33,7 @@ Resource Open(Call& call, const char* failure, Resource (EngineInterface::*open)
 // is replaced by one naming the file as the script gave it.
 void ScriptLoadImage(Call& call) {
   if (ImageHandle image = Open(call, "Error: Could not load image '", &EngineInterface::LoadImage)) {
-    call.ReturnImage(image);
+    ReturnImage(call, image);
   }
 }
 
@@ -42,17 +46,17 @@ void ScriptGrabImage(Call& call) {
     call.Stop();
     return;
   }
-  call.ReturnImage(Video.GrabImage(call.Int(0), call.Int(1), call.Int(2), call.Int(3)));
+  ReturnImage(call, Video.GrabImage(call.Int(0), call.Int(1), call.Int(2), call.Int(3)));
 }
 
 // (width, height)
-void ScriptCreateSurface(Call& call) { call.ReturnSurface(call.Int(0), call.Int(1)); }
+void ScriptCreateSurface(Call& call) { ReturnSurface(call, call.Int(0), call.Int(1)); }
 
 // The engine refuses a name that would leave the save directory.
 void ScriptOpenFile(Call& call) {
-  if (SaveFile* file = Open(call, "Error: Could not open file '", &EngineInterface::OpenFile)) call.ReturnFile(file);
+  if (SaveFile* file = Open(call, "Error: Could not open file '", &EngineInterface::OpenFile)) ReturnFile(call, file);
 }
 
-void ScriptMenu(Call& call) { call.ReturnMenu(); }
+void ScriptMenu(Call& call) { ReturnMenu(call); }
 
 }  // namespace talvon::library

@@ -5,6 +5,7 @@
 // the text of a file of the game's data directory.
 #include "engine/GamePaths.h"
 #include "script/Library.h"
+#include "script/LibraryAdapter.h"
 #include "script/ScriptSource.h"
 
 namespace talvon::library {
@@ -25,7 +26,7 @@ bool RunIncluded(JSContext* cx, ScriptContext& script, const std::string& path, 
 // A file that failed (its error caught by the caller) runs again when
 // required again.
 bool ScriptRequireScript(RawCall& raw) {
-  ScriptContext& script = raw.call.Script();
+  ScriptContext& script = raw.script;
   const std::string path = GamePath("scripts", raw.call.Text(0));
   const std::string key = ScriptFileKey(path);
   if (!script.RequiredScripts().insert(key).second) return Finish(raw.args, script);
@@ -39,7 +40,7 @@ bool ScriptRequireScript(RawCall& raw) {
 
 // The result is the file's completion value (its last expression's value).
 bool ScriptEvaluateScript(RawCall& raw) {
-  ScriptContext& script = raw.call.Script();
+  ScriptContext& script = raw.script;
   if (!RunIncluded(raw.cx, script, GamePath("scripts", raw.call.Text(0)), raw.args.rval())) return false;
   return ContinueUnlessError(script);
 }
@@ -52,7 +53,7 @@ bool ScriptReadTextFile(RawCall& raw) {
     return false;
   }
   if (!SourceTextToValue(raw.cx, bytes, raw.args.rval())) return false;
-  return ContinueUnlessError(raw.call.Script());
+  return ContinueUnlessError(raw.script);
 }
 
 }  // namespace talvon::library

@@ -1,7 +1,7 @@
 // Timers and jobs under their web names: setTimeout, setInterval,
-// clearTimeout, clearInterval, queueMicrotask, requestAnimationFrame and
-// cancelAnimationFrame. What they schedule runs where the runtime waits or
-// presents (ScriptJobs.h).
+// queueMicrotask and requestAnimationFrame, which keep a script's function
+// (their cancelling is in LibraryClock.cpp). What they schedule runs where
+// the runtime waits or presents (ScriptJobs.h).
 #include <cmath>
 #include <cstdint>
 
@@ -9,6 +9,7 @@
 #include <js/Conversions.h>
 
 #include "script/Library.h"
+#include "script/LibraryAdapter.h"
 #include "script/ScriptJobs.h"
 
 namespace talvon::library {
@@ -44,7 +45,7 @@ bool DelayArgument(JSContext* cx, JS::HandleValue value, uint32_t& delay) {
 bool SetTimer(RawCall& raw, bool repeats) {
   JSContext* cx = raw.cx;
   const JS::CallArgs& args = raw.args;
-  ScriptContext& script = raw.call.Script();
+  ScriptContext& script = raw.script;
   JS::RootedObject callback(cx);
   uint32_t delay = 0;
   if (!CallbackArgument(raw, &callback) || !DelayArgument(cx, args.get(1), delay)) return false;
@@ -65,23 +66,17 @@ bool SetTimer(RawCall& raw, bool repeats) {
 bool ScriptSetTimeout(RawCall& raw) { return SetTimer(raw, false); }
 bool ScriptSetInterval(RawCall& raw) { return SetTimer(raw, true); }
 
-// clearTimeout and clearInterval both: each takes the other's ids, as in
-// browsers.
-void ScriptClearTimer(Call& call) { ClearScriptTimer(call.Script(), call.Number(0)); }
-
 bool ScriptRequestAnimationFrame(RawCall& raw) {
   JS::RootedObject callback(raw.cx);
   if (!CallbackArgument(raw, &callback)) return false;
-  raw.args.rval().setNumber(RequestScriptFrame(raw.cx, raw.call.Script(), callback));
-  return ContinueUnlessError(raw.call.Script());
+  raw.args.rval().setNumber(RequestScriptFrame(raw.cx, raw.script, callback));
+  return ContinueUnlessError(raw.script);
 }
-
-void ScriptCancelAnimationFrame(Call& call) { CancelScriptFrame(call.Script(), call.Number(0)); }
 
 bool ScriptQueueMicrotask(RawCall& raw) {
   JS::RootedObject callback(raw.cx);
-  if (!CallbackArgument(raw, &callback) || !QueueScriptJob(raw.cx, raw.call.Script(), callback)) return false;
-  return Finish(raw.args, raw.call.Script());
+  if (!CallbackArgument(raw, &callback) || !QueueScriptJob(raw.cx, raw.script, callback)) return false;
+  return Finish(raw.args, raw.script);
 }
 
 }  // namespace talvon::library

@@ -1,6 +1,6 @@
 // The small APIs of the web that libraries written for browsers look for:
-// atob and btoa, structuredClone, performance.now() on the game's clock,
-// TextEncoder and TextDecoder (UTF-8, the only encoding they know), and self
+// atob and btoa, structuredClone (performance.now() on the game's clock is
+// in LibraryClock.cpp), TextEncoder and TextDecoder (UTF-8, the only encoding they know), and self
 // naming the global object, as a UMD wrapper looks for one.
 #include <cstring>
 #include <string>
@@ -17,6 +17,7 @@
 #include <mozilla/Utf8.h>
 
 #include "script/Library.h"
+#include "script/LibraryAdapter.h"
 
 namespace talvon::library {
 
@@ -106,12 +107,6 @@ bool DecodeUtf8(JSContext* cx, unsigned argc, JS::Value* vp) {
   JSString* string = JS_NewUCString(cx, std::move(chars), length);
   if (!string) return false;
   args.rval().setString(string);
-  return true;
-}
-
-bool PerformanceNow(JSContext* cx, unsigned argc, JS::Value* vp) {
-  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-  args.rval().setNumber(ScriptContext::FromContext(cx)->PerformanceNow());
   return true;
 }
 
@@ -210,13 +205,10 @@ bool ScriptStructuredClone(RawCall& raw) {
   return JS_StructuredClone(raw.cx, raw.args.get(0), raw.args.rval(), nullptr, nullptr);
 }
 
-// self and performance are writable and configurable, as a game's own
-// declaration of either needs them to be.
+// self is writable and configurable, as a game's own declaration of it
+// needs it to be.
 bool DefineWebObjects(JSContext* cx, JS::HandleObject global) {
-  JS::RootedObject performance(cx, JS_NewPlainObject(cx));
-  return performance && JS_DefineFunction(cx, performance, "now", PerformanceNow, 0, JSPROP_ENUMERATE) &&
-         JS_DefineProperty(cx, global, "performance", performance, 0) &&
-         JS_DefineProperty(cx, global, "self", global, 0) && DefineTextCoding(cx);
+  return JS_DefineProperty(cx, global, "self", global, 0) && DefineTextCoding(cx);
 }
 
 }  // namespace talvon::library

@@ -1,4 +1,4 @@
-// Menu objects: a menu that scripts fill and execute. Class "menu", methods in
+// Menu objects: a menu that scripts fill and execute. Type "menu", methods in
 // this order (arity in brackets):
 //   addItem (1)            appends the text as the last item, enabled unless
 //                          a second argument is false;
@@ -13,12 +13,17 @@
 // not a menu does nothing and returns undefined.
 #pragma once
 
-#include <jsapi.h>
+#include "script/LibraryCall.h"
 
-namespace talvon {
+namespace talvon::library {
 
-// A new menu object with no items. Null, with an exception pending, when the
-// object cannot be made; the menu has then been freed.
-JSObject* NewMenuObject(JSContext* cx);
+void MenuAddItem(Call& call);
+void MenuSetItemEnabled(Call& call);
+void MenuExecuteVertical(Call& call);
+void MenuExecuteHorizontal(Call& call);
+void ReleaseMenu(void* data);
 
-}  // namespace talvon
+// The call's result: a new menu object with no items.
+void ReturnMenu(Call& call);
+
+}  // namespace talvon::library

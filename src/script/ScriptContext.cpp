@@ -18,7 +18,7 @@
 #include "engine/EngineInterface.h"
 #include "platform/host/Clock.h"
 #include "platform/host/Terminal.h"
-#include "script/FunctionLibrary.h"
+#include "script/LibraryAdapter.h"
 #include "script/ScriptConstants.h"
 #include "script/ScriptEngine.h"
 #include "script/ScriptJobs.h"
@@ -353,11 +353,11 @@ void ScriptContext::EndGameWithError(const ScriptError& error) {
 
 std::string ScriptContext::BuildErrorText() const { return ErrorText(error_); }
 
-JSObject* ScriptContext::NativePrototype(JSContext* cx, const JSClass* cls, const JSFunctionSpec* methods) {
+JSObject* ScriptContext::NativePrototype(JSContext* cx, const JSClass* cls, const library::LibraryObject* type) {
   for (const auto& [kind, prototype] : prototypes_) {
     if (kind == cls) return *prototype;
   }
-  JSObject* prototype = NewNativePrototype(cx, cls, methods);
+  JSObject* prototype = NewNativePrototype(cx, cls, type);
   if (prototype) prototypes_.emplace_back(cls, std::make_unique<JS::PersistentRootedObject>(cx, prototype));
   return prototype;
 }

@@ -28,19 +28,12 @@
 #include <jsapi.h>
 
 #include "engine/GameScript.h"
-#include "platform/FramePacer.h"
+#include "script/LibraryCall.h"
 #include "script/ScriptFailures.h"
 #include "script/ScriptHost.h"
 #include "script/ScriptModules.h"
 
 namespace talvon {
-
-// Frame pacing of SetFrameRate and FlipScreen, kept per context so that the
-// game script and a map script pace their own frames.
-struct FramePacing {
-  bool frameOnTime = true;  // the frame being composed will be presented: gated drawing draws
-  FramePacer frames;        // rate 0: no pacing
-};
 
 class ScriptContext;
 
@@ -140,7 +133,7 @@ class ScriptContext : public GameScript {
   // The prototype this script's objects of a native class share
   // (ScriptObject.h), made on first use; null with an exception pending if
   // it cannot be made.
-  JSObject* NativePrototype(JSContext* cx, const JSClass* cls, const JSFunctionSpec* methods);
+  JSObject* NativePrototype(JSContext* cx, const JSClass* cls, const library::LibraryObject* type);
 
   // The global object; null while no script is loaded.
   JSObject* Global() const { return global_.initialized() ? global_.get() : nullptr; }

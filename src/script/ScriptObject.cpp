@@ -4,6 +4,7 @@
 #include <js/PropertyAndElement.h>
 #include <js/Symbol.h>
 
+#include "script/LibraryAdapter.h"
 #include "script/ScriptContext.h"
 #include "script/ScriptMemoryGuard.h"
 
@@ -17,19 +18,19 @@ constexpr JS::MemoryUse kNativeMemory = JS::MemoryUse::Embedding1;
 
 }  // namespace
 
-JSObject* NewNativePrototype(JSContext* cx, const JSClass* cls, const JSFunctionSpec* methods) {
+JSObject* NewNativePrototype(JSContext* cx, const JSClass* cls, const library::LibraryObject* type) {
   JS::RootedObject prototype(cx, JS_NewPlainObject(cx));
-  if (!prototype || (methods && !JS_DefineFunctions(cx, prototype, methods))) return nullptr;
+  if (!prototype || (type && !library::DefineMethods(cx, prototype, *type))) return nullptr;
   JS::RootedId tag(cx, JS::GetWellKnownSymbolKey(cx, JS::SymbolCode::toStringTag));
   JS::RootedString name(cx, JS_NewStringCopyZ(cx, cls->name));
   if (!name || !JS_DefinePropertyById(cx, prototype, tag, name, JSPROP_READONLY)) return nullptr;
   return prototype;
 }
 
-JSObject* NewNativeObject(JSContext* cx, const JSClass* cls, const JSFunctionSpec* methods, void* data,
+JSObject* NewNativeObject(JSContext* cx, const JSClass* cls, const library::LibraryObject* type, void* data,
                           size_t nativeBytes) {
   ScriptContext* script = ScriptContext::FromContext(cx);
-  JS::RootedObject prototype(cx, script ? script->NativePrototype(cx, cls, methods) : nullptr);
+  JS::RootedObject prototype(cx, script ? script->NativePrototype(cx, cls, type) : nullptr);
   if (!prototype) return nullptr;
   JS::RootedObject object(cx, JS_NewObjectWithGivenProto(cx, cls, prototype));
   if (!object) return nullptr;

@@ -1,12 +1,12 @@
-// Script objects that wrap one native resource: the object kinds that library
-// functions hand to scripts (image, surface, file, menu). Each kind is a
-// JSClass with kNativeObjectFlags and a finaliser that frees its data; the
-// data pointer lives in reserved slot 0. Finalisers run on the main thread,
+// Script objects that wrap one native resource: the object types that library
+// functions hand to scripts (image, surface, file, menu; LibraryAdapter.cpp
+// makes their classes). Each kind is a JSClass with kNativeObjectFlags and a
+// finaliser that frees its data; the data pointer lives in reserved slot 0. Finalisers run on the main thread,
 // when the collector finds the object unreachable or, at the latest, when the
 // ScriptContext that made it is destroyed.
 //
 // The objects of one kind in one script share a prototype that holds the
-// kind's methods and its string tag, so String(object) names the kind
+// methods of its type in the library table and its string tag, so String(object) names the kind
 // ("[object surface]").
 //
 // Native memory. The collector sees only the small script object, not the
@@ -24,14 +24,18 @@
 
 namespace talvon {
 
+namespace library {
+struct LibraryObject;
+}  // namespace library
+
 constexpr uint32_t kNativeObjectFlags = JSCLASS_HAS_RESERVED_SLOTS(2) | JSCLASS_FOREGROUND_FINALIZE;
 
 // Makes an object of the class in the calling script's realm, with the
-// kind's prototype (made from the methods on first use), and then attaches
+// kind's prototype (made with the type's methods, if any, on first use), and then attaches
 // the data, which from then on belongs to the object's finaliser, and
 // reports nativeBytes for it. Null (with an exception pending) if it cannot
 // be made; the data is then not attached and still the caller's.
-JSObject* NewNativeObject(JSContext* cx, const JSClass* cls, const JSFunctionSpec* methods, void* data,
+JSObject* NewNativeObject(JSContext* cx, const JSClass* cls, const library::LibraryObject* type, void* data,
                           size_t nativeBytes = 0);
 
 // The data of an object of the given class; null for an object of another
@@ -56,6 +60,6 @@ T* TakeNativeData(JSObject* object, const JSClass* cls) {
 // The prototype of a native kind for the current realm: a plain object with
 // the methods and Symbol.toStringTag = the class name. Null with an exception
 // pending if it cannot be made.
-JSObject* NewNativePrototype(JSContext* cx, const JSClass* cls, const JSFunctionSpec* methods);
+JSObject* NewNativePrototype(JSContext* cx, const JSClass* cls, const library::LibraryObject* type);
 
 }  // namespace talvon

@@ -11,7 +11,6 @@
 
 #include "resources/CodePage.h"
 #include "resources/Unicode.h"
-#include "script/ScriptContext.h"
 
 namespace talvon {
 
@@ -153,13 +152,6 @@ bool ValueToInt(JSContext* cx, JS::HandleValue value, int32_t& out) {
   return true;
 }
 
-bool IntArguments(JSContext* cx, const JS::CallArgs& args, int32_t* out, unsigned count) {
-  for (unsigned i = 0; i < count; ++i) {
-    if (!ValueToInt(cx, args[i], out[i])) return false;
-  }
-  return true;
-}
-
 bool StringToText(JSContext* cx, JSString* string, std::string& out) {
   return ReadStringChars(cx, string, [&](auto chars) {
     if constexpr (std::is_same_v<decltype(chars), std::string_view>) {
@@ -237,14 +229,6 @@ bool TextToValue(JSContext* cx, const std::string& text, JS::MutableHandleValue 
   if (!string) return false;
   out.setString(string);
   return true;
-}
-
-bool CheckArgumentCount(JSContext* cx, const JS::CallArgs& args, const char* name, unsigned minimum) {
-  if (args.length() >= minimum) return true;
-  ScriptContext::FromContext(cx)->RaiseError(std::string(name) + " called with less than " + std::to_string(minimum) +
-                                             " parameters");
-  args.rval().setNull();
-  return false;
 }
 
 // Building the text fails only out of memory, which leaves the stack out.

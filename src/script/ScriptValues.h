@@ -32,12 +32,6 @@ namespace talvon {
 // 32-bit range give 0. False only when converting ran script code that threw.
 bool ValueToInt(JSContext* cx, JS::HandleValue value, int32_t& out);
 
-template <unsigned kCount>
-using Ints = int32_t[kCount];
-
-// Converts args[0 .. count - 1] as int, left to right.
-bool IntArguments(JSContext* cx, const JS::CallArgs& args, int32_t* out, unsigned count);
-
 // text: the value's string form as 8-bit characters.
 bool ValueToText(JSContext* cx, JS::HandleValue value, std::string& out);
 bool StringToText(JSContext* cx, JSString* string, std::string& out);
@@ -97,12 +91,6 @@ inline JS::Value Int31Value(int32_t value) {
 
 // A new script string holding the 8-bit text.
 bool TextToValue(JSContext* cx, const std::string& text, JS::MutableHandleValue out);
-
-// The argument check of a library function or method: with fewer than
-// minimum arguments it records "<name> called with less than <minimum>
-// parameters" on the calling script, sets the result to null and returns
-// false, which the native returns to stop the script.
-bool CheckArgumentCount(JSContext* cx, const JS::CallArgs& args, const char* name, unsigned minimum);
 
 // The frames of a saved stack (an exception's, a promise's), one per line,
 // "function@file:line:column"; empty for none.

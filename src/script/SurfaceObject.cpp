@@ -7,10 +7,8 @@
 #include "platform/VideoDriver.h"
 #include "resources/Image32.h"
 #include "script/ImageObject.h"
-#include "script/ScriptObject.h"
-#include "script/ScriptValues.h"
 
-namespace talvon {
+namespace talvon::library {
 
 namespace {
 
@@ -18,107 +16,6 @@ struct Surface {
   Image32 image;
   RGBA pen = kOpaqueWhite;
   RGBA brush{0, 0, 0, 0};
-};
-
-void FinalizeSurface(JS::GCContext*, JSObject* object);
-
-const JSClassOps kSurfaceOps = {nullptr, nullptr,         nullptr, nullptr, nullptr,
-                                nullptr, FinalizeSurface, nullptr, nullptr, nullptr};
-const JSClass kSurfaceClass = {"surface", kNativeObjectFlags, &kSurfaceOps, nullptr, nullptr, nullptr};
-
-Surface* ThisSurface(const JS::CallArgs& args) {
-  if (!args.thisv().isObject()) return nullptr;
-  return GetNativeData<Surface>(&args.thisv().toObject(), &kSurfaceClass);
-}
-
-void FinalizeSurface(JS::GCContext*, JSObject* object) { delete TakeNativeData<Surface>(object, &kSurfaceClass); }
-
-// The shape of every drawing method: argument check, int conversions, then
-// the drawing on the surface's own image; no result.
-template <size_t N, void (*Draw)(Surface&, const int32_t (&)[N])>
-bool DrawingMethod(JSContext* cx, unsigned argc, JS::Value* vp, const char* name) {
-  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-  if (!CheckArgumentCount(cx, args, name, N)) return false;
-  int32_t values[N];
-  if (!IntArguments(cx, args, values, N)) return false;
-  if (Surface* surface = ThisSurface(args)) Draw(*surface, values);
-  args.rval().setUndefined();
-  return true;
-}
-
-void DrawPixel(Surface& s, const int32_t (&v)[2]) { s.image.SetPixel(v[0], v[1], s.pen); }
-void DrawLine(Surface& s, const int32_t (&v)[4]) { s.image.Line(v[0], v[1], v[2], v[3], s.pen); }
-void DrawCircle(Surface& s, const int32_t (&v)[3]) { s.image.Circle(v[0], v[1], v[2], s.pen, s.brush); }
-void DrawRectangle(Surface& s, const int32_t (&v)[4]) { s.image.Rectangle(v[0], v[1], v[2], v[3], s.pen, s.brush); }
-
-void BlitSurface(Surface& s, const int32_t (&v)[2]) {
-  if (!s.image.IsEmpty() && Video.DirectBlit) {
-    Video.DirectBlit(v[0], v[1], s.image.GetWidth(), s.image.GetHeight(), s.image.GetPixels(), kBlitAlpha);
-  }
-}
-
-bool SurfaceBlit(JSContext* cx, unsigned argc, JS::Value* vp) {
-  return DrawingMethod<2, BlitSurface>(cx, argc, vp, "tlSurfaceBlit");
-}
-bool SurfaceSetPixel(JSContext* cx, unsigned argc, JS::Value* vp) {
-  return DrawingMethod<2, DrawPixel>(cx, argc, vp, "tlSurfaceSetPixel");
-}
-bool SurfaceLine(JSContext* cx, unsigned argc, JS::Value* vp) {
-  return DrawingMethod<4, DrawLine>(cx, argc, vp, "tlSurfaceLine");
-}
-bool SurfaceCircle(JSContext* cx, unsigned argc, JS::Value* vp) {
-  return DrawingMethod<3, DrawCircle>(cx, argc, vp, "tlSurfaceCircle");
-}
-bool SurfaceRectangle(JSContext* cx, unsigned argc, JS::Value* vp) {
-  return DrawingMethod<4, DrawRectangle>(cx, argc, vp, "tlSurfaceRectangle");
-}
-
-// setPenColor and setBrushColor: one colour argument into one of the record's colours.
-template <RGBA Surface::*Color>
-bool ColorMethod(JSContext* cx, unsigned argc, JS::Value* vp, const char* name) {
-  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-  if (!CheckArgumentCount(cx, args, name, 1)) return false;
-  RGBA color;
-  if (!ValueToRGBA(cx, args[0], color)) return false;
-  if (Surface* surface = ThisSurface(args)) surface->*Color = color;
-  args.rval().setUndefined();
-  return true;
-}
-
-bool SurfaceSetPenColor(JSContext* cx, unsigned argc, JS::Value* vp) {
-  return ColorMethod<&Surface::pen>(cx, argc, vp, "tlSurfaceSetPenColor");
-}
-bool SurfaceSetBrushColor(JSContext* cx, unsigned argc, JS::Value* vp) {
-  return ColorMethod<&Surface::brush>(cx, argc, vp, "tlSurfaceSetBrushColor");
-}
-
-// A driver image of the surface's pixels as they are now. Whatever the driver
-// returns is wrapped, so a surface it cannot copy gives an image that draws
-// nothing rather than a script error at its first blit.
-bool SurfaceCreateImage(JSContext* cx, unsigned argc, JS::Value* vp) {
-  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-  args.rval().setUndefined();
-  Surface* surface = ThisSurface(args);
-  if (!surface) return true;
-  const Image32& image = surface->image;
-  ImageHandle handle =
-      Video.CreateImage ? Video.CreateImage(image.GetWidth(), image.GetHeight(), image.GetPixels()) : nullptr;
-  JSObject* object = NewImageObject(cx, handle);
-  if (!object) return false;
-  args.rval().setObject(*object);
-  return true;
-}
-
-const JSFunctionSpec kSurfaceMethods[] = {
-    JS_FN("blit", SurfaceBlit, 2, 0),
-    JS_FN("createImage", SurfaceCreateImage, 0, 0),
-    JS_FN("setPenColor", SurfaceSetPenColor, 1, 0),
-    JS_FN("setBrushColor", SurfaceSetBrushColor, 1, 0),
-    JS_FN("setPixel", SurfaceSetPixel, 2, 0),
-    JS_FN("line", SurfaceLine, 4, 0),
-    JS_FN("circle", SurfaceCircle, 3, 0),
-    JS_FN("rectangle", SurfaceRectangle, 4, 0),
-    JS_FS_END,
 };
 
 // The record, or null when the area is too large to allocate.
@@ -133,18 +30,65 @@ std::unique_ptr<Surface> MakeSurface(int width, int height) {
   }
 }
 
+Surface& This(const Call& call) { return *call.This<Surface>(); }
+
 }  // namespace
 
-JSObject* NewSurfaceObject(JSContext* cx, int width, int height) {
+void ReleaseSurface(void* data) { delete static_cast<Surface*>(data); }
+
+void ReturnSurface(Call& call, int width, int height) {
   std::unique_ptr<Surface> surface = MakeSurface(width, height);
   if (!surface) {
-    JS_ReportOutOfMemory(cx);
-    return nullptr;
+    call.StopOutOfMemory();
+    return;
   }
-  const size_t bytes = sizeof(Surface) + size_t{sizeof(RGBA)} * surface->image.GetWidth() * surface->image.GetHeight();
-  JSObject* object = NewNativeObject(cx, &kSurfaceClass, kSurfaceMethods, surface.get(), bytes);
-  if (object) surface.release();
-  return object;
+  const Image32& image = surface->image;
+  const size_t bytes = sizeof(Surface) + size_t{sizeof(RGBA)} * image.GetWidth() * image.GetHeight();
+  call.ReturnObject(Receiver::kSurface, surface.release(), bytes);
 }
 
-}  // namespace talvon
+// (x, y)
+void SurfaceBlit(Call& call) {
+  const Image32& image = This(call).image;
+  if (!image.IsEmpty() && Video.DirectBlit) {
+    Video.DirectBlit(call.Int(0), call.Int(1), image.GetWidth(), image.GetHeight(), image.GetPixels(), kBlitAlpha);
+  }
+}
+
+// A driver image of the surface's pixels as they are now. Whatever the driver
+// returns is wrapped, so a surface it cannot copy gives an image that draws
+// nothing rather than a script error at its first blit.
+void SurfaceCreateImage(Call& call) {
+  const Image32& image = This(call).image;
+  ReturnImage(call,
+              Video.CreateImage ? Video.CreateImage(image.GetWidth(), image.GetHeight(), image.GetPixels()) : nullptr);
+}
+
+void SurfaceSetPenColor(Call& call) { This(call).pen = call.Color(0); }
+void SurfaceSetBrushColor(Call& call) { This(call).brush = call.Color(0); }
+
+// (x, y)
+void SurfaceSetPixel(Call& call) {
+  Surface& s = This(call);
+  s.image.SetPixel(call.Int(0), call.Int(1), s.pen);
+}
+
+// (x1, y1, x2, y2)
+void SurfaceLine(Call& call) {
+  Surface& s = This(call);
+  s.image.Line(call.Int(0), call.Int(1), call.Int(2), call.Int(3), s.pen);
+}
+
+// (x, y, radius)
+void SurfaceCircle(Call& call) {
+  Surface& s = This(call);
+  s.image.Circle(call.Int(0), call.Int(1), call.Int(2), s.pen, s.brush);
+}
+
+// (x, y, width, height)
+void SurfaceRectangle(Call& call) {
+  Surface& s = This(call);
+  s.image.Rectangle(call.Int(0), call.Int(1), call.Int(2), call.Int(3), s.pen, s.brush);
+}
+
+}  // namespace talvon::library

@@ -7,6 +7,7 @@
 
 #include "ScriptTest.h"
 #include "script/FunctionLibrary.h"
+#include "script/LibraryAdapter.h"
 #include "support/TempDir.h"
 
 namespace talvon::test {

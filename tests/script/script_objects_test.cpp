@@ -1,7 +1,7 @@
 // The image, surface and file objects, driven from scripts. The library's
-// creating functions are stood in for by small test natives that call the
-// same creators: NewImage(w, h) (an opaque red driver image), NewSurface(w, h)
-// and NewFile(name).
+// creating functions are stood in for by entries of the tests that make
+// their objects as they do: NewImage(w, h) (an opaque red driver image),
+// NewSurface(w, h) and NewFile(name).
 #include <iterator>
 #include <memory>
 #include <string>
@@ -15,6 +15,7 @@
 #include "platform/VideoDriver.h"
 #include "script/FileObject.h"
 #include "script/ImageObject.h"
+#include "script/LibraryAdapter.h"
 #include "script/SurfaceObject.h"
 #include "support/RecordingDriver.h"
 
@@ -49,36 +50,19 @@ class SavingEngine : public FakeEngine {
 
 SavingEngine* saving = nullptr;
 
-bool NewImage(JSContext* cx, unsigned argc, JS::Value* vp) {
-  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-  int32_t size[2];
-  if (!ValueToInt(cx, args[0], size[0]) || !ValueToInt(cx, args[1], size[1])) return false;
-  std::vector<RGBA> pixels(static_cast<size_t>(size[0]) * size[1], kRed);
-  JSObject* object = NewImageObject(cx, Video.CreateImage(size[0], size[1], pixels.data()));
-  if (!object) return false;
-  args.rval().setObject(*object);
-  return true;
+// The library's makers of objects stood in for by entries of the tests.
+void NewImage(library::Call& call) {
+  std::vector<RGBA> pixels(static_cast<size_t>(call.Int(0)) * call.Int(1), kRed);
+  library::ReturnImage(call, Video.CreateImage(call.Int(0), call.Int(1), pixels.data()));
 }
+void NewSurface(library::Call& call) { library::ReturnSurface(call, call.Int(0), call.Int(1)); }
+void NewFile(library::Call& call) { library::ReturnFile(call, saving->OpenFile(call.Text(0))); }
 
-bool NewSurface(JSContext* cx, unsigned argc, JS::Value* vp) {
-  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-  int32_t size[2];
-  if (!ValueToInt(cx, args[0], size[0]) || !ValueToInt(cx, args[1], size[1])) return false;
-  JSObject* object = NewSurfaceObject(cx, size[0], size[1]);
-  if (!object) return false;
-  args.rval().setObject(*object);
-  return true;
-}
-
-bool NewFile(JSContext* cx, unsigned argc, JS::Value* vp) {
-  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-  std::string name;
-  if (!ValueToText(cx, args[0], name)) return false;
-  JSObject* object = NewFileObject(cx, saving->OpenFile(name));
-  if (!object) return false;
-  args.rval().setObject(*object);
-  return true;
-}
+using library::Kind;
+using library::LibraryFunction;
+const LibraryFunction kMakers[] = {library::Function("NewImage", NewImage, Kind::kInt, Kind::kInt),
+                                   library::Function("NewSurface", NewSurface, Kind::kInt, Kind::kInt),
+                                   library::Function("NewFile", NewFile, Kind::kText)};
 
 class ScriptObjectsTest : public ScriptTest {
  protected:
@@ -97,9 +81,7 @@ class ScriptObjectsTest : public ScriptTest {
     JSContext* cx = ScriptEngineContext();
     JSAutoRealm realm(cx, script->Global());
     JS::RootedObject global(cx, script->Global());
-    EXPECT_TRUE(JS_DefineFunction(cx, global, "NewImage", NewImage, 2, 0));
-    EXPECT_TRUE(JS_DefineFunction(cx, global, "NewSurface", NewSurface, 2, 0));
-    EXPECT_TRUE(JS_DefineFunction(cx, global, "NewFile", NewFile, 1, 0));
+    for (const LibraryFunction& maker : kMakers) EXPECT_TRUE(DefineLibraryFunction(cx, global, maker));
     return script;
   }
 

@@ -1,0 +1,105 @@
+// The person functions that keep a script's functions, so raw: the commands
+// of QueuePersonCommand, COMMAND_CALL's among them, and the functions a
+// person runs each frame or when the leader talks to it or touches it
+// (SetPersonScript).
+#include <algorithm>
+#include <string>
+
+#include "engine/MapEngine.h"
+#include "script/FunctionCallback.h"
+#include "script/Library.h"
+#include "script/LibraryAdapter.h"
+
+namespace talvon::library {
+
+namespace {
+
+// The values of COMMAND_... and PERSON_... (FunctionLibrary.cpp).
+enum Command { kCommandFace, kCommandStep, kCommandStepTile, kCommandWait, kCommandCall, kCommandCount };
+enum Event { kEventUpdate, kEventTalk, kEventTouch, kEventCount };
+
+// The function argument of a command or an event: a function, or nothing
+// (null or undefined) where `optional`; else a TypeError.
+bool FunctionArgument(JSContext* cx, JS::HandleValue value, const char* name, bool optional,
+                      JS::MutableHandleObject out) {
+  if (value.isObject() && JS::IsCallable(&value.toObject())) {
+    out.set(&value.toObject());
+    return true;
+  }
+  if (optional && value.isNullOrUndefined()) return true;
+  return ThrowTypeError(cx, std::string(name) + ": the function argument must be a function");
+}
+
+// The pixels of `tiles` tile steps in the direction: a tile's width for a
+// move with a sideways part, else its height.
+int32_t TilePixels(int32_t direction, int32_t tiles) {
+  const Tileset& tileset = CurrentMapEngine()->GetMap()->GetTileset();
+  const int64_t size = direction % 4 == 0 ? tileset.GetTileHeight() : tileset.GetTileWidth();
+  return static_cast<int32_t>(std::clamp<int64_t>(size * tiles, 0, INT32_MAX));
+}
+
+// The command the arguments make; false (the game ending) for a command or
+// direction there is none of.
+bool MakeCommand(const char* function, const Ints<3>& ints, PersonCommand& command) {
+  const int32_t kind = ints[0];
+  if (kind < 0 || kind >= kCommandCount) {
+    EndWith(function, "command", std::to_string(kind), "is not a command");
+    return false;
+  }
+  const bool turns = kind == kCommandFace || kind == kCommandStep || kind == kCommandStepTile;
+  if (turns && (ints[1] < 0 || ints[1] > 7)) {
+    EndWith(function, "direction", std::to_string(ints[1]), "is not 0 to 7");
+    return false;
+  }
+  static const PersonCommand::Kind kKinds[] = {PersonCommand::kFace, PersonCommand::kStep, PersonCommand::kStep,
+                                               PersonCommand::kWait, PersonCommand::kCall};
+  command.kind = kKinds[kind];
+  command.direction = turns ? ints[1] : 0;
+  command.count = kind == kCommandStepTile ? TilePixels(ints[1], ints[2]) : kind == kCommandWait ? ints[1] : ints[2];
+  return true;
+}
+
+}  // namespace
+
+// (name, command, argument, count): the count is 1 when left out.
+bool ScriptQueuePersonCommand(RawCall& raw) {
+  JSContext* cx = raw.cx;
+  const JS::CallArgs& args = raw.args;
+  const char* name = raw.call.Name();
+  Ints<3> ints = {0, 0, 1};  // command, argument, count
+  JS::RootedObject function(cx);
+  if (!ValueToInt(cx, args[1], ints[0])) return false;
+  if (ints[0] == kCommandCall) {
+    if (!FunctionArgument(cx, args[2], name, false, &function)) return false;
+  } else if (!ValueToInt(cx, args[2], ints[1])) {
+    return false;
+  }
+  if (!args.get(3).isUndefined() && !ValueToInt(cx, args[3], ints[2])) return false;
+  args.rval().setUndefined();
+  PersonCommand command;
+  CommandQueue* queue = QueueOf(name, raw.call.Text(0));
+  if (queue && MakeCommand(name, ints, command)) {
+    if (function) command.call = NewFunctionCallback(cx, raw.script, function);
+    queue->Push(std::move(command));
+  }
+  return ContinueUnlessError(raw.script);
+}
+
+// (name, event, function): null or undefined takes the event's function away.
+bool ScriptSetPersonScript(RawCall& raw) {
+  const char* name = raw.call.Name();
+  JS::RootedObject function(raw.cx);
+  if (!FunctionArgument(raw.cx, raw.args[2], name, true, &function)) return false;
+  raw.args.rval().setUndefined();
+  MapPerson* person = PersonNamed(name, raw.call.Text(0));
+  const int32_t event = raw.call.Int(1);
+  if (person && (event < 0 || event >= kEventCount)) {
+    EndWith(name, "event", std::to_string(event), "is not an event");
+  } else if (person) {
+    ScriptCallbackPtr* slots[] = {&person->on_update, &person->on_talk, &person->on_touch};
+    *slots[event] = function ? NewFunctionCallback(raw.cx, raw.script, function) : nullptr;
+  }
+  return ContinueUnlessError(raw.script);
+}
+
+}  // namespace talvon::library
