@@ -2,12 +2,18 @@
 
 #include <emscripten.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <map>
 #include <string>
 
+#include "engine/EngineInterface.h"
+#include "platform/DueWork.h"
 #include "platform/host/Clock.h"
+#include "platform/host/Terminal.h"
 #include "script/ScriptConstants.h"
 #include "script/ScriptFile.h"
+#include "script/web/WebLibrary.h"
 
 namespace talvon {
 namespace {
@@ -36,7 +42,19 @@ EM_JS(int, talvon_script_call, (int id, const char* name, int name_size), {
   return Module.talvon.scripts.call(id, HEAPU8.slice(name, name + name_size));
 });
 EM_JS(void, talvon_scripts_run_jobs, (), { Module.talvon.scripts.runJobs(); });
+EM_JS(void, RunDueScriptWork, (), { Module.talvon.scripts.runDue(); });
+EM_JS(void, RunFrameScriptWork, (), { Module.talvon.scripts.runFrame(); });
+EM_JS(double, talvon_scripts_until_due, (), { return Module.talvon.scripts.untilDue(); });
+EM_JS(void, talvon_script_clear_timer, (int id, double timer), { Module.talvon.scripts.clearTimer(id, timer); });
+EM_JS(void, talvon_script_cancel_frame, (int id, double frame), { Module.talvon.scripts.cancelFrame(id, frame); });
 // clang-format on
+
+// Milliseconds until the scripts' next work falls due (DueWork.h): 0 when
+// some is due now, UINT32_MAX when none waits.
+uint32_t UntilScriptWorkDue() {
+  const double until = talvon_scripts_until_due();
+  return until < 0 ? UINT32_MAX : static_cast<uint32_t>(std::min<double>(until, UINT32_MAX - 1));
+}
 
 // The set-up code every script's world runs first, in order, handed over
 // once: Color, then the constants; and the function a run that repeats
@@ -50,6 +68,8 @@ void DefineOnce() {
     talvon_script_define_code((std::string("this.") + constant.name + " = " + constant.value).c_str());
   }
   talvon_script_define_repeatable(kRepeatableRunSource);
+  DefineWebLibrary();
+  SetDueWorkHook(DueWorkHook{RunDueScriptWork, UntilScriptWorkDue, RunFrameScriptWork});
 }
 
 std::string Text(const char* bytes, int size) { return std::string(bytes, static_cast<size_t>(size)); }
@@ -61,6 +81,28 @@ std::string Text(const char* bytes, int size) { return std::string(bytes, static
 extern "C" {
 
 EMSCRIPTEN_KEEPALIVE double talvon_game_date() { return host::GetGameDate(); }
+
+EMSCRIPTEN_KEEPALIVE double talvon_clock() { return host::GetTime(); }
+
+// performance.now() of the script, as its animation frames get it.
+EMSCRIPTEN_KEEPALIVE double talvon_script_now(int id) {
+  WebScript* script = WebScript::FromId(id);
+  return script ? WebScript::LibraryCaller(*script).Now() : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE int talvon_script_enter(int id) {
+  WebScript* script = WebScript::FromId(id);
+  return script && script->EnterCall();
+}
+
+EMSCRIPTEN_KEEPALIVE void talvon_script_leave(int id) {
+  if (WebScript* script = WebScript::FromId(id)) script->LeaveCall();
+}
+
+// A line of a script's console, UTF-8, on standard error.
+EMSCRIPTEN_KEEPALIVE void talvon_print_line(const char* line, int size) {
+  host::PrintForTerminal(stderr, std::string(line, static_cast<size_t>(size)));
+}
 
 EMSCRIPTEN_KEEPALIVE void talvon_script_error(int id, const char* message, int message_size, const char* file,
                                               int file_size, int line, const char* source, int source_size,
@@ -78,13 +120,23 @@ EMSCRIPTEN_KEEPALIVE void talvon_script_error(int id, const char* message, int m
 
 }  // extern "C"
 
+EngineInterface& WebScript::LibraryCaller::Engine() { return *CurrentEngine; }
+
+double WebScript::LibraryCaller::Now() { return static_cast<uint32_t>(host::GetGameTime() - script_.time_origin_); }
+
+void WebScript::LibraryCaller::ClearTimer(double id) { talvon_script_clear_timer(script_.id_, id); }
+
+void WebScript::LibraryCaller::CancelAnimationFrame(double id) { talvon_script_cancel_frame(script_.id_, id); }
+
 WebScript::CallGuard::CallGuard(WebScript& script) : script_(script) { ++script_.call_depth_; }
 
 WebScript::CallGuard::~CallGuard() {
   if (--script_.call_depth_ == 0 && script_.destroy_requested_) delete &script_;
 }
 
-WebScript::WebScript(const WebScript* game) : id_(next_id++), game_(game) { scripts[id_] = this; }
+WebScript::WebScript(const WebScript* game) : id_(next_id++), game_(game), time_origin_(host::GetTime()) {
+  scripts[id_] = this;
+}
 
 WebScript::~WebScript() {
   scripts.erase(id_);
@@ -155,6 +207,17 @@ void WebScript::RaiseError(const std::string& message, const std::string& stack)
   error_ = ScriptError();
   error_.message = message;
   error_.stack = stack;
+}
+
+bool WebScript::EnterCall() {
+  if (error_recorded_ || destroy_requested_) return false;
+  ++call_depth_;
+  return true;
+}
+
+void WebScript::LeaveCall() {
+  if (error_recorded_) EndGameWithError();
+  if (--call_depth_ == 0 && destroy_requested_) delete this;
 }
 
 void WebScript::EndGameWithError() { EndGameWithScriptError(error_, stack_written_); }

@@ -6,9 +6,12 @@
 // release waits for.
 #pragma once
 
+#include <cstdint>
+#include <set>
 #include <string>
 
 #include "engine/GameScript.h"
+#include "script/LibraryCall.h"
 #include "script/ScriptFailures.h"
 
 namespace talvon {
@@ -21,6 +24,19 @@ class WebScript final : public GameScript {
   WebScript(const WebScript&) = delete;
   WebScript& operator=(const WebScript&) = delete;
 
+  // The calling script as a library call's body reaches it.
+  class LibraryCaller final : public library::Caller {
+   public:
+    explicit LibraryCaller(WebScript& script) : Caller(script.pacing_), script_(script) {}
+    EngineInterface& Engine() override;
+    double Now() override;
+    void ClearTimer(double id) override;
+    void CancelAnimationFrame(double id) override;
+
+   private:
+    WebScript& script_;
+  };
+
   // The script the adapter names by its id; null for one released.
   static WebScript* FromId(int id);
   int Id() const { return id_; }
@@ -28,16 +44,13 @@ class WebScript final : public GameScript {
   bool LoadScript(const std::string& path) override;
   bool CallFunction(const std::string& name) override;
 
-  // Runs a call the adapter makes into this script on its own (a job, a
-  // timer) as a call into it: an error it records ends the game. Nothing
-  // runs once an error is recorded or the owner has released the script.
-  template <typename Run>
-  void RunAsCall(Run&& run) {
-    if (error_recorded_ || destroy_requested_) return;
-    CallGuard guard(*this);
-    run();
-    if (error_recorded_) EndGameWithError();
-  }
+  // A call the adapter makes into this script on its own (a job, a timer, a
+  // kept function), counted as a call into it: an error it records ends the
+  // game as it returns. Nothing runs once an error is recorded or the owner
+  // has released the script: EnterCall is false then. LeaveCall may destroy
+  // the script (a release waited for the call).
+  bool EnterCall();
+  void LeaveCall();
 
   // Records an error of the engine (an exception, a failed compile) unless
   // one is recorded already: only the first counts.
@@ -46,6 +59,9 @@ class WebScript final : public GameScript {
   void RaiseError(const std::string& message, const std::string& stack);
   bool HasError() const { return error_recorded_; }
   const ScriptError& Error() const { return error_; }
+
+  // The files RequireScript has run here (ScriptFileKey).
+  std::set<std::string>& RequiredScripts() { return required_scripts_; }
 
  private:
   class CallGuard {
@@ -65,6 +81,9 @@ class WebScript final : public GameScript {
 
   int id_;
   const WebScript* game_;  // until loaded; null for the main script
+  FramePacing pacing_;
+  uint32_t time_origin_;
+  std::set<std::string> required_scripts_;
   bool loaded_ = false;
   bool error_recorded_ = false;  // never cleared once set
   bool stack_written_ = false;
