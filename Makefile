@@ -26,7 +26,9 @@ run: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS) --target runtime
 	$(BUILD_DIR)/dist/talvon $(ARGS)
 
+# The web player's tests need it built: where emscripten is installed, it is.
 test: build
+	@if command -v em++ >/dev/null; then $(MAKE) --no-print-directory web; fi
 	@cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 
 # build/talvon_VERSION_ARCH.deb; `apt-get install ./build/talvon_*.deb` installs it with what it needs.
