@@ -32,12 +32,15 @@ export async function servePlayer(extraFiles = []) {
   return { root, ...(await startServer({ root })) };
 }
 
-// The native runtime, headless, on a copy of the built game without its
-// saves: its exit code, its output and the game's directory.
-export async function runNative(game, args) {
+// A game the native build made.
+export const builtGame = (name) => path.join(distDir, 'games', name);
+
+// The native runtime, headless, on a copy of the game's directory without
+// its saves: its exit code, its output and the copy's directory.
+export async function runNative(source, args) {
   const games = scratchFolder();
-  const directory = path.join(games, game);
-  cpSync(path.join(distDir, 'games', game), directory, { recursive: true });
+  const directory = path.join(games, path.basename(source));
+  cpSync(source, directory, { recursive: true });
   rmSync(path.join(directory, 'save'), { recursive: true, force: true });
   const env = { ...process.env, SDL_VIDEODRIVER: 'dummy', SDL_AUDIODRIVER: 'dummy', XDG_DATA_HOME: path.join(games, '.data'),
     XDG_CONFIG_HOME: path.join(games, '.config') };
@@ -50,12 +53,13 @@ export async function runNative(game, args) {
   }
 }
 
-// The frames the native runtime shows at `frames` of the replay, as PNG files' bytes by frame.
-export async function nativeFrames(game, replay, frames) {
+// The frames the native runtime shows at `frames` of the replay, as PNG
+// files' bytes by frame.
+export async function nativeFrames(source, replay, frames) {
   const shots = scratchFolder();
   const args = ['--fast', '--replay', replay];
   for (const frame of frames) args.push('--screenshot-at', `${frame}:${path.join(shots, `${frame}.png`)}`);
-  const run = await runNative(game, args);
+  const run = await runNative(source, args);
   const pngs = new Map(frames.map((frame) => [frame, readFileSync(path.join(shots, `${frame}.png`))]));
   return { ...run, pngs };
 }

@@ -11,7 +11,7 @@ import { readdirSync, readFileSync } from 'node:fs';
 import path from 'node:path';
 
 import { launchBrowser, runCases, sourceDir } from './browser.mjs';
-import { framesDiffer, keyFrames, nativeFrames, playPage, requirePlayer, servePlayer } from './player.mjs';
+import { builtGame, framesDiffer, keyFrames, nativeFrames, playPage, requirePlayer, servePlayer } from './player.mjs';
 
 requirePlayer();
 
@@ -20,7 +20,7 @@ const referenceTour = path.join(sourceDir, 'tests/web/recordings/reference-tour.
 
 // Frames a replay takes in the page, each compared with the native runtime's.
 async function replayMatches(browser, server, game, replay, frames) {
-  const native = await nativeFrames(game, replay, frames);
+  const native = await nativeFrames(builtGame(game), replay, frames);
   assert.equal(native.code, 0, native.output);
   const query = [`game=${game}`, `replay=${path.basename(replay)}`, ...frames.map((f) => `screenshot-at=${f}`), 'fast'];
   const web = await playPage(browser, server.url, query.join('&'));
