@@ -72,9 +72,12 @@ install: build
 # all but the long runs, each within about 20 s, and ends with one table of their figures beside their
 # peers and limits; `make soak` runs the long ones (bench/run.sh).
 SOAK_BENCHES := soak save_kill script_memory
+# bench/<name>.mjs is one of node, run where emscripten builds the web player it measures.
 BENCHES := $(filter-out $(SOAK_BENCHES),$(basename $(notdir $(wildcard bench/*.cpp))))
+WEB_BENCHES := $(basename $(notdir $(wildcard bench/*.mjs)))
 bench: build
-	@bench/run.sh $(BUILD_DIR) $(BENCHES)
+	@if command -v em++ >/dev/null; then $(MAKE) --no-print-directory web; fi
+	@bench/run.sh $(BUILD_DIR) $(BENCHES) $(if $(shell command -v em++),$(WEB_BENCHES))
 
 soak: build
 	@bench/run.sh $(BUILD_DIR) $(SOAK_BENCHES)
