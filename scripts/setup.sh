@@ -12,7 +12,7 @@ packages=(
   # The tests that run the runtime in a real X window (a virtual one) and
   # look at it; without these they skip.
   xvfb xdotool imagemagick
-  # The web player: its core is built by emscripten (make web), and its tests drive it in a
+  # The web player: emscripten builds its core, and its tests drive it in a
   # headless browser; without them they skip.
   emscripten chromium
 )

@@ -110,7 +110,12 @@ export async function startServer({ root, port = 0, host = '127.0.0.1', isolatio
   });
   const address = server.address();
   const shownHost = address.family === 'IPv6' ? `[${address.address}]` : address.address;
-  return { server, url: `http://${shownHost}:${address.port}/`, close: () => new Promise((r) => server.close(r)) };
+  const close = () =>
+    new Promise((resolve) => {
+      server.close(resolve);
+      server.closeAllConnections(); // kept-alive ones too, which would hold it open
+    });
+  return { server, url: `http://${shownHost}:${address.port}/`, close };
 }
 
 function parseArguments(args) {

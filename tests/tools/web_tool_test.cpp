@@ -27,10 +27,8 @@ const struct {
   const char* path;
   std::string contents;
 } kRuntimeFiles[] = {
-    {"index.html", "<!doctype html>\n"},
-    {"talvon.wasm", std::string("\0asm\1\0\0\0\xff\r\n", 11)},
-    {"coi-serviceworker.js", "self;\n"},
-    {"lib/chiptune3/chiptune3.js", "export {};\n"},
+    {"index.html", "<!doctype html>\n"}, {"talvon.wasm", std::string("\0asm\1\0\0\0\xff\r\n", 11)},
+    {"coi-serviceworker.js", "self;\n"}, {"lib/chiptune3/chiptune3.js", "export {};\n"},
     {"system/system.ini", "[x]\n"},
 };
 
@@ -62,16 +60,16 @@ TEST(WebTool, MakesTheFolderOfTheRuntimeAndThePackedGame) {
   TempDir dir;
   WriteRuntime(dir / "runtime");
   ASSERT_EQ(test::RunTalvonTool(dir, "new Quest " + (dir / "quest")).status, 0);
-  const test::ToolRun made = test::RunTalvonTool(dir, "web " + (dir / "quest") + " " + (dir / "site") + " --runtime " +
-                                                          (dir / "runtime"));
+  const test::ToolRun made =
+      test::RunTalvonTool(dir, "web " + (dir / "quest") + " " + (dir / "site") + " --runtime " + (dir / "runtime"));
   ASSERT_EQ(made.status, 0) << made.out << made.err;
   ExpectFolder(dir / "site");
   // An empty directory is made into the folder too.
   fs::create_directory(dir / "empty");
-  EXPECT_EQ(test::RunTalvonTool(dir, "web " + (dir / "quest") + " " + (dir / "empty") + " --runtime " +
-                                         (dir / "runtime"))
-                .status,
-            0);
+  EXPECT_EQ(
+      test::RunTalvonTool(dir, "web " + (dir / "quest") + " " + (dir / "empty") + " --runtime " + (dir / "runtime"))
+          .status,
+      0);
   ExpectFolder(dir / "empty");
 }
 
@@ -109,22 +107,25 @@ TEST(WebTool, MakesNothingWhereItWouldOverwriteOrTheGameHasErrors) {
       {"quest", "site", "no-wasm", "no web runtime"},
       {"broken", "site", "runtime", "nothing was packed"},
       {"missing", "site", "runtime", "is not a directory"},
+      {"quest", "runtime/site", "runtime", "is inside the web runtime"},
+      {"quest", "runtime/lib/../site", "runtime", "is inside the web runtime"},
   };
   for (const auto& c : cases) {
-    const test::ToolRun run = test::RunTalvonTool(dir, "web " + (dir / c.game) + " " + (dir / c.out) + " --runtime " +
-                                                           (dir / c.runtime));
+    const test::ToolRun run =
+        test::RunTalvonTool(dir, "web " + (dir / c.game) + " " + (dir / c.out) + " --runtime " + (dir / c.runtime));
     EXPECT_EQ(run.status, 1) << c.game << " " << c.out << " " << c.runtime;
     EXPECT_TRUE(Holds(run.err, c.says)) << run.err;
   }
   EXPECT_FALSE(fs::exists(dir / "site"));
+  EXPECT_FALSE(fs::exists(dir / "runtime/site"));
   EXPECT_EQ(ReadFile(dir / "full/keep.txt"), "mine");
   EXPECT_EQ(ReadFile(dir / "file"), "mine");
   // An empty directory given for a game with errors is left empty.
   fs::create_directory(dir / "empty");
-  EXPECT_EQ(test::RunTalvonTool(dir, "web " + (dir / "broken") + " " + (dir / "empty") + " --runtime " +
-                                         (dir / "runtime"))
-                .status,
-            1);
+  EXPECT_EQ(
+      test::RunTalvonTool(dir, "web " + (dir / "broken") + " " + (dir / "empty") + " --runtime " + (dir / "runtime"))
+          .status,
+      1);
   EXPECT_TRUE(fs::is_empty(dir / "empty"));
 }
 

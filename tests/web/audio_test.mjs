@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import { writeFileSync } from 'node:fs';
 import path from 'node:path';
 
-import { launchBrowser, runCases, scratchFolder, serveWebFolder, sourceDir, testData } from './browser.mjs';
+import { launchBrowser, runCases, scratchFolder, serveWebFolder, testData } from './browser.mjs';
 
 // A peak above kHeard is signal; below kQuiet, silence (FluidSynth's reverb
 // leaves a tail far below hearing once its voices are off).
@@ -109,16 +109,55 @@ const cases = [
     },
   ],
   [
-    'effects at volume 0 are not heard',
+    'effects at volume 0 play unheard',
     async ({ page }) => {
       await send(page, { op: 'open', effectsVolume: 0 });
       const id = nextId++;
+      await send(page, { op: 'load-sound', id, kind: 'raw' }, 'fixtures/square.raw');
+      await send(page, { op: 'start-sound', id });
+      await page.waitForTimeout(200);
+      assert.equal(await peak(page), 0);
+      // It was playing all along: turned up, it is heard.
+      await send(page, { op: 'open', effectsVolume: 1 });
+      await heard(page, 'the effect turned up', 500);
+      await send(page, { op: 'free-sound', id });
+    },
+  ],
+  [
+    'an effect started while the page can play no sound is not heard later; a song is',
+    async ({ page }) => {
+      const sound = nextId++;
+      const song = nextId++;
+      await send(page, { op: 'load-sound', id: sound, kind: 'raw' }, 'fixtures/square.raw');
+      await send(page, { op: 'load-music', id: song, kind: 'stream' }, 'fixtures/short-tone.wav');
+      await page.evaluate(() => window.probe.suspend());
+      await send(page, { op: 'start-sound', id: sound });
+      await page.waitForTimeout(100);
+      await page.evaluate(() => window.probe.resume());
+      await page.waitForTimeout(300);
+      assert.equal(await peak(page), 0);
+      await page.evaluate(() => window.probe.suspend());
+      await send(page, { op: 'play-music', id: song });
+      await page.waitForTimeout(100);
+      await page.evaluate(() => window.probe.resume());
+      await heard(page, 'the song played while suspended');
+      await send(page, { op: 'free-music', id: song });
+      await send(page, { op: 'free-sound', id: sound });
+      await silent(page, 'the song');
+    },
+  ],
+  [
+    'messages it cannot take are told, not thrown',
+    async ({ page }) => {
+      for (const message of [{ op: 'load-sound', id: nextId++, kind: 'wav' }, { op: 'teleport' }, null]) {
+        await page.evaluate((message) => window.probe.send(message), message);
+      }
+      const id = nextId++;
       await send(page, { op: 'load-sound', id, kind: 'wav' }, 'fixtures/tone.wav');
       await send(page, { op: 'start-sound', id });
-      await page.waitForTimeout(400);
-      assert.equal(await peak(page), 0);
+      await heard(page, 'an effect after them');
       await send(page, { op: 'free-sound', id });
-      await send(page, { op: 'open', effectsVolume: 1 });
+      await silent(page, 'the effect');
     },
   ],
   [
@@ -172,10 +211,13 @@ const cases = [
       const id = nextId++;
       const before = await ended(page);
       await send(page, { op: 'load-music', id, kind: 'midi', endMs: 700 }, 'audio/midi/test-c-major-scale.mid');
+      const playedAt = await page.evaluate(() => window.probe.now());
       await send(page, { op: 'play-music', id });
       await heard(page, 'the MIDI song');
-      assert.equal(await ended(page), before, 'ended before its time');
-      await page.waitForFunction((count) => window.probe.musicEnded > count, before, { timeout: 3000 });
+      await page.waitForFunction((count) => window.probe.musicEnded > count, before, { timeout: 5000 });
+      // On the audio clock: not before its length, and not long after.
+      const after = (await page.evaluate(() => window.probe.endedAt)) - playedAt;
+      assert.ok(after >= 0.7 && after < 4, `ended ${after.toFixed(3)} s after it was played`);
       await page.waitForTimeout(700);
       assert.equal(await ended(page), before + 1);
       await send(page, { op: 'free-music', id });
@@ -206,7 +248,6 @@ const cases = [
 await runCases(cases, {
   async setup() {
     const served = await serveWebFolder([
-      [path.join(sourceDir, 'tests/web/pages/audio.html'), 'audio.html'],
       [path.join(testData, 'audio'), 'audio'],
       [fixtures(), 'fixtures'],
     ]);

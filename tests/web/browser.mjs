@@ -84,11 +84,13 @@ export function scratchFolder() {
   return dir;
 }
 
-// A folder with the web player's sound and saves and the given extra files
-// ([from, name in the folder]), served until the process ends.
+// A folder with the web player's sound and saves, the test pages of
+// tests/web/pages and the given extra files ([from, name in the folder]),
+// served until the process ends.
 export async function serveWebFolder(extraFiles = [], options = {}) {
   const root = scratchFolder();
   copyMediaFiles(root);
+  cpSync(path.join(sourceDir, 'tests/web/pages'), root, { recursive: true });
   for (const [from, to] of extraFiles) cpSync(from, path.join(root, to), { recursive: true });
   const served = await startServer({ root, ...options });
   return { root, ...served };

@@ -2,11 +2,9 @@
 // both where serve.mjs sends the headers and, through coi-serviceworker.js,
 // where the host sends none.
 import assert from 'node:assert/strict';
-import path from 'node:path';
 
-import { launchBrowser, runCases, serveWebFolder, sourceDir } from './browser.mjs';
+import { launchBrowser, runCases, serveWebFolder } from './browser.mjs';
 
-const page = [[path.join(sourceDir, 'tests/web/pages/isolation.html'), 'isolation.html']];
 
 // Whether the page at `url` is isolated once it has settled: the service
 // worker reloads it once, so a navigation may cut an evaluation short.
@@ -54,7 +52,7 @@ const cases = [
 await runCases(cases, {
   async setup() {
     const browser = await launchBrowser();
-    return { browser, isolated: await serveWebFolder(page), plain: await serveWebFolder(page, { isolation: false }) };
+    return { browser, isolated: await serveWebFolder(), plain: await serveWebFolder([], { isolation: false }) };
   },
   async teardown({ browser, isolated, plain }) {
     await browser.close();

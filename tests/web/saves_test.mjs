@@ -2,9 +2,8 @@
 // back byte for byte after the page reloads, each game keeps its own
 // directory whatever its key, and paths that lead out of it are refused.
 import assert from 'node:assert/strict';
-import path from 'node:path';
 
-import { launchBrowser, runCases, serveWebFolder, sourceDir } from './browser.mjs';
+import { launchBrowser, runCases, serveWebFolder } from './browser.mjs';
 
 // Every byte value, line ends of both kinds and a NUL: what a text-minded
 // store would change.
@@ -97,11 +96,26 @@ const cases = [
       );
     },
   ],
+  [
+    'without storage the game gets no saves and its writes fail, but nothing throws',
+    async ({ browser, served }) => {
+      const context = await browser.newContext();
+      await context.addInitScript(() => {
+        navigator.storage.getDirectory = () => Promise.reject(new DOMException('no storage here', 'SecurityError'));
+      });
+      const page = await context.newPage();
+      await page.goto(`${served.url}saves.html`);
+      await page.waitForFunction(() => window.ready);
+      assert.deepEqual(await load(page, 'Quest'), []);
+      assert.equal(await handle(page, 'Quest', { op: 'write', path: '1.sav', bytes: text('x') }), false);
+      await context.close();
+    },
+  ],
 ];
 
 await runCases(cases, {
   async setup() {
-    const served = await serveWebFolder([[path.join(sourceDir, 'tests/web/pages/saves.html'), 'saves.html']]);
+    const served = await serveWebFolder();
     const browser = await launchBrowser();
     const context = await browser.newContext();
     const page = await context.newPage();

@@ -5,6 +5,7 @@
 // the page reads (games/index.json); and a README for whoever hosts it.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -83,6 +84,16 @@ bool IsMissingOrEmpty(const std::string& dir) {
   return status.type() == fs::file_type::directory && fs::is_empty(dir, error) && !error;
 }
 
+// Whether path is dir or below it, links and dots resolved as far as they
+// exist.
+bool IsWithin(const std::string& path, const std::string& dir) {
+  std::error_code error;
+  const fs::path inner = fs::weakly_canonical(path, error);
+  const fs::path outer = fs::weakly_canonical(dir, error);
+  const auto [end, ignored] = std::mismatch(outer.begin(), outer.end(), inner.begin(), inner.end());
+  return !error && end == outer.end();
+}
+
 // Every file of the runtime but its games, in dir.
 bool CopyRuntime(const std::string& runtime, const std::string& dir) {
   std::error_code error;
@@ -109,7 +120,8 @@ int MakeFolder(const std::string& game, const std::string& runtime, const std::s
   if (PackGame(game, games + "/" + name + ".talvon") != 0) return 1;
   if (!CopyRuntime(runtime, dir)) return Fail(kName, "could not copy the web runtime from '" + Excerpt(runtime) + "'");
   const nlohmann::json list = nlohmann::json::array({name});
-  if (!WriteText(games + "/index.json", list.dump() + "\n") || !WriteText(dir + "/README.txt", "This folder plays " + name + kReadme))
+  if (!WriteText(games + "/index.json", list.dump() + "\n") ||
+      !WriteText(dir + "/README.txt", "This folder plays " + name + kReadme))
     return Fail(kName, "could not write into '" + Excerpt(dir) + "'");
   return 0;
 }
@@ -128,6 +140,7 @@ int RunWeb(int argc, char** argv) {
   if (!FindRuntime(line, runtime))
     return Fail(kName, "no web runtime" + (runtime.empty() ? "" : " in '" + Excerpt(runtime) + "'") +
                            " (make web builds one in build/web)");
+  if (IsWithin(out, runtime)) return Fail(kName, "'" + Excerpt(out) + "' is inside the web runtime it copies");
   const bool made = !fs::exists(out);
   const int status = MakeFolder(game, runtime, out);
   if (status != 0) {

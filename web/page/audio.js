@@ -89,10 +89,16 @@ export class AudioHost {
     resumeOnGesture(context);
   }
 
+  // Never throws: a message it can't take is told on the console.
   handle(message) {
+    const tell = (error) => console.warn(`audio: ${error.message ?? error}`);
     const action = this.actions[message?.op];
-    if (action) action.call(this, message);
-    else console.warn(`audio: unknown message ${JSON.stringify(message?.op)}`);
+    try {
+      if (!action) throw new Error(`unknown message ${JSON.stringify(message?.op)}`);
+      action.call(this, message)?.catch?.(tell);
+    } catch (error) {
+      tell(error);
+    }
   }
 
   open({ effectsVolume }) {
@@ -104,10 +110,13 @@ export class AudioHost {
     this.sounds.set(id, { buffer, sources: new Set() });
   }
 
+  // An effect is heard when it starts or not at all: one started while the
+  // page can't play sound yet (before the player's first key or click) is
+  // not heard later, with all the others, at the first.
   async startSound({ id }) {
     const sound = this.sounds.get(id);
     const buffer = await sound?.buffer;
-    if (!buffer || this.sounds.get(id) !== sound) return;
+    if (!buffer || this.sounds.get(id) !== sound || this.context.state !== 'running') return;
     const source = this.context.createBufferSource();
     source.buffer = buffer;
     source.connect(this.effects);

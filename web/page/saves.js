@@ -47,18 +47,18 @@ async function readAll(folder, prefix, out) {
   return out;
 }
 
-// The game's saves, [{path, bytes}]; none for a game that has not saved.
+// The game's saves, [{path, bytes}]; none for a game that has not saved, or
+// where the browser gives the page no storage (the game then plays, its
+// saves lasting until the page closes).
 export async function loadSaves(gameKey) {
-  // Asks that the browser not clear the saves to free room (it may say no).
-  navigator.storage.persist?.().catch(() => {});
-  let folder;
   try {
-    folder = await gameFolder(gameKey, false);
+    // Asks that the browser not clear the saves to free room (it may say no).
+    navigator.storage.persist?.().catch(() => {});
+    return await readAll(await gameFolder(gameKey, false), '', []);
   } catch (error) {
-    if (error.name === 'NotFoundError') return [];
-    throw error;
+    if (error.name !== 'NotFoundError') console.warn(`saves: the browser keeps no saves here (${error.message})`);
+    return [];
   }
-  return readAll(folder, '', []);
 }
 
 export class SaveStore {
