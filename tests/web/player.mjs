@@ -4,7 +4,7 @@
 // the player's page opened on a query; and PNG frames compared pixel for
 // pixel.
 import { execFile } from 'node:child_process';
-import { cpSync, existsSync, mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { cpSync, existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { promisify } from 'node:util';
 
@@ -17,6 +17,13 @@ export const distDir = path.join(buildDir, 'dist');
 
 const { decode } = await import(path.join(sourceDir, 'web/node_modules/fast-png/lib/index.js')).catch(() => ({}));
 
+// A new folder inside the test's one scratch folder, which goes when it ends.
+let scratch = null;
+export function folder() {
+  scratch ??= scratchFolder();
+  return mkdtempSync(path.join(scratch, 'part-'));
+}
+
 // Skips the test where the web player or the native runtime is not built.
 export function requirePlayer() {
   if (!existsSync(path.join(webDir, 'talvon.wasm'))) skip(`no web player in ${webDir} (make web builds it)`);
@@ -26,7 +33,7 @@ export function requirePlayer() {
 
 // A copy of the web folder, with the extra files ([from, name in the folder]), served.
 export async function servePlayer(extraFiles = []) {
-  const root = scratchFolder();
+  const root = folder();
   cpSync(webDir, root, { recursive: true });
   for (const [from, to] of extraFiles) cpSync(from, path.join(root, to));
   return { root, ...(await startServer({ root })) };
@@ -38,7 +45,7 @@ export const builtGame = (name) => path.join(distDir, 'games', name);
 // The native runtime, headless, on a copy of the game's directory without
 // its saves: its exit code, its output and the copy's directory.
 export async function runNative(source, args) {
-  const games = scratchFolder();
+  const games = folder();
   const directory = path.join(games, path.basename(source));
   cpSync(source, directory, { recursive: true });
   rmSync(path.join(directory, 'save'), { recursive: true, force: true });
@@ -56,7 +63,7 @@ export async function runNative(source, args) {
 // The frames the native runtime shows at `frames` of the replay, as PNG
 // files' bytes by frame.
 export async function nativeFrames(source, replay, frames) {
-  const shots = scratchFolder();
+  const shots = folder();
   const args = ['--fast', '--replay', replay];
   for (const frame of frames) args.push('--screenshot-at', `${frame}:${path.join(shots, `${frame}.png`)}`);
   const run = await runNative(source, args);

@@ -9,8 +9,8 @@ import { execFileSync } from 'node:child_process';
 import { cpSync, mkdirSync, readdirSync, readFileSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 
-import { launchBrowser, runCases, scratchFolder, testData } from './browser.mjs';
-import { distDir, framesDiffer, playPage, requirePlayer, runNative, servePlayer } from './player.mjs';
+import { launchBrowser, runCases, testData } from './browser.mjs';
+import { distDir, folder, framesDiffer, playPage, requirePlayer, runNative, servePlayer } from './player.mjs';
 
 requirePlayer();
 
@@ -42,7 +42,7 @@ const cases = [
   [
     "the suite's images have the native reader's pixels",
     async ({ browser, game }) => {
-      const shots = scratchFolder();
+      const shots = folder();
       const native = await runNative(game.directory,
         ['--screenshot-at', `1:${shots}/1.png`, '--screenshot-at', `2:${shots}/2.png`]);
       assert.equal(native.code, 0, native.output);
@@ -60,9 +60,9 @@ const cases = [
 
 await runCases(cases, {
   setup: async () => {
-    const directory = path.join(scratchFolder(), 'pngs');
+    const directory = path.join(folder(), 'pngs');
     writeGame(directory);
-    const packed = path.join(scratchFolder(), 'pngs.talvon');
+    const packed = path.join(folder(), 'pngs.talvon');
     execFileSync(path.join(distDir, 'talvon-tool'), ['pack', directory, packed], { stdio: 'ignore' });
     return { browser: await launchBrowser(), game: { directory, packed } };
   },

@@ -50,10 +50,20 @@ const kHelperSource = `(function (release) {
     const [r, g, b, a] = parts.map((part) => toInt(part) & 255);
     return (r | (g << 8) | (b << 16) | (a << 24)) >>> 0;
   };
+  // A string leaves this world as UTF-8, which has no lone surrogate: one
+  // that holds any goes as its UTF-16 code units instead.
+  const lone = /[\ud800-\udfff]/u;
+  const exact = (s) => {
+    if (!lone.test(s)) return s;
+    const units = new Uint16Array(s.length);
+    for (let i = 0; i < s.length; ++i) units[i] = s.charCodeAt(i);
+    return units.buffer;
+  };
+  const exactText = (v) => exact(text(v));
   const byKind = [
-    toInt, (v) => +v, text, (v) => (v === null ? null : text(v)), text, colour, (v) => !!v,
-    (v) => v === undefined || !!v, text,
-    (v) => (typeof v === "boolean" || typeof v === "number" ? v : text(v)), () => undefined,
+    toInt, (v) => +v, exactText, (v) => (v === null ? null : exactText(v)), exactText, colour, (v) => !!v,
+    (v) => v === undefined || !!v, exactText,
+    (v) => (typeof v === "boolean" || typeof v === "number" ? v : exactText(v)), () => undefined,
   ];
   const ids = new WeakMap();
   const registry = new FinalizationRegistry(release);
@@ -85,7 +95,15 @@ const kHelperSource = `(function (release) {
     define(target, value, name, enumerable) {
       Object.defineProperty(target, name, { value, writable: true, enumerable, configurable: true });
     },
+    // The string of UTF-16 code units, as exact() sent one.
+    fromUnits: (buffer) => {
+      const units = new Uint16Array(buffer);
+      let out = "";
+      for (let i = 0; i < units.length; i += 8192) out += String.fromCharCode(...units.subarray(i, i + 8192));
+      return out;
+    },
     stack: () => new Error().stack,
+    same: (a, b) => a === b,
     text: (v) => String(v),
   };
 })`;
@@ -304,12 +322,32 @@ export class Library {
       const handle = vm.getProp(result.value, i);
       const type = vm.typeof(handle);
       const value = type === 'number' ? vm.getNumber(handle) : type === 'string' ? vm.getString(handle)
-        : type === 'boolean' ? vm.dump(handle) : null;
+        : type === 'boolean' ? vm.dump(handle) : type === 'object' ? this.unitsOf(vm, handle) : null;
       handle.dispose();
       return { kind, value };
     });
     result.value.dispose();
     return this.writeArguments(values);
+  }
+
+  // A string sent as its code units (the helpers' exact()); null for null.
+  unitsOf(vm, handle) {
+    if (vm.dump(handle) === null) return null;
+    const bytes = vm.getArrayBuffer(handle).consume((buffer) => buffer.value.slice());
+    const units = new Uint16Array(bytes.buffer, 0, bytes.length >> 1);
+    let out = '';
+    for (let i = 0; i < units.length; i += 8192) out += String.fromCharCode(...units.subarray(i, i + 8192));
+    return out;
+  }
+
+  // A new string of the script's world, exactly the string given (one with
+  // a lone surrogate goes as its code units).
+  newString(script, string) {
+    const { vm } = script;
+    if (!/[\ud800-\udfff]/u.test(string)) return vm.newString(string);
+    const units = new Uint16Array(string.length);
+    for (let i = 0; i < string.length; ++i) units[i] = string.charCodeAt(i);
+    return this.helper(script, 'fromUnits', [vm.newArrayBuffer(units.buffer)]);
   }
 
   writeArguments(values) {
@@ -391,7 +429,7 @@ export class Library {
       case Result.text:
         return vm.newString(fromText(text()));
       case Result.saveText:
-        return vm.newString(core.HEAP32[(at + 4) >> 2] ? fromSaveText(text()) : fromText(text()));
+        return core.HEAP32[(at + 4) >> 2] ? this.newString(script, fromSaveText(text())) : vm.newString(fromText(text()));
       case Result.texts: {
         const list = vm.newArray();
         const count = core.HEAP32[(at + 24) >> 2], texts = core.HEAP32[(at + 28) >> 2];

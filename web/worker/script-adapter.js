@@ -115,7 +115,7 @@ export class ScriptAdapter {
     const path = fromText(pathBytes);
     const text = this.remember(script, path, textBytes);
     const result = script.vm.evalCode(text, path, { type: 'global' });
-    return this.settle(script, result) ? 1 : 0;
+    return this.settle(script, result, path) ? 1 : 0;
   }
 
   remember(script, path, textBytes) {
@@ -282,8 +282,7 @@ export class ScriptAdapter {
     const top = stack.split('\n')[0] ?? '';
     const match = /^(.*)@(.*):(\d+):(\d+)$/.exec(top);
     const file = match?.[2] ?? '', line = Number(match?.[3] ?? 0);
-    this.core.talvon.reportError(script.id, 'out of memory', file, line, script.sources.get(file)?.[line - 1] ?? '',
-      stack);
+    this.core.talvon.reportError(script.id, 'out of memory', file, line, '', stack);
     return script.stopper.dup();
   }
 
@@ -318,12 +317,13 @@ export class ScriptAdapter {
   }
 
   // True for a result; an exception is recorded in the core and disposed.
-  settle(script, result) {
+  // `compiled` names the file whose text was just compiled, if any.
+  settle(script, result, compiled = null) {
     if (!result.error) {
       result.value.dispose();
       return true;
     }
-    this.reportException(script, result.error);
+    this.reportException(script, result.error, compiled);
     result.error.dispose();
     return false;
   }
@@ -335,10 +335,11 @@ export class ScriptAdapter {
   }
 
   // The exception as the core records it (src/script/ScriptFailures.h); the
-  // stop of a library function has been recorded already.
-  reportException(script, error) {
+  // stop of a library function has been recorded already. As natively, the
+  // source line is given for an error in compiling the file `compiled`.
+  reportException(script, error, compiled = null) {
     const { vm } = script;
-    if (vm.sameValue(error, script.stopper)) return;
+    if (this.isStopper(script, error)) return;
     const name = vm.typeof(error) === 'object' ? vm.getProp(error, 'name') : null;
     const isError = name && vm.typeof(name) === 'string';
     name?.dispose();
@@ -351,8 +352,16 @@ export class ScriptAdapter {
       handle.dispose();
     }
     const top = framesOf(stack)[0] ?? { file: '', line: 0 };
-    const sourceLine = script.sources.get(top.file)?.[top.line - 1] ?? '';
+    const syntax = compiled !== null && top.file === compiled && /^SyntaxError/.test(message);
+    const sourceLine = syntax ? script.sources.get(top.file)?.[top.line - 1] ?? '' : '';
     this.core.talvon.reportError(script.id, message, top.file, top.line, sourceLine, this.stackText(stack));
+  }
+
+  isStopper(script, error) {
+    const same = this.library.helper(script, 'same', [], [error, script.stopper]);
+    const stopped = script.vm.dump(same);
+    same.dispose();
+    return stopped;
   }
 
   // String(value), or what there is when that throws.

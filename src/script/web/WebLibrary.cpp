@@ -55,7 +55,11 @@ enum class Ending : int { kContinue = 0, kStop = 1, kOutOfMemory = 2 };
 
 WebArgument arguments[kMaxArguments];
 std::vector<uint8_t> text_buffer;
+// The result, its texts kept here until the next call: the call that made
+// them is gone by the time the adapter reads them.
 WebResult result;
+std::string result_text;
+std::vector<std::string> result_list;
 std::vector<WebText> result_texts;
 
 // Every entry, numbered as the adapter numbers them: the functions, then
@@ -149,7 +153,7 @@ void Convert(const WebArgument& argument, unsigned i, Call& call) {
 
 WebText TextOf(const std::string& text) { return WebText{text.data(), static_cast<int32_t>(text.size())}; }
 
-void StoreResult(const Call& call) {
+void StoreResult(Call& call) {
   result = WebResult{};
   result.kind = static_cast<int32_t>(call.ResultKind());
   switch (call.ResultKind()) {
@@ -165,12 +169,14 @@ void StoreResult(const Call& call) {
       return;
     case Call::Result::kText:
     case Call::Result::kSaveText:
-      result.text = TextOf(call.ResultText().bytes);
+      result_text = call.ResultText().bytes;
+      result.text = TextOf(result_text);
       result.wide = call.ResultText().wide;
       return;
     case Call::Result::kTexts:
+      result_list = call.ResultTexts();
       result_texts.clear();
-      for (const std::string& text : call.ResultTexts()) result_texts.push_back(TextOf(text));
+      for (const std::string& text : result_list) result_texts.push_back(TextOf(text));
       result.count = static_cast<int32_t>(result_texts.size());
       result.texts = result_texts.data();
       return;
