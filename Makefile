@@ -49,7 +49,7 @@ WEB_GAMES := demo reference
 web: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS) --target runtime talvon-tool
 	@NODE_PATH=/usr/share/nodejs cmake -S web -B $(WEB_BUILD_DIR) -DCMAKE_TOOLCHAIN_FILE=$(EMSCRIPTEN_TOOLCHAIN) \
-	  -DCMAKE_BUILD_TYPE=Release -DNATIVE_DIST=$(abspath $(BUILD_DIR))/dist >/dev/null
+	  -DCMAKE_BUILD_TYPE=Release -DNATIVE_DIST=$(abspath $(BUILD_DIR))/dist >/dev/null || exit 1
 	@NODE_PATH=/usr/share/nodejs cmake --build $(WEB_BUILD_DIR) -j $(JOBS)
 	@rm -rf $(BUILD_DIR)/web && mkdir -p $(BUILD_DIR)/web/games
 	@for game in $(WEB_GAMES); do \

@@ -18,7 +18,8 @@ const kConditions = ['browser', 'import', 'default'];
 // Files a module loads by URL beside itself rather than by an import.
 const kBesideModule = { 'emscripten-module.browser.mjs': ['emscripten-module.wasm'] };
 
-const kImport = /(\bfrom\s*|\bimport\s*\(\s*|\bimport\s+)(["'])([^"']+)\2/g;
+// `from "x"`, `import("x")`, and `import "x"` where a statement begins.
+const kImport = /(\bfrom\s*|\bimport\s*\(\s*|(?:^|[;}])\s*import\s*)(["'])([^"'\n]+)\2/gm;
 
 function conditional(target) {
   if (typeof target === 'string' || target === null) return target;

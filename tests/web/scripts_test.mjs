@@ -5,12 +5,11 @@
 // is no Error carries no place in QuickJS-ng: its message names none, as
 // docs/web.md says.)
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
 import { mkdirSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 
 import { launchBrowser, runCases } from './browser.mjs';
-import { distDir, folder, playPage, requirePlayer, runNative, servePlayer } from './player.mjs';
+import { folder, packGame, playPage, requirePlayer, runNative, servePlayer } from './player.mjs';
 
 requirePlayer();
 
@@ -70,15 +69,28 @@ function game() {
 }
 `;
 
+// A main module: what it imports, a refused import, import() from it, and
+// its exported game function, which the runtime calls.
+const kModuleMain = `import { twice, named } from "./lib/tools.mjs";
+export function game() {
+  console.log("twice", twice(21), named, typeof globalThis.twice);
+  import("./late.mjs").then((late) => console.log("import()", late.default));
+  import("lodash").catch((error) => console.log("refused", String(error)));
+  import("../../outside.mjs").catch((error) => console.log("refused", String(error)));
+  FlipScreen();
+  FlipScreen();
+}
+`;
+
 const kExtra = 'var extraRuns = (typeof extraRuns === "number" ? extraRuns : 0) + 1;\n"completion " + extraRuns;\n';
 
 // A PNG of one opaque red pixel.
 const kPixel = Buffer.from('89504e470d0a1a0a0000000d4948445200000001000000010802000000907753de0000000c4944415408d763f8cfc000000301010018dd8db00000000049454e44ae426082', 'hex');
 
-function writeGame(directory, script, files = {}) {
+function writeGame(directory, script, files, main) {
   mkdirSync(path.join(directory, 'scripts'), { recursive: true });
-  writeFileSync(path.join(directory, 'game.inf'), `name=${path.basename(directory)}\nscript=main.js\n`);
-  writeFileSync(path.join(directory, 'scripts/main.js'), script);
+  writeFileSync(path.join(directory, 'game.inf'), `name=${path.basename(directory)}\nscript=${main}\n`);
+  writeFileSync(path.join(directory, 'scripts', main), script);
   for (const [name, bytes] of Object.entries(files)) {
     mkdirSync(path.dirname(path.join(directory, name)), { recursive: true });
     writeFileSync(path.join(directory, name), bytes);
@@ -86,11 +98,11 @@ function writeGame(directory, script, files = {}) {
 }
 
 // The game's standard error in both, headless and --fast, each with its exit code.
-async function runBoth(browser, name, script, files) {
+async function runBoth(browser, name, script, files = {}, main = 'main.js') {
   const directory = path.join(folder(), name);
-  writeGame(directory, script, files);
+  writeGame(directory, script, files, main);
   const packed = path.join(folder(), `${name}.talvon`);
-  execFileSync(path.join(distDir, 'talvon-tool'), ['pack', directory, packed], { stdio: 'ignore' });
+  packGame(directory, packed);
   const native = await runNative(directory, ['--fast']);
   const server = await servePlayer([[packed, `games/${name}.talvon`]]);
   const web = await playPage(browser, server.url, `game=${name}&fast`);
@@ -110,6 +122,20 @@ const cases = [
       assert.equal(native.code, 0, native.lines.join('\n'));
       assert.deepEqual(web.lines, native.lines);
       assert.equal(web.code, native.code);
+    },
+  ],
+  [
+    "a module's imports, JSON modules and exported functions run as natively",
+    async ({ browser }) => {
+      const { native, web } = await runBoth(browser, 'modules', kModuleMain, {
+        'scripts/lib/tools.mjs': 'import data from "../data.json";\nexport const twice = (n) => 2 * n;\n' +
+          'export const named = data.name;\n',
+        'scripts/data.json': '{"name": "caf\u00e9", "list": [1, 2]}',
+        'scripts/late.mjs': 'export default "loaded later";\n',
+      }, 'main.mjs');
+      assert.equal(native.code, 0, native.lines.join('\n'));
+      // A refused import() rejects a job later in QuickJS-ng (docs/web.md).
+      assert.deepEqual(web.lines.sort(), native.lines.sort());
     },
   ],
   [

@@ -15,11 +15,16 @@
 // line of the file, the stack as "function@file:line:column" lines.
 import { Library } from './library.js';
 import { RawBodies } from './raw-bodies.js';
-import { fromText, sourceText } from './text.js';
+import { fromText, sourceText, toText } from './text.js';
 
 // A stack line of QuickJS-ng: "    at NAME (FILE:LINE:COLUMN)" or "    at FILE:LINE:COLUMN".
 const kFrame = /^\s*at (?:(.*?) \()?(.*):(\d+):(\d+)\)?$/;
 const kUnnamed = new Set(['<anonymous>', '<eval>']);
+const kModule = 1;
+const kJsonModule = 2;
+// What a module's name begins with when it names no file (no path begins so:
+// they all begin with scripts/).
+const kRefused = '?refused:';
 
 function framesOf(stack) {
   const frames = [];
@@ -46,7 +51,44 @@ export class ScriptAdapter {
     this.nextKept = 1;
     this.interrupting = false;
     this.runtime.setInterruptHandler(() => this.interrupting);
+    this.runtime.setModuleLoader((name, vm) => this.loadModule(name, vm), (from, specifier) =>
+      this.resolveModule(from, specifier));
     this.raw = this.rawAccess();
+  }
+
+  // The core's answer to a question about modules (WebModules.cpp):
+  // {ok, text}, the text as 8-bit bytes.
+  ask(question, ...texts) {
+    const at = this.withBytes(texts.map((text) => (typeof text === 'string' ? toText(text) : text)),
+      (...blocks) => this.core[question](...blocks));
+    const { HEAP32, HEAPU8 } = this.core;
+    const bytes = HEAPU8.slice(HEAP32[(at + 4) >> 2], HEAP32[(at + 4) >> 2] + HEAP32[(at + 8) >> 2]);
+    return { ok: HEAP32[at >> 2] !== 0, bytes };
+  }
+
+  // The module a specifier names from a file (a module, or a classic
+  // script's import()); a bare name or one that leads out is refused. A
+  // refusal is a name of no file, which the loader fails to load with the
+  // reason: an error of the normalizer itself never reaches the script.
+  resolveModule(from, specifier) {
+    const answer = this.ask('_talvon_module_resolve', from, specifier);
+    if (answer.ok) return fromText(answer.bytes);
+    return `${kRefused}can't import '${specifier}' from ${from || 'here'}: ${fromText(answer.bytes)}`;
+  }
+
+  // A module's text: a script file's, or a JSON file's value as its default
+  // export.
+  loadModule(path, vm) {
+    if (path.startsWith(kRefused)) return { error: new Error(path.slice(kRefused.length)) };
+    const answer = this.ask('_talvon_module_read', path);
+    if (!answer.ok) return { error: new Error(fromText(answer.bytes)) };
+    const script = [...this.contexts.values()].find((s) => s.vm === vm);
+    const text = script ? this.remember(script, path, answer.bytes) : sourceText(answer.bytes);
+    return this.moduleKind(path) === kJsonModule ? `export default JSON.parse(${JSON.stringify(text)});` : text;
+  }
+
+  moduleKind(path) {
+    return this.withBytes([toText(path)], (at, size) => this.core._talvon_module_kind(at, size));
   }
 
   setMemoryLimit(bytes) {
@@ -84,7 +126,7 @@ export class ScriptAdapter {
     for (const source of this.setUp) vm.unwrapResult(vm.evalCode(source, '')).dispose();
     if (repeats) this.defineRepeatableRun(script, repeats.seed);
     const game = this.contexts.get(gameId);
-    if (game) vm.setProp(vm.global, 'Game', game.vm.global);
+    if (game) vm.setProp(vm.global, 'Game', game.exports ?? game.vm.global);
   }
 
   // The uncatchable error of an interrupt, made once for the world.
@@ -104,6 +146,7 @@ export class ScriptAdapter {
     }
     this.bodies.uninstall(script);
     this.library.uninstall(script);
+    script.exports?.dispose();
     script.stopper.dispose();
     script.vm.dispose();
   }
@@ -114,8 +157,31 @@ export class ScriptAdapter {
     const script = this.contexts.get(id);
     const path = fromText(pathBytes);
     const text = this.remember(script, path, textBytes);
-    const result = script.vm.evalCode(text, path, { type: 'global' });
-    return this.settle(script, result, path) ? 1 : 0;
+    const module = this.moduleKind(path) === kModule;
+    const result = script.vm.evalCode(text, path, { type: module ? 'module' : 'global' });
+    if (!module || result.error) return this.settle(script, result, path) ? 1 : 0;
+    return this.keepExports(script, result.value) ? 1 : 0;
+  }
+
+  // A main module's namespace, which the runtime calls into and a map's
+  // script reaches as Game: its evaluation's promise settled by the jobs
+  // it queued; false when it threw (the error recorded).
+  keepExports(script, evaluated) {
+    const { vm } = script;
+    this.runJobs();
+    const state = vm.getPromiseState(evaluated);
+    if (state.notAPromise) {
+      script.exports = evaluated;
+      return true;
+    }
+    evaluated.dispose();
+    if (state.type === 'rejected') {
+      this.reportException(script, state.error);
+      state.error.dispose();
+      return false;
+    }
+    if (state.type === 'fulfilled') script.exports = state.value;
+    return true;
   }
 
   remember(script, path, textBytes) {
@@ -124,11 +190,14 @@ export class ScriptAdapter {
     return text;
   }
 
-  // Calls the global function; 0 when there is none of the name.
+  // Calls the global function (for a module, the function it exports by
+  // that name, else the global one); 0 when there is none of the name.
   call(id, nameBytes) {
     const script = this.contexts.get(id);
     const { vm } = script;
-    const fn = vm.getProp(vm.global, fromText(nameBytes));
+    const name = fromText(nameBytes);
+    let fn = script.exports ? vm.getProp(script.exports, name) : vm.undefined;
+    if (vm.typeof(fn) === 'undefined') fn = vm.getProp(vm.global, name);
     if (vm.typeof(fn) === 'undefined') {
       fn.dispose();
       return 0;
