@@ -185,7 +185,11 @@ async function start() {
     if (data.save) saves.handle(data.save);
     if (data.screenshot) talvon.screenshots.set(data.screenshot.frame, data.screenshot.png);
     if (data.message) message.textContent = `${data.message.caption}: ${data.message.text}`;
-    if (data.exit) exited(data.exit);
+    if (data.exit) {
+      // A run that could not start or ended by an error says why over the last frame.
+      if (data.exit.code !== 0 && data.exit.message && !message.textContent) message.textContent = data.exit.message;
+      exited(data.exit);
+    }
   };
   worker.postMessage({ start: { ring: ring.buffer, query, saves: await loadSaves(query.game) } });
 }
