@@ -469,4 +469,3 @@ export class Library {
   }
 }
 
-export { fromSaveText, fromText };

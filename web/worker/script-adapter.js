@@ -351,7 +351,7 @@ export class ScriptAdapter {
     const top = stack.split('\n')[0] ?? '';
     const match = /^(.*)@(.*):(\d+):(\d+)$/.exec(top);
     const file = match?.[2] ?? '', line = Number(match?.[3] ?? 0);
-    this.core.talvon.reportError(script.id, 'out of memory', file, line, '', stack);
+    this.recordError(script, 'out of memory', file, line, '', stack);
     return script.stopper.dup();
   }
 
@@ -423,7 +423,7 @@ export class ScriptAdapter {
     const top = framesOf(stack)[0] ?? { file: '', line: 0 };
     const syntax = compiled !== null && top.file === compiled && /^SyntaxError/.test(message);
     const sourceLine = syntax ? script.sources.get(top.file)?.[top.line - 1] ?? '' : '';
-    this.core.talvon.reportError(script.id, message, top.file, top.line, sourceLine, this.stackText(stack));
+    this.recordError(script, message, top.file, top.line, sourceLine, this.stackText(stack));
   }
 
   isStopper(script, error) {
@@ -431,6 +431,12 @@ export class ScriptAdapter {
     const stopped = script.vm.dump(same);
     same.dispose();
     return stopped;
+  }
+
+  // The error recorded on the script in the core, its texts 8-bit.
+  recordError(script, message, file, line, sourceLine, stack) {
+    this.withBytes([message, file, sourceLine, stack].map(toText), (m, mn, f, fn, s, sn, k, kn) =>
+      this.core._talvon_script_error(script.id, m, mn, f, fn, line, s, sn, k, kn));
   }
 
   // String(value), or what there is when that throws.

@@ -13,7 +13,6 @@ import { unpackGame } from './game-files.js';
 import { png } from './png.js';
 import { Screen } from './screen.js';
 import { ScriptAdapter } from './script-adapter.js';
-import { toText } from './text.js';
 
 const kRuntime = '/talvon';
 const kGames = `${kRuntime}/games`;
@@ -46,21 +45,6 @@ function commandLine({ game, replay, screenshotAt, fast }) {
   return args;
 }
 
-// Bytes of 8-bit text into the core's memory for the length of fn.
-function withTexts(core, texts, fn) {
-  const blocks = texts.map((text) => {
-    const bytes = toText(text);
-    const at = core._malloc(bytes.length + 1);
-    core.HEAPU8.set(bytes, at);
-    return [at, bytes.length];
-  });
-  try {
-    return fn(...blocks.flat());
-  } finally {
-    for (const [at] of blocks) core._free(at);
-  }
-}
-
 async function run({ ring, query, saves }) {
   const events = new EventRing(ring);
   const [quickjs, game, replay] = await Promise.all([
@@ -75,9 +59,6 @@ async function run({ ring, query, saves }) {
     png,
     screen: new Screen(),
     showMessage: (caption, text) => postMessage({ message: { caption, text } }),
-    reportError: (id, message, file, line, source, stack) =>
-      withTexts(core, [message, file, source, stack], (m, mn, f, fn, s, sn, k, kn) =>
-        core._talvon_script_error(id, m, mn, f, fn, line, s, sn, k, kn)),
   };
   const core = await TalvonCore({
     talvon,
