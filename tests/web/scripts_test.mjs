@@ -82,6 +82,19 @@ export function game() {
 }
 `;
 
+// Waits for a click, then for three keys, and says where and which.
+const kPointer = `function game() {
+  while (!MouseButtonPressed(0)) FlipScreen();
+  console.log("clicked at " + GetMouseX() + ", " + GetMouseY());
+  var keys = [];
+  while (keys.length < 3) {
+    while (!KeysLeft()) FlipScreen();
+    keys.push(GetKey());
+  }
+  console.log("keys " + keys.join(" "));
+}
+`;
+
 const kExtra = 'var extraRuns = (typeof extraRuns === "number" ? extraRuns : 0) + 1;\n"completion " + extraRuns;\n';
 
 // A PNG of one opaque red pixel.
@@ -136,6 +149,35 @@ const cases = [
       assert.equal(native.code, 0, native.lines.join('\n'));
       // A refused import() rejects a job later in QuickJS-ng (docs/web.md).
       assert.deepEqual(web.lines.sort(), native.lines.sort());
+    },
+  ],
+  [
+    "the page's mouse and keys reach the game in its pixels and key codes",
+    async ({ browser }) => {
+      const directory = path.join(folder(), 'pointer');
+      writeGame(directory, kPointer, {}, 'main.js');
+      const packed = path.join(folder(), 'pointer.talvon');
+      packGame(directory, packed);
+      const server = await servePlayer([[packed, 'games/pointer.talvon']]);
+      const page = await browser.newPage({ viewport: { width: 800, height: 600 } });
+      await page.goto(`${server.url}index.html?game=pointer`);
+      await page.waitForFunction(() => window.talvon);
+      await page.waitForTimeout(1000);
+      // The game's 320 x 240 at twice its size, in the middle of the page.
+      const box = await page.locator('#screen').boundingBox();
+      assert.deepEqual([box.width, box.height], [640, 480]);
+      // Held a while: the game reads the button as it is at its reads.
+      await page.mouse.move(box.x + 2 * 100 + 1, box.y + 2 * 50 + 1);
+      await page.mouse.down();
+      await page.waitForTimeout(300);
+      await page.mouse.up();
+      await page.keyboard.press('KeyQ');
+      await page.keyboard.press('Digit3');
+      await page.keyboard.press('F5');
+      const exit = await page.evaluate(() => Promise.race([window.talvon.exited,
+        new Promise((resolve) => setTimeout(() => resolve({ message: 'timed out' }), 20000))]));
+      await server.close();
+      assert.equal(exit.message.trim(), 'clicked at 100, 50\nkeys 45 18 6');
     },
   ],
   [
