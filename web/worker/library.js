@@ -65,7 +65,9 @@ const kHelperSource = `(function (release) {
     (v) => v === undefined || !!v, exactText,
     (v) => (typeof v === "boolean" || typeof v === "number" ? v : exactText(v)), () => undefined,
   ];
-  const ids = new WeakMap();
+  // An object's id: a script may read it or copy it onto another object,
+  // which then stands for the same data, but it can name no other.
+  const idKey = Symbol("talvon object");
   const registry = new FinalizationRegistry(release);
   return {
     convert(kinds, args) {
@@ -77,11 +79,11 @@ const kHelperSource = `(function (release) {
     isFunction: (v) => typeof v === "function",
     make(prototype, id) {
       const object = Object.create(prototype);
-      ids.set(object, id);
+      Object.defineProperty(object, idKey, { value: id });
       registry.register(object, id);
       return object;
     },
-    idOf: (v) => (v !== null && typeof v === "object" && ids.get(v)) || 0,
+    idKey,
     prototype(name) {
       return Object.create(Object.prototype, { [Symbol.toStringTag]: { value: name, configurable: true } });
     },
@@ -107,6 +109,36 @@ const kHelperSource = `(function (release) {
     text: (v) => String(v),
   };
 })`;
+
+// A primitive's conversion by the kind, as the world's own helpers make it:
+// {value}, or null for one this leaves to them (a colour of a primitive
+// is transparent black, which they give too).
+function convertPrimitive(kind, value) {
+  const text = () => String(value === undefined ? 'undefined' : value);
+  switch (kind) {
+    case Kind.int: {
+      const r = Math.floor(+value + 0.5);
+      return { value: r >= -2147483648 && r <= 2147483647 ? r | 0 : 0 };
+    }
+    case Kind.number:
+      return { value: +value };
+    case Kind.text:
+    case Kind.textOrNull:
+    case Kind.chars:
+    case Kind.saveText:
+      return { value: text() };
+    case Kind.color:
+      return { value: 0 };
+    case Kind.bool:
+      return { value: !!value };
+    case Kind.boolOrTrue:
+      return { value: value === undefined || !!value };
+    case Kind.saveValue:
+      return { value: typeof value === 'boolean' || typeof value === 'number' ? value : text() };
+    default:
+      return null;
+  }
+}
 
 // A string as 8-bit bytes where every code unit is one, else UTF-8 with each
 // lone surrogate as its own three bytes: save text (ValueToSaveText).
@@ -193,6 +225,8 @@ export class Library {
     });
     const make = vm.unwrapResult(vm.evalCode(kHelperSource, ''));
     script.helpers = vm.unwrapResult(vm.callFunction(make, vm.undefined, release));
+    script.idKey = vm.getProp(script.helpers, 'idKey');
+    script.kinds = new Map(); // entry → its kinds as an array of the world, for convert()
     make.dispose();
     release.dispose();
     script.prototypes = new Map();
@@ -226,6 +260,8 @@ export class Library {
       if (object.script === script) this.release(id);
     }
     for (const prototype of script.prototypes.values()) prototype.dispose();
+    for (const kinds of script.kinds.values()) kinds.dispose();
+    script.idKey.dispose();
     script.helpers.dispose();
   }
 
@@ -270,7 +306,7 @@ export class Library {
       return { error: script.stopper.dup() };
     }
     const converted = this.convert(script, entry, args);
-    if (converted.error) return converted;
+    if (converted?.error) return converted;
     let receiver = 0;
     if (this.holders.has(entry.holder) && entry.holder < kGlobalObjectBase) {
       const object = this.objects.get(this.idOf(script, self));
@@ -283,7 +319,6 @@ export class Library {
       ending = this.core._talvon_library_call(script.id, index, receiver, args.length);
     } finally {
       adapter.frames.pop();
-      this.core._free(converted.text);
     }
     if (frame.exception) return { error: frame.exception };
     if (ending === Ending.outOfMemory) return { error: adapter.outOfMemory(script) };
@@ -301,22 +336,59 @@ export class Library {
     return script.adapter.stackText(text, 1);
   }
 
-  // The arguments converted in the script's world and written into the
-  // core's block, their bytes in one allocation (`text`, freed by the
-  // caller); {error} when a conversion threw.
+  // The arguments converted by their kinds and written into the core's
+  // block; {error} when a conversion threw. Primitives convert here, as
+  // their conversions run no script code; a call with any other value
+  // converts in the script's world, left to right.
   convert(script, entry, args) {
+    const values = this.convertPrimitives(script, entry, args) ?? this.convertInWorld(script, entry, args);
+    if (values.error) return values;
+    this.writeArguments(values);
+    return null;
+  }
+
+  // The values, or null where one is not a primitive this converts.
+  convertPrimitives(script, entry, args) {
     const { vm } = script;
-    const kinds = vm.newArray();
-    entry.kinds.forEach((kind, i) => {
-      const handle = vm.newNumber(kind);
-      vm.setProp(kinds, i, handle);
-      handle.dispose();
-    });
+    const values = [];
+    for (let i = 0; i < entry.kinds.length; ++i) {
+      const kind = entry.kinds[i];
+      if (kind === Kind.value) {
+        values.push({ kind, value: undefined });
+        continue;
+      }
+      const type = args[i] === undefined ? 'undefined' : vm.typeof(args[i]);
+      let value;
+      if (type === 'number' || type === 'boolean') value = vm.getNumber(args[i]);
+      else if (type === 'string') value = vm.getString(args[i]);
+      else if (type !== 'undefined') return null;
+      // A lone surrogate does not survive the way out of the world as UTF-8.
+      if (type === 'string' && value.includes('\ufffd')) return null;
+      const converted = convertPrimitive(kind, type === 'boolean' ? value !== 0 : value);
+      if (converted === null) return null;
+      values.push({ kind, value: converted.value });
+    }
+    return values;
+  }
+
+  // The conversions made in the script's world by the helpers' convert().
+  convertInWorld(script, entry, args) {
+    const { vm } = script;
+    let kinds = script.kinds.get(entry);
+    if (!kinds) {
+      kinds = vm.newArray();
+      entry.kinds.forEach((kind, i) => {
+        const handle = vm.newNumber(kind);
+        vm.setProp(kinds, i, handle);
+        handle.dispose();
+      });
+      script.kinds.set(entry, kinds);
+    }
     const list = vm.newArray();
     args.forEach((arg, i) => vm.setProp(list, i, arg));
     const fn = vm.getProp(script.helpers, 'convert');
     const result = vm.callFunction(fn, vm.undefined, kinds, list);
-    for (const handle of [fn, kinds, list]) handle.dispose();
+    for (const handle of [fn, list]) handle.dispose();
     if (result.error) return result;
     const values = entry.kinds.map((kind, i) => {
       const handle = vm.getProp(result.value, i);
@@ -327,7 +399,7 @@ export class Library {
       return { kind, value };
     });
     result.value.dispose();
-    return this.writeArguments(values);
+    return values;
   }
 
   // A string sent as its code units (the helpers' exact()); null for null.
@@ -354,8 +426,8 @@ export class Library {
     const core = this.core;
     const encoded = values.map(({ kind, value }) => this.encode(kind, value));
     const total = encoded.reduce((sum, e) => sum + (e.bytes?.length ?? 0), 0);
-    const text = core._malloc(Math.max(total, 1));
-    const block = core._talvon_library_arguments();
+    const text = total ? core._talvon_library_text(total) : 0;
+    const block = this.block ??= core._talvon_library_arguments();
     let at = text;
     encoded.forEach((e, i) => {
       const base = block + i * kArgumentBytes;
@@ -368,7 +440,6 @@ export class Library {
         at += e.bytes.length;
       }
     });
-    return { text };
   }
 
   encode(kind, value) {
@@ -454,9 +525,17 @@ export class Library {
     return this.helper(script, 'make', [script.vm.newNumber(id)], [script.prototypes.get(type)]);
   }
 
+  // The id of the library's object; 0 for any other value.
   idOf(script, handle) {
-    const id = this.helper(script, 'idOf', [], [handle]);
-    const value = script.vm.getNumber(id);
+    const { vm } = script;
+    if (vm.typeof(handle) !== 'object') return 0;
+    let id;
+    try {
+      id = vm.getProp(handle, script.idKey);
+    } catch {
+      return 0; // null
+    }
+    const value = vm.typeof(id) === 'number' ? vm.getNumber(id) : 0;
     id.dispose();
     return value;
   }
