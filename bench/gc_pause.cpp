@@ -64,13 +64,13 @@ bool Now(JSContext*, unsigned argc, JS::Value* vp) {
   return true;
 }
 
-Pauses InRuntime(int alive) {
+Pauses InRuntime(bench::ScriptStage& stage, int alive) {
   ScriptContextPtr script =
-      bench::LoadScript("gc-pause", std::string(kChurn) +
-                                        "SetFrameRate(60);\nfunction nextFrame() { FlipScreen(); }\n"
-                                        "var result;\nfunction game() { result = churn(" +
-                                        std::to_string(alive) + ", " + std::to_string(kFrames) + "); }\n");
-  JSContext* cx = ScriptEngineContext();
+      stage.Load("gc-pause", std::string(kChurn) +
+                                 "SetFrameRate(60);\nfunction nextFrame() { FlipScreen(); }\n"
+                                 "var result;\nfunction game() { result = churn(" +
+                                 std::to_string(alive) + ", " + std::to_string(kFrames) + "); }\n");
+  JSContext* cx = stage.Context();
   {
     JSAutoRealm realm(cx, script->Global());
     JS::RootedObject global(cx, script->Global());
@@ -104,6 +104,7 @@ Pauses InShell(int alive) {
 
 int main() {
   using namespace talvon;
+  const ScriptEngineLibrary script_engine;
   bench::DrawingStage stage;
   if (!stage.Open()) return 1;
   const bool peer = bench::ShellAvailable();
@@ -112,7 +113,7 @@ int main() {
   std::printf("%-10s %9s %8s %9s %8s\n", "", "longest", "mean", "longest", "mean");
   bool ok = true;
   for (const int alive : {100000, 800000}) {
-    const Pauses ours = InRuntime(alive);
+    const Pauses ours = InRuntime(stage, alive);
     const Pauses theirs = peer ? InShell(alive) : Pauses{};
     std::printf("%-10d %9.2f %8.2f %9.2f %8.2f\n", alive, ours.longest_ms, ours.mean_ms, theirs.longest_ms,
                 theirs.mean_ms);

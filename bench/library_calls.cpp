@@ -12,7 +12,6 @@
 #include <js/PropertyAndElement.h>
 #include <jsapi.h>
 
-#include "../tests/support/FakeEngine.h"
 #include "script/LibraryAdapter.h"
 #include "script/ScriptContext.h"
 #include "script/ScriptEngine.h"
@@ -112,8 +111,7 @@ std::string LoopSource(unsigned n, const Pair& pair) {
   return source;
 }
 
-bool DefinePairs(ScriptContext& script) {
-  JSContext* cx = ScriptEngineContext();
+bool DefinePairs(JSContext* cx, ScriptContext& script) {
   JSAutoRealm realm(cx, script.Global());
   JS::RootedObject global(cx, script.Global());
   for (unsigned n = 0; n < std::size(kPairs); ++n) {
@@ -138,11 +136,12 @@ void Run(ScriptContext& script, const std::string& function) {
 
 int main() {
   using namespace talvon;
-  FakeEngine engine;
+  const ScriptEngineLibrary script_engine;
+  bench::ScriptStage stage;
   std::string source;
   for (unsigned n = 0; n < std::size(kPairs); ++n) source += LoopSource(n, kPairs[n]);
-  ScriptContextPtr script = bench::LoadScript("library-calls", source);
-  if (!DefinePairs(*script)) {
+  ScriptContextPtr script = stage.Load("library-calls", source);
+  if (!DefinePairs(stage.Context(), *script)) {
     std::fprintf(stderr, "cannot define the functions\n");
     return 1;
   }

@@ -91,7 +91,7 @@ int Run() {
     Party party(spritesets);
     const GameBehaviour behaviour;
     ScriptHost scripts;
-    MapEngine map_engine(engine, spritesets, party, scripts, engine, behaviour);
+    MapEngine map_engine(engine, spritesets, party, scripts, engine.ending, behaviour);
     map_engine.ChangeMap("town.rmp");
     map_engine.SetColorMask(RGBA{0, 0, 60, 80}, 0);
     map_engine.RenderMap();  // applies nothing yet: the mask steps with the frames
@@ -107,7 +107,7 @@ int Run() {
                       "memcpy of three frames " + bench::Figure(seconds[0] * 1e6, "us"), seconds[1] / seconds[0]);
       status = 0;
     } else {
-      std::fprintf(stderr, "the map did not load: %s\n", engine.exitMessage.c_str());
+      std::fprintf(stderr, "the map did not load: %s\n", engine.ending.Message().c_str());
     }
   }
   host::SetCurrentDirectory(old_directory);

@@ -60,7 +60,7 @@ int Run() {
     Party party(spritesets);
     const GameBehaviour behaviour;
     ScriptHost scripts;
-    MapEngine map_engine(engine, spritesets, party, scripts, engine, behaviour);
+    MapEngine map_engine(engine, spritesets, party, scripts, engine.ending, behaviour);
     for (int i = 0; i < 3; ++i) party.AddCharacter("hero.rss");
     map_engine.ChangeMap("meadow.rmp");
     const Party::ObstructionTest collide = [&](const Spriteset& spriteset, int x, int y, int layer) {
@@ -77,7 +77,7 @@ int Run() {
       std::printf("party of 3, blocked step   %7.2f us (x stays %d)\n", blocked * 1e6, party.Place().x);
       status = 0;
     } else {
-      std::fprintf(stderr, "the map or party did not load: %s\n", engine.exitMessage.c_str());
+      std::fprintf(stderr, "the map or party did not load: %s\n", engine.ending.Message().c_str());
     }
   }
   host::SetCurrentDirectory(old_directory);

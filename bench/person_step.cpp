@@ -52,7 +52,7 @@ int Run() {
     Party party(spritesets);
     const GameBehaviour behaviour;
     ScriptHost scripts;
-    MapEngine map_engine(engine, spritesets, party, scripts, engine, behaviour);
+    MapEngine map_engine(engine, spritesets, party, scripts, engine.ending, behaviour);
     party.AddCharacter("hero.rss");
     map_engine.ChangeMap("plain.rmp");
     PersonStepper& persons = map_engine.GetPersons();
@@ -81,7 +81,7 @@ int Run() {
                       per_person / kFrameSeconds);
       status = x0 != x1 ? 0 : 1;
     } else {
-      std::fprintf(stderr, "the map did not load: %s\n", engine.exitMessage.c_str());
+      std::fprintf(stderr, "the map did not load: %s\n", engine.ending.Message().c_str());
     }
   }
   host::SetCurrentDirectory(old_directory);

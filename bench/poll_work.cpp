@@ -58,7 +58,7 @@ const char kScript[] =
 
 // Runs a line of code in the script's global; ends the run if it fails.
 void EvaluateIn(ScriptContext& script, const std::string& code) {
-  JSContext* cx = ScriptEngineContext();
+  JSContext* cx = script.Host().Context();
   JSAutoRealm realm(cx, script.Global());
   JS::CompileOptions options(cx);
   JS::SourceText<mozilla::Utf8Unit> source;
@@ -79,7 +79,7 @@ void Call(ScriptContext& script, const char* function) {
 
 // A number the script keeps in a global variable; 0 if it is not one.
 double Global(ScriptContext& script, const char* name) {
-  JSContext* cx = ScriptEngineContext();
+  JSContext* cx = script.Host().Context();
   JSAutoRealm realm(cx, script.Global());
   JS::RootedValue value(cx);
   JS::RootedObject global(cx, script.Global());
@@ -142,12 +142,13 @@ bool Report(const char* what, double plain, double polled, double goal) {
 
 // Every case; false if one missed its goal.
 bool Measure() {
+  const ScriptEngineLibrary script_engine;
   bench::DrawingStage stage;
   if (!stage.Open()) return false;
   EngineSettings settings;
   InitInput(settings);
-  ScriptContextPtr script = bench::LoadScript(
-      "poll-work", std::string(kScript) + "var limitMs = " + std::to_string(kLimitMs) + ", spinMs = 0;\n");
+  ScriptContextPtr script =
+      stage.Load("poll-work", std::string(kScript) + "var limitMs = " + std::to_string(kLimitMs) + ", spinMs = 0;\n");
   bool met = true;
   SizeWork(*script, 20);
   const Times large = BestOf(*script, 20000);

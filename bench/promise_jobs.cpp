@@ -76,10 +76,10 @@ double InShell(const Shape& shape) {
 
 // A call from the runtime into a script drains the jobs it queued before it
 // returns, as every call of a game's does.
-double InRuntime(const Shape& shape) {
-  ScriptContextPtr script = bench::LoadScript(
-      "jobs", std::string(shape.source) + "function round() { start(" + std::to_string(kJobs) + "); }\n");
-  JSContext* cx = ScriptEngineContext();
+double InRuntime(bench::ScriptStage& stage, const Shape& shape) {
+  ScriptContextPtr script =
+      stage.Load("jobs", std::string(shape.source) + "function round() { start(" + std::to_string(kJobs) + "); }\n");
+  JSContext* cx = stage.Context();
   double best = kNoTime;
   for (int r = 0; r < kWarmups + kRounds; ++r) {
     const auto start = std::chrono::steady_clock::now();
@@ -105,14 +105,14 @@ double InRuntime(const Shape& shape) {
 
 int main() {
   using namespace talvon;
-  FakeEngine engine;
-  CurrentEngine = &engine;
+  const ScriptEngineLibrary script_engine;
+  bench::ScriptStage stage;
   const bool peer = bench::ShellAvailable();
   if (!peer) std::printf("%s is not installed: the runtime's times alone\n", bench::kShellPath);
   std::printf("%-12s %12s %12s %7s\n", "jobs", "runtime ns", "js102 ns", "ratio");
   double runtime_total = 0, shell_total = 0;
   for (const Shape& shape : kShapes) {
-    const double ours = InRuntime(shape);
+    const double ours = InRuntime(stage, shape);
     const double theirs = peer ? InShell(shape) : 0;
     runtime_total += ours;
     shell_total += theirs;

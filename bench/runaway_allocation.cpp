@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "script/ScriptEngine.h"
 #include "support/ScriptLoop.h"
 
 namespace talvon {
@@ -41,12 +42,12 @@ long PeakResidentKb() {
 
 int main() {
   using namespace talvon;
-  FakeEngine engine;
-  CurrentEngine = &engine;
+  const ScriptEngineLibrary script_engine;
+  bench::ScriptStage stage;
   bool within = true;
   for (const char* loop : {"joined", "repeated", "objects"}) {
     // A context of its own for each loop, so that each starts from nothing held.
-    ScriptContextPtr script = bench::LoadScript(loop, kScript);
+    ScriptContextPtr script = stage.Load(loop, kScript);
     const auto start = std::chrono::steady_clock::now();
     script->CallFunction(loop);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

@@ -13,7 +13,6 @@
 #include <jsapi.h>
 #include <mozilla/Utf8.h>
 
-#include "../tests/support/FakeEngine.h"
 #include "script/ScriptContext.h"
 #include "script/ScriptEngine.h"
 #include "script/ScriptValues.h"
@@ -46,12 +45,12 @@ benchmark::Counter PerCall(const benchmark::State& state) {
 }
 
 void BM_NativeCallFromScript(benchmark::State& state) {
-  FakeEngine engine;
-  ScriptContextPtr script = bench::LoadScript("native",
-                                              "function run() { var s = 0;"
-                                              "  for (var i = 0; i < 1000000; i++) s += Probe(i);"
-                                              "  return s; }");
-  JSContext* cx = ScriptEngineContext();
+  bench::ScriptStage stage;
+  ScriptContextPtr script = stage.Load("native",
+                                       "function run() { var s = 0;"
+                                       "  for (var i = 0; i < 1000000; i++) s += Probe(i);"
+                                       "  return s; }");
+  JSContext* cx = stage.Context();
   {
     JSAutoRealm realm(cx, script->Global());
     JS::RootedObject global(cx, script->Global());
@@ -66,10 +65,10 @@ BENCHMARK(BM_NativeCallFromScript)->Unit(benchmark::kMillisecond);
 // (false): the library's own argument check, conversions and result, and
 // next to nothing else.
 void BM_LibraryCallFromScript(benchmark::State& state, const char* call) {
-  FakeEngine engine;
-  ScriptContextPtr script = bench::LoadScript("library", std::string("function run() { var s = 0;"
-                                                                     "  for (var i = 0; i < 1000000; i++) s += ") +
-                                                             call + ";  return s; }");
+  bench::ScriptStage stage;
+  ScriptContextPtr script = stage.Load("library", std::string("function run() { var s = 0;"
+                                                              "  for (var i = 0; i < 1000000; i++) s += ") +
+                                                      call + ";  return s; }");
   for (auto _ : state) script->CallFunction("run");
   state.counters["per_call"] = PerCall(state);
 }
@@ -77,29 +76,29 @@ BENCHMARK_CAPTURE(BM_LibraryCallFromScript, GetTile, "GetTile(i, 1, 0)")->Unit(b
 BENCHMARK_CAPTURE(BM_LibraryCallFromScript, DoesPersonExist, "DoesPersonExist('hero')")->Unit(benchmark::kMillisecond);
 
 void BM_EmptyLoopInScript(benchmark::State& state) {
-  FakeEngine engine;
-  ScriptContextPtr script = bench::LoadScript("loop",
-                                              "function run() { var s = 0;"
-                                              "  for (var i = 0; i < 1000000; i++) s += i & 1;"
-                                              "  return s; }");
+  bench::ScriptStage stage;
+  ScriptContextPtr script = stage.Load("loop",
+                                       "function run() { var s = 0;"
+                                       "  for (var i = 0; i < 1000000; i++) s += i & 1;"
+                                       "  return s; }");
   for (auto _ : state) script->CallFunction("run");
   state.counters["per_iteration"] = PerCall(state);
 }
 BENCHMARK(BM_EmptyLoopInScript)->Unit(benchmark::kMillisecond);
 
 void BM_CallFunctionFromCpp(benchmark::State& state) {
-  FakeEngine engine;
-  ScriptContextPtr script = bench::LoadScript("call", "var n = 0; function tick() { n++; }");
+  bench::ScriptStage stage;
+  ScriptContextPtr script = stage.Load("call", "var n = 0; function tick() { n++; }");
   for (auto _ : state) benchmark::DoNotOptimize(script->CallFunction("tick"));
 }
 BENCHMARK(BM_CallFunctionFromCpp);
 
 void BM_LoadEmptyScript(benchmark::State& state) {
-  FakeEngine engine;
+  bench::ScriptStage stage;
   const std::string path = bench::WriteScript("empty", "");
-  ScriptContext::Create()->LoadScript(path);  // the engine's one-time start
+  ScriptContext::Create(stage.host, stage.engine)->LoadScript(path);  // the engine's one-time start
   for (auto _ : state) {
-    ScriptContextPtr script = ScriptContext::Create();
+    ScriptContextPtr script = ScriptContext::Create(stage.host, stage.engine);
     benchmark::DoNotOptimize(script->LoadScript(path));
     state.PauseTiming();
     script.reset();
@@ -110,13 +109,21 @@ BENCHMARK(BM_LoadEmptyScript)->Unit(benchmark::kMicrosecond);
 
 // Destroying a context runs a full collection to finalise its objects.
 void BM_LoadAndDestroyEmptyScript(benchmark::State& state) {
-  FakeEngine engine;
+  bench::ScriptStage stage;
   const std::string path = bench::WriteScript("empty", "");
-  for (auto _ : state) ScriptContext::Create()->LoadScript(path);
+  ScriptContext::Create(stage.host, stage.engine)->LoadScript(path);  // the engine's one-time start
+  for (auto _ : state) ScriptContext::Create(stage.host, stage.engine)->LoadScript(path);
 }
 BENCHMARK(BM_LoadAndDestroyEmptyScript)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace talvon
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  const talvon::ScriptEngineLibrary script_engine;
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -68,9 +68,9 @@ Result InShell(const std::string& path) {
   return result;
 }
 
-Result InRuntime(const std::string& name, const std::string& path) {
-  ScriptContextPtr script = bench::LoadScript(
-      "cpu-" + name, ReadFile(path) + "\nvar checksum;\nfunction round() { checksum = String(run()); }\n");
+Result InRuntime(bench::ScriptStage& stage, const std::string& name, const std::string& path) {
+  ScriptContextPtr script =
+      stage.Load("cpu-" + name, ReadFile(path) + "\nvar checksum;\nfunction round() { checksum = String(run()); }\n");
   Result result;
   for (int i = 0; i < kWarmups + kRounds; ++i) {
     const auto start = std::chrono::steady_clock::now();
@@ -81,7 +81,7 @@ Result InRuntime(const std::string& name, const std::string& path) {
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     if (i >= kWarmups) result.best_ms = std::min(result.best_ms, ms);
   }
-  JSContext* cx = ScriptEngineContext();
+  JSContext* cx = stage.Context();
   JSAutoRealm realm(cx, script->Global());
   JS::RootedObject global(cx, script->Global());
   JS::RootedValue checksum(cx);
@@ -94,8 +94,8 @@ Result InRuntime(const std::string& name, const std::string& path) {
 
 int main() {
   using namespace talvon;
-  FakeEngine engine;
-  CurrentEngine = &engine;
+  const ScriptEngineLibrary script_engine;
+  bench::ScriptStage stage;
   std::vector<std::filesystem::path> scripts;
   for (const auto& entry : std::filesystem::directory_iterator(ScriptsDirectory())) {
     if (entry.path().extension() == ".js") scripts.push_back(entry.path());
@@ -108,7 +108,7 @@ int main() {
   bool ok = !scripts.empty();
   for (const auto& path : scripts) {
     const std::string name = path.stem();
-    const Result ours = InRuntime(name, path);
+    const Result ours = InRuntime(stage, name, path);
     const Result theirs = peer ? InShell(path) : Result{};
     ok = ok && ours.ok && (!peer || (theirs.ok && theirs.checksum == ours.checksum));
     if (peer && theirs.checksum != ours.checksum) {

@@ -56,7 +56,7 @@ std::vector<RGBA> Sprite(int size) {
 
 // Sets the script's global `image` to a new image object over the handle.
 bool DefineImage(ScriptContext& script, ImageHandle handle) {
-  JSContext* cx = ScriptEngineContext();
+  JSContext* cx = script.Host().Context();
   JSAutoRealm realm(cx, script.Global());
   JS::RootedObject global(cx, script.Global());
   JS::RootedObject image(cx, NewLibraryObject(cx, library::Receiver::kImage, handle, 0));
@@ -69,10 +69,10 @@ void Compare(const char* label, ScriptContext& script, const char* function, con
               t.script * 1e9, t.script / t.native);
 }
 
-void MeasureBlits(const char* label, int size) {
+void MeasureBlits(bench::ScriptStage& stage, const char* label, int size) {
   const std::vector<RGBA> pixels = Sprite(size);
   ImageHandle native = Video.CreateImage(size, size, pixels.data());
-  ScriptContextPtr script = bench::LoadScript("script-draw", kScript);
+  ScriptContextPtr script = stage.Load("script-draw", kScript);
   if (!native || !DefineImage(*script, Video.CreateImage(size, size, pixels.data()))) {
     std::fprintf(stderr, "%s: could not make the images\n", label);
     std::exit(1);
@@ -81,8 +81,9 @@ void MeasureBlits(const char* label, int size) {
   Video.DestroyImage(native);
 }
 
-void MeasureText(const Font& font) {
-  ScriptContextPtr script = bench::LoadScript("script-draw", kScript);
+void MeasureText(bench::DrawingStage& stage) {
+  const Font& font = stage.font;
+  ScriptContextPtr script = stage.Load("script-draw", kScript);
   Compare("DrawText of 12 characters", *script, "texts",
           [&font](int i) { font.DrawText(PlaceX(i), PlaceY(i), kText); });
 }
@@ -92,11 +93,12 @@ void MeasureText(const Font& font) {
 
 int main() {
   using namespace talvon;
+  const ScriptEngineLibrary script_engine;
   bench::DrawingStage stage;
   if (!stage.Open()) return 1;
   std::printf("%d calls from a script loop against the same calls from C++:\n", bench::kLoopCalls);
-  MeasureBlits("image blit, 1x1", 1);
-  MeasureBlits("image blit, 32x32 alpha", 32);
-  MeasureText(stage.font);
+  MeasureBlits(stage, "image blit, 1x1", 1);
+  MeasureBlits(stage, "image blit, 32x32 alpha", 32);
+  MeasureText(stage);
   return 0;
 }

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "script/ScriptEngine.h"
 #include "support/ScriptLoop.h"
 
 namespace talvon {
@@ -43,9 +44,10 @@ double Megabytes(long bytes) { return bytes / double(1 << 20); }
 
 int main() {
   using namespace talvon;
+  const ScriptEngineLibrary script_engine;
   bench::DrawingStage stage;
   if (!stage.Open()) return 1;
-  ScriptContextPtr script = bench::LoadScript("memory", kScript);
+  ScriptContextPtr script = stage.Load("memory", kScript);
   const long start = ResidentBytes();
   std::printf("resident at the start: %.1f MB\n", Megabytes(start));
   bool within = true;

@@ -20,6 +20,7 @@
 
 #include "resources/Font.h"
 #include "script/ScriptContext.h"
+#include "script/ScriptEngine.h"
 #include "support/ScriptLoop.h"
 #include "support/Table.h"
 #include "support/Timing.h"
@@ -61,8 +62,9 @@ void Compare(const char* label, ScriptContext& script, const char* function, con
               t.script * 1e9, t.script / t.native);
 }
 
-void Measure(Font& font) {
-  ScriptContextPtr script = bench::LoadScript("script-text", kScript);
+void Measure(bench::DrawingStage& stage) {
+  Font& font = stage.font;
+  ScriptContextPtr script = stage.Load("script-text", kScript);
   std::printf("%d calls from a script loop against the same calls from C++:\n", bench::kLoopCalls);
   Compare("DrawText of 5 characters", *script, "texts",
           [&font](int i) { font.DrawText(PlaceX(i), PlaceY(i), kShort); });
@@ -74,8 +76,8 @@ void Measure(Font& font) {
   Compare("StringWidth of 5 characters", *script, "widths", [&font](int) { sink = sink + font.StringWidth(kShort); });
 }
 
-void MeasureHuge() {
-  ScriptContextPtr script = bench::LoadScript("script-text-huge", kHugeScript);
+void MeasureHuge(bench::ScriptStage& stage) {
+  ScriptContextPtr script = stage.Load("script-text-huge", kHugeScript);
   const struct {
     const char* what;
     const char* function;
@@ -97,9 +99,10 @@ void MeasureHuge() {
 
 int main() {
   using namespace talvon;
+  const ScriptEngineLibrary script_engine;
   bench::DrawingStage stage;
   if (!stage.Open()) return 1;
-  Measure(stage.font);
-  MeasureHuge();
+  Measure(stage);
+  MeasureHuge(stage);
   return 0;
 }

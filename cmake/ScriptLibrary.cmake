@@ -8,7 +8,7 @@
 # files. cmake/CheckNeutral.cmake refuses a file here that reaches an engine's
 # header.
 set(SCRIPT_LIBRARY_HEADERS FileObject.h FunctionLibrary.h ImageObject.h Library.h LibraryCall.h MenuObject.h
-                           ModulePaths.h ScriptConstants.h ScriptFailures.h ScriptFile.h ScriptHost.h SurfaceObject.h)
+                           ModulePaths.h ScriptConstants.h ScriptFailures.h ScriptFile.h SurfaceObject.h)
 set(SCRIPT_LIBRARY_SOURCES
     FileObject.cpp
     FunctionLibrary.cpp

@@ -14,7 +14,7 @@ bool DrawingStage::Open() {
     std::fprintf(stderr, "cannot load %s/system/system.rfn\n", TALVON_DIST);
     return false;
   }
-  engine_.font = &font;
+  engine.font = &font;
   return true;
 }
 
@@ -26,9 +26,9 @@ std::string WriteScript(const std::string& name, const std::string& source) {
   return std::fclose(file) == 0 && written ? path : "";
 }
 
-ScriptContextPtr LoadScript(const std::string& name, const std::string& source) {
+ScriptContextPtr ScriptStage::Load(const std::string& name, const std::string& source) {
   const std::string path = WriteScript(name, source);
-  ScriptContextPtr script = ScriptContext::Create();
+  ScriptContextPtr script = ScriptContext::Create(host, engine);
   if (path.empty() || !script->LoadScript(path)) {
     std::fprintf(stderr, "cannot write or load the script %s\n", name.c_str());
     std::exit(1);

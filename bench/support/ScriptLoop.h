@@ -1,7 +1,7 @@
-// The script benchmarks' common steps: a script written to a file and loaded
-// into a new context, the stage the drawing functions need, and a script loop
-// timed against the same calls made from C++. Loading a script needs a
-// CurrentEngine (a FakeEngine, or the stage's).
+// The script benchmarks' common steps: the stage scripts run on, a script
+// written to a file and loaded into a new context there, the stage the
+// drawing functions need, and a script loop timed against the same calls
+// made from C++.
 #pragma once
 
 #include <functional>
@@ -14,10 +14,22 @@
 
 namespace talvon::bench {
 
-// What the library's drawing functions draw on: the software driver open at
-// 320 x 240 and, as CurrentEngine, a FakeEngine whose font is the system font
-// (build/dist/system/system.rfn).
-class DrawingStage {
+// What a benchmark's scripts run on: a script host, and a FakeEngine as the
+// engine they are made for.
+class ScriptStage {
+ public:
+  // A new context with the source loaded; ends the run if it does not load.
+  ScriptContextPtr Load(const std::string& name, const std::string& source);
+  JSContext* Context() { return host.Context(); }
+
+  ScriptHost host;
+  FakeEngine engine;
+};
+
+// What the library's drawing functions draw on besides: the software driver
+// open at 320 x 240 and the system font (build/dist/system/system.rfn) as
+// the engine's font.
+class DrawingStage : public ScriptStage {
  public:
   // False, after saying why on stderr, if the driver or the font does not load.
   bool Open();
@@ -26,15 +38,11 @@ class DrawingStage {
 
  private:
   SoftwareVideo video_;
-  FakeEngine engine_;
 };
 
 // Writes the source to /tmp/talvon-bench-<name>.js: its path, or "" if the
 // file could not be written.
 std::string WriteScript(const std::string& name, const std::string& source);
-
-// A new context with the source loaded; ends the run if it does not load.
-ScriptContextPtr LoadScript(const std::string& name, const std::string& source);
 
 // A script loop makes kLoopCalls calls, the i-th at (PlaceX(i), PlaceY(i))
 // where it draws: `(i * 7) % 300, (i * 13) % 220` in its source, spread over

@@ -1,8 +1,8 @@
 // Operations of the running game beyond the EngineInterface's fixed slots:
 // the party's place, the map engine's render hooks, the game's own exit and
 // what its game.inf asks beyond the defaults.
-// The game engine implements them beside that interface; scripts find them
-// on CurrentEngine.
+// The game engine implements them beside that interface; a script finds them
+// on the engine it was made for (AdditionsOf).
 #pragma once
 
 #include <string>
@@ -24,8 +24,9 @@ class EngineAdditions {
   // The leader's place; all zero without a map or a party.
   virtual PartyPlace GetPartyPlace() = 0;
   // Places the leader and its followers (on its spot, or in a line behind
-  // it); nothing without a map or a party.
-  virtual void SetPartyPlace(const PartyPlace& place, bool in_line) = 0;
+  // it); nothing without a map or a party. A place refused leaves the party
+  // where it is, for the caller to say why.
+  virtual PlaceRefusal SetPartyPlace(const PartyPlace& place, bool in_line) = 0;
   // ExitMessage as the game's script calls it: the game ends as it chose,
   // which, unlike a message of the runtime (an error), fails no headless run.
   virtual void GameExitMessage(const std::string& message) = 0;
@@ -43,7 +44,7 @@ class EngineAdditions {
   ~EngineAdditions() = default;
 };
 
-// The additions of the running game; null when its engine has none.
-inline EngineAdditions* CurrentAdditions() { return dynamic_cast<EngineAdditions*>(CurrentEngine); }
+// The engine's additions; null when it has none.
+inline EngineAdditions* AdditionsOf(EngineInterface& engine) { return dynamic_cast<EngineAdditions*>(&engine); }
 
 }  // namespace talvon

@@ -1,5 +1,6 @@
-// The operations through which scripts reach the running game, in their fixed
-// slot order, and the program-wide pointer to the game that implements them.
+// The operations through which scripts reach their game, in their fixed slot
+// order. Each script is made for one engine (ScriptMaker), which it reaches
+// through them.
 #pragma once
 
 #include <cstdint>
@@ -36,7 +37,8 @@ class EngineInterface {
   virtual WindowStyle* GetWindowStyle() = 0;
   virtual void AddFrameHook(int32_t interval, const std::string& functionName) = 0;
   virtual void RemoveFrameHook(const std::string& functionName) = 0;
-  virtual void MapEngine() = 0;
+  // False when no map is loaded to run (MapEngine::Run).
+  virtual bool MapEngine() = 0;
   virtual void ChangeMap(const std::string& fileName) = 0;
   // The current map, owned by the engine.
   virtual Map* GetMap() = 0;
@@ -56,8 +58,5 @@ class EngineInterface {
   // Declared after the operations so that they keep slots 0 to 23.
   virtual ~EngineInterface() = default;
 };
-
-// The game that is running; null while none is.
-extern EngineInterface* CurrentEngine;
 
 }  // namespace talvon

@@ -15,9 +15,4 @@ GameBehaviour ReadGameBehaviour(const ConfigFile& inf) {
   return behaviour;
 }
 
-const std::vector<std::string>& GameBehaviourKeys() {
-  static const std::vector<std::string> keys{"latch_taps", "menu_wrap", "catch_up_frames", "edges_block"};
-  return keys;
-}
-
 }  // namespace talvon

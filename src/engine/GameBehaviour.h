@@ -3,9 +3,8 @@
 // The game engine reads them when a game starts and hands each part its own.
 #pragma once
 
+#include <array>
 #include <cstdint>
-#include <string>
-#include <vector>
 
 #include "platform/FramePacer.h"
 
@@ -24,6 +23,6 @@ struct GameBehaviour {
 GameBehaviour ReadGameBehaviour(const ConfigFile& inf);
 
 // The keys above as game.inf spells them.
-const std::vector<std::string>& GameBehaviourKeys();
+constexpr std::array<const char*, 4> kGameBehaviourKeys = {"latch_taps", "menu_wrap", "catch_up_frames", "edges_block"};
 
 }  // namespace talvon

@@ -24,9 +24,6 @@
 namespace talvon {
 namespace {
 
-// The engine whose game is running, for the Alt+F4 exit.
-GameEngine* running_engine = nullptr;
-
 void DestroyImage(ImageHandle& image) {
   if (image && Video.DestroyImage) Video.DestroyImage(image);
   image = nullptr;
@@ -52,21 +49,19 @@ bool GameEngine::RunGame(const std::string& directory) {
   return ShowExitMessage();
 }
 
+// While the game runs, the Alt+F4 exit writes its open save files and the
+// pump the ones due.
 void GameEngine::PlayGame() {
-  CurrentEngine = this;
-  running_engine = this;
-  SetExitHook(&GameEngine::WriteOpenFiles);
-  SetPumpHook(&GameEngine::WriteDueFiles);
+  SetExitHook([this] { save_files_.WriteChanged(); });
+  SetPumpHook([this] { save_files_.WriteDue(); });
   // A failed start is torn down like a finished game, so that the browser
   // and the next game find the screen at 320 x 240 with nothing left over.
-  if (StartGame() && !exit_requested_ && !game_script_->CallFunction("game")) {
+  if (StartGame() && !ending_.IsRequested() && !game_script_->CallFunction("game")) {
     ExitMessage("Error: Game script did not contain the function 'game'");
   }
   EndGame();
   SetPumpHook(nullptr);
   SetExitHook(nullptr);
-  running_engine = nullptr;
-  CurrentEngine = nullptr;
 }
 
 bool GameEngine::StartGame() {
@@ -92,14 +87,14 @@ bool GameEngine::StartGame() {
   arrow_ = LoadImageHandle(system_.arrow);
   up_arrow_ = LoadImageHandle(system_.up_arrow);
   down_arrow_ = LoadImageHandle(system_.down_arrow);
-  game_script_ = scripts_.MakeScript(nullptr);
+  game_script_ = scripts_.MakeScript(*this, nullptr);
   map_engine_.SetGameScript(game_script_.get());  // its top level may enter a map
   if (game_script_->LoadScript(GamePath("scripts", script))) return true;
   map_engine_.SetGameScript(nullptr);
   game_script_.reset();
   // A top level that called Exit or ExitMessage stopped itself: that is the
   // game ending, not a script that failed to load.
-  if (!exit_requested_) ExitMessage(Quoted("Error: Could not load game script '%s'", script));
+  if (!ending_.IsRequested()) ExitMessage(Quoted("Error: Could not load game script '%s'", script));
   return false;
 }
 
@@ -121,22 +116,23 @@ void GameEngine::EndGame() {
 // when a map played on after it.
 bool GameEngine::ShowExitMessage() {
   font_.Load(system_.font);
-  const bool with_message = !exit_message_.empty();
+  const bool with_message = ending_.HasMessage();
   if (with_message) {
-    host::PrintForTerminal(stderr, exit_message_ + "\n");
+    host::PrintForTerminal(stderr, ending_.Message() + "\n");
     // Headless, no key could end the screen: standard error is all there is.
     if (!CurrentRunOptions().headless) ShowUntilKey(ExitScreenText());
-    exit_requested_ = false;
+    ending_.ClearRequest();
   }
   WaitForKeyRelease();
-  return !with_message || own_exit_message_;
+  return !with_message || ending_.IsOwnMessage();
 }
 
 // With --debug a script error keeps its stack on screen below the message.
 std::string GameEngine::ExitScreenText() const {
   const ScriptFailure* failure = scripts_.LastFailure();
-  const bool failed_here = failure && failure->text == exit_message_ && !failure->stack.empty();
-  return CurrentRunOptions().debug && failed_here ? exit_message_ + "\n" + failure->stack : exit_message_;
+  const std::string& message = ending_.Message();
+  const bool failed_here = failure && failure->text == message && !failure->stack.empty();
+  return CurrentRunOptions().debug && failed_here ? message + "\n" + failure->stack : message;
 }
 
 void GameEngine::ShowUntilKey(const std::string& text) {
@@ -163,37 +159,9 @@ void GameEngine::NotAvailable(const char* operation) {
   ExitMessage(std::string("Error: ") + operation + " is not available yet");
 }
 
-void GameEngine::WriteOpenFiles() {
-  if (running_engine) running_engine->save_files_.WriteChanged();
-}
-
-void GameEngine::WriteDueFiles() {
-  if (running_engine) running_engine->save_files_.WriteDue();
-}
-
-void GameEngine::Exit() { ExitMessage(""); }
-
-void GameEngine::ExitMessage(const std::string& message) {
-  exit_message_ = message;
-  exit_requested_ = true;
-  own_exit_message_ = false;
-}
-
-void GameEngine::GameExitMessage(const std::string& message) {
-  ExitMessage(message);
-  own_exit_message_ = true;
-}
-
-bool GameEngine::IsExiting() { return exit_requested_; }
-
-// Exit and Escape end a map, after which the game may run one again, and a
-// failure the script went on after ends nothing by itself; the script's own
-// ExitMessage ends the game.
-bool GameEngine::Resume() {
-  if (exit_requested_ && own_exit_message_ && !exit_message_.empty()) return false;
-  exit_requested_ = false;
-  return true;
-}
+void GameEngine::Exit() { ending_.Exit(); }
+void GameEngine::ExitMessage(const std::string& message) { ending_.ExitMessage(message); }
+bool GameEngine::IsExiting() { return ending_.IsRequested(); }
 
 void GameEngine::ChangeMusic(const std::string& name) {
   music_.reset();  // stops it first
@@ -247,7 +215,7 @@ void GameEngine::AddFrameHook(int interval, const std::string& function) {
 }
 
 void GameEngine::RemoveFrameHook(const std::string& function) { map_engine_.RemoveFrameHook(function); }
-void GameEngine::MapEngine() { map_engine_.Run(); }
+bool GameEngine::MapEngine() { return map_engine_.Run(); }
 void GameEngine::ChangeMap(const std::string& name) { map_engine_.ChangeMap(name); }
 Map* GameEngine::GetMap() { return map_engine_.GetMap(); }
 void GameEngine::SetColorMask(RGBA color, int milliseconds) { map_engine_.SetColorMask(color, milliseconds); }

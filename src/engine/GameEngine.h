@@ -11,6 +11,7 @@
 #include "engine/EngineAdditions.h"
 #include "engine/EngineInterface.h"
 #include "engine/GameBehaviour.h"
+#include "engine/GameEnding.h"
 #include "engine/GameScript.h"
 #include "engine/MapEngine.h"
 #include "engine/OpenSaveFiles.h"
@@ -24,7 +25,7 @@
 
 namespace talvon {
 
-class GameEngine : public EngineInterface, public EngineAdditions, private GameEnding {
+class GameEngine : public EngineInterface, public EngineAdditions {
  public:
   GameEngine(const SystemPaths& system, ScriptMaker& scripts);
   ~GameEngine();
@@ -48,7 +49,7 @@ class GameEngine : public EngineInterface, public EngineAdditions, private GameE
   WindowStyle* GetWindowStyle() override;
   void AddFrameHook(int interval, const std::string& function) override;
   void RemoveFrameHook(const std::string& function) override;
-  void MapEngine() override;
+  bool MapEngine() override;
   void ChangeMap(const std::string& name) override;
   Map* GetMap() override;
   void SetColorMask(RGBA color, int milliseconds) override;
@@ -65,29 +66,25 @@ class GameEngine : public EngineInterface, public EngineAdditions, private GameE
   void AddRenderHook(const std::string& function) override { map_engine_.AddRenderHook(function); }
   void RemoveRenderHook(const std::string& function) override { map_engine_.RemoveRenderHook(function); }
   PartyPlace GetPartyPlace() override { return map_engine_.GetPartyPlace(); }
-  void SetPartyPlace(const PartyPlace& place, bool in_line) override { map_engine_.SetPartyPlace(place, in_line); }
-  void GameExitMessage(const std::string& message) override;
+  PlaceRefusal SetPartyPlace(const PartyPlace& place, bool in_line) override {
+    return map_engine_.SetPartyPlace(place, in_line);
+  }
+  void GameExitMessage(const std::string& message) override { ending_.GameExitMessage(message); }
   const GameBehaviour& GetBehaviour() const override { return behaviour_; }
   talvon::MapEngine* GetMapEngine() override { return &map_engine_; }
   const Spriteset* KeepSpriteset(const std::string& name) override { return spriteset_cache_.LoadKept(name); }
 
-  const std::string& GetExitText() const { return exit_message_; }
+  const std::string& GetExitText() const { return ending_.Message(); }
 
  private:
   void PlayGame();  // inside the game's directory
   bool StartGame();
   void EndGame();
-  // GameEnding, for the map engine.
-  bool Resume() override;
-  bool HasMessage() const override { return !exit_message_.empty(); }
-  void RequestEnd() override { exit_requested_ = true; }
   bool ShowExitMessage();
   std::string ExitScreenText() const;
   void ShowUntilKey(const std::string& text);
   void NotAvailable(const char* operation);
   void DestroyArrows();
-  static void WriteOpenFiles();
-  static void WriteDueFiles();
 
   const SystemPaths& system_;
   ScriptMaker& scripts_;
@@ -97,9 +94,7 @@ class GameEngine : public EngineInterface, public EngineAdditions, private GameE
   ImageHandle down_arrow_ = nullptr;
   Font font_;
   WindowStyle window_style_;
-  bool exit_requested_ = false;
-  std::string exit_message_;       // held whole, however long
-  bool own_exit_message_ = false;  // the game's script gave it
+  GameEnding ending_;
   GameScriptPtr game_script_;
   std::unique_ptr<Music> music_;
   // PlaySound fills the four slots in turn, releasing the sound it replaces.
@@ -112,7 +107,7 @@ class GameEngine : public EngineInterface, public EngineAdditions, private GameE
   GameBehaviour behaviour_;
   // The map state: the party and the map engine, which places and moves it.
   Party party_{spriteset_cache_};
-  talvon::MapEngine map_engine_{*this, spriteset_cache_, party_, scripts_, *this, behaviour_};
+  talvon::MapEngine map_engine_{*this, spriteset_cache_, party_, scripts_, ending_, behaviour_};
 };
 
 }  // namespace talvon

@@ -9,6 +9,8 @@
 
 namespace talvon {
 
+class EngineInterface;
+
 class GameScript {
  public:
   // Runs the file's top level. True when loaded, and also when the load
@@ -44,9 +46,10 @@ struct ScriptFailure {
 
 class ScriptMaker {
  public:
+  // A script of the engine's game, which its library functions act on.
   // `game` is the game's main script, which a map's script reaches (its
   // `Game`); null for the main script itself.
-  virtual GameScriptPtr MakeScript(const GameScript* game) = 0;
+  virtual GameScriptPtr MakeScript(EngineInterface& engine, const GameScript* game) = 0;
   // Null while no script error has ended a game.
   virtual const ScriptFailure* LastFailure() const = 0;
 

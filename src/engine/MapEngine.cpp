@@ -58,18 +58,10 @@ void MapEngine::SetDoodadObstructive(bool obstructive) {
 
 PartyPlace MapEngine::GetPartyPlace() const { return loaded_ && party_.Leader() ? party_.Place() : PartyPlace(); }
 
-void MapEngine::SetPartyPlace(const PartyPlace& place, bool in_line) {
-  if (!loaded_ || !party_.Leader()) return;
-  if (!map_.GetLayer(place.layer)) {
-    engine_.ExitMessage("Error: SetPartyPosition() with layer " + std::to_string(place.layer) +
-                        ", which the map does not have");
-    return;
-  }
-  if (place.direction < 0 || place.direction > 7) {
-    engine_.ExitMessage("Error: SetPartyPosition() with direction " + std::to_string(place.direction) +
-                        ", which is not 0 to 7");
-    return;
-  }
+PlaceRefusal MapEngine::SetPartyPlace(const PartyPlace& place, bool in_line) {
+  if (!loaded_ || !party_.Leader()) return PlaceRefusal::kNone;
+  if (!map_.GetLayer(place.layer)) return PlaceRefusal::kLayer;
+  if (place.direction < 0 || place.direction > 7) return PlaceRefusal::kDirection;
   if (in_line) {
     party_.PlaceInLine(place);
   } else {
@@ -80,6 +72,7 @@ void MapEngine::SetPartyPlace(const PartyPlace& place, bool in_line) {
     camera_x_ = place.x;
     camera_y_ = place.y;
   }
+  return PlaceRefusal::kNone;
 }
 
 void MapEngine::AttachCamera(const std::string& person) {
@@ -181,7 +174,7 @@ bool MapEngine::LoadMapScript(const std::string& map_name, uint64_t change) {
   map_script_.reset();  // one left by a change cut short belongs to no map now
   const std::string script = map_.GetScript();
   if (script.empty()) return true;
-  map_script_ = scripts_.MakeScript(game_script_);
+  map_script_ = scripts_.MakeScript(engine_, game_script_);
   const bool loaded = map_script_->LoadScript(GamePath("scripts", script));
   if (Superseded(change)) return false;  // its top level changed the map
   if (!loaded) {
@@ -194,16 +187,13 @@ bool MapEngine::LoadMapScript(const std::string& map_name, uint64_t change) {
   return false;
 }
 
-void MapEngine::Run() {
-  if (running_ || !ending_.Resume()) return;
+bool MapEngine::Run() {
+  if (running_ || !ending_.Resume()) return true;
   if (!loaded_) {
     // A ChangeMap that failed has said why; "no map" would hide it.
-    if (ending_.HasMessage()) {
-      ending_.RequestEnd();
-    } else {
-      engine_.ExitMessage("MapEngine() called when no map is loaded.  Use ChangeMap() first.");
-    }
-    return;
+    if (!ending_.HasMessage()) return false;
+    ending_.RequestEnd();
+    return true;
   }
   running_ = true;
   show_rate_ = f1_held_ = false;
@@ -223,6 +213,7 @@ void MapEngine::Run() {
   } while (!engine_.IsExiting());
   running_ = false;
   while (AreKeysLeft()) GetKey();
+  return true;
 }
 
 // Draws the frame unless it is late (at most FramePacer::kMaxFramesSkipped

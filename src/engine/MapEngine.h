@@ -51,8 +51,9 @@ class MapEngine {
   // Runs the map loop until the end of the game is requested. Called again
   // while the loop runs (from a hook or a map script), it returns at once
   // and the running loop goes on; so does a game ending with its script's
-  // own message.
-  void Run();
+  // own message. False, with nothing done, when no map is loaded and nothing
+  // has said why (a ChangeMap that failed has), for the caller to say so.
+  bool Run();
   // Leaves the current map and enters "maps/<name>"; an empty name only
   // leaves. A change made by the scripts it calls (LeaveMap, the new map's
   // top level, EnterMap) takes over from this one.
@@ -70,7 +71,7 @@ class MapEngine {
   // goes there when it is on the party. A trigger under the new place waits
   // for the leader to step onto its tile. A layer the map lacks or a
   // direction outside 0 to 7 ends the game.
-  void SetPartyPlace(const PartyPlace& place, bool in_line = false);
+  PlaceRefusal SetPartyPlace(const PartyPlace& place, bool in_line = false);
 
   // Draws one map frame without presenting it.
   void RenderMap() { view_.Render(ScreenPoint{camera_x_, camera_y_}, mask_.Current()); }

@@ -20,6 +20,10 @@ struct PartyPlace {
   int32_t layer = 0;
 };
 
+// What a place for the party is refused for: a layer the map does not have,
+// a direction that is not 0 to 7.
+enum class PlaceRefusal { kNone, kLayer, kDirection };
+
 struct PartyMember {
   PartyPlace place;
   int32_t walk_countdown = 0;  // moves left before the next walking frame

@@ -5,16 +5,17 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 namespace talvon {
 
 struct DueWorkHook {
-  void (*run)() = nullptr;  // runs whatever is due now
+  std::function<void()> run;  // runs whatever is due now
   // Milliseconds on the clock (host::GetTime) until the next work falls due,
   // 0 when some is due now; UINT32_MAX when none is waiting.
-  uint32_t (*untilDue)() = nullptr;
+  std::function<uint32_t()> untilDue;
   // Runs the work that waits for the next frame (before run), at each frame.
-  void (*frame)() = nullptr;
+  std::function<void()> frame;
 };
 
 // Replaces the hook; a default one removes it.

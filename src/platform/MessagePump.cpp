@@ -28,7 +28,7 @@ void ShutDownPlatform() {
 
 // Ends the process without running static destructors: the message may have
 // been pumped by a loop inside a script function (Delay, GetKey), and the
-// script engine's globals cannot be torn down while it is running.
+// script engine cannot be torn down while it is running.
 [[noreturn]] void EndProcess(int code) {
   FinishInputRecording();
   std::fflush(nullptr);

@@ -2,6 +2,7 @@
 // reaches, and the two ways the process ends from inside a loop.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "platform/host/Window.h"
@@ -36,12 +37,12 @@ void ShowEndingMessage(const std::string& message, const std::string& caption = 
 
 // Work to do before the Alt+F4 exit closes everything (a running game writes
 // its open save files); null for none.
-using ExitHook = void (*)();
+using ExitHook = std::function<void()>;
 void SetExitHook(ExitHook hook);
 
 // Work to do at every pump, before the messages (a running game writes the
 // save files it changed a while ago); null for none. It must be cheap.
-using PumpHook = void (*)();
+using PumpHook = std::function<void()>;
 void SetPumpHook(PumpHook hook);
 
 }  // namespace talvon

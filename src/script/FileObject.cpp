@@ -1,5 +1,6 @@
 #include "script/FileObject.h"
 
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -12,6 +13,13 @@ namespace {
 
 // The keys of a save file are in the unnamed section.
 const std::string kSection;
+
+// An object's file and the engine it came from; an object over no file
+// holds none.
+struct HeldFile {
+  SaveFile* file;
+  EngineInterface* engine;
+};
 
 // What an object's file holds in memory, roughly: its texts.
 size_t FileBytes(SaveFile* file) {
@@ -26,11 +34,15 @@ size_t FileBytes(SaveFile* file) {
 
 }  // namespace
 
-void ReleaseFile(void* data) {
-  if (data && CurrentEngine) CurrentEngine->CloseFile(static_cast<SaveFile*>(data));
+void ReleaseFile(void* data, const ObjectHost& host) {
+  std::unique_ptr<HeldFile> held(static_cast<HeldFile*>(data));
+  if (held && host.HasScriptOf(*held->engine)) held->engine->CloseFile(held->file);
 }
 
-void ReturnFile(Call& call, SaveFile* file) { call.ReturnObject(Receiver::kFile, file, FileBytes(file)); }
+void ReturnFile(Call& call, SaveFile* file) {
+  HeldFile* held = file ? new HeldFile{file, &call.Engine()} : nullptr;
+  call.ReturnObject(Receiver::kFile, held, FileBytes(file));
+}
 
 // (key, value)
 void FileWrite(Call& call) {
@@ -49,14 +61,14 @@ void FileWrite(Call& call) {
       value = call.SaveText(1);
       break;
   }
-  SaveFile& file = *call.This<SaveFile>();
+  SaveFile& file = *call.This<HeldFile>()->file;
   file.GetConfig().WriteText(kSection, call.SaveText(0), std::move(value));
   file.MarkChanged();
 }
 
 // (key, default)
 void FileRead(Call& call) {
-  const ConfigEntry* entry = call.This<SaveFile>()->GetConfig().FindText(kSection, call.SaveText(0));
+  const ConfigEntry* entry = call.This<HeldFile>()->file->GetConfig().FindText(kSection, call.SaveText(0));
   switch (call.TypeOf(1)) {
     case SaveType::kInteger:
       call.ReturnInt(entry ? ConfigTextToInt(entry->value) : call.Int(1));

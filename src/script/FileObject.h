@@ -13,9 +13,9 @@
 // The object holds its SaveFile, which it may share with the other objects of
 // the same name: writes change it in memory and mark it changed (the engine
 // writes it to the disk soon after), and the release hands it back to
-// CloseFile of CurrentEngine. With no CurrentEngine (no game running any
-// more) the release leaves the file alone: it belongs to the engine that
-// made it, which has written and freed it.
+// CloseFile of the engine it came from. An object released only once every
+// script of that engine is gone from its host leaves the file alone: it
+// belongs to the engine, which has written and freed it.
 #pragma once
 
 #include "script/LibraryCall.h"
@@ -28,10 +28,10 @@ namespace talvon::library {
 
 void FileWrite(Call& call);
 void FileRead(Call& call);
-void ReleaseFile(void* data);
+void ReleaseFile(void* data, const ObjectHost& host);
 
-// The call's result: a new file object over the file (from OpenFile of
-// CurrentEngine). A null file gives an object whose methods do nothing.
+// The call's result: a new file object over the file (from OpenFile of the
+// call's engine). A null file gives an object whose methods do nothing.
 void ReturnFile(Call& call, SaveFile* file);
 
 }  // namespace talvon::library

@@ -1,6 +1,5 @@
 #include "script/FunctionCallback.h"
 
-#include "script/ScriptEngine.h"
 #include "script/ScriptValues.h"
 
 namespace talvon {
@@ -16,7 +15,7 @@ class FunctionCallback : public ScriptCallback {
   // The name is made in the function's realm, where the call runs. Without
   // the memory for it the call is not made.
   void Call(const std::string& person) override {
-    JSContext* cx = ScriptEngineContext();
+    JSContext* cx = owner_.Host().Context();
     if (!cx) return;
     JS::RootedObject function(cx, function_);
     JSAutoRealm realm(cx, function);

@@ -29,55 +29,85 @@ constexpr Kind Value = Kind::kValue;
 
 }  // namespace
 
-const std::array<LibraryFunction, 48> kLibraryFunctions = Table(
-    Function("Exit", ScriptExit), Function("ExitMessage", ScriptExitMessage, Text),
-    Function("ChangeMusic", ScriptChangeMusic, Text), Function("PlaySound", ScriptPlaySound, Text),
-    Function("GetTime", ScriptGetTime), Function("Delay", ScriptDelay, Int),
-    Function("AnyKeyPressed", ScriptAnyKeyPressed), Function("KeyPressed", ScriptKeyPressed, Int),
-    Function("GetMouseX", ScriptGetMouseX), Function("GetMouseY", ScriptGetMouseY),
-    Function("MouseButtonPressed", ScriptMouseButtonPressed, Int), Function("ClearKeyQueue", ScriptClearKeyQueue),
-    Function("KeysLeft", ScriptKeysLeft), Function("GetKey", ScriptGetKey), Function("FlipScreen", ScriptFlipScreen),
+const std::array<LibraryFunction, 48> kLibraryFunctions = Table({
+    Function("Exit", ScriptExit),
+    Function("ExitMessage", ScriptExitMessage, Text),
+    Function("ChangeMusic", ScriptChangeMusic, Text),
+    Function("PlaySound", ScriptPlaySound, Text),
+    Function("GetTime", ScriptGetTime),
+    Function("Delay", ScriptDelay, Int),
+    Function("AnyKeyPressed", ScriptAnyKeyPressed),
+    Function("KeyPressed", ScriptKeyPressed, Int),
+    Function("GetMouseX", ScriptGetMouseX),
+    Function("GetMouseY", ScriptGetMouseY),
+    Function("MouseButtonPressed", ScriptMouseButtonPressed, Int),
+    Function("ClearKeyQueue", ScriptClearKeyQueue),
+    Function("KeysLeft", ScriptKeysLeft),
+    Function("GetKey", ScriptGetKey),
+    Function("FlipScreen", ScriptFlipScreen),
     Function("SetClippingRectangle", ScriptSetClippingRectangle, Int, Int, Int, Int),
-    Function("ApplyColorMask", ScriptApplyColorMask, Colour), Function("SetFrameRate", ScriptSetFrameRate, Int),
-    Function("GetFrameRate", ScriptGetFrameRate), Function("GetScreenWidth", ScriptGetScreenWidth),
-    Function("GetScreenHeight", ScriptGetScreenHeight), Function("ClearScreen", ScriptClearScreen),
+    Function("ApplyColorMask", ScriptApplyColorMask, Colour),
+    Function("SetFrameRate", ScriptSetFrameRate, Int),
+    Function("GetFrameRate", ScriptGetFrameRate),
+    Function("GetScreenWidth", ScriptGetScreenWidth),
+    Function("GetScreenHeight", ScriptGetScreenHeight),
+    Function("ClearScreen", ScriptClearScreen),
     Function("LoadImage", ScriptLoadImage, Text).Constructible(),
     Function("GrabImage", ScriptGrabImage, Int, Int, Int, Int).Constructible(),
-    Function("SetFont", ScriptSetFont, Text), Function("SetTextColor", ScriptSetTextColor, Colour),
+    Function("SetFont", ScriptSetFont, Text),
+    Function("SetTextColor", ScriptSetTextColor, Colour),
     Function("DrawText", ScriptDrawText, Int, Int, Chars),
     Function("DrawTextBox", ScriptDrawTextBox, Int, Int, Int, Int, Int, Chars),
     Function("SetWindowStyle", ScriptSetWindowStyle, Text),
-    Function("DrawWindow", ScriptDrawWindow, Int, Int, Int, Int), Function("StringWidth", ScriptStringWidth, Chars),
-    Function("FadeIn", ScriptFadeIn, Int), Function("FadeOut", ScriptFadeOut, Int),
-    Function("MapEngine", ScriptMapEngine), Function("ChangeMap", ScriptChangeMap, Text),
-    Function("GetTile", ScriptGetTile, Int, Int, Int), Function("SetTile", ScriptSetTile, Int, Int, Int, Int),
-    Function("SetColorMask", ScriptSetColorMask, Colour, Int), Function("AddFrameHook", ScriptAddFrameHook, Int, Text),
-    Function("RemoveFrameHook", ScriptRemoveFrameHook, Text), Function("ClearParty", ScriptClearParty),
-    Function("AddPartyCharacter", ScriptAddPartyCharacter, Text), Function("SetDoodadFrame", ScriptSetDoodadFrame, Int),
+    Function("DrawWindow", ScriptDrawWindow, Int, Int, Int, Int),
+    Function("StringWidth", ScriptStringWidth, Chars),
+    Function("FadeIn", ScriptFadeIn, Int),
+    Function("FadeOut", ScriptFadeOut, Int),
+    Function("MapEngine", ScriptMapEngine),
+    Function("ChangeMap", ScriptChangeMap, Text),
+    Function("GetTile", ScriptGetTile, Int, Int, Int),
+    Function("SetTile", ScriptSetTile, Int, Int, Int, Int),
+    Function("SetColorMask", ScriptSetColorMask, Colour, Int),
+    Function("AddFrameHook", ScriptAddFrameHook, Int, Text),
+    Function("RemoveFrameHook", ScriptRemoveFrameHook, Text),
+    Function("ClearParty", ScriptClearParty),
+    Function("AddPartyCharacter", ScriptAddPartyCharacter, Text),
+    Function("SetDoodadFrame", ScriptSetDoodadFrame, Int),
     Function("SetDoodadObstructive", ScriptSetDoodadObstructive, Bool),
     Function("CreateSurface", ScriptCreateSurface, Int, Int).Constructible(),
-    Function("PlayAnimation", ScriptPlayAnimation, Text), Function("OpenFile", ScriptOpenFile, Text).Constructible(),
-    Function("Menu", ScriptMenu).Constructible());
+    Function("PlayAnimation", ScriptPlayAnimation, Text),
+    Function("OpenFile", ScriptOpenFile, Text).Constructible(),
+    Function("Menu", ScriptMenu).Constructible(),
+});
 
-const std::array<LibraryFunction, 60> kAddedFunctions = Table(
+const std::array<LibraryFunction, 60> kAddedFunctions = Table({
     // The party's place and the map engine's render hooks.
-    Function("GetPartyX", ScriptGetPartyX), Function("GetPartyY", ScriptGetPartyY),
-    Function("GetPartyLayer", ScriptGetPartyLayer), Function("GetPartyDirection", ScriptGetPartyDirection),
+    Function("GetPartyX", ScriptGetPartyX),
+    Function("GetPartyY", ScriptGetPartyY),
+    Function("GetPartyLayer", ScriptGetPartyLayer),
+    Function("GetPartyDirection", ScriptGetPartyDirection),
     Function("SetPartyPosition", ScriptSetPartyPosition, Int, Int, Int, Int, Bool).Requiring(4),
-    Function("AddRenderHook", ScriptAddRenderHook, Text), Function("RemoveRenderHook", ScriptRemoveRenderHook, Text),
+    Function("AddRenderHook", ScriptAddRenderHook, Text),
+    Function("RemoveRenderHook", ScriptRemoveRenderHook, Text),
     // Shapes and spritesets' frames on the screen.
-    Function("Point", ScriptPoint, Int, Int, Colour), Function("Line", ScriptLine, Int, Int, Int, Int, Colour),
+    Function("Point", ScriptPoint, Int, Int, Colour),
+    Function("Line", ScriptLine, Int, Int, Int, Int, Colour),
     Function("Rectangle", ScriptRectangle, Int, Int, Int, Int, Colour),
     Function("OutlinedRectangle", ScriptOutlinedRectangle, Int, Int, Int, Int, Colour),
     Function("DrawSpritesetFrame", ScriptDrawSpritesetFrame, Text, Int, Int, Int, Int),
     // The persons of the current map.
     Function("CreatePerson", ScriptCreatePerson, Text, Text, Int, Int, Int),
-    Function("DestroyPerson", ScriptDestroyPerson, Text), Function("DoesPersonExist", ScriptDoesPersonExist, Text),
-    Function("GetPersonList", ScriptGetPersonList), Function("GetPersonX", ScriptGetPersonX, Text),
-    Function("GetPersonY", ScriptGetPersonY, Text), Function("GetPersonLayer", ScriptGetPersonLayer, Text),
+    Function("DestroyPerson", ScriptDestroyPerson, Text),
+    Function("DoesPersonExist", ScriptDoesPersonExist, Text),
+    Function("GetPersonList", ScriptGetPersonList),
+    Function("GetPersonX", ScriptGetPersonX, Text),
+    Function("GetPersonY", ScriptGetPersonY, Text),
+    Function("GetPersonLayer", ScriptGetPersonLayer, Text),
     Function("GetPersonDirection", ScriptGetPersonDirection, Text),
-    Function("GetPersonFrame", ScriptGetPersonFrame, Text), Function("SetPersonX", ScriptSetPersonX, Text, Int),
-    Function("SetPersonY", ScriptSetPersonY, Text, Int), Function("SetPersonLayer", ScriptSetPersonLayer, Text, Int),
+    Function("GetPersonFrame", ScriptGetPersonFrame, Text),
+    Function("SetPersonX", ScriptSetPersonX, Text, Int),
+    Function("SetPersonY", ScriptSetPersonY, Text, Int),
+    Function("SetPersonLayer", ScriptSetPersonLayer, Text, Int),
     Function("SetPersonDirection", ScriptSetPersonDirection, Text, Int),
     Function("SetPersonFrame", ScriptSetPersonFrame, Text, Int),
     Function("SetPersonObstructive", ScriptSetPersonObstructive, Text, Bool),
@@ -96,30 +126,42 @@ const std::array<LibraryFunction, 60> kAddedFunctions = Table(
     Function("SetPersonFollow", ScriptSetPersonFollow, Text, TextOrNull, Int),
     Function("SetTalkKey", ScriptSetTalkKey, Int),
     // The current map and its camera, and the party's keys.
-    Function("GetCurrentMap", ScriptGetCurrentMap), Function("GetLayerCount", ScriptGetLayerCount),
-    Function("GetLayerWidth", ScriptGetLayerWidth, Int), Function("GetLayerHeight", ScriptGetLayerHeight, Int),
-    Function("GetTileWidth", ScriptGetTileWidth), Function("GetTileHeight", ScriptGetTileHeight),
-    Function("GetMapWidth", ScriptGetMapWidth), Function("GetMapHeight", ScriptGetMapHeight),
-    Function("GetCameraX", ScriptGetCameraX), Function("GetCameraY", ScriptGetCameraY),
-    Function("MapToScreenX", ScriptMapToScreenX, Int), Function("MapToScreenY", ScriptMapToScreenY, Int),
-    Function("ScreenToMapX", ScriptScreenToMapX, Int), Function("ScreenToMapY", ScriptScreenToMapY, Int),
+    Function("GetCurrentMap", ScriptGetCurrentMap),
+    Function("GetLayerCount", ScriptGetLayerCount),
+    Function("GetLayerWidth", ScriptGetLayerWidth, Int),
+    Function("GetLayerHeight", ScriptGetLayerHeight, Int),
+    Function("GetTileWidth", ScriptGetTileWidth),
+    Function("GetTileHeight", ScriptGetTileHeight),
+    Function("GetMapWidth", ScriptGetMapWidth),
+    Function("GetMapHeight", ScriptGetMapHeight),
+    Function("GetCameraX", ScriptGetCameraX),
+    Function("GetCameraY", ScriptGetCameraY),
+    Function("MapToScreenX", ScriptMapToScreenX, Int),
+    Function("MapToScreenY", ScriptMapToScreenY, Int),
+    Function("ScreenToMapX", ScriptScreenToMapX, Int),
+    Function("ScreenToMapY", ScriptScreenToMapY, Int),
     Function("AttachCamera", ScriptAttachCamera, Text),
     Function("SetCameraPosition", ScriptSetCameraPosition, Int, Int),
     Function("SetPartyInputLocked", ScriptSetPartyInputLocked, Bool),
     Function("IsPartyInputLocked", ScriptIsPartyInputLocked),
     // Including script files, reading data files.
-    Raw("RequireScript", ScriptRequireScript, Text), Raw("EvaluateScript", ScriptEvaluateScript, Text),
-    Raw("ReadTextFile", ScriptReadTextFile, Text));
+    Raw("RequireScript", ScriptRequireScript, Text),
+    Raw("EvaluateScript", ScriptEvaluateScript, Text),
+    Raw("ReadTextFile", ScriptReadTextFile, Text),
+});
 
-const std::array<LibraryFunction, 10> kWebFunctions = Table(
-    Raw("setTimeout", ScriptSetTimeout, Value).Unchecked(1), Raw("setInterval", ScriptSetInterval, Value).Unchecked(1),
+const std::array<LibraryFunction, 10> kWebFunctions = Table({
+    Raw("setTimeout", ScriptSetTimeout, Value).Unchecked(1),
+    Raw("setInterval", ScriptSetInterval, Value).Unchecked(1),
     Function("clearTimeout", ScriptClearTimer, Number).Unchecked(0),
     Function("clearInterval", ScriptClearTimer, Number).Unchecked(0),
     Raw("queueMicrotask", ScriptQueueMicrotask, Value).Unchecked(1),
     Raw("requestAnimationFrame", ScriptRequestAnimationFrame, Value).Unchecked(1),
     Function("cancelAnimationFrame", ScriptCancelAnimationFrame, Number).Unchecked(1),
-    Raw("atob", ScriptAtob, Value).Unchecked(1), Raw("btoa", ScriptBtoa, Value).Unchecked(1),
-    Raw("structuredClone", ScriptStructuredClone, Value).Unchecked(1));
+    Raw("atob", ScriptAtob, Value).Unchecked(1),
+    Raw("btoa", ScriptBtoa, Value).Unchecked(1),
+    Raw("structuredClone", ScriptStructuredClone, Value).Unchecked(1),
+});
 
 const std::array<AddedConstant, 16> kAddedConstants = {{
     {"COMMAND_FACE", 0},
@@ -144,35 +186,47 @@ namespace {
 
 using library::Receiver;
 
-constexpr auto kImageMethods =
-    Methods(Receiver::kImage,  //
-            Function("blit", ImageBlit, Int, Int), Function("blitPart", ImageBlitPart, Int, Int, Int, Int, Int, Int));
+constexpr auto kImageMethods = Methods<Receiver::kImage>({
+    Function("blit", ImageBlit, Int, Int),
+    Function("blitPart", ImageBlitPart, Int, Int, Int, Int, Int, Int),
+});
 
-constexpr auto kSurfaceMethods = Methods(
-    Receiver::kSurface,  //
-    Function("blit", SurfaceBlit, Int, Int), Function("createImage", SurfaceCreateImage),
-    Function("setPenColor", SurfaceSetPenColor, Colour), Function("setBrushColor", SurfaceSetBrushColor, Colour),
-    Function("setPixel", SurfaceSetPixel, Int, Int), Function("line", SurfaceLine, Int, Int, Int, Int),
-    Function("circle", SurfaceCircle, Int, Int, Int), Function("rectangle", SurfaceRectangle, Int, Int, Int, Int));
+constexpr auto kSurfaceMethods = Methods<Receiver::kSurface>({
+    Function("blit", SurfaceBlit, Int, Int),
+    Function("createImage", SurfaceCreateImage),
+    Function("setPenColor", SurfaceSetPenColor, Colour),
+    Function("setBrushColor", SurfaceSetBrushColor, Colour),
+    Function("setPixel", SurfaceSetPixel, Int, Int),
+    Function("line", SurfaceLine, Int, Int, Int, Int),
+    Function("circle", SurfaceCircle, Int, Int, Int),
+    Function("rectangle", SurfaceRectangle, Int, Int, Int, Int),
+});
 
 // (key, value) and (key, default).
-constexpr auto kFileMethods =
-    Methods(Receiver::kFile,  //
-            Function("write", FileWrite, SaveText, SaveValue), Function("read", FileRead, SaveText, SaveValue));
+constexpr auto kFileMethods = Methods<Receiver::kFile>({
+    Function("write", FileWrite, SaveText, SaveValue),
+    Function("read", FileRead, SaveText, SaveValue),
+});
 
-constexpr auto kMenuMethods = Methods(Receiver::kMenu,  //
-                                      Function("addItem", MenuAddItem, Text, BoolOrTrue).Requiring(1),
-                                      Function("setItemEnabled", MenuSetItemEnabled, Int, Bool),
-                                      Function("executeVertical", MenuExecuteVertical, Int, Int, Int, Int, Int),
-                                      Function("executeHorizontal", MenuExecuteHorizontal, Int, Int, Int, Int, Int));
+constexpr auto kMenuMethods = Methods<Receiver::kMenu>({
+    Function("addItem", MenuAddItem, Text, BoolOrTrue).Requiring(1),
+    Function("setItemEnabled", MenuSetItemEnabled, Int, Bool),
+    Function("executeVertical", MenuExecuteVertical, Int, Int, Int, Int, Int),
+    Function("executeHorizontal", MenuExecuteHorizontal, Int, Int, Int, Int, Int),
+});
 
 // Any number of values, each as it is.
-constexpr auto kConsoleMethods =
-    Table(Raw("log", ScriptConsoleWrite).Unchecked(0), Raw("info", ScriptConsoleWrite).Unchecked(0),
-          Raw("warn", ScriptConsoleWrite).Unchecked(0), Raw("error", ScriptConsoleWrite).Unchecked(0),
-          Raw("debug", ScriptConsoleWrite).Unchecked(0));
+constexpr auto kConsoleMethods = Table({
+    Raw("log", ScriptConsoleWrite).Unchecked(0),
+    Raw("info", ScriptConsoleWrite).Unchecked(0),
+    Raw("warn", ScriptConsoleWrite).Unchecked(0),
+    Raw("error", ScriptConsoleWrite).Unchecked(0),
+    Raw("debug", ScriptConsoleWrite).Unchecked(0),
+});
 
-constexpr auto kPerformanceMethods = Table(Function("now", ScriptPerformanceNow));
+constexpr auto kPerformanceMethods = Table({
+    Function("now", ScriptPerformanceNow),
+});
 
 // "surface" as in "tlSurfaceSetPixel".
 std::string Capitalised(const char* name) {
@@ -197,6 +251,34 @@ const std::array<LibraryObject, 2> kGlobalObjects = {{
 }};
 
 namespace library {
+
+namespace {
+
+// The first global function the entry matches.
+template <typename Match>
+const LibraryFunction& FindEntry(Match match) {
+  static constexpr LibraryFunction kNoEntry{""};
+  const LibraryFunction* found = nullptr;
+  const auto search = [&](const auto& table) {
+    for (const LibraryFunction& function : table) {
+      if (!found && match(function)) found = &function;
+    }
+  };
+  search(kLibraryFunctions);
+  search(kAddedFunctions);
+  search(kWebFunctions);
+  return found ? *found : kNoEntry;
+}
+
+}  // namespace
+
+const LibraryFunction& EntryFor(Body body) {
+  return FindEntry([body](const LibraryFunction& function) { return function.body == body; });
+}
+
+const LibraryFunction& EntryFor(RawBody raw) {
+  return FindEntry([raw](const LibraryFunction& function) { return function.raw == raw; });
+}
 
 std::string ArgumentCountMessage(const LibraryFunction& function) {
   const std::string name = function.receiver == Receiver::kNone

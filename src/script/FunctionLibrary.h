@@ -43,6 +43,12 @@ namespace library {
 // The object type of a method's receiver (not kNone).
 inline const LibraryObject& TypeOf(Receiver receiver) { return kObjectTypes[static_cast<unsigned>(receiver) - 1]; }
 
+// The table's entry of the body (the first, for a body under two names): how
+// a message names another function than the one called ("Use ChangeMap()
+// first"). An entry named "" for a body the table lacks.
+const LibraryFunction& EntryFor(Body body);
+const LibraryFunction& EntryFor(RawBody raw);
+
 // What ends a script that calls the entry with fewer arguments than it
 // requires: "<name> called with less than <required> parameters", a
 // method's name being "tl", its type's and its own, each capitalised

@@ -18,7 +18,7 @@ size_t PixelBytes(ImageHandle image) {
 }  // namespace
 
 // The handle is the object's data itself, not a pointer to a record.
-void ReleaseImage(void* data) {
+void ReleaseImage(void* data, const ObjectHost&) {
   if (data && Video.DestroyImage) Video.DestroyImage(static_cast<ImageHandle>(data));
 }
 

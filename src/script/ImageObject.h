@@ -15,7 +15,7 @@ namespace talvon::library {
 
 void ImageBlit(Call& call);
 void ImageBlitPart(Call& call);
-void ReleaseImage(void* data);
+void ReleaseImage(void* data, const ObjectHost& host);
 
 // The call's result: a new image object that owns the image.
 void ReturnImage(Call& call, ImageHandle image);

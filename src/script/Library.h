@@ -28,7 +28,7 @@ namespace talvon::library {
 template <unsigned kCount>
 using Ints = int32_t[kCount];
 
-// LibraryEngine.cpp: the game, its map and party, through CurrentEngine.
+// LibraryEngine.cpp: the game, its map and party, through the call's engine.
 void ScriptExit(Call& call);
 void ScriptExitMessage(Call& call);
 void ScriptChangeMusic(Call& call);
@@ -84,7 +84,7 @@ void ScriptSetPersonFollow(Call& call);
 void ScriptSetTalkKey(Call& call);
 // The queue of the person, or of the party for an empty name; null (the
 // game ending) if there is none.
-CommandQueue* QueueOf(const char* function, const std::string& name);
+CommandQueue* QueueOf(const Call& call, const std::string& name);
 // What the raw person functions take: the values of COMMAND_... and
 // PERSON_... (FunctionLibrary.cpp), and the command that (command,
 // argument, count) makes; false (the game ending) for a command or
@@ -92,7 +92,7 @@ CommandQueue* QueueOf(const char* function, const std::string& name);
 enum : int32_t { kCommandFace, kCommandStep, kCommandStepTile, kCommandWait, kCommandCall, kCommandCount };
 enum : int32_t { kEventUpdate, kEventTalk, kEventTouch, kEventCount };
 
-bool MakePersonCommand(const char* function, const Ints<3>& ints, PersonCommand& command);
+bool MakePersonCommand(const Call& call, const Ints<3>& ints, PersonCommand& command);
 
 // Raw, LibraryPersonFunctions.cpp: the person functions that keep script
 // functions.
@@ -119,20 +119,21 @@ void ScriptSetCameraPosition(Call& call);
 void ScriptSetPartyInputLocked(Call& call);
 void ScriptIsPartyInputLocked(Call& call);
 
-// What the map functions share. The game's map engine; null for an engine
-// without one.
-MapEngine* GameMapEngine();
+// What the map functions share, for the call's game. Its map engine; null
+// for an engine without one.
+MapEngine* GameMapEngine(const Call& call);
 // The same while a map is loaded; else null.
-MapEngine* CurrentMapEngine();
-// Ends the game with "Error: FUNCTION() with WHAT VALUE, which WHY".
-void EndWith(const char* function, const char* what, const std::string& value, const char* why);
+MapEngine* CurrentMapEngine(const Call& call);
+// Ends the game with "Error: FUNCTION() with WHAT VALUE, which WHY", the
+// function the call's.
+void EndWith(const Call& call, const char* what, const std::string& value, const char* why);
 // The current map's person of the name; null, the game ending with
 // "Error: FUNCTION() with person 'NAME', which the map does not have", if
 // there is none.
-MapPerson* PersonNamed(const char* function, const std::string& name);
+MapPerson* PersonNamed(const Call& call, const std::string& name);
 // Whether the name is a person's, or empty with the party having members;
 // if not the game ends with a message saying so.
-bool IsPartyOrPerson(const char* function, const std::string& name);
+bool IsPartyOrPerson(const Call& call, const std::string& name);
 
 // LibraryInput.cpp: the clock, waiting, keyboard and mouse.
 void ScriptGetTime(Call& call);

@@ -37,15 +37,25 @@ constexpr int32_t kMaxScriptInt = (1 << 30) - 1;
 // The calling script, as the bodies reach it.
 class ScriptCaller final : public Caller {
  public:
-  explicit ScriptCaller(ScriptContext& script) : Caller(script.Pacing()), script_(script) {}
+  explicit ScriptCaller(ScriptContext& script)
+      : Caller(script.Pacing(), script.Engine(), script.Additions()), script_(script) {}
 
-  EngineInterface& Engine() override { return *CurrentEngine; }
   double Now() override { return script_.PerformanceNow(); }
-  void ClearTimer(double id) override { ClearScriptTimer(script_, id); }
-  void CancelAnimationFrame(double id) override { CancelScriptFrame(script_, id); }
+  void ClearTimer(double id) override { script_.Host().Jobs().ClearTimer(script_, id); }
+  void CancelAnimationFrame(double id) override { script_.Host().Jobs().CancelFrame(script_, id); }
 
  private:
   ScriptContext& script_;
+};
+
+// The host an object was made on, as its type's release asks it.
+class ScriptObjectHost final : public ObjectHost {
+ public:
+  explicit ScriptObjectHost(const ScriptHost& host) : host_(host) {}
+  bool HasScriptOf(const EngineInterface& engine) const override { return host_.HasContextOf(&engine); }
+
+ private:
+  const ScriptHost& host_;
 };
 
 // The classes of the table's object types, in its order.
@@ -67,7 +77,10 @@ const std::array<JSClass, kObjectTypeCount> kObjectClasses = MakeClasses(std::ma
 
 template <size_t kType>
 void FinalizeObject(JS::GCContext*, JSObject* object) {
-  kObjectTypes[kType].release(TakeNativeData<void>(object, &kObjectClasses[kType]));
+  // An object whose making failed has no data, nor a host.
+  if (void* data = TakeNativeData<void>(object, &kObjectClasses[kType])) {
+    kObjectTypes[kType].release(data, ScriptObjectHost(NativeObjectHost(object)));
+  }
 }
 
 const JSClass& ClassOf(Receiver type) { return kObjectClasses[static_cast<size_t>(type) - 1]; }
@@ -334,7 +347,7 @@ bool DefineLibraryFunction(JSContext* cx, JS::HandleObject object, const library
 JSObject* NewLibraryObject(JSContext* cx, library::Receiver type, void* data, size_t bytes) {
   const LibraryObject& object_type = library::TypeOf(type);
   JSObject* object = NewNativeObject(cx, &library::ClassOf(type), &object_type, data, bytes);
-  if (!object) object_type.release(data);
+  if (!object) object_type.release(data, library::ScriptObjectHost(ScriptContext::FromContext(cx)->Host()));
   return object;
 }
 

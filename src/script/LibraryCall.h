@@ -22,10 +22,9 @@
 #include "platform/VideoDriverInterface.h"
 
 namespace talvon {
-class EngineInterface;
-}  // namespace talvon
 
-namespace talvon {
+class EngineAdditions;
+class EngineInterface;
 
 // Frame pacing of SetFrameRate and FlipScreen, kept per script so that the
 // game script and a map script pace their own frames.
@@ -145,18 +144,31 @@ constexpr LibraryFunction Raw(const char* name, RawBody raw, Kinds... kinds) {
 
 // A table of the entries, as long as the list: one declared longer or
 // shorter does not compile.
-template <typename... Entries>
-constexpr std::array<LibraryFunction, sizeof...(Entries)> Table(Entries... entries) {
-  return {{entries...}};
+template <size_t N>
+constexpr std::array<LibraryFunction, N> Table(const LibraryFunction (&entries)[N]) {
+  std::array<LibraryFunction, N> table{};
+  for (size_t i = 0; i < N; ++i) table[i] = entries[i];
+  return table;
 }
 
 // The methods of one object type, each marked with its receiver.
-template <typename... Entries>
-constexpr std::array<LibraryFunction, sizeof...(Entries)> Methods(Receiver receiver, Entries... entries) {
-  std::array<LibraryFunction, sizeof...(Entries)> methods = Table(entries...);
-  for (LibraryFunction& method : methods) method.receiver = receiver;
+template <Receiver kReceiver, size_t N>
+constexpr std::array<LibraryFunction, N> Methods(const LibraryFunction (&entries)[N]) {
+  std::array<LibraryFunction, N> methods = Table(entries);
+  for (LibraryFunction& method : methods) method.receiver = kReceiver;
   return methods;
 }
+
+// The script host an object was made on, as its type's release sees it.
+class ObjectHost {
+ public:
+  // Whether a script made for the engine is still on the host. Once none is,
+  // the engine has taken back what it lent its scripts (its save files).
+  virtual bool HasScriptOf(const EngineInterface& engine) const = 0;
+
+ protected:
+  ~ObjectHost() = default;
+};
 
 // An object type of the library (its objects made by functions, its methods
 // on a prototype they share) or an object on the global holding methods.
@@ -169,7 +181,7 @@ struct LibraryObject {
   uint8_t method_count;
   // An object type's: frees an object's data, when the object is collected
   // or could not be made.
-  void (*release)(void* data) = nullptr;
+  void (*release)(void* data, const ObjectHost& host) = nullptr;
   bool enumerable = false;  // whether its methods show among its properties
 
   const LibraryFunction* begin() const { return methods; }
@@ -178,7 +190,7 @@ struct LibraryObject {
 
 template <size_t N>
 constexpr LibraryObject ObjectType(const char* name, Receiver receiver, const std::array<LibraryFunction, N>& methods,
-                                   void (*release)(void*)) {
+                                   void (*release)(void*, const ObjectHost&)) {
   return LibraryObject{name, receiver, methods.data(), static_cast<uint8_t>(N), release, false};
 }
 template <size_t N>
@@ -212,12 +224,13 @@ class FixedSlots {
 };
 
 // What a call reaches of the script that made it, served by the engine's
-// adapter. The pacing, which drawing reads at every call, is at hand.
+// adapter. The pacing, which drawing reads at every call, and the game engine
+// the script was made for are at hand.
 class Caller {
  public:
   FramePacing& Pacing() const { return pacing_; }
-  // The game the script runs in.
-  virtual EngineInterface& Engine() = 0;
+  EngineInterface& Engine() const { return engine_; }
+  EngineAdditions* Additions() const { return additions_; }
   // Milliseconds on the game's clock since the script was made.
   virtual double Now() = 0;
   // Cancels the script's timer or animation frame of the id; any other
@@ -226,11 +239,14 @@ class Caller {
   virtual void CancelAnimationFrame(double id) = 0;
 
  protected:
-  explicit Caller(FramePacing& pacing) : pacing_(pacing) {}
+  Caller(FramePacing& pacing, EngineInterface& engine, EngineAdditions* additions)
+      : pacing_(pacing), engine_(engine), additions_(additions) {}
   ~Caller() = default;
 
  private:
   FramePacing& pacing_;
+  EngineInterface& engine_;
+  EngineAdditions* additions_;
 };
 
 // One call of a library function or method: its converted arguments, read
@@ -275,9 +291,11 @@ class Call {
     return static_cast<T*>(receiver_);
   }
 
-  // The calling script: its frame pacing, its game.
+  // The calling script: its frame pacing, its game engine and that
+  // engine's additions (null for an engine without them).
   FramePacing& Pacing() const { return caller_.Pacing(); }
   EngineInterface& Engine() const { return caller_.Engine(); }
+  EngineAdditions* Additions() const { return caller_.Additions(); }
   Caller& Script() const { return caller_; }
 
   // An integer as the script sees integers: 31 bits, signed.

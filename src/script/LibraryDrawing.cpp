@@ -115,10 +115,10 @@ void ScriptOutlinedRectangle(Call& call) {
 // (file, direction, frame, x, y)
 void ScriptDrawSpritesetFrame(Call& call) {
   const std::string& name = call.Text(0);
-  EngineAdditions* additions = CurrentAdditions();
+  EngineAdditions* additions = call.Additions();
   const Spriteset* spriteset = additions ? additions->KeepSpriteset(name) : nullptr;
   if (!spriteset) {
-    CurrentEngine->ExitMessage(Quoted("Error: Cannot load spriteset '%s'", name));
+    call.Engine().ExitMessage(Quoted("Error: Cannot load spriteset '%s'", name));
   } else if (ImageHandle image = spriteset->GetFrameImage(call.Int(1), call.Int(2));
              image && Video.BlitImage && call.Pacing().frameOnTime) {
     Video.BlitImage(image, call.Int(3), call.Int(4));

@@ -11,17 +11,23 @@ namespace talvon::library {
 
 namespace {
 
-const Tileset* CurrentTileset() {
-  MapEngine* engine = CurrentMapEngine();
+const Tileset* CurrentTileset(const Call& call) {
+  MapEngine* engine = CurrentMapEngine(call);
   return engine ? &engine->GetMap()->GetTileset() : nullptr;
 }
 
-int32_t TileWidth() { return CurrentTileset() ? CurrentTileset()->GetTileWidth() : 0; }
-int32_t TileHeight() { return CurrentTileset() ? CurrentTileset()->GetTileHeight() : 0; }
+int32_t TileWidth(const Call& call) {
+  const Tileset* tileset = CurrentTileset(call);
+  return tileset ? tileset->GetTileWidth() : 0;
+}
+int32_t TileHeight(const Call& call) {
+  const Tileset* tileset = CurrentTileset(call);
+  return tileset ? tileset->GetTileHeight() : 0;
+}
 
 // The widest (or highest) layer's size in pixels.
-int32_t MapPixels(bool across) {
-  MapEngine* engine = CurrentMapEngine();
+int32_t MapPixels(const Call& call, bool across) {
+  MapEngine* engine = CurrentMapEngine(call);
   if (!engine) return 0;
   const Map& map = *engine->GetMap();
   int64_t cells = 0;
@@ -29,18 +35,18 @@ int32_t MapPixels(bool across) {
     const MapLayer& layer = *map.GetLayer(i);
     cells = std::max<int64_t>(cells, across ? layer.GetWidth() : layer.GetHeight());
   }
-  return static_cast<int32_t>(std::min<int64_t>(cells * (across ? TileWidth() : TileHeight()), INT32_MAX));
+  return static_cast<int32_t>(std::min<int64_t>(cells * (across ? TileWidth(call) : TileHeight(call)), INT32_MAX));
 }
 
-ScreenPoint Camera() {
-  MapEngine* engine = CurrentMapEngine();
+ScreenPoint Camera(const Call& call) {
+  MapEngine* engine = CurrentMapEngine(call);
   return engine ? engine->GetCamera() : ScreenPoint{0, 0};
 }
 
 // A layer's size in cells; 0 for a layer the map lacks.
 template <bool kAcross>
 void LayerSize(Call& call) {
-  MapEngine* engine = CurrentMapEngine();
+  MapEngine* engine = CurrentMapEngine(call);
   const MapLayer* layer = engine ? engine->GetMap()->GetLayer(call.Int(0)) : nullptr;
   call.ReturnInt(layer ? (kAcross ? layer->GetWidth() : layer->GetHeight()) : 0);
 }
@@ -50,7 +56,8 @@ void LayerSize(Call& call) {
 template <bool kToScreen, bool kAcross>
 void Convert(Call& call) {
   const int64_t value = call.Int(0);
-  const int64_t camera = kAcross ? Camera().x : Camera().y;
+  const ScreenPoint camera_point = Camera(call);
+  const int64_t camera = kAcross ? camera_point.x : camera_point.y;
   const int64_t half = (kAcross ? GetScreenWidth() : GetScreenHeight()) / 2;
   const int64_t result = kToScreen ? value - camera + half : value + camera - half;
   call.ReturnInt(static_cast<int32_t>(static_cast<uint32_t>(result)));
@@ -59,21 +66,21 @@ void Convert(Call& call) {
 }  // namespace
 
 void ScriptGetCurrentMap(Call& call) {
-  MapEngine* engine = CurrentMapEngine();
+  MapEngine* engine = CurrentMapEngine(call);
   call.ReturnText(engine ? engine->GetMapName() : std::string());
 }
 
 void ScriptGetLayerCount(Call& call) {
-  call.ReturnInt(CurrentMapEngine() ? CurrentMapEngine()->GetMap()->GetLayerCount() : 0);
+  call.ReturnInt(CurrentMapEngine(call) ? CurrentMapEngine(call)->GetMap()->GetLayerCount() : 0);
 }
 void ScriptGetLayerWidth(Call& call) { LayerSize<true>(call); }
 void ScriptGetLayerHeight(Call& call) { LayerSize<false>(call); }
-void ScriptGetTileWidth(Call& call) { call.ReturnInt(TileWidth()); }
-void ScriptGetTileHeight(Call& call) { call.ReturnInt(TileHeight()); }
-void ScriptGetMapWidth(Call& call) { call.ReturnInt(MapPixels(true)); }
-void ScriptGetMapHeight(Call& call) { call.ReturnInt(MapPixels(false)); }
-void ScriptGetCameraX(Call& call) { call.ReturnInt(Camera().x); }
-void ScriptGetCameraY(Call& call) { call.ReturnInt(Camera().y); }
+void ScriptGetTileWidth(Call& call) { call.ReturnInt(TileWidth(call)); }
+void ScriptGetTileHeight(Call& call) { call.ReturnInt(TileHeight(call)); }
+void ScriptGetMapWidth(Call& call) { call.ReturnInt(MapPixels(call, true)); }
+void ScriptGetMapHeight(Call& call) { call.ReturnInt(MapPixels(call, false)); }
+void ScriptGetCameraX(Call& call) { call.ReturnInt(Camera(call).x); }
+void ScriptGetCameraY(Call& call) { call.ReturnInt(Camera(call).y); }
 void ScriptMapToScreenX(Call& call) { Convert<true, true>(call); }
 void ScriptMapToScreenY(Call& call) { Convert<true, false>(call); }
 void ScriptScreenToMapX(Call& call) { Convert<false, true>(call); }
@@ -82,21 +89,21 @@ void ScriptScreenToMapY(Call& call) { Convert<false, false>(call); }
 // "" attaches the camera to the party's leader.
 void ScriptAttachCamera(Call& call) {
   const std::string& name = call.Text(0);
-  if (MapEngine* engine = CurrentMapEngine()) {
-    if (name.empty() || PersonNamed(call.Name(), name)) engine->AttachCamera(name);
+  if (MapEngine* engine = CurrentMapEngine(call)) {
+    if (name.empty() || PersonNamed(call, name)) engine->AttachCamera(name);
   }
 }
 
 void ScriptSetCameraPosition(Call& call) {
-  if (MapEngine* engine = CurrentMapEngine()) engine->SetCameraPosition(call.Int(0), call.Int(1));
+  if (MapEngine* engine = CurrentMapEngine(call)) engine->SetCameraPosition(call.Int(0), call.Int(1));
 }
 
 void ScriptSetPartyInputLocked(Call& call) {
-  if (MapEngine* engine = GameMapEngine()) engine->SetPartyInputLocked(call.Bool(0));
+  if (MapEngine* engine = GameMapEngine(call)) engine->SetPartyInputLocked(call.Bool(0));
 }
 
 void ScriptIsPartyInputLocked(Call& call) {
-  MapEngine* engine = GameMapEngine();
+  MapEngine* engine = GameMapEngine(call);
   call.ReturnBool(engine && engine->IsPartyInputLocked());
 }
 

@@ -5,6 +5,7 @@
 #include "engine/EngineInterface.h"
 #include "platform/VideoDriver.h"
 #include "script/FileObject.h"
+#include "script/FunctionLibrary.h"
 #include "script/ImageObject.h"
 #include "script/Library.h"
 #include "script/MenuObject.h"
@@ -19,9 +20,9 @@ namespace {
 // stops.
 template <typename Resource>
 Resource Open(Call& call, const char* failure, Resource (EngineInterface::*open)(const std::string&)) {
-  Resource resource = (CurrentEngine->*open)(call.Text(0));
+  Resource resource = (call.Engine().*open)(call.Text(0));
   if (!resource) {
-    CurrentEngine->ExitMessage(failure + call.Text(0) + "'");
+    call.Engine().ExitMessage(failure + call.Text(0) + "'");
     call.Stop();
   }
   return resource;
@@ -42,7 +43,8 @@ void ScriptLoadImage(Call& call) {
 // (x, y, width, height)
 void ScriptGrabImage(Call& call) {
   if (call.Pacing().frames.Rate() != 0) {
-    CurrentEngine->ExitMessage(std::string(call.Name()) + "() should never be called if SetFrameRate() is non-zero");
+    call.Engine().ExitMessage(std::string(call.Name()) + "() should never be called if " +
+                              EntryFor(ScriptSetFrameRate).name + "() is non-zero");
     call.Stop();
     return;
   }

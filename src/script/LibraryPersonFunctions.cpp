@@ -43,8 +43,8 @@ bool ScriptQueuePersonCommand(RawCall& raw) {
   if (!args.get(3).isUndefined() && !ValueToInt(cx, args[3], ints[2])) return false;
   args.rval().setUndefined();
   PersonCommand command;
-  CommandQueue* queue = QueueOf(name, raw.call.Text(0));
-  if (queue && MakePersonCommand(name, ints, command)) {
+  CommandQueue* queue = QueueOf(raw.call, raw.call.Text(0));
+  if (queue && MakePersonCommand(raw.call, ints, command)) {
     if (function) command.call = NewFunctionCallback(cx, raw.script, function);
     queue->Push(std::move(command));
   }
@@ -57,10 +57,10 @@ bool ScriptSetPersonScript(RawCall& raw) {
   JS::RootedObject function(raw.cx);
   if (!FunctionArgument(raw.cx, raw.args[2], name, true, &function)) return false;
   raw.args.rval().setUndefined();
-  MapPerson* person = PersonNamed(name, raw.call.Text(0));
+  MapPerson* person = PersonNamed(raw.call, raw.call.Text(0));
   const int32_t event = raw.call.Int(1);
   if (person && (event < 0 || event >= kEventCount)) {
-    EndWith(name, "event", std::to_string(event), "is not an event");
+    EndWith(raw.call, "event", std::to_string(event), "is not an event");
   } else if (person) {
     ScriptCallbackPtr* slots[] = {&person->on_update, &person->on_talk, &person->on_touch};
     *slots[event] = function ? NewFunctionCallback(raw.cx, raw.script, function) : nullptr;

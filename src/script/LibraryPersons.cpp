@@ -11,79 +11,83 @@
 
 namespace talvon::library {
 
-MapEngine* GameMapEngine() {
-  EngineAdditions* additions = CurrentAdditions();
+MapEngine* GameMapEngine(const Call& call) {
+  EngineAdditions* additions = call.Additions();
   return additions ? additions->GetMapEngine() : nullptr;
 }
 
-MapEngine* CurrentMapEngine() {
-  MapEngine* engine = GameMapEngine();
+MapEngine* CurrentMapEngine(const Call& call) {
+  MapEngine* engine = GameMapEngine(call);
   return engine && engine->IsMapLoaded() ? engine : nullptr;
 }
 
-void EndWith(const char* function, const char* what, const std::string& value, const char* why) {
-  CurrentEngine->ExitMessage(std::string("Error: ") + function + "() with " + what + " " + value + ", which " + why);
+void EndWith(const Call& call, const char* what, const std::string& value, const char* why) {
+  call.Engine().ExitMessage(std::string("Error: ") + call.Name() + "() with " + what + " " + value + ", which " + why);
 }
 
-MapPerson* PersonNamed(const char* function, const std::string& name) {
-  MapEngine* engine = CurrentMapEngine();
+MapPerson* PersonNamed(const Call& call, const std::string& name) {
+  MapEngine* engine = CurrentMapEngine(call);
   MapPerson* person = engine ? engine->GetObjects().FindPerson(name) : nullptr;
-  if (!person) EndWith(function, "person", "'" + name + "'", "the map does not have");
+  if (!person) EndWith(call, "person", "'" + name + "'", "the map does not have");
   return person;
 }
 
-bool IsPartyOrPerson(const char* function, const std::string& name) {
-  MapEngine* engine = CurrentMapEngine();
+bool IsPartyOrPerson(const Call& call, const std::string& name) {
+  MapEngine* engine = CurrentMapEngine(call);
   PartyPlace place;
   if (engine && engine->GetPersons().PlaceOf(name, place)) return true;
   if (!name.empty()) {
-    PersonNamed(function, name);
+    PersonNamed(call, name);
   } else {
-    CurrentEngine->ExitMessage(std::string("Error: ") + function + "() with the party, which has no members");
+    call.Engine().ExitMessage(std::string("Error: ") + call.Name() + "() with the party, which has no members");
   }
   return false;
 }
 
 namespace {
 
-bool CheckLayer(const char* function, int32_t layer) {
-  MapEngine* engine = CurrentMapEngine();
+bool CheckLayer(const Call& call, int32_t layer) {
+  MapEngine* engine = CurrentMapEngine(call);
   if (engine && engine->GetMap()->GetLayer(layer)) return true;
-  EndWith(function, "layer", std::to_string(layer), "the map does not have");
+  EndWith(call, "layer", std::to_string(layer), "the map does not have");
   return false;
 }
 
-bool CheckDirection(const char* function, int32_t direction) {
+bool CheckDirection(const Call& call, int32_t direction) {
   if (direction >= 0 && direction <= 7) return true;
-  EndWith(function, "direction", std::to_string(direction), "is not 0 to 7");
+  EndWith(call, "direction", std::to_string(direction), "is not 0 to 7");
   return false;
 }
 
 // The person that argument 0 names; null, the game ending, if the map has
 // none of the name.
-MapPerson* NamedPerson(const Call& call) { return PersonNamed(call.Name(), call.Text(0)); }
+MapPerson* NamedPerson(const Call& call) { return PersonNamed(call, call.Text(0)); }
 
 // The persons (or the party's leader, for an empty name) that arguments 0
 // and 1 name; null, the game ending, unless both are there.
 const PersonStepper* BothThere(const Call& call) {
-  const bool there = IsPartyOrPerson(call.Name(), call.Text(0)) && IsPartyOrPerson(call.Name(), call.Text(1));
-  return there ? &CurrentMapEngine()->GetPersons() : nullptr;
+  const bool there = IsPartyOrPerson(call, call.Text(0)) && IsPartyOrPerson(call, call.Text(1));
+  return there ? &CurrentMapEngine(call)->GetPersons() : nullptr;
 }
 
-bool MakePerson(const char* function, const std::string& name, const std::string& spriteset, const Ints<3>& at) {
-  MapEngine* engine = CurrentMapEngine();
+// (name, spriteset, x, y, layer)
+bool MakePerson(const Call& call) {
+  const std::string& name = call.Text(0);
+  const std::string& spriteset = call.Text(1);
+  MapEngine* engine = CurrentMapEngine(call);
   if (!engine) {
-    CurrentEngine->ExitMessage(std::string("Error: ") + function + "() called when no map is loaded");
+    call.Engine().ExitMessage(std::string("Error: ") + call.Name() + "() called when no map is loaded");
     return false;
   }
   if (name.empty() || engine->GetObjects().FindPerson(name)) {
-    EndWith(function, "name", "'" + name + "'", name.empty() ? "names the party" : "a person already has");
+    EndWith(call, "name", "'" + name + "'", name.empty() ? "names the party" : "a person already has");
     return false;
   }
-  if (!CheckLayer(function, at[2])) return false;
-  MapPerson* person = engine->GetObjects().AddPerson(name, spriteset, PartyPlace{4, at[0], at[1], at[2]});
+  if (!CheckLayer(call, call.Int(4))) return false;
+  MapPerson* person =
+      engine->GetObjects().AddPerson(name, spriteset, PartyPlace{4, call.Int(2), call.Int(3), call.Int(4)});
   if (!person) {
-    CurrentEngine->ExitMessage(Quoted("Error: Cannot load spriteset '%s'", spriteset));
+    call.Engine().ExitMessage(Quoted("Error: Cannot load spriteset '%s'", spriteset));
     return false;
   }
   person->obstructive = true;
@@ -92,23 +96,20 @@ bool MakePerson(const char* function, const std::string& name, const std::string
 
 }  // namespace
 
-// (name, spriteset, x, y, layer)
-void ScriptCreatePerson(Call& call) {
-  MakePerson(call.Name(), call.Text(0), call.Text(1), Ints<3>{call.Int(2), call.Int(3), call.Int(4)});
-}
+void ScriptCreatePerson(Call& call) { MakePerson(call); }
 
 void ScriptDestroyPerson(Call& call) {
-  if (MapPerson* person = NamedPerson(call)) CurrentMapEngine()->GetObjects().RemovePerson(person);
+  if (MapPerson* person = NamedPerson(call)) CurrentMapEngine(call)->GetObjects().RemovePerson(person);
 }
 
 void ScriptDoesPersonExist(Call& call) {
-  MapEngine* engine = CurrentMapEngine();
+  MapEngine* engine = CurrentMapEngine(call);
   call.ReturnBool(engine && engine->GetObjects().FindPerson(call.Text(0)));
 }
 
 void ScriptGetPersonList(Call& call) {
   std::vector<std::string> names;
-  if (MapEngine* engine = CurrentMapEngine()) {
+  if (MapEngine* engine = CurrentMapEngine(call)) {
     for (const auto& person : engine->GetObjects().Persons()) {
       if (!person->removed) names.push_back(person->name);
     }
@@ -146,11 +147,11 @@ void ScriptSetPersonY(Call& call) {
 }
 void ScriptSetPersonLayer(Call& call) {
   MapPerson* person = NamedPerson(call);
-  if (person && CheckLayer(call.Name(), call.Int(1))) person->place.layer = call.Int(1);
+  if (person && CheckLayer(call, call.Int(1))) person->place.layer = call.Int(1);
 }
 void ScriptSetPersonDirection(Call& call) {
   MapPerson* person = NamedPerson(call);
-  if (person && CheckDirection(call.Name(), call.Int(1))) person->place.direction = call.Int(1);
+  if (person && CheckDirection(call, call.Int(1))) person->place.direction = call.Int(1);
 }
 void ScriptSetPersonFrame(Call& call) {
   if (MapPerson* person = NamedPerson(call)) person->frame = call.Int(1);
@@ -164,7 +165,7 @@ void ScriptSetPersonPassThrough(Call& call) {
 
 // (x, y, layer): the name of the person there, or null.
 void ScriptGetPersonAt(Call& call) {
-  MapEngine* engine = CurrentMapEngine();
+  MapEngine* engine = CurrentMapEngine(call);
   const MapPerson* person = engine ? engine->GetPersons().PersonAt(call.Int(0), call.Int(1), call.Int(2)) : nullptr;
   if (person) {
     call.ReturnText(person->name);

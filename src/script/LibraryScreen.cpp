@@ -10,9 +10,9 @@ namespace talvon::library {
 
 namespace {
 
-// The running game's catch_up_frames.
-int32_t CatchUpFrames() {
-  const EngineAdditions* additions = CurrentAdditions();
+// The game's catch_up_frames.
+int32_t CatchUpFrames(const Call& call) {
+  const EngineAdditions* additions = call.Additions();
   return additions ? additions->GetBehaviour().catch_up_frames : kCatchUpEveryFrame;
 }
 
@@ -22,7 +22,7 @@ int32_t CatchUpFrames() {
 // next frame's time at the rate SetFrameRate set.
 void ScriptFlipScreen(Call& call) {
   FramePacing& pacing = call.Pacing();
-  pacing.frameOnTime = pacing.frames.PresentAndWait(pacing.frameOnTime, CatchUpFrames(), Flip);
+  pacing.frameOnTime = pacing.frames.PresentAndWait(pacing.frameOnTime, CatchUpFrames(call), Flip);
 }
 
 // (x, y, width, height)

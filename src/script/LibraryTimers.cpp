@@ -52,7 +52,7 @@ bool SetTimer(RawCall& raw, bool repeats) {
   const JS::HandleValueArray all(args);
   const JS::HandleValueArray extra =
       args.length() > 2 ? JS::HandleValueArray::subarray(all, 2, args.length() - 2) : JS::HandleValueArray::empty();
-  const double id = AddScriptTimer(cx, script, callback, extra, delay, repeats);
+  const double id = script.Host().Jobs().AddTimer(cx, script, callback, extra, delay, repeats);
   if (id == 0) {
     JS_ReportOutOfMemory(cx);
     return false;
@@ -69,14 +69,15 @@ bool ScriptSetInterval(RawCall& raw) { return SetTimer(raw, true); }
 bool ScriptRequestAnimationFrame(RawCall& raw) {
   JS::RootedObject callback(raw.cx);
   if (!CallbackArgument(raw, &callback)) return false;
-  raw.args.rval().setNumber(RequestScriptFrame(raw.cx, raw.script, callback));
+  raw.args.rval().setNumber(raw.script.Host().Jobs().RequestFrame(raw.cx, raw.script, callback));
   return ContinueUnlessError(raw.script);
 }
 
 bool ScriptQueueMicrotask(RawCall& raw) {
+  ScriptContext& script = raw.script;
   JS::RootedObject callback(raw.cx);
-  if (!CallbackArgument(raw, &callback) || !QueueScriptJob(raw.cx, raw.script, callback)) return false;
-  return Finish(raw.args, raw.script);
+  if (!CallbackArgument(raw, &callback) || !script.Host().Jobs().Queue(raw.cx, script, callback)) return false;
+  return Finish(raw.args, script);
 }
 
 }  // namespace talvon::library

@@ -22,7 +22,7 @@ void Execute(Call& call, Execution execute) {
 
 }  // namespace
 
-void ReleaseMenu(void* data) { delete static_cast<Menu*>(data); }
+void ReleaseMenu(void* data, const ObjectHost&) { delete static_cast<Menu*>(data); }
 
 void ReturnMenu(Call& call) { call.ReturnObject(Receiver::kMenu, new Menu(), sizeof(Menu)); }
 

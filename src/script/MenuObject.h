@@ -21,7 +21,7 @@ void MenuAddItem(Call& call);
 void MenuSetItemEnabled(Call& call);
 void MenuExecuteVertical(Call& call);
 void MenuExecuteHorizontal(Call& call);
-void ReleaseMenu(void* data);
+void ReleaseMenu(void* data, const ObjectHost& host);
 
 // The call's result: a new menu object with no items.
 void ReturnMenu(Call& call);

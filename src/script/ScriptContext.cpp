@@ -15,6 +15,7 @@
 #include <jsfriendapi.h>
 #include <mozilla/Utf8.h>
 
+#include "engine/EngineAdditions.h"
 #include "engine/EngineInterface.h"
 #include "platform/host/Clock.h"
 #include "platform/host/Terminal.h"
@@ -59,7 +60,7 @@ ScriptError OutOfMemoryError() {
 // carries out a destruction requested meanwhile.
 class ScriptContext::CallGuard {
  public:
-  explicit CallGuard(ScriptContext& script) : script_(script) { ++script_.callDepth_; }
+  explicit CallGuard(ScriptContext& script) : script_(script), engineCall_(script.host_) { ++script_.callDepth_; }
   ~CallGuard() {
     if (--script_.callDepth_ == 0 && script_.destroyRequested_) delete &script_;
   }
@@ -81,15 +82,18 @@ void ScriptContext::Release() {
   }
 }
 
-ScriptContextPtr ScriptContext::Create(const ScriptContext* game) { return ScriptContextPtr(new ScriptContext(game)); }
+ScriptContextPtr ScriptContext::Create(ScriptHost& host, EngineInterface& engine, const ScriptContext* game) {
+  return ScriptContextPtr(new ScriptContext(host, engine, game));
+}
 
-ScriptContext::ScriptContext(const ScriptContext* game) : timeOrigin_(host::GetTime()), game_(game) {
-  AddLiveScriptContext();
+ScriptContext::ScriptContext(ScriptHost& host, EngineInterface& engine, const ScriptContext* game)
+    : host_(host), engine_(engine), additions_(AdditionsOf(engine)), timeOrigin_(host::GetTime()), game_(game) {
+  host_.AddContext(engine_);
 }
 
 ScriptContext::~ScriptContext() {
   Unload();
-  RemoveLiveScriptContext();
+  host_.RemoveContext(engine_);
 }
 
 ScriptContext* ScriptContext::FromContext(JSContext* cx) {
@@ -103,7 +107,7 @@ ScriptContext* ScriptContext::Owning(JSObject* object) {
 }
 
 bool ScriptContext::LoadScript(const std::string& path) {
-  JSContext* cx = ScriptEngineContext();
+  JSContext* cx = host_.Context();
   if (!cx || global_.initialized()) return false;
   CallGuard guard(*this);
   if (!CreateGlobal(cx)) return false;
@@ -119,7 +123,7 @@ bool ScriptContext::LoadScript(const std::string& path) {
     }
   }
   if (loaded) {
-    RunScriptJobs();
+    host_.Jobs().RunJobs();
     return true;
   }
   Unload();
@@ -201,11 +205,10 @@ bool ScriptContext::EvaluateFile(JSContext* cx, const std::string& path, JS::Mut
 }
 
 bool ScriptContext::CallFunction(const std::string& name) {
-  JSContext* cx = ScriptEngineContext();
   if (!global_.initialized()) return false;
   CallGuard guard(*this);
-  if (!CallGlobalFunction(cx, name)) return false;
-  RunScriptJobs();
+  if (!CallGlobalFunction(host_.Context(), name)) return false;
+  host_.Jobs().RunJobs();
   if (errorRecorded_) EndGameWithError();
   return true;
 }
@@ -298,7 +301,7 @@ void ScriptContext::RaiseError(const std::string& message) {
   errorRecorded_ = true;
   error_ = ScriptError();
   error_.message = message;
-  JSContext* cx = ScriptEngineContext();
+  JSContext* cx = host_.Context();
   if (!cx || !js::GetContextRealm(cx)) return;  // no script is running
   JS::RootedObject stack(cx);
   if (JS::CaptureCurrentStack(cx, &stack)) {
@@ -334,7 +337,13 @@ void ScriptContext::ReportScriptError(const ScriptError& error) {
   error_ = error;
 }
 
-void ScriptContext::EndGameWithError() { EndGameWithScriptError(error_, stackWritten_); }
+// The error's text ends the game; game makers find its stack on standard
+// error, written now, before anything else can end the run.
+void ScriptContext::EndGameWithError() {
+  const ScriptFailure failure = FailureOf(error_, stackWritten_);
+  host_.RecordFailure(failure);
+  engine_.ExitMessage(failure.text);
+}
 
 double ScriptContext::PerformanceNow() const { return static_cast<uint32_t>(host::GetGameTime() - timeOrigin_); }
 
@@ -364,7 +373,8 @@ JSObject* ScriptContext::NativePrototype(JSContext* cx, const JSClass* cls, cons
 
 void ScriptContext::Unload() {
   if (!global_.initialized()) return;
-  DiscardScriptJobs(*this);
+  JSContext* cx = host_.Context();
+  host_.Jobs().Discard(*this);
   prototypes_.clear();
   modules_.Clear();
   if (exports_.initialized()) exports_.reset();
@@ -376,10 +386,9 @@ void ScriptContext::Unload() {
   // script kept) becomes a dead object, which throws when touched, rather
   // than code running with no script around it; and this world lets go of
   // theirs.
-  js::NukeCrossCompartmentWrappers(ScriptEngineContext(), js::AllCompartments(), realm, js::NukeWindowReferences,
-                                   js::NukeAllReferences);
+  js::NukeCrossCompartmentWrappers(cx, js::AllCompartments(), realm, js::NukeWindowReferences, js::NukeAllReferences);
   global_.reset();
-  JS_GC(ScriptEngineContext());
+  JS_GC(cx);
 }
 
 }  // namespace talvon

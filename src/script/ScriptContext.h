@@ -1,8 +1,9 @@
 // One script file with everything needed to run it: a global object of its
-// own (in its own compartment of the program's one script engine) holding the
+// own (in its own compartment of its host's script engine) holding the
 // function library, the Color function and the colour and key constants. It
-// records the first script error that happens in it and turns it into the
-// text that ends the game.
+// is made for one game engine, whose operations its library functions call,
+// and records the first script error that happens in it and turns it into
+// the text that ends that game.
 //
 // Ownership and lifetime. A ScriptContext is made by Create() and owned
 // through a ScriptContextPtr. Releasing that pointer while a call into the
@@ -29,11 +30,14 @@
 
 #include "engine/GameScript.h"
 #include "script/LibraryCall.h"
+#include "script/ScriptEngine.h"
 #include "script/ScriptFailures.h"
-#include "script/ScriptHost.h"
 #include "script/ScriptModules.h"
 
 namespace talvon {
+
+class EngineAdditions;
+class EngineInterface;
 
 class ScriptContext;
 
@@ -44,11 +48,12 @@ using ScriptContextPtr = std::unique_ptr<ScriptContext, ScriptContextDeleter>;
 
 class ScriptContext : public GameScript {
  public:
+  // A script of the engine's game on the host, which both outlive it.
   // `game`, the game's main script, makes this a map's script: its global
   // gets `Game`, the main script's world as the runtime calls into it (the
   // namespace a module exports, else the global object), wrapped. `game`
   // is read as this script loads, and must live until then.
-  static ScriptContextPtr Create(const ScriptContext* game = nullptr);
+  static ScriptContextPtr Create(ScriptHost& host, EngineInterface& engine, const ScriptContext* game = nullptr);
 
   // The context whose script is running on cx (the one a library function
   // was called from); null outside any script.
@@ -59,14 +64,14 @@ class ScriptContext : public GameScript {
   // Makes the global object with the library, Color and the constants,
   // compiles the file (UTF-8 or 8-bit text) and runs its top level. True when loaded,
   // and also when the load failed with a recorded error, whose text has then
-  // gone to ExitMessage of CurrentEngine; false when it failed without one.
+  // gone to the engine's ExitMessage; false when it failed without one.
   // Called once per context.
   bool LoadScript(const std::string& path) override;
 
   // Calls the global function with no arguments (for a module, the function
   // it exports by that name, else the global one). False if the context is
   // not loaded or the name is undefined. A recorded error (from this call or an
-  // earlier one) then goes to ExitMessage of CurrentEngine.
+  // earlier one) then goes to the engine's ExitMessage.
   bool CallFunction(const std::string& name) override;
 
   // A call into this script from another script's world, made by `call`
@@ -79,8 +84,8 @@ class ScriptContext : public GameScript {
   bool CallFromAnotherScript(JSContext* cx, const std::function<bool()>& call);
 
   // Runs a job of this script (a promise reaction, a timer: ScriptJobs.h)
-  // as a call into it with the arguments: an error it records goes to
-  // ExitMessage of CurrentEngine. Nothing runs once an error is recorded or
+  // as a call into it with the arguments: an error it records goes to the
+  // engine's ExitMessage. Nothing runs once an error is recorded or
   // the owner has released the context.
   void RunJob(JSContext* cx, JS::HandleObject job, const JS::HandleValueArray& args);
 
@@ -130,6 +135,13 @@ class ScriptContext : public GameScript {
   const ScriptError& Error() const { return error_; }
   FramePacing& Pacing() { return pacing_; }
 
+  // The game engine the script was made for, and its additions (null for an
+  // engine without them).
+  EngineInterface& Engine() const { return engine_; }
+  EngineAdditions* Additions() const { return additions_; }
+  // The host whose engine runs the script.
+  ScriptHost& Host() const { return host_; }
+
   // The prototype this script's objects of a native class share
   // (ScriptObject.h), made on first use; null with an exception pending if
   // it cannot be made.
@@ -145,7 +157,7 @@ class ScriptContext : public GameScript {
   friend struct ScriptContextDeleter;
   class CallGuard;
 
-  explicit ScriptContext(const ScriptContext* game);
+  ScriptContext(ScriptHost& host, EngineInterface& engine, const ScriptContext* game);
   ~ScriptContext() override;
   void Release() override;
 
@@ -157,6 +169,9 @@ class ScriptContext : public GameScript {
   void EndGameWithError();
   void Unload();
 
+  ScriptHost& host_;
+  EngineInterface& engine_;
+  EngineAdditions* const additions_;
   FramePacing pacing_;
   JS::PersistentRootedObject global_;
   // Rooted with the global and dropped with it.

@@ -3,8 +3,8 @@
 #include <sys/resource.h>
 
 #include <algorithm>
-#include <cstdlib>
 
+#include <js/Context.h>
 #include <js/Initialization.h>
 #include <js/MemoryCallbacks.h>
 #include <js/Stack.h>
@@ -18,7 +18,6 @@
 #include "script/ScriptBoundary.h"
 #include "script/ScriptContext.h"
 #include "script/ScriptJobs.h"
-#include "script/ScriptMemoryGuard.h"
 #include "script/ScriptModules.h"
 #include "script/ScriptWatchdog.h"
 
@@ -36,23 +35,6 @@ constexpr size_t kUnlimitedStackBytes = 8u << 20;
 // Rounds of the window's pump at one tick: everything pending in all but a
 // flood of mouse motion.
 constexpr int kPumpRoundsPerTick = 20;
-
-// Kept on the heap and never freed, so that a ScriptContext outliving the
-// exit handler (a static one) still finds it.
-struct EngineState {
-  JSContext* cx = nullptr;
-  bool startTried = false;
-  int liveContexts = 0;
-  int activeCalls = 0;
-  ScriptWatchdog* watchdog = nullptr;
-  ScriptMemoryGuard guard;
-  bool outOfMemory = false;  // the running script ran out: stop it at the next interrupt
-};
-
-EngineState& State() {
-  static EngineState* state = new EngineState;
-  return *state;
-}
 
 size_t MainStackBytes() {
   rlimit limit{};
@@ -75,77 +57,94 @@ void PumpPendingMessages() {
   } while (++round < kPumpRoundsPerTick && host::EventPending());
 }
 
-// Returning false ends the running script uncatchably. Interrupts the engine
-// requests for itself are left alone.
-bool OnInterrupt(JSContext* cx) {
-  EngineState& state = State();
-  if (state.outOfMemory) return false;
-  if (state.activeCalls == 0 || !state.watchdog->TakeTick()) return true;
-  PumpPendingMessages();
-  return !state.guard.Exceeded(cx) || StopScriptOutOfMemory(cx);
-}
-
-void CollectIdle(uint32_t ms) { CollectWhileIdle(State().cx, ms); }
-
 void RecordOutOfMemory(JSContext* cx) {
   if (ScriptContext* script = ScriptContext::FromContext(cx)) script->ReportOutOfMemory(cx);
+}
+
+}  // namespace
+
+ScriptHost::ScriptHost(size_t heapLimit) : memory_(heapLimit) {}
+
+ScriptHost::~ScriptHost() {
+  if (!cx_) return;
+  host::SetIdleWork(nullptr);
+  watchdog_.reset();
+  jobs_.reset();
+  JS_DestroyContext(cx_);
+}
+
+GameScriptPtr ScriptHost::MakeScript(EngineInterface& engine, const GameScript* game) {
+  return GameScriptPtr(ScriptContext::Create(*this, engine, static_cast<const ScriptContext*>(game)).release());
+}
+
+ScriptHost& ScriptHost::Of(JSContext* cx) { return *static_cast<ScriptHost*>(JS_GetContextPrivate(cx)); }
+
+void ScriptHost::RemoveContext(EngineInterface& engine) {
+  engines_.erase(std::find(engines_.begin(), engines_.end(), &engine));
+}
+
+bool ScriptHost::HasContextOf(const EngineInterface* engine) const {
+  return std::find(engines_.begin(), engines_.end(), engine) != engines_.end();
+}
+
+void ScriptHost::Start() {
+  startTried_ = true;
+  if (!JS_IsInitialized()) return;  // no ScriptEngineLibrary
+  JSContext* cx = JS_NewContext(static_cast<uint32_t>(memory_.Limit()));
+  if (!cx) return;
+  JS_SetContextPrivate(cx, this);
+  JS_SetNativeStackQuota(cx, NativeStackQuotaFor(MainStackBytes()));
+  if (!memory_.Configure(cx) || !JS::InitSelfHostedCode(cx)) {
+    JS_DestroyContext(cx);
+    return;
+  }
+  jobs_ = ScriptJobs::Install(cx);
+  JS::SetWarningReporter(cx, IgnoreWarning);
+  InstallModuleHooks(cx);
+  InstallScriptBoundary(cx);
+  JS_AddInterruptCallback(cx, OnInterrupt);
+  JS::SetOutOfMemoryCallback(cx, OnOutOfMemory, this);
+  host::SetIdleWork([cx](uint32_t ms) { CollectWhileIdle(cx, ms); });
+  watchdog_ = std::make_unique<ScriptWatchdog>(cx, kWatchdogInterval);
+  cx_ = cx;
+}
+
+// Returning false ends the running script uncatchably. Interrupts the engine
+// requests for itself are left alone.
+bool ScriptHost::OnInterrupt(JSContext* cx) {
+  ScriptHost& host = Of(cx);
+  if (host.outOfMemory_) return false;
+  if (host.activeCalls_ == 0 || !host.watchdog_->TakeTick()) return true;
+  PumpPendingMessages();
+  return !host.memory_.Exceeded(cx) || StopScriptOutOfMemory(cx);
 }
 
 // The engine ran out where the script allocated: only here is the script's
 // line still known. Out of memory ends the script even if it catches the
 // error: it stops at the next interrupt.
-void OnOutOfMemory(JSContext* cx, void*) {
-  if (State().activeCalls == 0) return;
+void ScriptHost::OnOutOfMemory(JSContext* cx, void* data) {
+  ScriptHost& host = *static_cast<ScriptHost*>(data);
+  if (host.activeCalls_ == 0) return;
   RecordOutOfMemory(cx);
-  State().outOfMemory = true;
+  host.outOfMemory_ = true;
   JS_RequestInterruptCallback(cx);
 }
 
-void ShutDownAtExit() {
-  EngineState& state = State();
-  if (!state.cx || state.liveContexts > 0 || state.activeCalls > 0) return;
-  host::SetIdleWork(nullptr);
-  delete state.watchdog;
-  state.watchdog = nullptr;
-  RemoveScriptJobQueue(state.cx);
-  JS_DestroyContext(state.cx);
-  state.cx = nullptr;
-  JS_ShutDown();
+// A context that could not start has no watchdog, and no script runs on it.
+ScriptEngineCall::ScriptEngineCall(ScriptHost& host) : host_(host) {
+  if (host_.activeCalls_++ == 0 && host_.watchdog_) host_.watchdog_->Arm();
 }
 
-JSContext* StartEngine() {
-  if (!JS_Init()) return nullptr;
-  JSContext* cx = JS_NewContext(static_cast<uint32_t>(ScriptHeapLimit()));
-  if (!cx) {
-    JS_ShutDown();
-    return nullptr;
-  }
-  JS_SetNativeStackQuota(cx, NativeStackQuotaFor(MainStackBytes()));
-  if (!ConfigureScriptHeap(cx) || !JS::InitSelfHostedCode(cx) || !InstallScriptJobQueue(cx)) {
-    JS_DestroyContext(cx);
-    JS_ShutDown();
-    return nullptr;
-  }
-  JS::SetWarningReporter(cx, IgnoreWarning);
-  InstallModuleHooks(cx);
-  InstallScriptBoundary(cx);
-  JS_AddInterruptCallback(cx, OnInterrupt);
-  JS::SetOutOfMemoryCallback(cx, OnOutOfMemory, nullptr);
-  host::SetIdleWork(CollectIdle);
-  State().watchdog = new ScriptWatchdog(cx, kWatchdogInterval);
-  std::atexit(ShutDownAtExit);
-  return cx;
+ScriptEngineCall::~ScriptEngineCall() {
+  if (--host_.activeCalls_ > 0) return;
+  host_.outOfMemory_ = false;
+  if (host_.watchdog_) host_.watchdog_->Disarm();
 }
 
-}  // namespace
+ScriptEngineLibrary::ScriptEngineLibrary() : started_(JS_Init()) {}
 
-JSContext* ScriptEngineContext() {
-  EngineState& state = State();
-  if (!state.startTried) {
-    state.startTried = true;
-    state.cx = StartEngine();
-  }
-  return state.cx;
+ScriptEngineLibrary::~ScriptEngineLibrary() {
+  if (started_) JS_ShutDown();
 }
 
 JS::RealmOptions ScriptRealmOptions() {
@@ -168,21 +167,5 @@ bool StopScriptOutOfMemory(JSContext* cx) {
   RecordOutOfMemory(cx);
   return false;
 }
-
-// A context that could not start has no watchdog, and no script runs on it.
-ScriptEngineCall::ScriptEngineCall() {
-  EngineState& state = State();
-  if (state.activeCalls++ == 0 && state.watchdog) state.watchdog->Arm();
-}
-
-ScriptEngineCall::~ScriptEngineCall() {
-  EngineState& state = State();
-  if (--state.activeCalls > 0) return;
-  state.outOfMemory = false;
-  if (state.watchdog) state.watchdog->Disarm();
-}
-
-void AddLiveScriptContext() { ++State().liveContexts; }
-void RemoveLiveScriptContext() { --State().liveContexts; }
 
 }  // namespace talvon

@@ -1,5 +1,5 @@
 // A script's error and how it ends the game, whichever engine ran the
-// script: its text, its stack on standard error, the run's last failure.
+// script: its text, and its stack on standard error.
 #pragma once
 
 #include <cstdint>
@@ -20,16 +20,11 @@ struct ScriptError {
 // "Script error in '<file>', line: <n>\n\n<message>\n<source line>\n".
 std::string ErrorText(const ScriptError& error);
 
-// Ends the game with the error's text, which becomes the run's last
-// failure. Game makers find its stack on standard error, written now,
-// before anything else can end the run, unless stack_written says it was
-// (an error in a nested call ends the game again as each call around it
-// returns); it is set once written.
-void EndGameWithScriptError(const ScriptError& error, bool& stack_written);
-
-// The last script error that ended a game in this run (its text and stack):
-// the shell's exit code and the exit message of --debug read it. Null while
-// no script error has ended a game.
-const ScriptFailure* LastScriptFailure();
+// The failure the error makes, which ends the game: its text and stack.
+// Game makers find the stack on standard error, written now, before
+// anything else can end the run, unless stack_written says it was (an error
+// in a nested call ends the game again as each call around it returns); it
+// is set once written.
+ScriptFailure FailureOf(const ScriptError& error, bool& stack_written);
 
 }  // namespace talvon

@@ -24,7 +24,7 @@ void ScriptFrames::Discard(const ScriptContext& owner) {
   }
 }
 
-void ScriptFrames::RunFrame(JSContext* cx, void (*after_each)()) {
+void ScriptFrames::RunFrame(JSContext* cx, const std::function<void()>& after_each) {
   if (running_) return;
   running_ = true;
   const uint64_t frame_start = nextId_;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -27,7 +28,7 @@ class ScriptFrames {
   // A new frame: calls the callbacks requested before it, in the order they
   // were requested, and after_each after each. Those requested meanwhile wait
   // for the next frame; a frame begun inside a callback runs none.
-  void RunFrame(JSContext* cx, void (*after_each)());
+  void RunFrame(JSContext* cx, const std::function<void()>& after_each);
 
  private:
   struct Callback {

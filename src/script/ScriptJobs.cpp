@@ -1,6 +1,7 @@
 #include "script/ScriptJobs.h"
 
 #include <cstddef>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -43,7 +44,7 @@ class CallList {
   // The calls already run leave the list as it goes, so that a loop of jobs
   // that each queue the next (an await in a for (;;)) holds only the
   // pending ones, not every job it ever ran.
-  void Drain(JSContext* cx, void (*after_each)()) {
+  void Drain(JSContext* cx, const std::function<void()>& after_each) {
     if (draining_ || calls_.empty()) return;
     draining_ = true;
     JS::RootedObject call(cx);
@@ -134,9 +135,11 @@ class ScriptJobQueue final : public JS::JobQueue {
   CallList jobs_;
 };
 
+}  // namespace
+
 // Everything waiting, made with the context and gone before it.
-struct ScriptWork {
-  explicit ScriptWork(JSContext* cx) : cx(cx), jobs(cx), cleanups(cx), rejections(cx) {}
+struct ScriptJobs::Work {
+  explicit Work(JSContext* cx) : cx(cx), jobs(cx), cleanups(cx), rejections(cx) {}
   JSContext* cx;
   ScriptJobQueue jobs;
   CallList cleanups;  // FinalizationRegistry callbacks the collector asked for
@@ -146,94 +149,99 @@ struct ScriptWork {
   UnhandledRejections rejections;
 };
 
-ScriptWork* work = nullptr;
+namespace {
 
 // The collector found objects of a FinalizationRegistry gone; their callbacks
 // run at the next due-work point. Nothing here may collect.
-void QueueCleanup(JSFunction* cleanup, JSObject*, void*) {
+void QueueCleanup(JSFunction* cleanup, JSObject*, void* data) {
   JSObject* call = JS_GetFunctionObject(cleanup);
-  if (ScriptContext* owner = ScriptContext::Owning(call)) work->cleanups.Append(*owner, call);
-}
-
-uint32_t UntilScriptWorkDue() {
-  if (!work->jobs.empty() || !work->cleanups.Empty() || work->handedBack.HasPending()) return 0;
-  return work->timers.UntilNextDue();
+  if (ScriptContext* owner = ScriptContext::Owning(call)) static_cast<CallList*>(data)->Append(*owner, call);
 }
 
 }  // namespace
 
-bool InstallScriptJobQueue(JSContext* cx) {
-  work = js_new<ScriptWork>(cx);
-  if (!work) return false;
-  JS::SetJobQueue(cx, &work->jobs);
-  work->handedBack.Install(cx);
-  JS::SetHostCleanupFinalizationRegistryCallback(cx, QueueCleanup, nullptr);
-  UnhandledRejections::Track(cx, &work->rejections);
-  SetDueWorkHook(DueWorkHook{RunDueScriptWork, UntilScriptWorkDue, RunFrameScriptWork});
-  return true;
+ScriptJobs::ScriptJobs(JSContext* cx) : work_(std::make_unique<Work>(cx)) {}
+
+std::unique_ptr<ScriptJobs> ScriptJobs::Install(JSContext* cx) {
+  std::unique_ptr<ScriptJobs> jobs(new ScriptJobs(cx));
+  Work& work = *jobs->work_;
+  JS::SetJobQueue(cx, &work.jobs);
+  work.handedBack.Install(cx);
+  JS::SetHostCleanupFinalizationRegistryCallback(cx, QueueCleanup, &work.cleanups);
+  UnhandledRejections::Track(cx, &work.rejections);
+  ScriptJobs* self = jobs.get();
+  SetDueWorkHook(
+      DueWorkHook{[self] { self->RunDue(); }, [self] { return self->UntilDue(); }, [self] { self->RunFrame(); }});
+  return jobs;
 }
 
-void RemoveScriptJobQueue(JSContext* cx) {
+ScriptJobs::~ScriptJobs() {
+  JSContext* cx = work_->cx;
   SetDueWorkHook(DueWorkHook{});
-  work->handedBack.ShutDown(cx);
+  work_->handedBack.ShutDown(cx);
   UnhandledRejections::Track(cx, nullptr);
   JS::SetHostCleanupFinalizationRegistryCallback(cx, nullptr, nullptr);
   JS::SetJobQueue(cx, nullptr);
-  js_delete(work);
-  work = nullptr;
+}
+
+uint32_t ScriptJobs::UntilDue() {
+  if (!work_->jobs.empty() || !work_->cleanups.Empty() || work_->handedBack.HasPending()) return 0;
+  return work_->timers.UntilNextDue();
 }
 
 // The end of a run of jobs is where the objects that WeakRef.deref handed
 // out stop being held for it, and where a rejection still unhandled is an
 // error (ScriptRejections.h).
-void RunScriptJobs() {
-  if (!work || work->jobs.Draining()) return;
-  if (!work->jobs.empty()) {
-    work->jobs.runJobs(work->cx);
-    JS::ClearKeptObjects(work->cx);
+void ScriptJobs::RunJobs() {
+  Work& work = *work_;
+  if (work.jobs.Draining()) return;
+  if (!work.jobs.empty()) {
+    work.jobs.runJobs(work.cx);
+    JS::ClearKeptObjects(work.cx);
   }
-  work->rejections.Report(work->cx);
+  work.rejections.Report(work.cx);
 }
 
-void RunDueScriptWork() {
-  if (!work) return;
-  work->handedBack.RunPending(work->cx);
-  RunScriptJobs();
-  work->cleanups.Drain(work->cx, RunScriptJobs);
-  work->timers.RunDue(work->cx, RunScriptJobs);
-  JS::ClearKeptObjects(work->cx);
+void ScriptJobs::RunDue() {
+  Work& work = *work_;
+  const std::function<void()> runJobs = [this] { RunJobs(); };
+  work.handedBack.RunPending(work.cx);
+  RunJobs();
+  work.cleanups.Drain(work.cx, runJobs);
+  work.timers.RunDue(work.cx, runJobs);
+  JS::ClearKeptObjects(work.cx);
 }
 
-void RunFrameScriptWork() {
-  if (work) work->frames.RunFrame(work->cx, RunScriptJobs);
+void ScriptJobs::RunFrame() {
+  work_->frames.RunFrame(work_->cx, [this] { RunJobs(); });
 }
 
-double RequestScriptFrame(JSContext* cx, ScriptContext& owner, JS::HandleObject callback) {
-  return work->frames.Request(cx, owner, callback);
+double ScriptJobs::RequestFrame(JSContext* cx, ScriptContext& owner, JS::HandleObject callback) {
+  return work_->frames.Request(cx, owner, callback);
 }
 
-void CancelScriptFrame(const ScriptContext& owner, double id) { work->frames.Cancel(owner, id); }
+void ScriptJobs::CancelFrame(const ScriptContext& owner, double id) { work_->frames.Cancel(owner, id); }
 
-bool QueueScriptJob(JSContext* cx, ScriptContext& owner, JS::HandleObject callback) {
-  if (work->jobs.Enqueue(owner, callback)) return true;
+bool ScriptJobs::Queue(JSContext* cx, ScriptContext& owner, JS::HandleObject callback) {
+  if (work_->jobs.Enqueue(owner, callback)) return true;
   JS_ReportOutOfMemory(cx);
   return false;
 }
 
-double AddScriptTimer(JSContext* cx, ScriptContext& owner, JS::HandleObject callback, const JS::HandleValueArray& args,
-                      uint32_t delay, bool repeats) {
-  return work->timers.Add(cx, owner, callback, args, delay, repeats);
+double ScriptJobs::AddTimer(JSContext* cx, ScriptContext& owner, JS::HandleObject callback,
+                            const JS::HandleValueArray& args, uint32_t delay, bool repeats) {
+  return work_->timers.Add(cx, owner, callback, args, delay, repeats);
 }
 
-void ClearScriptTimer(const ScriptContext& owner, double id) { work->timers.Clear(owner, id); }
+void ScriptJobs::ClearTimer(const ScriptContext& owner, double id) { work_->timers.Clear(owner, id); }
 
-void DiscardScriptJobs(const ScriptContext& owner) {
-  if (!work) return;
-  work->jobs.Discard(owner);
-  work->cleanups.Discard(owner);
-  work->rejections.Discard(owner);
-  work->timers.Discard(owner);
-  work->frames.Discard(owner);
+void ScriptJobs::Discard(const ScriptContext& owner) {
+  Work& work = *work_;
+  work.jobs.Discard(owner);
+  work.cleanups.Discard(owner);
+  work.rejections.Discard(owner);
+  work.timers.Discard(owner);
+  work.frames.Discard(owner);
 }
 
 }  // namespace talvon

@@ -18,6 +18,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include <jsapi.h>
 
@@ -25,38 +26,51 @@ namespace talvon {
 
 class ScriptContext;
 
-// Makes the context's job queue and timers and registers the due-work hook;
-// false if they cannot be made.
-bool InstallScriptJobQueue(JSContext* cx);
-// Before the context is destroyed.
-void RemoveScriptJobQueue(JSContext* cx);
+// The waiting work of one script engine's context.
+class ScriptJobs {
+ public:
+  // Makes the context's job queue and timers and registers the due-work
+  // hook.
+  static std::unique_ptr<ScriptJobs> Install(JSContext* cx);
+  // Removes them, before the context is destroyed.
+  ~ScriptJobs();
+  ScriptJobs(const ScriptJobs&) = delete;
+  ScriptJobs& operator=(const ScriptJobs&) = delete;
 
-// Runs the queued promise jobs, and those they queue, until none is left,
-// then reports the rejections left unhandled. A call made while jobs are
-// running returns at once: the running drain goes on.
-void RunScriptJobs();
+  // Runs the queued promise jobs, and those they queue, until none is left,
+  // then reports the rejections left unhandled. A call made while jobs are
+  // running returns at once: the running drain goes on.
+  void RunJobs();
 
-// Everything due now: promise jobs, cleanups, then each due timer followed
-// by the jobs it queued.
-void RunDueScriptWork();
+  // Everything due now: promise jobs, cleanups, then each due timer followed
+  // by the jobs it queued.
+  void RunDue();
 
-// A new frame: each animation-frame callback waiting for it, followed by the
-// jobs it queued.
-void RunFrameScriptWork();
+  // A new frame: each animation-frame callback waiting for it, followed by
+  // the jobs it queued.
+  void RunFrame();
 
-// queueMicrotask: the callback runs as a promise job of owner.
-bool QueueScriptJob(JSContext* cx, ScriptContext& owner, JS::HandleObject callback);
+  // queueMicrotask: the callback runs as a promise job of owner.
+  bool Queue(JSContext* cx, ScriptContext& owner, JS::HandleObject callback);
 
-// requestAnimationFrame and cancelAnimationFrame (ScriptFrames.h).
-double RequestScriptFrame(JSContext* cx, ScriptContext& owner, JS::HandleObject callback);
-void CancelScriptFrame(const ScriptContext& owner, double id);
+  // requestAnimationFrame and cancelAnimationFrame (ScriptFrames.h).
+  double RequestFrame(JSContext* cx, ScriptContext& owner, JS::HandleObject callback);
+  void CancelFrame(const ScriptContext& owner, double id);
 
-// setTimeout and setInterval (ScriptTimers.h); the id, 0 if out of memory.
-double AddScriptTimer(JSContext* cx, ScriptContext& owner, JS::HandleObject callback, const JS::HandleValueArray& args,
-                      uint32_t delay, bool repeats);
-void ClearScriptTimer(const ScriptContext& owner, double id);
+  // setTimeout and setInterval (ScriptTimers.h); the id, 0 if out of memory.
+  double AddTimer(JSContext* cx, ScriptContext& owner, JS::HandleObject callback, const JS::HandleValueArray& args,
+                  uint32_t delay, bool repeats);
+  void ClearTimer(const ScriptContext& owner, double id);
 
-// Drops the work of a context that is going away.
-void DiscardScriptJobs(const ScriptContext& owner);
+  // Drops the work of a context that is going away.
+  void Discard(const ScriptContext& owner);
+
+ private:
+  struct Work;
+  explicit ScriptJobs(JSContext* cx);
+  uint32_t UntilDue();
+
+  std::unique_ptr<Work> work_;
+};
 
 }  // namespace talvon

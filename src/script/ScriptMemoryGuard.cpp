@@ -28,38 +28,31 @@ constexpr uint32_t kMaxIdleSliceMs = 8;
 constexpr uint32_t kMinNurseryBytes = 8u << 20;
 constexpr uint32_t kIdleNurseryFreePercent = 80;
 
-struct HeapState {
-  size_t limit = kDefaultScriptHeapBytes;
-  size_t nativeBytes = 0;
-  JSContext* cx = nullptr;  // the engine, once configured
-};
-
-HeapState heap;
-
-void ApplyLimit(JSContext* cx) { JS_SetGCParameter(cx, JSGC_MAX_BYTES, static_cast<uint32_t>(heap.limit)); }
-
-bool WithinLimit(JSContext* cx, size_t more) {
-  return JS_GetGCParameter(cx, JSGC_BYTES) + heap.nativeBytes + more <= heap.limit;
-}
-
 }  // namespace
 
-void SetScriptHeapLimit(size_t bytes) {
-  heap.limit = std::clamp(bytes, kMinScriptHeapBytes, kMaxScriptHeapBytes);
-  if (heap.cx) ApplyLimit(heap.cx);
+ScriptMemoryGuard::ScriptMemoryGuard(size_t limit)
+    : limit_(std::clamp(limit, kMinScriptHeapBytes, kMaxScriptHeapBytes)) {}
+
+void ScriptMemoryGuard::SetLimit(size_t bytes) {
+  limit_ = std::clamp(bytes, kMinScriptHeapBytes, kMaxScriptHeapBytes);
+  if (cx_) ApplyLimit();
 }
 
-size_t ScriptHeapLimit() { return heap.limit; }
+void ScriptMemoryGuard::ApplyLimit() const { JS_SetGCParameter(cx_, JSGC_MAX_BYTES, static_cast<uint32_t>(limit_)); }
 
-bool ConfigureScriptHeap(JSContext* cx) {
-  heap.cx = cx;
-  ApplyLimit(cx);
+bool ScriptMemoryGuard::WithinLimit(JSContext* cx, size_t more) const {
+  return JS_GetGCParameter(cx, JSGC_BYTES) + nativeBytes_ + more <= limit_;
+}
+
+bool ScriptMemoryGuard::Configure(JSContext* cx) {
+  cx_ = cx;
+  ApplyLimit();
   JS_SetGCParameter(cx, JSGC_INCREMENTAL_GC_ENABLED, 1);
   JS_SetGCParameter(cx, JSGC_SLICE_TIME_BUDGET_MS, kGcSliceBudgetMs);
   JS_SetGCParameter(cx, JSGC_MIN_NURSERY_BYTES, kMinNurseryBytes);
   JS_SetGCParameter(cx, JSGC_NURSERY_FREE_THRESHOLD_FOR_IDLE_COLLECTION_PERCENT, kIdleNurseryFreePercent);
   return JS_GetGCParameter(cx, JSGC_INCREMENTAL_GC_ENABLED) == 1 &&
-         JS_GetGCParameter(cx, JSGC_MAX_BYTES) == static_cast<uint32_t>(heap.limit);
+         JS_GetGCParameter(cx, JSGC_MAX_BYTES) == static_cast<uint32_t>(limit_);
 }
 
 size_t MallocBytesInUse() {
@@ -71,18 +64,16 @@ size_t MallocBytesInUse() {
 #endif
 }
 
-bool ReserveNativeMemory(JSContext* cx, size_t bytes) {
+bool ScriptMemoryGuard::Reserve(JSContext* cx, size_t bytes) {
   if (!WithinLimit(cx, bytes)) {
     JS_GC(cx);  // dropped objects give their native memory back in their finalisers
     if (!WithinLimit(cx, bytes)) return false;
   }
-  heap.nativeBytes += bytes;
+  nativeBytes_ += bytes;
   return true;
 }
 
-void ReleaseNativeMemory(size_t bytes) { heap.nativeBytes -= std::min(bytes, heap.nativeBytes); }
-
-size_t NativeMemoryInUse() { return heap.nativeBytes; }
+void ScriptMemoryGuard::Release(size_t bytes) { nativeBytes_ -= std::min(bytes, nativeBytes_); }
 
 // The young generation is collected while the game waits, when the frame's
 // garbage is dead and little survives, rather than when it fills in the
@@ -100,8 +91,8 @@ void CollectWhileIdle(JSContext* cx, uint32_t ms) {
 // The malloc heap also holds what the runtime itself loaded (maps, sounds,
 // images): its guard is never below the default limit, whatever a smaller
 // setting holds the scripts to.
-bool ScriptMemoryGuard::Exceeded(JSContext* cx) {
-  const size_t guard = std::max(heap.limit, kDefaultScriptHeapBytes);
+bool ScriptMemoryGuard::Exceeded(JSContext* cx) const {
+  const size_t guard = std::max(limit_, kDefaultScriptHeapBytes);
   if (MallocBytesInUse() <= guard) return false;
   JS_GC(cx);
   return MallocBytesInUse() > guard;

@@ -5,7 +5,7 @@
 //   collection, fails with "out of memory";
 // - native memory that script objects own (surfaces, images, files) is
 //   counted with the GC heap against the same limit when an object takes it
-//   (ReserveNativeMemory);
+//   (ScriptMemoryGuard::Reserve);
 // - the process's malloc heap, which also holds the contents of strings and
 //   arrays, is the last line: checked at every watchdog tick and after a full
 //   collection, past the same limit (at least the default one) the running
@@ -30,35 +30,46 @@ constexpr size_t kMinScriptHeapBytes = size_t{64} << 20;
 constexpr size_t kMaxScriptHeapBytes = (size_t{4} << 30) - (size_t{1} << 20);
 constexpr uint32_t kGcSliceBudgetMs = 2;
 
-// The limit, held to kMinScriptHeapBytes..kMaxScriptHeapBytes. It applies at
-// once to the running engine, else when it starts.
-void SetScriptHeapLimit(size_t bytes);
-size_t ScriptHeapLimit();
-
-// The engine's collector parameters: the limit and incremental collection.
-// False if the engine did not take them.
-bool ConfigureScriptHeap(JSContext* cx);
-
 // Bytes in use in the process's malloc heap.
 size_t MallocBytesInUse();
-
-// Native memory a new script object takes: true when the GC heap and the
-// native memory of every object, with these bytes, stay inside the limit
-// (after a full collection if need be); they are then counted until
-// ReleaseNativeMemory.
-bool ReserveNativeMemory(JSContext* cx, size_t bytes);
-void ReleaseNativeMemory(size_t bytes);
-size_t NativeMemoryInUse();
 
 // Collection work that fits in the milliseconds a wait has: the young
 // generation once it is filling, and slices of a collection under way,
 // ending well within them.
 void CollectWhileIdle(JSContext* cx, uint32_t ms);
 
+// The limit of one script engine and the native memory counted against it.
 class ScriptMemoryGuard {
  public:
+  // The limit, held to kMinScriptHeapBytes..kMaxScriptHeapBytes.
+  explicit ScriptMemoryGuard(size_t limit);
+
+  // It applies at once to a configured engine, else when it is configured.
+  void SetLimit(size_t bytes);
+  size_t Limit() const { return limit_; }
+
+  // The engine's collector parameters: the limit and incremental collection.
+  // False if the engine did not take them.
+  bool Configure(JSContext* cx);
+
+  // Native memory a new script object takes: true when the GC heap and the
+  // native memory of every object, with these bytes, stay inside the limit
+  // (after a full collection if need be); they are then counted until
+  // Release.
+  bool Reserve(JSContext* cx, size_t bytes);
+  void Release(size_t bytes);
+  size_t NativeBytes() const { return nativeBytes_; }
+
   // At a watchdog tick, inside the running script: true if it must stop.
-  bool Exceeded(JSContext* cx);
+  bool Exceeded(JSContext* cx) const;
+
+ private:
+  void ApplyLimit() const;
+  bool WithinLimit(JSContext* cx, size_t more) const;
+
+  size_t limit_;
+  size_t nativeBytes_ = 0;
+  JSContext* cx_ = nullptr;  // the engine, once configured
 };
 
 }  // namespace talvon

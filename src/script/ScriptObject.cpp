@@ -6,7 +6,7 @@
 
 #include "script/LibraryAdapter.h"
 #include "script/ScriptContext.h"
-#include "script/ScriptMemoryGuard.h"
+#include "script/ScriptEngine.h"
 
 namespace talvon {
 
@@ -14,6 +14,7 @@ namespace {
 
 constexpr uint32_t kDataSlot = 0;
 constexpr uint32_t kBytesSlot = 1;
+constexpr uint32_t kHostSlot = 2;
 constexpr JS::MemoryUse kNativeMemory = JS::MemoryUse::Embedding1;
 
 }  // namespace
@@ -34,11 +35,13 @@ JSObject* NewNativeObject(JSContext* cx, const JSClass* cls, const library::Libr
   if (!prototype) return nullptr;
   JS::RootedObject object(cx, JS_NewObjectWithGivenProto(cx, cls, prototype));
   if (!object) return nullptr;
-  if (!ReserveNativeMemory(cx, nativeBytes)) {
+  ScriptHost& host = script->Host();
+  if (!host.Memory().Reserve(cx, nativeBytes)) {
     JS_ReportOutOfMemory(cx);
     return nullptr;
   }
   JS::SetReservedSlot(object, kDataSlot, JS::PrivateValue(data));
+  JS::SetReservedSlot(object, kHostSlot, JS::PrivateValue(&host));
   JS::SetReservedSlot(object, kBytesSlot, JS::NumberValue(static_cast<double>(nativeBytes)));
   if (nativeBytes > 0) JS::AddAssociatedMemory(object, nativeBytes, kNativeMemory);
   return object;
@@ -49,9 +52,13 @@ void* TakeNativeData(JSObject* object) {
   const JS::Value bytes = JS::GetReservedSlot(object, kBytesSlot);
   if (bytes.isNumber() && bytes.toNumber() > 0) {
     JS::RemoveAssociatedMemory(object, static_cast<size_t>(bytes.toNumber()), kNativeMemory);
-    ReleaseNativeMemory(static_cast<size_t>(bytes.toNumber()));
+    NativeObjectHost(object).Memory().Release(static_cast<size_t>(bytes.toNumber()));
   }
   return data;
+}
+
+ScriptHost& NativeObjectHost(JSObject* object) {
+  return *JS::GetMaybePtrFromReservedSlot<ScriptHost>(object, kHostSlot);
 }
 
 }  // namespace talvon

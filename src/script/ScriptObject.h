@@ -1,7 +1,9 @@
 // Script objects that wrap one native resource: the object types that library
 // functions hand to scripts (image, surface, file, menu; LibraryAdapter.cpp
 // makes their classes). Each kind is a JSClass with kNativeObjectFlags and a
-// finaliser that frees its data; the data pointer lives in reserved slot 0. Finalisers run on the main thread,
+// finaliser that frees its data; the data pointer lives in reserved slot 0 and
+// the script host the object was made on in slot 2, for the finaliser, which
+// has no other way to it. Finalisers run on the main thread,
 // when the collector finds the object unreachable or, at the latest, when the
 // ScriptContext that made it is destroyed.
 //
@@ -14,7 +16,8 @@
 // objects pile up gigabytes of native memory between its rare collections.
 // Each object therefore reports the bytes it owns (JS::AddAssociatedMemory),
 // which count towards the collector's malloc trigger, and its finaliser takes
-// them back with TakeNativeData.
+// them back with TakeNativeData, from the collector and the host's memory
+// guard.
 #pragma once
 
 #include <cstddef>
@@ -24,11 +27,13 @@
 
 namespace talvon {
 
+class ScriptHost;
+
 namespace library {
 struct LibraryObject;
 }  // namespace library
 
-constexpr uint32_t kNativeObjectFlags = JSCLASS_HAS_RESERVED_SLOTS(2) | JSCLASS_FOREGROUND_FINALIZE;
+constexpr uint32_t kNativeObjectFlags = JSCLASS_HAS_RESERVED_SLOTS(3) | JSCLASS_FOREGROUND_FINALIZE;
 
 // Makes an object of the class in the calling script's realm, with the
 // kind's prototype (made with the type's methods, if any, on first use), and then attaches
@@ -56,6 +61,9 @@ T* TakeNativeData(JSObject* object, const JSClass* cls) {
   if (JS::GetClass(object) != cls) return nullptr;
   return static_cast<T*>(TakeNativeData(object));
 }
+
+// The host an object with data was made on, which outlives it.
+ScriptHost& NativeObjectHost(JSObject* object);
 
 // The prototype of a native kind for the current realm: a plain object with
 // the methods and Symbol.toStringTag = the class name. Null with an exception

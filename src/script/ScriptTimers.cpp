@@ -40,7 +40,7 @@ void ScriptTimers::Discard(const ScriptContext& owner) {
   }
 }
 
-void ScriptTimers::RunDue(JSContext* cx, void (*after_each)()) {
+void ScriptTimers::RunDue(JSContext* cx, const std::function<void()>& after_each) {
   if (schedule_.empty()) return;
   const uint64_t now = Now();
   const uint64_t before_order = nextOrder_;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -35,7 +36,7 @@ class ScriptTimers {
   // when due together), and after_each after each call. Timers set or
   // rescheduled meanwhile wait for the next call, so a timer that sets
   // itself again cannot hold the runtime here.
-  void RunDue(JSContext* cx, void (*after_each)());
+  void RunDue(JSContext* cx, const std::function<void()>& after_each);
 
   // Milliseconds until the next timer falls due (0 if one is due now);
   // UINT32_MAX when no timer is set.

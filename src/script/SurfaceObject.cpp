@@ -34,7 +34,7 @@ Surface& This(const Call& call) { return *call.This<Surface>(); }
 
 }  // namespace
 
-void ReleaseSurface(void* data) { delete static_cast<Surface*>(data); }
+void ReleaseSurface(void* data, const ObjectHost&) { delete static_cast<Surface*>(data); }
 
 void ReturnSurface(Call& call, int width, int height) {
   std::unique_ptr<Surface> surface = MakeSurface(width, height);

@@ -20,7 +20,7 @@ void SurfaceSetPixel(Call& call);
 void SurfaceLine(Call& call);
 void SurfaceCircle(Call& call);
 void SurfaceRectangle(Call& call);
-void ReleaseSurface(void* data);
+void ReleaseSurface(void* data, const ObjectHost& host);
 
 // The call's result: a new surface object of width x height pixels. A
 // negative width or height counts as 0 (an empty surface that draws

@@ -21,7 +21,7 @@ std::string ReadSystemName(const char* key) {
 
 }  // namespace
 
-Shell::Shell() {
+Shell::Shell(size_t script_heap_bytes) : scripts_(script_heap_bytes) {
   EnterDirectory("system");
   intro_image_ = ReadSystemName("IntroImage");
   intro_sound_ = ReadSystemName("IntroSound");

@@ -10,7 +10,7 @@
 #include "resources/Font.h"
 #include "resources/SystemObjects.h"
 #include "resources/WindowStyle.h"
-#include "script/ScriptHost.h"
+#include "script/ScriptEngine.h"
 
 namespace talvon {
 
@@ -21,7 +21,8 @@ struct GameEntry {
 
 class Shell {
  public:
-  Shell();  // reads system/system.ini
+  // Reads system/system.ini; the games' scripts are held to the heap limit.
+  explicit Shell(size_t script_heap_bytes = kDefaultScriptHeapBytes);
   Shell(const Shell&) = delete;
   Shell& operator=(const Shell&) = delete;
 

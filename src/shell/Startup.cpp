@@ -24,7 +24,7 @@
 #include "platform/host/Process.h"
 #include "platform/host/Terminal.h"
 #include "platform/host/Window.h"
-#include "script/ScriptMemoryGuard.h"
+#include "script/ScriptEngine.h"
 #include "shell/CommandLine.h"
 #include "shell/DriverServices.h"
 #include "shell/Shell.h"
@@ -211,14 +211,14 @@ int RunStartup(int argc, char** argv) {
   static EngineSettings settings;
   if (!ReadConfiguration(directory + "/engine.ini", settings)) return kStartFailedExit;
   ApplyOverrides(options, settings);
-  SetScriptHeapLimit(ScriptHeapBytes(settings));
   InstallTerminationHandlers();
   const DriverServices driver_services(VideoDriverPath(settings.driver));
   if (!StartPlatform(settings, driver_services)) return kStartFailedExit;
   PumpMessages();
   bool ended_well;
   {
-    Shell shell;
+    const ScriptEngineLibrary script_engine;  // outlives the shell
+    Shell shell(ScriptHeapBytes(settings));
     ended_well = shell.Run(game);
   }
   PumpMessages();

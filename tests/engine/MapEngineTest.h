@@ -1,7 +1,8 @@
 // Shared fixture of the map engine tests: a game directory as the working
 // directory, the recording driver loaded as the screen's driver, input
 // started, a clock the test drives, and an engine whose map and party
-// operations reach a real MapEngine and Party (the rest is the FakeEngine's).
+// operations reach a real MapEngine and Party, its scripts a real host (the
+// rest is the FakeEngine's).
 #pragma once
 
 #include <filesystem>
@@ -33,17 +34,11 @@ constexpr int kKeyF1 = 2;
 
 class MapTestEngine : public FakeEngine, public EngineAdditions {
  public:
-  // As in the game engine, an exit without a message clears the message.
-  void Exit() override { ExitMessage(""); }
-  void ExitMessage(const std::string& message) override {
-    FakeEngine::ExitMessage(message);
-    own_message = false;
-  }
   void AddFrameHook(int32_t interval, const std::string& function) override {
     map_engine.AddFrameHook(interval, function);
   }
   void RemoveFrameHook(const std::string& function) override { map_engine.RemoveFrameHook(function); }
-  void MapEngine() override { map_engine.Run(); }
+  bool MapEngine() override { return map_engine.Run(); }
   void ChangeMap(const std::string& name) override {
     FakeEngine::ChangeMap(name);  // logged
     map_engine.ChangeMap(name);
@@ -54,24 +49,16 @@ class MapTestEngine : public FakeEngine, public EngineAdditions {
   void SetDoodadObstructive(bool obstructive) override { map_engine.SetDoodadObstructive(obstructive); }
   void ClearParty() override { party.Clear(); }
   void AddPartyCharacter(const std::string& name) override {
-    if (!party.AddCharacter(name)) ExitMessage("Error: Could not load '" + name + "'");
+    if (!party.AddCharacter(name)) CouldNotLoad(name);
   }
 
   void AddRenderHook(const std::string& function) override { map_engine.AddRenderHook(function); }
   void RemoveRenderHook(const std::string& function) override { map_engine.RemoveRenderHook(function); }
   PartyPlace GetPartyPlace() override { return map_engine.GetPartyPlace(); }
-  void SetPartyPlace(const PartyPlace& place, bool in_line) override { map_engine.SetPartyPlace(place, in_line); }
-  void GameExitMessage(const std::string& message) override {
-    ExitMessage(message);
-    own_message = true;
+  PlaceRefusal SetPartyPlace(const PartyPlace& place, bool in_line) override {
+    return map_engine.SetPartyPlace(place, in_line);
   }
-
-  // As in the game engine: only the script's own message ends the game.
-  bool Resume() override {
-    if (exiting && own_message && !exitMessage.empty()) return false;
-    exiting = false;
-    return true;
-  }
+  void GameExitMessage(const std::string& message) override { ending.GameExitMessage(message); }
   const GameBehaviour& GetBehaviour() const override { return behaviour; }
   talvon::MapEngine* GetMapEngine() override { return &map_engine; }
   const Spriteset* KeepSpriteset(const std::string& name) override { return spritesets.LoadKept(name); }
@@ -80,8 +67,7 @@ class MapTestEngine : public FakeEngine, public EngineAdditions {
   SpritesetCache spritesets;
   Party party{spritesets};
   ScriptHost scripts;
-  talvon::MapEngine map_engine{*this, spritesets, party, scripts, *this, behaviour};
-  bool own_message = false;  // the script's ExitMessage gave it
+  talvon::MapEngine map_engine{*this, spritesets, party, scripts, ending, behaviour};
 };
 
 class MapEngineTest : public testing::Test {
@@ -127,7 +113,7 @@ class MapEngineTest : public testing::Test {
   void LoadGameScript(int stop_after, const std::string& more = "") {
     WriteScript("game.js", "var frames = 0;\nfunction count() { ++frames; if (frames == " + std::to_string(stop_after) +
                                ") Exit(); }\n" + more);
-    game_script_ = ScriptContext::Create();
+    game_script_ = ScriptContext::Create(engine().scripts, engine());
     ASSERT_TRUE(game_script_->LoadScript("scripts/game.js"));
     engine().map_engine.SetGameScript(game_script_.get());
     if (counting_) return;
@@ -141,7 +127,7 @@ class MapEngineTest : public testing::Test {
     LoadGameScript(frames, more_game_script);
     TestClock clock(100000, 1);  // waits end without sleeping
     engine().MapEngine();
-    engine().exiting = false;
+    engine().ending.ClearRequest();
   }
   std::string GameEval(const std::string& expression) { return EvalText(*game_script_, expression); }
 

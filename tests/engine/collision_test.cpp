@@ -24,7 +24,7 @@ class CollisionTest : public MapEngineTest {
     WriteMap("a.rmp", map);
     WriteSpriteset("post.rss", CharacterSpriteset(1, 0, 0, 0, 10, 4));
     engine().ChangeMap("a.rmp");
-    ASSERT_TRUE(map_engine().IsMapLoaded()) << engine().exitMessage;
+    ASSERT_TRUE(map_engine().IsMapLoaded()) << engine().ending.Message();
   }
   bool Obstructed(const PixelBox& box, int layer, bool edges_block) {
     return IsObstructed(*map_engine().GetMap(), map_engine().GetObjects(), box, layer, edges_block);

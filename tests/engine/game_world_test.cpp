@@ -38,12 +38,12 @@ TEST_F(GameWorldTest, AMapScriptReachesTheMainScriptThroughGameWithoutTheirNames
       "function EnterMap() { Game.entered.push('map ' + Game.Give(10) + ' ' + gold); }\n"
       "function Stepped() { Game.gold = 100; }\n",
       10, {TriggerAt(24, 40, "Stepped")});
-  ASSERT_TRUE(map_engine().IsMapLoaded()) << engine().exitMessage;
+  ASSERT_TRUE(map_engine().IsMapLoaded()) << engine().ending.Message();
   EXPECT_EQ(GameEval("entered.join() + ' ' + gold"), "map 15 the map's own 15");
   Hold(kKeyDown);  // onto the trigger a tile below
   Run();
   EXPECT_EQ(GameEval("gold"), "100");
-  EXPECT_EQ(engine().exitMessage, "");  // the count's Exit
+  EXPECT_EQ(engine().ending.Message(), "");  // the count's Exit
 }
 
 // Frame and render hooks call the main script's function of the name, as
@@ -57,7 +57,7 @@ TEST_F(GameWorldTest, HooksNameTheMapScriptsFunctionsWhereTheMainScriptHasNone) 
         2);
   Run();
   EXPECT_EQ(GameEval("calls.slice(0, 4).join()"), "mine,main,mine,main");
-  EXPECT_EQ(engine().exitMessage, "");
+  EXPECT_EQ(engine().ending.Message(), "");
 }
 
 // A library error stops the script uncatchably, without an exception for the
@@ -67,18 +67,18 @@ TEST_F(GameWorldTest, ALibraryErrorInAMainFunctionTheMapCalledEndsTheGameAtOnce)
   Enter("function Bad() { SetTile(1); }\n",
         "var after = 'not run';\n"
         "function EnterMap() { try { Game.Bad(); } finally { after = 'ran'; } }\n");
-  EXPECT_TRUE(engine().exiting);
-  EXPECT_EQ(engine().exitMessage, "Script error in '', line: 0\n\nSetTile called with less than 4 parameters\n\n");
+  EXPECT_TRUE(engine().ending.IsRequested());
+  EXPECT_EQ(engine().ending.Message(), "Script error in '', line: 0\n\nSetTile called with less than 4 parameters\n\n");
 
   // From a trigger while the map runs: the loop ends with that frame.
-  engine().exiting = false;
+  engine().ending.ClearRequest();
   Enter("var frames_seen = 0;\nfunction Bad() { SetTile(1); }\nfunction Seen() { ++frames_seen; }\n",
         "function Stepped() { Game.Bad(); }\n", 0, {TriggerAt(24, 40, "Stepped")});
-  ASSERT_FALSE(engine().exiting) << engine().exitMessage;
+  ASSERT_FALSE(engine().ending.IsRequested()) << engine().ending.Message();
   engine().AddFrameHook(1, "Seen");
   Hold(kKeyDown);
   Run();
-  EXPECT_EQ(engine().exitMessage, "Script error in '', line: 0\n\nSetTile called with less than 4 parameters\n\n");
+  EXPECT_EQ(engine().ending.Message(), "Script error in '', line: 0\n\nSetTile called with less than 4 parameters\n\n");
   EXPECT_LT(std::stoi(GameEval("frames_seen")), 16);  // the tile below is 16 pixels on
 }
 
@@ -88,7 +88,7 @@ TEST_F(GameWorldTest, AnExceptionInAMainFunctionIsTheCallersToCatch) {
         "var caught = '';\n"
         "function EnterMap() { try { Game.Throws(); } catch (e) { caught = e.message; } Game.caught = caught; }\n");
   EXPECT_EQ(GameEval("caught"), "from main");
-  EXPECT_FALSE(engine().exiting) << engine().exitMessage;
+  EXPECT_FALSE(engine().ending.IsRequested()) << engine().ending.Message();
 }
 
 // What the main script keeps of a map script that has gone throws when
@@ -100,7 +100,7 @@ TEST_F(GameWorldTest, AMapScriptsFunctionKeptByTheMainScriptIsDeadOnceTheMapIsLe
   engine().ChangeMap("");
   EXPECT_EQ(GameEval("try { kept(); 'ran' } catch (e) { e instanceof TypeError ? e.message : 'other' }"),
             "can't access dead object");
-  EXPECT_FALSE(engine().exiting) << engine().exitMessage;
+  EXPECT_FALSE(engine().ending.IsRequested()) << engine().ending.Message();
 }
 
 // A map of an old game that has a Game of its own keeps it.
@@ -109,7 +109,7 @@ TEST_F(GameWorldTest, AMapScriptsOwnGameWins) {
         "let before = typeof Game;\n"
         "function Game() { return 'mine'; }\n"
         "function EnterMap() { SetTile(0, 0, 0, before == 'function' && Game() == 'mine' ? 1 : 2); }\n");
-  ASSERT_TRUE(map_engine().IsMapLoaded()) << engine().exitMessage;
+  ASSERT_TRUE(map_engine().IsMapLoaded()) << engine().ending.Message();
   EXPECT_EQ(GameEval("GetTile(0, 0, 0)"), "1");
 }
 

@@ -14,7 +14,7 @@ class MapEngineJobsTest : public MapEngineTest {
     map.script = script;
     WriteMap(name, map);
     engine().ChangeMap(name);
-    ASSERT_TRUE(map_engine().IsMapLoaded()) << engine().exitMessage;
+    ASSERT_TRUE(map_engine().IsMapLoaded()) << engine().ending.Message();
   }
   std::string Sounds() const {
     std::string sounds;
@@ -55,7 +55,7 @@ TEST_F(MapEngineJobsTest, AMapScriptsTimersFireWhileItsMapRunsAndGoWithIt) {
   Enter("b.rmp");
   RunFrames(60, "setTimeout(function () { PlaySound('game'); }, 500);\n");  // as long as the map's would have waited
   EXPECT_EQ(Sounds(), "then soon game ");
-  EXPECT_FALSE(engine().exiting) << engine().exitMessage;
+  EXPECT_FALSE(engine().ending.IsRequested()) << engine().ending.Message();
 }
 
 }  // namespace

@@ -37,16 +37,20 @@ class MapEngineLoopTest : public MapEngineTest {
   }
   void Enter(const std::string& name) {
     engine().ChangeMap(name);
-    ASSERT_TRUE(map_engine().IsMapLoaded()) << engine().exitMessage;
+    ASSERT_TRUE(map_engine().IsMapLoaded()) << engine().ending.Message();
   }
   std::vector<DriverCall> Blits() const { return driver_.CallsNamed("BlitImage"); }
   long long TileId(int tile) { return driver_.ImageId(map_engine().GetMap()->GetTileImage(tile)); }
 };
 
+// The loop refuses to run; the script's MapEngine says why.
 TEST_F(MapEngineLoopTest, MapEngineWithoutAMapEndsTheGameAndDrawsNothing) {
   driver_.Clear();
-  RunFrames(5);
-  EXPECT_EQ(engine().exitMessage, "MapEngine() called when no map is loaded.  Use ChangeMap() first.");
+  LoadGameScript(5);
+  EXPECT_FALSE(map_engine().Run());
+  EXPECT_EQ(engine().ending.Message(), "");
+  GameEval("MapEngine()");
+  EXPECT_EQ(engine().ending.Message(), "MapEngine() called when no map is loaded.  Use ChangeMap() first.");
   EXPECT_EQ(driver_.CountNamed("FlipScreen"), 0u);
   EXPECT_EQ(GameEval("frames"), "0");
 }
@@ -81,11 +85,10 @@ TEST_F(MapEngineLoopTest, AFailedChangeEndsTheGameWithItsMessageAndLeavesNoMap) 
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.map);
-    engine().exiting = false;
-    engine().exitMessage.clear();
+    engine().ending = GameEnding();
     engine().ChangeMap(c.map);
-    EXPECT_TRUE(engine().exiting);
-    EXPECT_EQ(engine().exitMessage.substr(0, c.message.size()), c.message);
+    EXPECT_TRUE(engine().ending.IsRequested());
+    EXPECT_EQ(engine().ending.Message().substr(0, c.message.size()), c.message);
     EXPECT_FALSE(map_engine().IsMapLoaded());
     EXPECT_EQ(engine().spritesets.GetEntryCount(), 0);  // what the change had loaded is released
   }
@@ -103,7 +106,7 @@ TEST_F(MapEngineLoopTest, EnteringAndLeavingCallTheMapScripts) {
   EXPECT_EQ(map_engine().GetObjects().Persons().size(), 1u);
   EXPECT_EQ(engine().spritesets.GetReferenceCount("hero.rss"), 2);
   Enter("b.rmp");  // b has no EnterMap: entered without a message
-  EXPECT_FALSE(engine().exiting);
+  EXPECT_FALSE(engine().ending.IsRequested());
   EXPECT_EQ(engine().spritesets.GetReferenceCount("hero.rss"), 0);
   engine().ChangeMap("");
   EXPECT_FALSE(map_engine().IsMapLoaded());
@@ -135,7 +138,7 @@ TEST_F(MapEngineLoopTest, AChangeMadeByTheMapScriptTakesOverAndItsScriptOutlives
     WriteField("a.rmp", 0, 0, "a.js");
     engine().ChangeMap("a.rmp");
     if (!c.then_change_to.empty()) engine().ChangeMap(c.then_change_to);
-    EXPECT_FALSE(engine().exiting) << engine().exitMessage;
+    EXPECT_FALSE(engine().ending.IsRequested()) << engine().ending.Message();
     EXPECT_TRUE(map_engine().IsMapLoaded());
     EXPECT_EQ(map_engine().GetMap()->GetStartX(), 77);
     EXPECT_EQ(Sounds(), c.sounds);
@@ -232,21 +235,19 @@ TEST_F(MapEngineLoopTest, MapEngineRunsAgainAfterExitEscapeOrAFailureButNotAfter
       {"Exit", "Exit()", false, "8", ""},
       {"Escape", "", true, "2", ""},
       {"ExitMessage", "ExitMessage('boom')", false, "4", "boom"},
-      {"a failed load", "SetFont('missing.rfn')", false, "8", "Error: Could not load font 'missing.rfn'"},
+      {"a failed load", "SetFont('missing.rfn')", false, "8", "FakeEngine could not load 'missing.rfn'"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     Release();
-    engine().own_message = false;
     if (c.escape) Hold(kKeyEscape);
-    engine().exiting = false;
-    engine().exitMessage.clear();
+    engine().ending = GameEnding();
     LoadGameScript(0, std::string("function stop() { if (frames % 4 == 0) ") + c.stop + "; }\n");
     engine().AddFrameHook(1, "stop");
     TestClock clock(100000, 1);
     EXPECT_EQ(GameEval("MapEngine(); MapEngine(); frames"), c.frames);
-    EXPECT_TRUE(engine().exiting);
-    EXPECT_EQ(engine().exitMessage, c.message);
+    EXPECT_TRUE(engine().ending.IsRequested());
+    EXPECT_EQ(engine().ending.Message(), c.message);
     engine().RemoveFrameHook("stop");
   }
 }
@@ -264,8 +265,7 @@ TEST_F(MapEngineLoopTest, AMapEnteredAfterTheLoopEndedWithoutAMessageRuns) {
   } cases[] = {{"Exit", "Exit()", "EnterMap"}, {"ExitMessage", "ExitMessage('boom')", ""}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    engine().exiting = false;
-    engine().exitMessage.clear();
+    engine().ending = GameEnding();
     engine_->calls.clear();
     Enter("a.rmp");
     LoadGameScript(0, std::string("function stop() { if (frames % 4 == 0) ") + c.stop + "; }\n");
@@ -284,16 +284,16 @@ TEST_F(MapEngineLoopTest, EscapeEndsTheLoopAfterItsFrameKeepingAnEarlierMessage)
   Hold(kKeyEscape);
   RunFrames(0);
   EXPECT_EQ(GameEval("frames"), "1");
-  EXPECT_EQ(engine().exitMessage, "");
+  EXPECT_EQ(engine().ending.Message(), "");
   // A failure the script went on after: the map runs, and Escape keeps it.
   engine().SetFont("missing.rfn");
   RunFrames(0);
   EXPECT_EQ(GameEval("frames"), "1");
-  EXPECT_EQ(engine().exitMessage, "Error: Could not load font 'missing.rfn'");
+  EXPECT_EQ(engine().ending.Message(), "FakeEngine could not load 'missing.rfn'");
   RunFrames(0, "function boom() { ExitMessage('boom'); }\n");
   engine().AddFrameHook(1, "boom");
   RunFrames(0, "function boom() { ExitMessage('boom'); }\n");
-  EXPECT_EQ(engine().exitMessage, "boom");
+  EXPECT_EQ(engine().ending.Message(), "boom");
 }
 
 TEST_F(MapEngineLoopTest, KeysLeftInTheQueueAreDiscardedWhenTheLoopEnds) {
@@ -530,7 +530,7 @@ TEST_F(MapEngineLoopTest, AWarpToAMissingMapEndsTheGameDrawingOnlyTheEmptyMap) {
   driver_.Clear();
   Hold(kKeyRight);
   RunFrames(100);
-  EXPECT_EQ(engine().exitMessage, "Error: Could not load map 'missing.rmp'");
+  EXPECT_EQ(engine().ending.Message(), "Error: Could not load map 'missing.rmp'");
   EXPECT_EQ(GameEval("frames"), "10");
   EXPECT_FALSE(map_engine().IsMapLoaded());
   // After the failed change the warp drew the empty map: cleared, masked,

@@ -15,7 +15,7 @@ class PartyTest : public MapEngineTest {
     WriteMap("field.rmp", map);
     for (int i = 0; i < members; ++i) engine().AddPartyCharacter("hero.rss");
     engine().ChangeMap("field.rmp");
-    ASSERT_TRUE(map_engine().IsMapLoaded()) << engine().exitMessage;
+    ASSERT_TRUE(map_engine().IsMapLoaded()) << engine().ending.Message();
   }
   // The field with a column of walls at cell column 10 (x 160 to 175).
   static MapFixture WallAtColumn10() {
@@ -223,7 +223,7 @@ TEST_F(PartyPlacementTest, WithoutAMapOrAPartyTheReadsAreZeroAndPlacingDoesNothi
   GameEval("SetPartyPosition(5, 6, 0, 2)");
   EXPECT_EQ(Read(), "0,0,0,0");
   EXPECT_EQ(place().x, 100);
-  EXPECT_FALSE(engine().exiting);
+  EXPECT_FALSE(engine().ending.IsRequested());
 }
 
 TEST_F(PartyPlacementTest, AMapScriptPlacesThePartyFromEnterMap) {
@@ -249,10 +249,9 @@ TEST_F(PartyPlacementTest, APlaceTheMapCannotHoldEndsTheGameAndLeavesThePartyWhe
   LoadGameScript(1);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.call);
-    engine().exiting = false;
-    engine().exitMessage.clear();
+    engine().ending = GameEnding();
     GameEval(c.call);
-    EXPECT_EQ(engine().exitMessage, c.message);
+    EXPECT_EQ(engine().ending.Message(), c.message);
     EXPECT_EQ(Read(), "100,100,0,4");
   }
 }
@@ -260,7 +259,7 @@ TEST_F(PartyPlacementTest, APlaceTheMapCannotHoldEndsTheGameAndLeavesThePartyWhe
 TEST_F(PartyTest, AMissingSpritesetLeavesThePartyAsItWas) {
   Enter(1, 100, 100);
   engine().AddPartyCharacter("nobody.rss");
-  EXPECT_EQ(engine().exitMessage, "Error: Could not load 'nobody.rss'");
+  EXPECT_EQ(engine().ending.Message(), "FakeEngine could not load 'nobody.rss'");
   EXPECT_EQ(party().Members().size(), 1u);
 }
 

@@ -27,7 +27,7 @@ class PersonTest : public MapEngineTest {
     WriteMap("field.rmp", map);
     for (int i = 0; i < members; ++i) engine().AddPartyCharacter("hero.rss");
     engine().ChangeMap("field.rmp");
-    ASSERT_TRUE(map_engine().IsMapLoaded()) << engine().exitMessage;
+    ASSERT_TRUE(map_engine().IsMapLoaded()) << engine().ending.Message();
   }
   const MapPerson& Person(const std::string& name) {
     const MapPerson* person = map_engine().GetObjects().FindPerson(name);
@@ -86,7 +86,7 @@ TEST_F(PersonTest, PersonsAreStoppedByWallsThePartyAndEachOtherButNotWhenPassing
     RunFrames(100, "CreatePerson('walker', 'hero.rss', 40, 100, 0);\nSetPersonSpeed('walker', 2);\n" + c.setup +
                        "\nQueuePersonCommand('walker', COMMAND_STEP, DIRECTION_RIGHT, 200);\n");
     EXPECT_EQ(Person("walker").place.x, c.x);
-    EXPECT_EQ(engine().exitMessage, "");
+    EXPECT_EQ(engine().ending.Message(), "");
     engine().ChangeMap("");
   }
 }
@@ -217,7 +217,7 @@ TEST_F(PersonTest, PersonsAndTheirFunctionsGoWithTheMapAndCanBeFoundByName) {
   // the party stands elsewhere.
   EXPECT_EQ(GameEval("list + ' / ' + at"), "elder ghost / elder null");
   EXPECT_EQ(std::count(engine().calls.begin(), engine().calls.end(), "ChangeMap(field.rmp)"), 2);
-  EXPECT_EQ(engine().exitMessage, "");
+  EXPECT_EQ(engine().ending.Message(), "");
   EXPECT_EQ(map_engine().GetObjects().Persons().size(), 2u);
   EXPECT_EQ(engine().spritesets.GetReferenceCount("hero.rss"), 3);  // the party's and the two persons'
 }
@@ -248,7 +248,7 @@ TEST_F(PersonTest, DrawSpritesetFrameDrawsFromTheCacheThePartyShares) {
   game_script_->Pacing().frameOnTime = true;
 
   EXPECT_EQ(GameEval("DrawSpritesetFrame('ghost.rss', 0, 0, 0, 0); 'went on'"), "went on");
-  EXPECT_EQ(engine().exitMessage, "Error: Cannot load spriteset 'ghost.rss'");
+  EXPECT_EQ(engine().ending.Message(), "Error: Cannot load spriteset 'ghost.rss'");
   EXPECT_EQ(cache.GetEntryCount(), 1);
 }
 
@@ -282,8 +282,8 @@ TEST_F(PersonTest, WrongNamesAndValuesEndTheGameSayingWhat) {
     SCOPED_TRACE(c.call);
     Enter(1, 100, 100);
     LoadGameScript(0, c.call + ";\n");
-    EXPECT_NE(engine().exitMessage.find(c.message), std::string::npos) << "[" << engine().exitMessage << "]";
-    engine().exitMessage.clear();
+    EXPECT_NE(engine().ending.Message().find(c.message), std::string::npos) << "[" << engine().ending.Message() << "]";
+    engine().ending = GameEnding();
     engine().ChangeMap("");
     engine().ClearParty();
   }

@@ -1,6 +1,6 @@
-// Shared fixture of the script host tests: a fake engine as CurrentEngine, a
-// directory for script files, evaluation inside a loaded context, and a clock
-// the test drives.
+// Shared fixture of the script host tests: a script host and a fake engine
+// that its scripts are made for, a directory for script files, evaluation
+// inside a loaded context, and a clock the test drives.
 #pragma once
 
 #include <cstdint>
@@ -42,7 +42,7 @@ inline bool Evaluate(JSContext* cx, const std::string& expression, JS::MutableHa
 // Evaluates the expression in the context's global and returns its string
 // form, or "<threw>" if it threw or was stopped.
 inline std::string EvalText(ScriptContext& script, const std::string& expression) {
-  JSContext* cx = ScriptEngineContext();
+  JSContext* cx = script.Host().Context();
   JSAutoRealm realm(cx, script.Global());
   JS::RootedValue value(cx);
   std::string text;
@@ -89,15 +89,20 @@ inline void ReadBlockFont(Font& font) {
 
 class ScriptTest : public ::testing::Test {
  protected:
-  // Writes the source to a file and loads it into a new context.
+  // Writes the source to a file and loads it into a new context, made for
+  // the fake engine or the one given.
   ScriptContextPtr Load(const std::string& source, const std::string& name = "main.js") {
-    ScriptContextPtr script = ScriptContext::Create();
+    return LoadFor(engine_, source, name);
+  }
+  ScriptContextPtr LoadFor(EngineInterface& engine, const std::string& source, const std::string& name = "main.js") {
+    ScriptContextPtr script = ScriptContext::Create(scripts_, engine);
     loaded_ = script->LoadScript(dir_.Write(name, source));
     return script;
   }
 
   std::string PathOf(const std::string& name) const { return dir_ / name; }
 
+  ScriptHost scripts_;
   FakeEngine engine_;
   bool loaded_ = false;  // LoadScript's result in the last Load
 

@@ -117,26 +117,27 @@ TEST_F(LibraryCallsTest, ArgumentsAreConvertedLeftToRightBeforeTheFunctionActs) 
 TEST_F(LibraryCallsTest, ExitAndExitMessageAlwaysStop) {
   EXPECT_EQ(Run("Exit(); after = 'ran'"), "<threw>");
   EXPECT_EQ(After(), "not run");
-  EXPECT_TRUE(engine_.exiting);
+  EXPECT_TRUE(engine_.ending.IsRequested());
   EXPECT_EQ(engine_.exitMessageCount, 0);
 
   EXPECT_EQ(Run("try { ExitMessage('Bye, ' + 7) } finally { after = 'finally' }"), "<threw>");
   EXPECT_EQ(After(), "not run");
-  EXPECT_EQ(engine_.exitMessage, "Bye, 7");
+  EXPECT_EQ(engine_.ending.Message(), "Bye, 7");
   EXPECT_FALSE(script_->HasError());
 }
 
 TEST_F(LibraryCallsTest, ExitMessageWithoutAnArgumentIsAScriptErrorNotAnExitMessage) {
   script_ = Load("function game() { ExitMessage(); }\n");
   EXPECT_TRUE(script_->CallFunction("game"));
-  EXPECT_EQ(engine_.exitMessage, "Script error in '', line: 0\n\nExitMessage called with less than 1 parameters\n\n");
+  EXPECT_EQ(engine_.ending.Message(),
+            "Script error in '', line: 0\n\nExitMessage called with less than 1 parameters\n\n");
   EXPECT_EQ(engine_.exitMessageCount, 1);  // only the error text
 }
 
 TEST_F(LibraryCallsTest, AnEngineFailureLetsTheScriptRunOn) {
   EXPECT_EQ(Run("SetFont('missing.rfn'); after = GetFrameRate() + ' ran'; after"), "0 ran");
-  EXPECT_TRUE(engine_.exiting);
-  EXPECT_EQ(engine_.exitMessage, "Error: Could not load font 'missing.rfn'");
+  EXPECT_TRUE(engine_.ending.IsRequested());
+  EXPECT_EQ(engine_.ending.Message(), "FakeEngine could not load 'missing.rfn'");
   EXPECT_FALSE(script_->HasError());
 }
 

@@ -33,7 +33,7 @@ TEST_F(LibraryObjectsTest, LoadImageOfAMissingFileEndsTheGameNamingItAsTheScript
   EXPECT_EQ(Run("LoadImage('Hero.PNG'); after = 'ran'"), "<threw>");
   EXPECT_EQ(Eval("after"), "not run");
   EXPECT_EQ(engine_.calls, std::vector<std::string>{"LoadImage(Hero.PNG)"});
-  EXPECT_EQ(engine_.exitMessage, "Error: Could not load image 'Hero.PNG'");  // replaces the engine's own
+  EXPECT_EQ(engine_.ending.Message(), "Error: Could not load image 'Hero.PNG'");  // replaces the engine's own
   EXPECT_EQ(engine_.exitMessageCount, 2);
   EXPECT_FALSE(script_->HasError());
 }
@@ -88,7 +88,7 @@ TEST_F(LibraryObjectsTest, OpenFileOfANameTheEngineRefusesEndsTheGameNamingIt) {
     EXPECT_EQ(Run(std::string("OpenFile(") + c.literal + "); after = 'ran'"), "<threw>");
     EXPECT_EQ(Eval("after"), "not run");
     EXPECT_EQ(engine_.calls, std::vector<std::string>{std::string("OpenFile(") + c.name + ")"});
-    EXPECT_EQ(engine_.exitMessage, std::string("Error: Could not open file '") + c.name + "'");
+    EXPECT_EQ(engine_.ending.Message(), std::string("Error: Could not open file '") + c.name + "'");
   }
   EXPECT_FALSE(script_->HasError());
 }

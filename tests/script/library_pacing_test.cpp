@@ -98,7 +98,7 @@ class CatchingUpEngine : public FakeEngine, public EngineAdditions {
   void AddRenderHook(const std::string&) override {}
   void RemoveRenderHook(const std::string&) override {}
   PartyPlace GetPartyPlace() override { return {}; }
-  void SetPartyPlace(const PartyPlace&, bool) override {}
+  PlaceRefusal SetPartyPlace(const PartyPlace&, bool) override { return PlaceRefusal::kNone; }
   talvon::MapEngine* GetMapEngine() override { return nullptr; }
   const Spriteset* KeepSpriteset(const std::string&) override { return nullptr; }
   void GameExitMessage(const std::string& message) override { ExitMessage(message); }
@@ -123,11 +123,13 @@ TEST_F(LibraryPacingTest, AScriptHeldLongerThanTheGameCatchesUpStartsItsSchedule
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.catch_up_frames);
-    const CatchingUpEngine engine(c.catch_up_frames);
+    CatchingUpEngine engine(c.catch_up_frames);
+    script_ = LoadFor(engine, "");
     TestClock clock(70000, 1);
     Eval("SetFrameRate(60); FlipScreen()");
     TestClock::now += 100;
     EXPECT_EQ(Frames(12), c.shown);
+    script_.reset();  // before its engine
   }
 }
 
@@ -179,7 +181,7 @@ TEST_F(LibraryPacingTest, GrabImageIsRefusedWhileARateIsSet) {
   TestClock clock(1000, 1);
   EXPECT_EQ(Eval("var after = 'not run'; SetFrameRate(20); GrabImage(0, 0, 10, 10); after = 'ran'"), "<threw>");
   EXPECT_EQ(Eval("after"), "not run");
-  EXPECT_EQ(engine_.exitMessage, "GrabImage() should never be called if SetFrameRate() is non-zero");
+  EXPECT_EQ(engine_.ending.Message(), "GrabImage() should never be called if SetFrameRate() is non-zero");
   EXPECT_EQ(video_.CountNamed("GrabImage"), 0u);
   EXPECT_FALSE(script_->HasError());
 

@@ -56,10 +56,10 @@ TEST_F(LibraryScriptsTest, AnUncaughtErrorOfAnIncludedFileNamesItAndItsLine) {
   };
   for (const auto& c : cases) {
     FakeEngine engine;
-    ScriptContextPtr game = Load(std::string("function game() {\n  ") + c.call + ";\n}\n");
+    ScriptContextPtr game = LoadFor(engine, std::string("function game() {\n  ") + c.call + ";\n}\n");
     ASSERT_TRUE(game->CallFunction("game"));
-    EXPECT_EQ(engine.exitMessage.rfind(c.start, 0), 0u) << engine.exitMessage;
-    EXPECT_NE(engine.exitMessage.find(c.message), std::string::npos) << engine.exitMessage;
+    EXPECT_EQ(engine.ending.Message().rfind(c.start, 0), 0u) << engine.ending.Message();
+    EXPECT_NE(engine.ending.Message().find(c.message), std::string::npos) << engine.ending.Message();
   }
 }
 

@@ -1,9 +1,14 @@
-// The library as a table: each function's name written once, the entries
-// the adapter can serve, and the adapter's check, conversions and results
-// for bodies that never see the engine.
+// The library as a table: each function's and method's name written once,
+// there and nowhere else, the entries the adapter can serve, and the
+// adapter's check, conversions and results for bodies that never see the
+// engine.
+#include <cctype>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "ScriptTest.h"
 #include "script/FunctionLibrary.h"
@@ -16,23 +21,129 @@ namespace {
 using library::Call;
 using library::Kind;
 
+// The global functions, and the methods of the object types and of the
+// objects on the global.
 template <typename Visit>
-void ForEachEntry(Visit visit) {
+void ForEachFunction(Visit visit) {
   for (const LibraryFunction& f : kLibraryFunctions) visit(f);
   for (const LibraryFunction& f : kAddedFunctions) visit(f);
   for (const LibraryFunction& f : kWebFunctions) visit(f);
 }
+template <typename Visit>
+void ForEachObject(Visit visit) {
+  for (const LibraryObject& type : kObjectTypes) visit(type);
+  for (const LibraryObject& object : kGlobalObjects) visit(object);
+}
+template <typename Visit>
+void ForEachEntry(Visit visit) {
+  ForEachFunction(visit);
+  ForEachObject([&](const LibraryObject& object) {
+    for (const LibraryFunction& f : object) visit(f);
+  });
+}
 
-TEST(LibraryTable, EachFunctionNameIsWrittenOnceInTheScriptSources) {
-  std::map<std::string, int> written;  // "\"Name\"" -> times found
-  ForEachEntry([&](const LibraryFunction& f) { written["\"" + std::string(f.name) + "\""] = 0; });
-  for (const auto& file : std::filesystem::directory_iterator(TALVON_SOURCE_DIR "/src/script")) {
-    const std::string text = ReadFile(file.path().string());
-    for (auto& [quoted, count] : written) {
-      for (size_t at = text.find(quoted); at != std::string::npos; at = text.find(quoted, at + 1)) ++count;
+// The string literals of C++ source, comments left out, and raw literals
+// too: those hold the JavaScript that the runtime and its tools embed.
+std::vector<std::string> Literals(const std::string& text) {
+  std::vector<std::string> literals;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text.compare(i, 2, "//") == 0) {
+      i = text.find('\n', i);
+    } else if (text.compare(i, 2, "/*") == 0) {
+      i = text.find("*/", i) + 1;
+    } else if (text.compare(i, 2, "R\"") == 0) {
+      const size_t open = text.find('(', i);
+      i = text.find(")" + text.substr(i + 2, open - i - 2) + "\"", open);
+    } else if (text[i] == '\'') {
+      i = text.find('\'', i + (text[i + 1] == '\\' ? 3 : 2));
+    } else if (text[i] == '"') {
+      std::string literal;
+      for (++i; i < text.size() && text[i] != '"'; ++i) {
+        if (text[i] == '\\') literal += text[i++];
+        literal += text[i];
+      }
+      literals.push_back(literal);
+    }
+    if (i == std::string::npos) break;
+  }
+  return literals;
+}
+
+std::map<std::string, std::string> CppFiles(const std::vector<std::string>& directories) {
+  std::map<std::string, std::string> files;  // path below the source tree -> text
+  for (const std::string& directory : directories) {
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(TALVON_SOURCE_DIR "/" + directory)) {
+      const std::string extension = entry.path().extension().string();
+      if (extension != ".cpp" && extension != ".h") continue;
+      const std::string path = std::filesystem::relative(entry.path(), TALVON_SOURCE_DIR).string();
+      files[path] = ReadFile(entry.path().string());
     }
   }
-  for (const auto& [quoted, count] : written) EXPECT_EQ(count, 1) << quoted;
+  return files;
+}
+
+// Whether the literal calls the function by name, as a message does: "Name(".
+bool Calls(const std::string& literal, const std::string& name) {
+  for (size_t at = literal.find(name + "("); at != std::string::npos; at = literal.find(name + "(", at + 1)) {
+    if (at == 0 || !(std::isalnum(static_cast<unsigned char>(literal[at - 1])) || literal[at - 1] == '_' ||
+                     literal[at - 1] == '.')) {
+      return true;
+    }
+  }
+  return false;
+}
+
+const char kTable[] = "src/script/FunctionLibrary.cpp";
+
+TEST(LibraryTable, EachNameIsWrittenOnceForEachEntryInTheTable) {
+  std::map<std::string, int> entries;  // name -> entries of it (a method name may serve two types)
+  ForEachFunction([&](const LibraryFunction& f) { EXPECT_EQ(++entries[f.name], 1) << f.name; });
+  ForEachObject([&](const LibraryObject& object) {
+    std::set<std::string> own;
+    for (const LibraryFunction& f : object) {
+      EXPECT_TRUE(own.insert(f.name).second) << object.name << "." << f.name;
+      ++entries[f.name];
+    }
+  });
+  std::map<std::string, int> written;
+  for (const std::string& literal : Literals(ReadFile(TALVON_SOURCE_DIR "/" + std::string(kTable)))) {
+    if (entries.count(literal)) ++written[literal];
+  }
+  for (const auto& [name, count] : entries) EXPECT_EQ(written[name], count) << name;
+}
+
+// Messages name functions through the table (the entry's name, or
+// library::EntryFor), so only the table writes a name. The video driver's
+// entry points are a binary interface of their own, some named as functions
+// are.
+TEST(LibraryTable, NoOtherFileWritesTheNameOfAFunctionOrAMethod) {
+  const std::set<std::pair<std::string, std::string>> other_meanings = {
+      {"src/platform/Screen.cpp", "FlipScreen"},
+      {"src/platform/Screen.cpp", "SetClippingRectangle"},
+      {"src/platform/Screen.cpp", "ApplyColorMask"},
+      {"src/platform/Screen.cpp", "GrabImage"},
+  };
+  std::set<std::string> functions, methods;
+  ForEachFunction([&](const LibraryFunction& f) { functions.insert(f.name); });
+  ForEachObject([&](const LibraryObject& object) {
+    for (const LibraryFunction& f : object) methods.insert(f.name);
+  });
+  for (const auto& [path, text] : CppFiles({"src", "tools", "drivers"})) {
+    if (path == kTable) continue;
+    // A method's name is a common word: only the script layer, where one
+    // would be defined, may not write it alone.
+    const bool script = path.rfind("src/script/", 0) == 0;
+    for (const std::string& literal : Literals(text)) {
+      for (const std::set<std::string>* names : {&functions, &methods}) {
+        for (const std::string& name : *names) {
+          const bool alone = literal == name && (names == &functions || script);
+          if ((alone || Calls(literal, name)) && !other_meanings.count({path, name})) {
+            ADD_FAILURE() << path << " writes " << name << " in \"" << literal << "\"";
+          }
+        }
+      }
+    }
+  }
 }
 
 TEST(LibraryTable, EveryEntryIsOneTheAdapterCanServe) {
@@ -43,19 +154,29 @@ TEST(LibraryTable, EveryEntryIsOneTheAdapterCanServe) {
     EXPECT_LE(f.required, f.arity);
     int texts = 0, chars = 0, values = 0;
     for (unsigned i = 0; i < f.count; ++i) {
-      texts += f.kinds[i] == Kind::kText || f.kinds[i] == Kind::kTextOrNull;
-      chars += f.kinds[i] == Kind::kChars;
-      if (f.kinds[i] == Kind::kChars) {
+      const Kind kind = f.kinds[i];
+      texts += kind == Kind::kText || kind == Kind::kTextOrNull || kind == Kind::kSaveText || kind == Kind::kSaveValue;
+      chars += kind == Kind::kChars;
+      if (kind == Kind::kChars) {
         EXPECT_LT(i, f.required);  // so the script passed it
       }
-      values += f.kinds[i] == Kind::kValue;
+      values += kind == Kind::kValue;
     }
     EXPECT_LE(texts, static_cast<int>(library::kMaxTexts));
     EXPECT_LE(chars, f.raw ? 0 : 1);
     if (!f.raw) {
       EXPECT_EQ(values, 0);  // only a raw body reads values as they are
     }
+    EXPECT_FALSE(f.constructible && f.receiver != library::Receiver::kNone);
   });
+  for (const LibraryObject& type : kObjectTypes) {
+    EXPECT_EQ(&library::TypeOf(type.receiver), &type) << type.name;
+    EXPECT_NE(type.release, nullptr) << type.name;
+    for (const LibraryFunction& method : type) EXPECT_EQ(method.receiver, type.receiver) << method.name;
+  }
+  for (const LibraryObject& object : kGlobalObjects) {
+    for (const LibraryFunction& method : object) EXPECT_EQ(method.receiver, library::Receiver::kNone) << method.name;
+  }
 }
 
 // What the probes got, as text.
@@ -109,7 +230,7 @@ class LibraryAdapterTest : public ScriptTest {
  protected:
   void SetUp() override {
     script_ = Load("");
-    JSContext* cx = ScriptEngineContext();
+    JSContext* cx = scripts_.Context();
     JSAutoRealm realm(cx, script_->Global());
     JS::RootedObject global(cx, script_->Global());
     for (const LibraryFunction* f : {&kProbe, &kProbeChars, &kProbeAnswer}) {

@@ -115,7 +115,7 @@ TEST_F(MenuObjectTest, DisabledItemsAreNotChosen) {
   EXPECT_FALSE(script_->HasError());
   EXPECT_EQ(engine_.exitMessageCount, 0);
   EXPECT_EQ(EvalText(*script_, "m.setItemEnabled(2, true); 'went on'"), "went on");
-  EXPECT_EQ(engine_.exitMessage, "Error: setItemEnabled() with item 2, which the menu does not have");
+  EXPECT_EQ(engine_.ending.Message(), "Error: setItemEnabled() with item 2, which the menu does not have");
 }
 
 // The engine's font and arrow are taken anew at each execution, so a menu

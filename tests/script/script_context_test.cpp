@@ -8,9 +8,9 @@ using ScriptContextTest = ScriptTest;
 TEST_F(ScriptContextTest, SyntaxErrorOnFirstLineEndsTheGameWithItsText) {
   ScriptContextPtr script = Load("x = ;\nvar y = 1;\n");
   EXPECT_TRUE(loaded_);
-  EXPECT_EQ(engine_.exitMessage, "Script error in '" + PathOf("main.js") +
-                                     "', line: 1\n\nSyntaxError: expected expression, got ';'\n"
-                                     "x = ;\n");
+  EXPECT_EQ(engine_.ending.Message(), "Script error in '" + PathOf("main.js") +
+                                          "', line: 1\n\nSyntaxError: expected expression, got ';'\n"
+                                          "x = ;\n");
   EXPECT_EQ(script->Global(), nullptr);
   EXPECT_FALSE(script->CallFunction("game"));
 }
@@ -21,22 +21,22 @@ TEST_F(ScriptContextTest, RuntimeErrorOfTheTopLevelHasFileAndLine) {
   EXPECT_EQ(script->Error().fileName, PathOf("main.js"));
   EXPECT_EQ(script->Error().lineNumber, 3);
   EXPECT_EQ(script->Error().message, "ReferenceError: notDefined is not defined");
-  EXPECT_EQ(engine_.exitMessage, script->BuildErrorText());
+  EXPECT_EQ(engine_.ending.Message(), script->BuildErrorText());
 }
 
 TEST_F(ScriptContextTest, MissingFileIsARecordedError) {
-  ScriptContextPtr script = ScriptContext::Create();
+  ScriptContextPtr script = ScriptContext::Create(scripts_, engine_);
   EXPECT_TRUE(script->LoadScript(PathOf("absent.js")));
-  EXPECT_EQ(engine_.exitMessage, "Script error in '" + PathOf("absent.js") + "', line: 0\n\n" + "can't open " +
-                                     PathOf("absent.js") + ": No such file or directory\n\n");
+  EXPECT_EQ(engine_.ending.Message(), "Script error in '" + PathOf("absent.js") + "', line: 0\n\n" + "can't open " +
+                                          PathOf("absent.js") + ": No such file or directory\n\n");
 }
 
 TEST_F(ScriptContextTest, APipeInPlaceOfTheScriptIsRefusedNotWaitedOn) {
   const std::string pipe = PathOf("pipe.js");
   ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
-  ScriptContextPtr script = ScriptContext::Create();
+  ScriptContextPtr script = ScriptContext::Create(scripts_, engine_);
   EXPECT_TRUE(script->LoadScript(pipe));
-  EXPECT_EQ(engine_.exitMessage,
+  EXPECT_EQ(engine_.ending.Message(),
             "Script error in '" + pipe + "', line: 0\n\ncan't open " + pipe + ": not a regular file\n\n");
 }
 
@@ -68,17 +68,17 @@ TEST_F(ScriptContextTest, FirstErrorWinsAndIsPassedOnByEveryLaterCall) {
       "function fine() {}\n");
   ASSERT_TRUE(loaded_);
   EXPECT_TRUE(script->CallFunction("first"));
-  const std::string firstText = engine_.exitMessage;
+  const std::string firstText = engine_.ending.Message();
   EXPECT_NE(firstText.find("line: 1\n\nTypeError: can't access property \"x\" of null"), std::string::npos)
       << firstText;
   EXPECT_TRUE(script->CallFunction("second"));
   EXPECT_TRUE(script->CallFunction("fine"));
-  EXPECT_EQ(engine_.exitMessage, firstText);
+  EXPECT_EQ(engine_.ending.Message(), firstText);
   EXPECT_EQ(engine_.exitMessageCount, 3);
 }
 
 TEST_F(ScriptContextTest, RaiseErrorReplacesARecordedError) {
-  ScriptContextPtr script = ScriptContext::Create();
+  ScriptContextPtr script = ScriptContext::Create(scripts_, engine_);
   script->ReportScriptError({"first", "a.js", 3, "source", ""});
   script->ReportScriptError({"second", "b.js", 4, "", ""});
   EXPECT_EQ(script->BuildErrorText(), "Script error in 'a.js', line: 3\n\nfirst\nsource\n");
@@ -130,6 +130,22 @@ TEST_F(ScriptContextTest, ContextsShareNoGlobals) {
   EXPECT_EQ(EvalText(*game, "typeof own"), "undefined");
 }
 
+// Scripts of two engines on one host: each script's functions, its error
+// and the host's record of the last one follow the engine it was made for.
+TEST_F(ScriptContextTest, EachScriptActsOnTheEngineItWasMadeFor) {
+  FakeEngine other;
+  ScriptContextPtr mine = Load("function game() { ChangeMusic('a.mid'); }\n");
+  ScriptContextPtr theirs = LoadFor(other, "function game() { ChangeMusic('b.mid'); notDefined(); }\n", "other.js");
+  EXPECT_TRUE(mine->CallFunction("game"));
+  EXPECT_TRUE(theirs->CallFunction("game"));
+  EXPECT_EQ(engine_.calls, std::vector<std::string>{"ChangeMusic(a.mid)"});
+  EXPECT_EQ(other.calls, std::vector<std::string>{"ChangeMusic(b.mid)"});
+  EXPECT_FALSE(engine_.ending.IsRequested());
+  EXPECT_EQ(other.ending.Message(), theirs->BuildErrorText());
+  ASSERT_NE(scripts_.LastFailure(), nullptr);
+  EXPECT_EQ(scripts_.LastFailure()->text, theirs->BuildErrorText());
+}
+
 TEST_F(ScriptContextTest, LibraryFunctionsAreDefinedInOrderWithTheirArities) {
   const std::string library =
       "Exit/0 ExitMessage/1 ChangeMusic/1 PlaySound/1 GetTime/0 Delay/1 AnyKeyPressed/0 KeyPressed/1 "
@@ -161,7 +177,7 @@ TEST_F(ScriptContextTest, TooFewArgumentsStopTheScriptUncatchably) {
       "}\n");
   ASSERT_TRUE(loaded_);
   EXPECT_TRUE(script->CallFunction("game"));
-  EXPECT_EQ(engine_.exitMessage,
+  EXPECT_EQ(engine_.ending.Message(),
             "Script error in '', line: 0\n\n"
             "SetTile called with less than 4 parameters\n\n");
   EXPECT_EQ(EvalText(*script, "reached"), "no");
@@ -171,7 +187,7 @@ TEST_F(ScriptContextTest, StopInTheTopLevelWithoutErrorFailsTheLoad) {
   ScriptContextPtr script = Load("ExitMessage('stopped at the top');\n");
   EXPECT_FALSE(loaded_);
   EXPECT_FALSE(script->HasError());
-  EXPECT_EQ(engine_.exitMessage, "stopped at the top");
+  EXPECT_EQ(engine_.ending.Message(), "stopped at the top");
 }
 
 TEST_F(ScriptContextTest, ScriptFilesAreEightBitText) {

@@ -57,7 +57,7 @@ class ScriptLifetimeTest : public ScriptTest {
   // Loads the source, then adds the test natives and runs setup code.
   ScriptContextPtr LoadWithNatives(const std::string& source, const std::string& setup) {
     ScriptContextPtr script = Load(source);
-    JSContext* cx = ScriptEngineContext();
+    JSContext* cx = scripts_.Context();
     JSAutoRealm realm(cx, script->Global());
     JS::RootedObject global(cx, script->Global());
     EXPECT_TRUE(JS_DefineFunction(cx, global, "Counted", Counted, 0, 0));
@@ -72,7 +72,7 @@ class ScriptLifetimeTest : public ScriptTest {
 TEST_F(ScriptLifetimeTest, DestroyingAContextFinalisesItsObjects) {
   ScriptContextPtr script = LoadWithNatives("var kept = [];", "kept.push(Counted(), Counted()); Counted();");
   ScriptContextPtr other = LoadWithNatives("", "var mine = Counted();");
-  JS_GC(ScriptEngineContext());
+  JS_GC(scripts_.Context());
   EXPECT_EQ(finalized, 1);  // only the unreachable one
   script.reset();
   EXPECT_EQ(finalized, 3);
@@ -118,7 +118,7 @@ TEST_F(ScriptLifetimeTest, AReactionThatStopsWithAnErrorEndsTheGameAndNoMoreRun)
       "}\n",
       "");
   EXPECT_TRUE(script->CallFunction("game"));
-  EXPECT_EQ(engine_.exitMessage, "Script error in '', line: 0\n\nSetTile called with less than 4 parameters\n\n");
+  EXPECT_EQ(engine_.ending.Message(), "Script error in '', line: 0\n\nSetTile called with less than 4 parameters\n\n");
   EXPECT_TRUE(events.empty());
 }
 

@@ -44,7 +44,7 @@ TEST_F(ScriptLimitsTest, RunawayAllocationStopsAtTheLimit) {
       "var a = [];\nfunction game() { for (;;) a.push(new Uint8Array(1 << 20)); }\n",
       "var a = [];\nfunction game() { for (var i = 0;; i++) a.push({ n: i }); }\n",
   };
-  JSContext* cx = ScriptEngineContext();
+  JSContext* cx = scripts_.Context();
   for (const char* loop : loops) {
     SCOPED_TRACE(loop);
     ScriptContextPtr script = Load(loop);
@@ -52,7 +52,7 @@ TEST_F(ScriptLimitsTest, RunawayAllocationStopsAtTheLimit) {
     EXPECT_TRUE(script->CallFunction("game"));
     EXPECT_EQ(script->Error().message, "out of memory");
     EXPECT_EQ(script->Error().lineNumber, 2);
-    EXPECT_LE(JS_GetGCParameter(cx, JSGC_BYTES), ScriptHeapLimit());
+    EXPECT_LE(JS_GetGCParameter(cx, JSGC_BYTES), scripts_.Memory().Limit());
   }
 }
 
@@ -73,8 +73,7 @@ TEST_F(ScriptLimitsTest, TwoMillionObjectsFitEveryTime) {
 // Running out ends the script where it allocated, even when it catches the
 // error (the limit is lowered for the test).
 TEST_F(ScriptLimitsTest, OutOfMemoryEndsTheScriptEvenWhenCaught) {
-  const size_t limit = ScriptHeapLimit();
-  SetScriptHeapLimit(kMinScriptHeapBytes);
+  scripts_.Memory().SetLimit(kMinScriptHeapBytes);
   ScriptContextPtr script = Load(
       "var a = [];\n"
       "function game() {\n"
@@ -84,15 +83,13 @@ TEST_F(ScriptLimitsTest, OutOfMemoryEndsTheScriptEvenWhenCaught) {
   ASSERT_TRUE(script->CallFunction("game"));
   EXPECT_EQ(script->Error().message, "out of memory");
   EXPECT_EQ(script->Error().lineNumber, 3);
-  SetScriptHeapLimit(limit);
 }
 
 // Native memory counts with the heap when an object takes it: surfaces kept
 // past the limit fail at the same one on every run, and dropped ones are
 // collected to make room. The limit is lowered for the test.
 TEST_F(ScriptLimitsTest, NativeMemoryCountsAgainstTheLimitWhenTaken) {
-  const size_t limit = ScriptHeapLimit();
-  SetScriptHeapLimit(kMinScriptHeapBytes);
+  scripts_.Memory().SetLimit(kMinScriptHeapBytes);
   std::string failedAt;
   for (int run = 0; run < 3; ++run) {
     SCOPED_TRACE(run);
@@ -111,7 +108,6 @@ TEST_F(ScriptLimitsTest, NativeMemoryCountsAgainstTheLimitWhenTaken) {
     }
     failedAt = count;
   }
-  SetScriptHeapLimit(limit);
 }
 
 // Much more allocated in all than the limits, little of it kept at a time
@@ -131,24 +127,23 @@ TEST_F(ScriptLimitsTest, AllocatingGarbageRuns) {
 
 // The limit applies to the running engine at once, held to what it takes.
 TEST_F(ScriptLimitsTest, TheLimitIsHeldToWhatTheEngineTakes) {
-  JSContext* cx = ScriptEngineContext();
-  EXPECT_EQ(ScriptHeapLimit(), kDefaultScriptHeapBytes);
+  JSContext* cx = scripts_.Context();
+  EXPECT_EQ(scripts_.Memory().Limit(), kDefaultScriptHeapBytes);
   EXPECT_EQ(JS_GetGCParameter(cx, JSGC_MAX_BYTES), kDefaultScriptHeapBytes);
   for (const auto& [asked, held] : {std::pair<size_t, size_t>{0, kMinScriptHeapBytes},
                                     {size_t{200} << 20, size_t{200} << 20},
                                     {size_t{64} << 30, kMaxScriptHeapBytes}}) {
-    SetScriptHeapLimit(asked);
-    EXPECT_EQ(ScriptHeapLimit(), held) << asked;
+    scripts_.Memory().SetLimit(asked);
+    EXPECT_EQ(scripts_.Memory().Limit(), held) << asked;
     EXPECT_EQ(JS_GetGCParameter(cx, JSGC_MAX_BYTES), held) << asked;
   }
-  SetScriptHeapLimit(kDefaultScriptHeapBytes);
 }
 
 // A collection under way goes on in the runtime's waits of real time, and
 // not in waits that only move a replaced clock.
 TEST_F(ScriptLimitsTest, WaitsCarryOnACollection) {
   ScriptContextPtr script = Load("var kept = [];\nfor (var i = 0; i < 200000; i++) kept.push({ n: i });\n");
-  JSContext* cx = ScriptEngineContext();
+  JSContext* cx = scripts_.Context();
   for (const bool real : {false, true}) {
     SCOPED_TRACE(real ? "real time" : "replaced clock");
     JS::PrepareForFullGC(cx);

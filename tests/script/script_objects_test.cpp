@@ -3,6 +3,7 @@
 // their objects as they do: NewImage(w, h) (an opaque red driver image),
 // NewSurface(w, h) and NewFile(name).
 #include <iterator>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,10 +11,11 @@
 #include <js/PropertyAndElement.h>
 
 #include "ScriptTest.h"
-#include "engine/SaveFile.h"
+#include "engine/OpenSaveFiles.h"
 #include "platform/Directories.h"
 #include "platform/VideoDriver.h"
 #include "script/FileObject.h"
+#include "script/FunctionLibrary.h"
 #include "script/ImageObject.h"
 #include "script/LibraryAdapter.h"
 #include "script/SurfaceObject.h"
@@ -26,29 +28,19 @@ constexpr RGBA kRed{255, 0, 0, 255};
 constexpr RGBA kWhite{255, 255, 255, 255};
 constexpr RGBA kBlack{0, 0, 0, 255};  // the recording driver's empty frame
 
-// Save files as the game engine keeps them: made by OpenFile, written and
-// freed by CloseFile.
+// Save files as the game engine keeps them (OpenSaveFiles), counting the
+// objects that hand theirs back.
 class SavingEngine : public FakeEngine {
  public:
-  SaveFile* OpenFile(const std::string& name) override {
-    files.push_back(SaveFile::Open(name));
-    return files.back().get();
-  }
+  SaveFile* OpenFile(const std::string& name) override { return files.Open(name); }
   void CloseFile(SaveFile* file) override {
-    for (auto it = files.begin(); it != files.end(); ++it) {
-      if (it->get() != file) continue;
-      file->Write();
-      files.erase(it);
-      ++closed;
-      return;
-    }
+    files.Close(file);
+    ++closed;
   }
 
-  std::vector<std::unique_ptr<SaveFile>> files;
+  OpenSaveFiles files;
   int closed = 0;
 };
-
-SavingEngine* saving = nullptr;
 
 // The library's makers of objects stood in for by entries of the tests.
 void NewImage(library::Call& call) {
@@ -56,7 +48,7 @@ void NewImage(library::Call& call) {
   library::ReturnImage(call, Video.CreateImage(call.Int(0), call.Int(1), pixels.data()));
 }
 void NewSurface(library::Call& call) { library::ReturnSurface(call, call.Int(0), call.Int(1)); }
-void NewFile(library::Call& call) { library::ReturnFile(call, saving->OpenFile(call.Text(0))); }
+void NewFile(library::Call& call) { library::ReturnFile(call, call.Engine().OpenFile(call.Text(0))); }
 
 using library::Kind;
 using library::LibraryFunction;
@@ -66,36 +58,31 @@ const LibraryFunction kMakers[] = {library::Function("NewImage", NewImage, Kind:
 
 class ScriptObjectsTest : public ScriptTest {
  protected:
-  void SetUp() override {
-    saving = &files_;
-    ASSERT_TRUE(EnterDirectory(game_.Path()));
-  }
-  void TearDown() override {
-    LeaveDirectory();
-    saving = nullptr;
-  }
+  void SetUp() override { ASSERT_TRUE(EnterDirectory(game_.Path())); }
+  void TearDown() override { LeaveDirectory(); }
 
-  // Loads the source, then adds the test natives.
+  // Loads the source for the saving engine, then adds the test natives.
   ScriptContextPtr LoadWithNatives(const std::string& source = "") {
-    ScriptContextPtr script = Load(source);
-    JSContext* cx = ScriptEngineContext();
+    ScriptContextPtr script = LoadFor(files_, source);
+    JSContext* cx = scripts_.Context();
     JSAutoRealm realm(cx, script->Global());
     JS::RootedObject global(cx, script->Global());
     for (const LibraryFunction& maker : kMakers) EXPECT_TRUE(DefineLibraryFunction(cx, global, maker));
     return script;
   }
 
-  // The stored text of a key of the one open save file, "wide:" before
-  // wide text.
-  std::string Stored(const std::string& key) {
-    const ConfigEntry* entry = files_.files.at(0)->GetConfig().FindText("", ConfigText{key, false});
-    if (!entry) return "<absent>";
-    return (entry->wide_value ? "wide:" : "") + entry->value;
+  // The stored text of a key of an open save file, "wide:" before wide text.
+  std::string Stored(const std::string& file, const std::string& key) {
+    SaveFile* open = files_.files.Open(file);
+    const ConfigEntry* entry = open->GetConfig().FindText("", ConfigText{key, false});
+    const std::string text = entry ? (entry->wide_value ? "wide:" : "") + entry->value : "<absent>";
+    files_.files.Close(open);
+    return text;
   }
 
   RecordingVideo video_;
   TempDir game_;        // the game's directory, where save/ is made
-  SavingEngine files_;  // CurrentEngine while the test runs
+  SavingEngine files_;  // the engine of LoadWithNatives's scripts
 };
 
 TEST_F(ScriptObjectsTest, TooFewArgumentsStopTheScriptWithTheMethodsMessage) {
@@ -170,7 +157,38 @@ TEST_F(ScriptObjectsTest, AMethodOnAnObjectOfAnotherKindDoesNothingAndTheScriptG
             "undefined undefined");
   EXPECT_FALSE(script->HasError());
   EXPECT_EQ(video_.CountNamed("BlitImage") + video_.CountNamed("DirectBlit"), 0u);
-  EXPECT_EQ(Stored("k"), "<absent>");
+  EXPECT_EQ(Stored("kinds", "k"), "<absent>");
+}
+
+// Every method of every type, called on what is no object of its type (its
+// prototype, another type's object, a plain object, nothing): undefined, and
+// the script goes on with nothing drawn, written or shown.
+TEST_F(ScriptObjectsTest, EveryMethodOnWhatIsNotItsObjectDoesNothing) {
+  const std::map<std::string, std::string> makers = {
+      {"image", "NewImage(1, 1)"}, {"surface", "NewSurface(1, 1)"}, {"file", "NewFile('k')"}, {"menu", "Menu()"}};
+  ScriptContextPtr script = LoadWithNatives();
+  int called = 0;
+  for (size_t t = 0; t < kObjectTypes.size(); ++t) {
+    const LibraryObject& type = kObjectTypes[t];
+    const std::string own = makers.at(type.name);
+    const std::string other = makers.at(kObjectTypes[(t + 1) % kObjectTypes.size()].name);
+    for (const LibraryFunction& method : type) {
+      std::string arguments;
+      for (unsigned i = 0; i < method.arity; ++i) arguments += ", 0";
+      for (const std::string& receiver :
+           {"Object.getPrototypeOf(" + own + ")", other, std::string("{}"), std::string("undefined")}) {
+        const std::string call = own + "." + method.name + ".call(" + receiver + arguments + ")";
+        SCOPED_TRACE(call);
+        EXPECT_EQ(EvalText(*script, "String(" + call + ")"), "undefined");
+        ++called;
+      }
+    }
+  }
+  EXPECT_EQ(called, 4 * 16);
+  EXPECT_FALSE(script->HasError());
+  EXPECT_EQ(files_.exitMessageCount, 0);
+  EXPECT_EQ(video_.CountNamed("BlitImage") + video_.CountNamed("DirectBlit") + video_.CountNamed("FlipScreen"), 0u);
+  EXPECT_EQ(Stored("k", "0"), "<absent>");
 }
 
 TEST_F(ScriptObjectsTest, ImageBlitDrawsOnlyWhileTheFrameIsOnTime) {
@@ -195,13 +213,34 @@ TEST_F(ScriptObjectsTest, FinalisersFreeImagesAndWriteFiles) {
            "var kept = NewImage(1, 1), s = NewSurface(2, 2); s.createImage(); NewImage(3, 3);"
            "NewFile('dropped'); var f = NewFile('kept')");
   EXPECT_EQ(video_.LiveImages(), before + 3);
-  JS_GC(ScriptEngineContext());
+  JS_GC(scripts_.Context());
   EXPECT_EQ(video_.LiveImages(), before + 1);
   EXPECT_EQ(files_.closed, 1);
   script.reset();
   EXPECT_EQ(video_.LiveImages(), before);
   EXPECT_EQ(files_.closed, 2);
-  EXPECT_TRUE(files_.files.empty());
+}
+
+// A file object the collector finalises only once its engine has no script
+// on the host (another engine's script there counts for nothing) leaves the
+// file alone: it is that engine's, which has written and freed it.
+TEST_F(ScriptObjectsTest, AFileOutlivingItsEnginesScriptsIsLeftToTheEngine) {
+  ScriptContextPtr other = Load("var x = 1");
+  ScriptContextPtr script = LoadWithNatives();
+  JSContext* cx = scripts_.Context();
+  JS::PersistentRootedObject kept(cx);
+  {
+    JSAutoRealm realm(cx, script->Global());
+    JS::RootedValue file(cx);
+    ASSERT_TRUE(Evaluate(cx, "NewFile('kept')", &file));
+    kept = &file.toObject();
+  }
+  script.reset();
+  EXPECT_EQ(files_.closed, 0);
+  kept = nullptr;
+  JS_GC(cx);
+  EXPECT_EQ(files_.closed, 0);
+  EXPECT_EQ(engine_.calls, std::vector<std::string>{});
 }
 
 TEST_F(ScriptObjectsTest, SurfaceDrawingShowsOnlyWhenBlitted) {
@@ -406,7 +445,7 @@ TEST_F(ScriptObjectsTest, FileValuesAreTypedByTheScriptValue) {
   for (const auto& w : writes) {
     SCOPED_TRACE(w.value);
     EXPECT_EQ(EvalText(*script, "f.write('key', " + w.value + ")"), "undefined");
-    EXPECT_EQ(Stored("key"), w.stored);
+    EXPECT_EQ(Stored("typed", "key"), w.stored);
   }
   EXPECT_FALSE(script->HasError());
 }

@@ -41,7 +41,7 @@ TEST_F(ScriptRealmTest, ACollectedObjectsCleanupRunsAtTheNextWaitNotDuringCollec
   Eval(
       "var held = []; var registry = new FinalizationRegistry(h => held.push(h));"
       "(function () { registry.register({}, 'gone'); })()");
-  JS_GC(ScriptEngineContext());
+  JS_GC(scripts_.Context());
   EXPECT_EQ(Eval("held.join()"), "");
   RunDueWork();
   EXPECT_EQ(Eval("held.join()"), "gone");
@@ -49,17 +49,17 @@ TEST_F(ScriptRealmTest, ACollectedObjectsCleanupRunsAtTheNextWaitNotDuringCollec
 
 TEST_F(ScriptRealmTest, AWeakRefsTargetIsHeldOnlyUntilTheNextWait) {
   Eval("var ref; (function () { ref = new WeakRef({}); })()");
-  JS_GC(ScriptEngineContext());
+  JS_GC(scripts_.Context());
   EXPECT_EQ(Eval("typeof ref.deref()"), "object");
   RunDueWork();
-  JS_GC(ScriptEngineContext());
+  JS_GC(scripts_.Context());
   EXPECT_EQ(Eval("typeof ref.deref()"), "undefined");
 }
 
 TEST_F(ScriptRealmTest, AnArgumentCountErrorKeepsItsTextAndRecordsTheStack) {
   ScriptContextPtr game = Load("function f() {\n  SetTile(1);\n}\nfunction game() {\n  f();\n}\n", "game.js");
   ASSERT_TRUE(game->CallFunction("game"));
-  EXPECT_EQ(engine_.exitMessage, "Script error in '', line: 0\n\nSetTile called with less than 4 parameters\n\n");
+  EXPECT_EQ(engine_.ending.Message(), "Script error in '', line: 0\n\nSetTile called with less than 4 parameters\n\n");
   const std::string path = PathOf("game.js");
   EXPECT_EQ(game->Error().stack, "f@" + path + ":2:10\ngame@" + path + ":5:3\n");
 }

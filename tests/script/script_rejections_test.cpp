@@ -16,7 +16,7 @@ class ScriptRejectionsTest : public DrawingScriptTest {
   std::string GameEndsWith(const std::string& source) {
     game_ = Load(source, "game.js");
     EXPECT_TRUE(game_->CallFunction("game"));
-    return engine_.exiting ? engine_.exitMessage : "";
+    return engine_.ending.IsRequested() ? engine_.ending.Message() : "";
   }
 
   std::string Header(int line) const {
@@ -38,11 +38,11 @@ TEST_F(ScriptRejectionsTest, AnUnawaitedThrowingAsyncFunctionEndsTheGameAtItsThr
       "  ExitMessage('went on');\n"
       "}\n");
   EXPECT_EQ(message, Header(2) + "Error: boom\n\n");
-  ASSERT_NE(LastScriptFailure(), nullptr);
-  EXPECT_EQ(
-      LastScriptFailure()->stack.rfind("load@" + PathOf("game.js") + ":2:9\ngame@" + PathOf("game.js") + ":5:3\n", 0),
-      0u)
-      << LastScriptFailure()->stack;
+  ASSERT_NE(scripts_.LastFailure(), nullptr);
+  EXPECT_EQ(scripts_.LastFailure()->stack.rfind(
+                "load@" + PathOf("game.js") + ":2:9\ngame@" + PathOf("game.js") + ":5:3\n", 0),
+            0u)
+      << scripts_.LastFailure()->stack;
 }
 
 // Values that are not errors: "Uncaught (in promise)" and the value, at the
@@ -61,14 +61,14 @@ TEST_F(ScriptRejectionsTest, AnyOtherValueIsUncaughtInPromiseWhereItWasRejected)
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.rejection);
-    engine_.exiting = false;
+    engine_.ending.ClearRequest();
     const std::string message = GameEndsWith(std::string("async function step() {\n  ") + c.rejection +
                                              "\n}\nfunction game() {\n  step();\n}\n");
     EXPECT_EQ(message, Header(c.line) + "Uncaught (in promise) " + c.text + "\n\n");
-    ASSERT_NE(LastScriptFailure(), nullptr);
-    EXPECT_NE(LastScriptFailure()->stack.find("step@" + PathOf("game.js") + ":" + std::to_string(c.line) + ":"),
+    ASSERT_NE(scripts_.LastFailure(), nullptr);
+    EXPECT_NE(scripts_.LastFailure()->stack.find("step@" + PathOf("game.js") + ":" + std::to_string(c.line) + ":"),
               std::string::npos)
-        << LastScriptFailure()->stack;
+        << scripts_.LastFailure()->stack;
   }
 }
 
@@ -109,7 +109,7 @@ TEST_F(ScriptRejectionsTest, ADestroyedScriptsRejectionsGoWithIt) {
   EXPECT_EQ(EvalText(*other, "Promise.reject(new Error('gone')), 'rejected'"), "rejected");
   other.reset();
   RunDueWork();
-  EXPECT_FALSE(engine_.exiting) << engine_.exitMessage;
+  EXPECT_FALSE(engine_.ending.IsRequested()) << engine_.ending.Message();
 }
 
 }  // namespace

@@ -140,12 +140,12 @@ TEST_F(ScriptTimersTest, AnErrorInATimerEndsTheGameAtItsLineAndItsScriptRunsNoMo
       "  setTimeout(function () { log.push('after'); }, 6);\n}\n",
       "game.js");
   ASSERT_TRUE(game->CallFunction("game"));
-  EXPECT_FALSE(engine_.exiting);
+  EXPECT_FALSE(engine_.ending.IsRequested());
   Eval("var log = []; setTimeout(() => log.push('others run on'), 6)");
   EXPECT_EQ(At(10), "others run on");
-  EXPECT_EQ(engine_.exitMessage.rfind("Script error in '" + PathOf("game.js") + "', line: 4\n", 0), 0u)
-      << engine_.exitMessage;
-  EXPECT_NE(engine_.exitMessage.find("ReferenceError: missing is not defined"), std::string::npos);
+  EXPECT_EQ(engine_.ending.Message().rfind("Script error in '" + PathOf("game.js") + "', line: 4\n", 0), 0u)
+      << engine_.ending.Message();
+  EXPECT_NE(engine_.ending.Message().find("ReferenceError: missing is not defined"), std::string::npos);
   EXPECT_EQ(EvalText(*game, "log.join()"), "");
 }
 
@@ -155,10 +155,10 @@ TEST_F(ScriptTimersTest, ADestroyedScriptsWorkIsDroppedUnrun) {
       "new FinalizationRegistry(() => { throw 'never'; }).register({}, 1);",
       "other.js");
   other.reset();
-  JS_GC(ScriptEngineContext());
+  JS_GC(scripts_.Context());
   Eval("var log = []; setTimeout(() => log.push('mine'), 5)");
   EXPECT_EQ(At(10), "mine");
-  EXPECT_FALSE(engine_.exiting) << engine_.exitMessage;
+  EXPECT_FALSE(engine_.ending.IsRequested()) << engine_.ending.Message();
 }
 
 // The runtime's own loop, as game() writes it: awaits resume at its flips and

@@ -12,7 +12,7 @@ class ScriptValuesTest : public ScriptTest {
   void SetUp() override {
     script_ = Load("");
     ASSERT_TRUE(loaded_);
-    cx_ = ScriptEngineContext();
+    cx_ = scripts_.Context();
     realm_.emplace(cx_, script_->Global());
   }
   void TearDown() override { realm_.reset(); }

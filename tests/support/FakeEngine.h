@@ -1,15 +1,16 @@
 // An EngineInterface for tests and benchmarks that records what scripts ask
-// of the game. While it exists it is CurrentEngine.
+// of the game; a script made for it (ScriptContext::Create) acts on it.
 //
 // Every operation a script function hands on is logged in `calls` as
 // "Name(arguments)", e.g. "AddFrameHook(3, tick)" or "SetColorMask(1 2 3 4, 500)".
-// Loading behaves as the game engine does when a file is missing: SetFont and
-// SetWindowStyle of a name beginning with "missing" report it with
-// ExitMessage; LoadImage hands out `image` (once) and, when there is none,
-// reports "Could not load image '<name>'" and returns null. The font, window
-// style, arrows and map are the test's own (null: none); menus borrow the
-// font, window style and arrows as they are at each execution. OpenFile hands out `file`
-// (once; null refuses).
+// The game's end is the game engine's own GameEnding, and ExitMessage counts
+// its calls. A file that can't be loaded ends the game with a message of
+// this fake's: SetFont and SetWindowStyle of a name beginning with "missing",
+// and LoadImage when it has no `image` to hand out (it hands it out once)
+// report "FakeEngine could not load '<name>'". The font, window style,
+// arrows and map are the test's own (null: none); menus borrow the font,
+// window style and arrows as they are at each execution. OpenFile hands out
+// `file` (once; null refuses).
 #pragma once
 
 #include <functional>
@@ -22,46 +23,45 @@
 
 namespace talvon {
 
-class FakeEngine : public EngineInterface, public GameEnding {
+class FakeEngine : public EngineInterface {
  public:
-  FakeEngine() : previous_(CurrentEngine) { CurrentEngine = this; }
-  ~FakeEngine() override { CurrentEngine = previous_; }
+  FakeEngine() = default;
   FakeEngine(const FakeEngine&) = delete;
   FakeEngine& operator=(const FakeEngine&) = delete;
 
-  void Exit() override { exiting = true; }
+  void Exit() override { ending.Exit(); }
   void ExitMessage(const std::string& message) override {
-    exiting = true;
-    exitMessage = message;
+    ending.ExitMessage(message);
     ++exitMessageCount;
   }
-  bool IsExiting() override { return exiting; }
+  bool IsExiting() override { return ending.IsRequested(); }
   void ChangeMusic(const std::string& name) override { Log("ChangeMusic(" + name + ")"); }
   void PlaySound(const std::string& name) override { Log("PlaySound(" + name + ")"); }
   ImageHandle LoadImage(const std::string& name) override {
     Log("LoadImage(" + name + ")");
     ImageHandle loaded = image;
     image = nullptr;
-    if (!loaded) ExitMessage("Could not load image '" + name + "'");
+    if (!loaded) CouldNotLoad(name);
     return loaded;
   }
   void SetFont(const std::string& name) override {
     Log("SetFont(" + name + ")");
-    if (IsMissing(name)) ExitMessage("Error: Could not load font '" + name + "'");
+    if (IsMissing(name)) CouldNotLoad(name);
   }
   Font* GetFont() override { return font; }
   void SetWindowStyle(const std::string& name) override {
     Log("SetWindowStyle(" + name + ")");
-    if (IsMissing(name)) ExitMessage("Error: Could not load window style '" + name + "'");
+    if (IsMissing(name)) CouldNotLoad(name);
   }
   WindowStyle* GetWindowStyle() override { return windowStyle; }
   void AddFrameHook(int32_t interval, const std::string& name) override {
     Log("AddFrameHook(" + std::to_string(interval) + ", " + name + ")");
   }
   void RemoveFrameHook(const std::string& name) override { Log("RemoveFrameHook(" + name + ")"); }
-  void MapEngine() override {
+  bool MapEngine() override {
     Log("MapEngine()");
     if (duringMapEngine) duringMapEngine();
+    return true;
   }
   void ChangeMap(const std::string& name) override { Log("ChangeMap(" + name + ")"); }
   Map* GetMap() override { return map; }
@@ -88,16 +88,10 @@ class FakeEngine : public EngineInterface, public GameEnding {
     return objects;
   }
 
-  // GameEnding, for a map engine over this engine: every end may be resumed.
-  bool Resume() override {
-    exiting = false;
-    return true;
-  }
-  bool HasMessage() const override { return !exitMessage.empty(); }
-  void RequestEnd() override { exiting = true; }
+  // Ends the game with this fake's message for a file it could not load.
+  void CouldNotLoad(const std::string& name) { ExitMessage("FakeEngine could not load '" + name + "'"); }
 
-  bool exiting = false;
-  std::string exitMessage;
+  GameEnding ending;  // how the game ends, for a map engine over this engine too
   int exitMessageCount = 0;
   std::vector<std::string> calls;
 
@@ -112,8 +106,6 @@ class FakeEngine : public EngineInterface, public GameEnding {
  private:
   static bool IsMissing(const std::string& name) { return name.rfind("missing", 0) == 0; }
   void Log(std::string call) { calls.push_back(std::move(call)); }
-
-  EngineInterface* previous_;
 };
 
 }  // namespace talvon

@@ -3,7 +3,8 @@
 // the player's XDG directories in a directory of the program's own, so that
 // no test reads or writes the machine's player's, and its tests' own
 // directories beside them, removed with them; a fresh recording driver
-// for every test, so that tests pass in any order.
+// for every test, so that tests pass in any order; and SpiderMonkey, for the
+// script hosts that tests make.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include <filesystem>
 #include <string>
 
+#include "script/ScriptEngine.h"
 #include "support/RecordingDriver.h"
 
 extern "C" const char* __asan_default_options() { return "detect_leaks=1"; }
@@ -50,6 +52,7 @@ struct HeadlessEnvironment {
 
   std::string scratch;
   pid_t owner = 0;
+  talvon::ScriptEngineLibrary script_engine;
 
   struct FreshRecordingDriver : testing::EmptyTestEventListener {
     void OnTestStart(const testing::TestInfo&) override { talvon::RecordingDriver::ResetIfLoaded(); }

@@ -26,6 +26,8 @@
 #include "platform/host/Places.h"
 #include "platform/host/Terminal.h"
 #include "resources/MapFile.h"
+#include "script/FunctionLibrary.h"
+#include "script/Library.h"
 #include "tools/talvon-tool/CheckFindings.h"
 #include "tools/talvon-tool/CheckFonts.h"
 #include "tools/talvon-tool/CommandLine.h"
@@ -74,20 +76,21 @@ struct Loader {
   FileKind kind;
 };
 
+// The functions by their bodies, named as the library's table names them.
 const Loader kLoaders[] = {
-    {"LoadImage", FileKind::kImage},
-    {"SetFont", FileKind::kFont},
-    {"SetWindowStyle", FileKind::kWindowStyle},
-    {"AddPartyCharacter", FileKind::kSpriteset},
-    {"ChangeMap", FileKind::kMap},
-    {"ChangeMusic", FileKind::kMusic},
-    {"PlaySound", FileKind::kSound},
-    {"PlayAnimation", FileKind::kAnimation},
-    {"RequireScript", FileKind::kScript},
-    {"EvaluateScript", FileKind::kScript},
+    {library::EntryFor(library::ScriptLoadImage).name, FileKind::kImage},
+    {library::EntryFor(library::ScriptSetFont).name, FileKind::kFont},
+    {library::EntryFor(library::ScriptSetWindowStyle).name, FileKind::kWindowStyle},
+    {library::EntryFor(library::ScriptAddPartyCharacter).name, FileKind::kSpriteset},
+    {library::EntryFor(library::ScriptChangeMap).name, FileKind::kMap},
+    {library::EntryFor(library::ScriptChangeMusic).name, FileKind::kMusic},
+    {library::EntryFor(library::ScriptPlaySound).name, FileKind::kSound},
+    {library::EntryFor(library::ScriptPlayAnimation).name, FileKind::kAnimation},
+    {library::EntryFor(library::ScriptRequireScript).name, FileKind::kScript},
+    {library::EntryFor(library::ScriptEvaluateScript).name, FileKind::kScript},
 };
 
-const char kOpenFile[] = "OpenFile";
+const char* const kOpenFile = library::EntryFor(library::ScriptOpenFile).name;
 const std::string kLink = "a symbolic link, not followed here; the runtime ";
 const char kInf[] = "game.inf";
 const char* const kGameInfKeys[] = {"name", "script", "screen_width", "screen_height"};
@@ -95,7 +98,7 @@ const char* const kGameInfKeys[] = {"name", "script", "screen_width", "screen_he
 // Every key game.inf's unnamed section may hold.
 std::vector<std::string> KnownGameInfKeys() {
   std::vector<std::string> keys(std::begin(kGameInfKeys), std::end(kGameInfKeys));
-  for (const std::string& key : GameBehaviourKeys()) keys.push_back(key);
+  keys.insert(keys.end(), kGameBehaviourKeys.begin(), kGameBehaviourKeys.end());
   return keys;
 }
 
@@ -266,7 +269,7 @@ void GameChecker::CheckGameInf() {
 // read as something, which is named, since it is likely not what was meant.
 void GameChecker::CheckBehaviourValues(const ConfigFile& inf, const std::string& text) {
   const GameBehaviour read = ReadGameBehaviour(inf);
-  for (const std::string& key : GameBehaviourKeys()) {
+  for (const std::string key : kGameBehaviourKeys) {
     const int line = LineOfKey(text, key);
     if (line == 0) continue;
     std::string value;
@@ -452,7 +455,10 @@ bool GameChecker::Definitions(const std::string& file, std::set<std::string>& na
   names.insert(scan.definitions.begin(), scan.definitions.end());
   bool complete = true;
   for (const LiteralName& call : scan.names) {
-    if (call.function != std::string("RequireScript") && call.function != std::string("EvaluateScript")) continue;
+    const auto includes = [&call](const Loader& loader) {
+      return loader.kind == FileKind::kScript && call.function == loader.function;
+    };
+    if (std::none_of(std::begin(kLoaders), std::end(kLoaders), includes)) continue;
     const NameLookup lookup = LookUpGameName(directory_, GamePath("scripts", call.name), host::Reach::kGameOnly);
     if (lookup.found) complete = Definitions(lookup.file, names, seen) && complete;
   }

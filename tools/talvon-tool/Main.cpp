@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/host/Terminal.h"
+#include "script/ScriptEngine.h"
 #include "tools/talvon-tool/Commands.h"
 
 namespace {
@@ -55,6 +56,7 @@ int main(int argc, char** argv) {
     std::fputs(kUsage, argc < 2 ? stderr : stdout);
     return argc < 2 ? 2 : 0;
   }
+  const talvon::ScriptEngineLibrary script_engine;  // for `check`, which compiles the game's scripts
   for (const Subcommand& subcommand : kSubcommands) {
     if (!std::strcmp(argv[1], subcommand.name)) return subcommand.run(argc, argv);
   }

@@ -8,6 +8,8 @@
 #include <jsapi.h>
 #include <nlohmann/json.hpp>
 
+#include "script/FunctionLibrary.h"
+#include "script/Library.h"
 #include "script/ScriptEngine.h"
 #include "script/ScriptSource.h"
 #include "script/ScriptValues.h"
@@ -98,13 +100,14 @@ void ReadWalk(const std::string& json, ScriptScan& scan) {
 }  // namespace
 
 struct ScriptScanner::Engine {
+  ScriptHost host;  // first: its context outlives the roots below
   JSContext* cx = nullptr;
   JS::PersistentRootedObject global;
   JS::PersistentRootedValue walker;
 };
 
 ScriptScanner::ScriptScanner(const std::vector<std::string>& loaders) : engine_(new Engine) {
-  JSContext* cx = ScriptEngineContext();
+  JSContext* cx = engine_->host.Context();
   if (!cx) return;
   JS::RootedObject global(
       cx, JS_NewGlobalObject(cx, &kScannerGlobal, nullptr, JS::FireOnNewGlobalHook, ScriptRealmOptions()));
@@ -113,8 +116,13 @@ ScriptScanner::ScriptScanner(const std::vector<std::string>& loaders) : engine_(
   std::string list;
   for (const std::string& name : loaders) list += (list.empty() ? "\"" : ", \"") + name + "\"";
   // The functions that draw text, and which of their arguments is the text.
-  const char kTexts[] = "{DrawText: 2, DrawTextBox: 5}";
-  const std::string source = "(function (walk) { return function (text) { return walk(text, [" + list + "], " + kTexts +
+  std::string texts;
+  for (const library::Body body : {library::ScriptDrawText, library::ScriptDrawTextBox}) {
+    const LibraryFunction& function = library::EntryFor(body);
+    texts += (texts.empty() ? "{" : ", ") + std::string(function.name) + ": " + std::to_string(function.chars_at);
+  }
+  texts += "}";
+  const std::string source = "(function (walk) { return function (text) { return walk(text, [" + list + "], " + texts +
                              "); }; })(" + kWalkerSource + ")";
   JS::CompileOptions options(cx);
   options.setFileAndLine("talvon-tool check", 1);

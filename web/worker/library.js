@@ -544,7 +544,7 @@ export class Library {
     const object = this.objects.get(id);
     if (!object) return;
     this.objects.delete(id);
-    this.core._talvon_library_release(object.type, object.data);
+    this.core._talvon_library_release(object.type, object.data, object.script.host);
   }
 }
 

@@ -115,10 +115,12 @@ export class ScriptAdapter {
     this.library.defineConstant(name, value);
   }
 
-  // repeats: {seed} on a run that repeats, else null.
-  open(id, gameId, repeats) {
+  // repeats: {seed} on a run that repeats, else null; host: the core's
+  // address of the host the script was made on, which its objects'
+  // releases are given.
+  open(id, gameId, repeats, host) {
     const vm = this.runtime.newContext();
-    const script = { id, vm, sources: new Map(), adapter: this };
+    const script = { id, vm, sources: new Map(), adapter: this, host };
     this.contexts.set(id, script);
     script.stopper = this.makeStopper(vm);
     this.library.install(script);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 namespace talvon::host {
 
@@ -64,7 +65,7 @@ void SleepTowards(uint32_t deadline, uint32_t ms);
 // Work the runtime does in a wait of real time before it sleeps (the script
 // engine's garbage collection), given the milliseconds the wait has; it
 // returns within them. Null for none.
-using IdleWork = void (*)(uint32_t ms);
+using IdleWork = std::function<void(uint32_t ms)>;
 void SetIdleWork(IdleWork work);
 // Runs the idle work in a wait of ms milliseconds of real time (none on a
 // replaced or frame clock); returns the milliseconds it took.

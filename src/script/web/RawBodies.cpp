@@ -41,7 +41,6 @@ bool RunIncluded(const std::string& path) {
 
 // (name, command, argument, count): the count is 1 when left out.
 bool ScriptQueuePersonCommand(RawCall& raw) {
-  const char* name = raw.call.Name();
   Ints<3> ints = {0, 0, 1};  // command, argument, count
   ScriptCallbackPtr function;
   if (!RawInt(1, ints[0])) return false;
@@ -52,8 +51,8 @@ bool ScriptQueuePersonCommand(RawCall& raw) {
   }
   if (!IsRawUndefined(3) && !RawInt(3, ints[2])) return false;
   PersonCommand command;
-  CommandQueue* queue = QueueOf(name, raw.call.Text(0));
-  if (queue && MakePersonCommand(name, ints, command)) {
+  CommandQueue* queue = QueueOf(raw.call, raw.call.Text(0));
+  if (queue && MakePersonCommand(raw.call, ints, command)) {
     command.call = std::move(function);
     queue->Push(std::move(command));
   }
@@ -62,13 +61,12 @@ bool ScriptQueuePersonCommand(RawCall& raw) {
 
 // (name, event, function): null or undefined takes the event's function away.
 bool ScriptSetPersonScript(RawCall& raw) {
-  const char* name = raw.call.Name();
   ScriptCallbackPtr function;
   if (!FunctionArgument(raw, 2, true, function)) return false;
-  MapPerson* person = PersonNamed(name, raw.call.Text(0));
+  MapPerson* person = PersonNamed(raw.call, raw.call.Text(0));
   const int32_t event = raw.call.Int(1);
   if (person && (event < 0 || event >= kEventCount)) {
-    EndWith(name, "event", std::to_string(event), "is not an event");
+    EndWith(raw.call, "event", std::to_string(event), "is not an event");
   } else if (person) {
     ScriptCallbackPtr* slots[] = {&person->on_update, &person->on_talk, &person->on_touch};
     *slots[event] = std::move(function);

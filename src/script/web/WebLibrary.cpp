@@ -302,9 +302,11 @@ EMSCRIPTEN_KEEPALIVE int talvon_library_call(int script_id, int entry, void* rec
   return static_cast<int>(EndingOf(call, *script));
 }
 
-// An object of the type collected, or left when its script went.
-EMSCRIPTEN_KEEPALIVE void talvon_library_release(int type, void* data) {
-  talvon::library::TypeOf(static_cast<talvon::library::Receiver>(type)).release(data);
+// An object of the type collected, or left when its script went; `host` is
+// the ObjectHost its script was made on, as the adapter was told at its
+// opening.
+EMSCRIPTEN_KEEPALIVE void talvon_library_release(int type, void* data, const talvon::library::ObjectHost* host) {
+  talvon::library::TypeOf(static_cast<talvon::library::Receiver>(type)).release(data, *host);
 }
 
 }  // extern "C"

@@ -7,6 +7,7 @@
 #include <map>
 #include <string>
 
+#include "engine/EngineAdditions.h"
 #include "engine/EngineInterface.h"
 #include "platform/DueWork.h"
 #include "platform/host/Clock.h"
@@ -31,8 +32,8 @@ EM_JS(void, talvon_script_define_code, (const char* source), {
 EM_JS(void, talvon_script_define_repeatable, (const char* source), {
   Module.talvon.scripts.defineRepeatable(UTF8ToString(source));
 });
-EM_JS(void, talvon_script_open, (int id, int game_id, int repeats, double seed), {
-  Module.talvon.scripts.open(id, game_id, repeats ? { seed } : null);
+EM_JS(void, talvon_script_open, (int id, int game_id, int repeats, double seed, const void* host), {
+  Module.talvon.scripts.open(id, game_id, repeats ? { seed } : null, host);
 });
 EM_JS(void, talvon_script_close, (int id), { Module.talvon.scripts.close(id); });
 EM_JS(int, talvon_script_load, (int id, const char* path, int path_size, const char* text, int text_size), {
@@ -120,8 +121,6 @@ EMSCRIPTEN_KEEPALIVE void talvon_script_error(int id, const char* message, int m
 
 }  // extern "C"
 
-EngineInterface& WebScript::LibraryCaller::Engine() { return *CurrentEngine; }
-
 double WebScript::LibraryCaller::Now() { return static_cast<uint32_t>(host::GetGameTime() - script_.time_origin_); }
 
 void WebScript::LibraryCaller::ClearTimer(double id) { talvon_script_clear_timer(script_.id_, id); }
@@ -134,12 +133,20 @@ WebScript::CallGuard::~CallGuard() {
   if (--script_.call_depth_ == 0 && script_.destroy_requested_) delete &script_;
 }
 
-WebScript::WebScript(const WebScript* game) : id_(next_id++), game_(game), time_origin_(host::GetTime()) {
+WebScript::WebScript(ScriptHost& host, EngineInterface& engine, const WebScript* game)
+    : host_(host),
+      engine_(engine),
+      additions_(AdditionsOf(engine)),
+      id_(next_id++),
+      game_(game),
+      time_origin_(host::GetTime()) {
   scripts[id_] = this;
+  host_.AddScript(engine_);
 }
 
 WebScript::~WebScript() {
   scripts.erase(id_);
+  host_.RemoveScript(engine_);
   if (loaded_) talvon_script_close(id_);
 }
 
@@ -172,7 +179,8 @@ bool WebScript::LoadScript(const std::string& path) {
   }
   DefineOnce();
   const host::RunStart* repeated = host::FrameClockStart();
-  talvon_script_open(id_, game, repeated != nullptr, repeated ? repeated->seed : 0);
+  talvon_script_open(id_, game, repeated != nullptr, repeated ? repeated->seed : 0,
+                     static_cast<const library::ObjectHost*>(&host_));
   loaded_ = true;
   const bool ran = talvon_script_load(id_, path.data(), static_cast<int>(path.size()), text.data(),
                                       static_cast<int>(text.size())) != 0;
@@ -220,6 +228,10 @@ void WebScript::LeaveCall() {
   if (--call_depth_ == 0 && destroy_requested_) delete this;
 }
 
-void WebScript::EndGameWithError() { EndGameWithScriptError(error_, stack_written_); }
+void WebScript::EndGameWithError() {
+  const ScriptFailure failure = FailureOf(error_, stack_written_);
+  host_.RecordFailure(failure);
+  engine_.ExitMessage(failure.text);
+}
 
 }  // namespace talvon

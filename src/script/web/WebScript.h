@@ -12,23 +12,27 @@
 
 #include "engine/GameScript.h"
 #include "script/LibraryCall.h"
+#include "script/ScriptEngine.h"
 #include "script/ScriptFailures.h"
 
 namespace talvon {
 
+class EngineAdditions;
+
 class WebScript final : public GameScript {
  public:
-  // `game`, the game's main script, makes this a map's script, whose world
-  // gets `Game`, the main script's.
-  explicit WebScript(const WebScript* game);
+  // A script of the engine's game, on the host. `game`, the game's main
+  // script, makes this a map's script, whose world gets `Game`, the main
+  // script's.
+  WebScript(ScriptHost& host, EngineInterface& engine, const WebScript* game);
   WebScript(const WebScript&) = delete;
   WebScript& operator=(const WebScript&) = delete;
 
   // The calling script as a library call's body reaches it.
   class LibraryCaller final : public library::Caller {
    public:
-    explicit LibraryCaller(WebScript& script) : Caller(script.pacing_), script_(script) {}
-    EngineInterface& Engine() override;
+    explicit LibraryCaller(WebScript& script)
+        : Caller(script.pacing_, script.engine_, script.additions_), script_(script) {}
     double Now() override;
     void ClearTimer(double id) override;
     void CancelAnimationFrame(double id) override;
@@ -79,6 +83,9 @@ class WebScript final : public GameScript {
   void Release() override;
   void EndGameWithError();
 
+  ScriptHost& host_;
+  EngineInterface& engine_;
+  EngineAdditions* additions_;
   int id_;
   const WebScript* game_;  // until loaded; null for the main script
   FramePacing pacing_;

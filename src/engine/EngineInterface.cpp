@@ -1,7 +1,0 @@
-#include "engine/EngineInterface.h"
-
-namespace talvon {
-
-EngineInterface* CurrentEngine = nullptr;
-
-}  // namespace talvon
