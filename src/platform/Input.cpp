@@ -1,18 +1,16 @@
 #include "platform/Input.h"
 
-#include <SDL2/SDL.h>
-
 #include <array>
 #include <chrono>
 #include <cstring>
 #include <deque>
-#include <vector>
 
 #include "platform/DueWork.h"
 #include "platform/InputRecording.h"
 #include "platform/MessagePump.h"
 #include "platform/PollSpin.h"
 #include "platform/host/Clock.h"
+#include "platform/host/Gamepads.h"
 #include "platform/host/Places.h"
 #include "platform/host/Terminal.h"
 #include "platform/host/Window.h"
@@ -55,11 +53,6 @@ struct InputState {
   int mouse_y = 0;
   unsigned char buttons[3] = {};
   const EngineSettings* settings = nullptr;
-  // SDL counts each start of a subsystem; only ours are ended here.
-  bool joystick_started = false;
-  bool pads_started = false;
-  SDL_Joystick* joystick = nullptr;
-  std::vector<SDL_GameController*> pads;
   int x_direction = 0;
   int y_direction = 0;
   uint64_t last_frame_ms = 0;  // real time: a game's clock (replaced, replayed) plays no part
@@ -70,7 +63,7 @@ InputState state;
 
 bool JoystickOn() { return state.settings && state.settings->joystick != 0; }
 
-// The stick's range as SDL reports it.
+// A stick's range (host/Gamepads.h).
 constexpr int kAxisMin = -32768;
 constexpr int kAxisMax = 32767;
 
@@ -82,40 +75,24 @@ int Direction(int position) {
 }
 
 void PollJoystick() {
-  if (!state.joystick || !SDL_JoystickGetAttached(state.joystick)) return;
-  SDL_JoystickUpdate();
-  state.x_direction = Direction(SDL_JoystickGetAxis(state.joystick, 0));
-  state.y_direction = Direction(SDL_JoystickGetAxis(state.joystick, 1));
+  host::StickAxes axes;
+  if (!host::ReadJoystick(axes)) return;
+  state.x_direction = Direction(axes.x);
+  state.y_direction = Direction(axes.y);
 }
 
 // Either the d-pad or the left stick, the d-pad first.
-int PadDirection(SDL_GameController* pad, SDL_GameControllerButton less, SDL_GameControllerButton more,
-                 SDL_GameControllerAxis axis) {
-  if (SDL_GameControllerGetButton(pad, less)) return -1;
-  if (SDL_GameControllerGetButton(pad, more)) return 1;
-  return Direction(SDL_GameControllerGetAxis(pad, axis));
-}
+int PadDirection(int dpad, int stick) { return dpad != 0 ? dpad : Direction(stick); }
+
+constexpr int kMaxPads = 8;
 
 void PollPads() {
-  for (SDL_GameController* pad : state.pads) {
-    if (state.x_direction == 0)
-      state.x_direction = PadDirection(pad, SDL_CONTROLLER_BUTTON_DPAD_LEFT, SDL_CONTROLLER_BUTTON_DPAD_RIGHT,
-                                       SDL_CONTROLLER_AXIS_LEFTX);
-    if (state.y_direction == 0)
-      state.y_direction =
-          PadDirection(pad, SDL_CONTROLLER_BUTTON_DPAD_UP, SDL_CONTROLLER_BUTTON_DPAD_DOWN, SDL_CONTROLLER_AXIS_LEFTY);
+  host::PadSteering pads[kMaxPads];
+  const int count = host::ReadGamepads(pads, kMaxPads);
+  for (int i = 0; i < count; ++i) {
+    if (state.x_direction == 0) state.x_direction = PadDirection(pads[i].dpad_x, pads[i].stick.x);
+    if (state.y_direction == 0) state.y_direction = PadDirection(pads[i].dpad_y, pads[i].stick.y);
   }
-}
-
-bool HasPad(SDL_JoystickID id) {
-  for (SDL_GameController* pad : state.pads)
-    if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad)) == id) return true;
-  return false;
-}
-
-void ClosePads() {
-  for (SDL_GameController* pad : state.pads) SDL_GameControllerClose(pad);
-  state.pads.clear();
 }
 
 // Reading the window's new events from the system is most of what a poll
@@ -142,6 +119,8 @@ uint64_t NowNs() {
           .count());
 }
 
+uint64_t NowMs() { return NowNs() / 1000000; }
+
 // Pumps the messages when new ones can have come, a poll's own time.
 void PumpAsPoll() {
   const uint64_t now = NowNs();
@@ -153,7 +132,7 @@ void PumpAsPoll() {
 }
 
 void WaitIfIdle() {
-  if (!poll_spin.Idle() || SDL_GetTicks64() - state.last_frame_ms < kFramelessMs || host::EventPending()) return;
+  if (!poll_spin.Idle() || NowMs() - state.last_frame_ms < kFramelessMs || host::EventPending()) return;
   host::WaitForEvent(kIdlePollWaitMs);
   poll_spin.Waited(NowNs());
 }
@@ -193,29 +172,11 @@ struct GameRead {
   GameRead& operator=(const GameRead&) = delete;
 };
 
-void CloseJoystick() {
-  if (state.joystick) SDL_JoystickClose(state.joystick);
-  state.joystick = nullptr;
-  if (state.joystick_started) SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
-  state.joystick_started = false;
-}
-
 }  // namespace
 
-void OnGamepadsChanged() {
-  for (size_t i = state.pads.size(); i-- > 0;) {
-    if (SDL_GameControllerGetAttached(state.pads[i])) continue;
-    SDL_GameControllerClose(state.pads[i]);
-    state.pads.erase(state.pads.begin() + static_cast<std::ptrdiff_t>(i));
-  }
-  if (!SDL_WasInit(SDL_INIT_GAMECONTROLLER)) return;
-  for (int index = 0; index < SDL_NumJoysticks(); ++index) {
-    if (!SDL_IsGameController(index) || HasPad(SDL_JoystickGetDeviceInstanceID(index))) continue;
-    if (SDL_GameController* pad = SDL_GameControllerOpen(index)) state.pads.push_back(pad);
-  }
-}
+void OnGamepadsChanged() { host::RefreshGamepads(); }
 
-void OnFrameShown() { state.last_frame_ms = SDL_GetTicks64(); }
+void OnFrameShown() { state.last_frame_ms = NowMs(); }
 
 int VirtualKeyOf(int engine_code) { return engine_code >= 0 && engine_code < 256 ? kVirtualKeys[engine_code] : 0; }
 
@@ -246,29 +207,22 @@ void OnMouseButtonUp(int button) {
 void InitInput(const EngineSettings& settings) {
   state.settings = &settings;
   // Gamepads need no switch: without one attached nothing changes.
-  state.pads_started = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
-  if (state.pads_started) OnGamepadsChanged();
+  host::StartGamepads();
   if (settings.joystick == 0) return;
   // The setting lets a player turn the joystick off; a machine without one
-  // plays on the keyboard. Without a joystick subsystem there is no driver
-  // at all; with one and nothing attached (the common case) no joystick
-  // answers below.
-  state.joystick_started = SDL_InitSubSystem(SDL_INIT_JOYSTICK) == 0;
-  for (int index = 0; state.joystick_started && index < 2 && !state.joystick; ++index) {
-    state.joystick = SDL_JoystickOpen(index);
-  }
-  if (!state.joystick) {
-    const char* found =
-        state.joystick_started ? "No joysticks detected." : "Joystick driver does not support any joysticks.";
+  // plays on the keyboard.
+  const host::JoystickStart start = host::OpenJoystick();
+  if (start != host::JoystickStart::kOpened) {
+    const char* found = start == host::JoystickStart::kNoneAttached ? "No joysticks detected."
+                                                                    : "Joystick driver does not support any joysticks.";
     host::PrintForTerminal(stderr, std::string(found) + "  Starting without one (disable joystick support in " +
                                        host::ConfigurationProgramName() + ")\n");
   }
 }
 
 bool CloseInput() {
-  ClosePads();
-  if (state.pads_started) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
-  CloseJoystick();
+  host::StopGamepads();
+  host::CloseJoystick();
   // No key or button stays held or queued for an input opened again.
   state = InputState{};
   return true;

@@ -31,20 +31,13 @@
 #include "engine/GameScript.h"
 #include "script/LibraryCall.h"
 #include "script/ScriptEngine.h"
+#include "script/ScriptFailures.h"
 #include "script/ScriptModules.h"
 
 namespace talvon {
 
 class EngineAdditions;
 class EngineInterface;
-
-struct ScriptError {
-  std::string message;
-  std::string fileName;
-  int32_t lineNumber = 0;
-  std::string sourceLine;
-  std::string stack;  // one line per frame, "function@file:line:column"; empty if unknown
-};
 
 class ScriptContext;
 

@@ -2,9 +2,6 @@
 
 #include <SDL2/SDL.h>
 
-#include <algorithm>
-
-#include "platform/host/Clock.h"
 #include "platform/host/KeyMap.h"
 
 namespace talvon::host {
@@ -154,22 +151,9 @@ bool TakeEvent(Event& taken) {
 // SDL's wait queues a sentinel of its own that no other way of taking events
 // removes; left in place, they piled up to SDL's limit of 65,535 and every
 // look at the queue walked them all.
-void WaitForEvent(int timeout_ms) {
-  if (!WaitsForMessages()) return;
-  if (timeout_ms > 0) timeout_ms -= static_cast<int>(std::min<uint32_t>(DoIdleWork(timeout_ms), timeout_ms));
+void WaitForWindowEvent(int timeout_ms) {
   SDL_WaitEventTimeout(nullptr, timeout_ms);
   SDL_FlushEvent(SDL_POLLSENTINEL);
-}
-
-void WaitForEventTowards(uint32_t deadline, uint32_t ms) {
-  if (!WaitsInRealTime()) return SleepTowards(deadline, ms);
-  const int32_t left = static_cast<int32_t>(deadline - GetTime());
-  // SDL's wait may end up to a millisecond late; the last one is slept exactly.
-  if (left > 1) {
-    WaitForEvent(static_cast<int>(std::min(static_cast<uint32_t>(left - 1), ms)));
-  } else {
-    WaitUntil(deadline);
-  }
 }
 
 void PostMusicEnded() {

@@ -56,6 +56,9 @@ void WaitForEvent(int timeout_ms);
 // Like SleepTowards, but an arriving event ends the wait at once, so a loop
 // that pumps between waits can wait long without being slow to answer.
 void WaitForEventTowards(uint32_t deadline, uint32_t ms);
+// The system's own wait under both (WindowWaits.cpp): up to timeout_ms for
+// an event to arrive, without taking it.
+void WaitForWindowEvent(int timeout_ms);
 // Queues the end-of-song notification (called from the audio thread).
 void PostMusicEnded();
 
