@@ -10,7 +10,7 @@ ifeq ($(SANITIZE),1)
   BUILD_TYPE := Debug
 endif
 
-.PHONY: setup configure build run test bench soak fuzz fuzz-smoke clean package install docs-pictures format format-check web-serve
+.PHONY: setup configure build run test bench soak fuzz fuzz-smoke clean package install docs-pictures format format-check web web-serve
 
 setup:
 	@scripts/setup.sh
@@ -26,7 +26,9 @@ run: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS) --target runtime
 	$(BUILD_DIR)/dist/talvon $(ARGS)
 
+# The web player's tests need it built: where emscripten is installed, it is.
 test: build
+	@if command -v em++ >/dev/null; then $(MAKE) --no-print-directory web; fi
 	@cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 
 # build/talvon_VERSION_ARCH.deb; `apt-get install ./build/talvon_*.deb` installs it with what it needs.
@@ -37,6 +39,23 @@ package: build
 # made again by running its examples as their test does.
 docs-pictures: build
 	@TALVON_REMAKE_MANUAL=1 $(BUILD_DIR)/tests/e2e_tests --gtest_filter='ManualExamples.*' && echo "the manual's pictures and texts are made again in docs/"
+
+# The web player in $(BUILD_DIR)/web: the core compiled by Debian's emscripten (its tools need Debian's
+# node modules) in $(BUILD_DIR)/web-build, after the native tree it takes its system files, games and
+# talvon-tool from; the demo and the reference packed in games/.
+EMSCRIPTEN_TOOLCHAIN ?= /usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake
+WEB_BUILD_DIR := $(BUILD_DIR)/web-build
+WEB_GAMES := demo reference
+web: configure
+	@cmake --build $(BUILD_DIR) -j $(JOBS) --target runtime talvon-tool
+	@NODE_PATH=/usr/share/nodejs cmake -S web -B $(WEB_BUILD_DIR) -DCMAKE_TOOLCHAIN_FILE=$(EMSCRIPTEN_TOOLCHAIN) \
+	  -DCMAKE_BUILD_TYPE=Release -DNATIVE_DIST=$(abspath $(BUILD_DIR))/dist >/dev/null || exit 1
+	@NODE_PATH=/usr/share/nodejs cmake --build $(WEB_BUILD_DIR) -j $(JOBS)
+	@rm -rf $(BUILD_DIR)/web && mkdir -p $(BUILD_DIR)/web/games
+	@for game in $(WEB_GAMES); do \
+	  $(BUILD_DIR)/dist/talvon-tool pack $(BUILD_DIR)/dist/games/$$game $(BUILD_DIR)/web/games/$$game.talvon >/dev/null || exit 1; \
+	done
+	@node web/assemble.mjs $(BUILD_DIR)/web $(WEB_BUILD_DIR) && echo "the web player is in $(BUILD_DIR)/web"
 
 # Serves build/web (make web builds it) on http://127.0.0.1:$(WEB_PORT)/ with the headers that make the
 # page cross-origin isolated.
@@ -53,9 +72,12 @@ install: build
 # all but the long runs, each within about 20 s, and ends with one table of their figures beside their
 # peers and limits; `make soak` runs the long ones (bench/run.sh).
 SOAK_BENCHES := soak save_kill script_memory
+# bench/<name>.mjs is one of node, run where emscripten builds the web player it measures.
 BENCHES := $(filter-out $(SOAK_BENCHES),$(basename $(notdir $(wildcard bench/*.cpp))))
+WEB_BENCHES := $(basename $(notdir $(wildcard bench/*.mjs)))
 bench: build
-	@bench/run.sh $(BUILD_DIR) $(BENCHES)
+	@if command -v em++ >/dev/null; then $(MAKE) --no-print-directory web; fi
+	@bench/run.sh $(BUILD_DIR) $(BENCHES) $(if $(shell command -v em++),$(WEB_BENCHES))
 
 soak: build
 	@bench/run.sh $(BUILD_DIR) $(SOAK_BENCHES)

@@ -22,4 +22,6 @@ rm -rf "$games/demo/save"
 "$dist/talvon" --headless -game "$games/demo" --replay "$recordings/demo-walk.txt" \
   --screenshot-at "30:$out/demo-title.png" --screenshot-at "172:$out/demo-menu.png" \
   --screenshot-at "340:$out/demo-village.png" --screenshot-at "627:$out/demo-cave.png"
+# The demo in a browser, where the web player is built (make web).
+if [ -f "$dist/../web/talvon.wasm" ]; then node "$root/scripts/web-picture.mjs" "$dist/.."; fi
 echo "pictures in $out"

@@ -1,7 +1,5 @@
 #include "RefreshLimiter.h"
 
-#include <thread>
-
 namespace talvon {
 
 void RefreshLimiter::SetRate(int hz) {
@@ -14,7 +12,7 @@ void RefreshLimiter::SetRate(int hz) {
 void RefreshLimiter::WaitForTurn() {
   const Clock::time_point now = Clock::now();
   if (now < next_) {
-    std::this_thread::sleep_until(next_);
+    SleepUntil(next_);
     next_ += period_;
   } else {
     next_ = now - next_ < period_ ? next_ + period_ : now + period_;

@@ -22,4 +22,8 @@ class RefreshLimiter {
   Clock::time_point next_{};
 };
 
+// Sleeps until the time comes (SleepUntil.cpp: the thread's own sleep; the
+// browser's worker has another).
+void SleepUntil(RefreshLimiter::Clock::time_point when);
+
 }  // namespace talvon

@@ -1,8 +1,9 @@
-// The default video driver: the sixteen entry points over the compositor,
-// presented on the host's window through an SDL renderer where a GPU draws,
+// The default video driver: its screen opened, closed and flipped, presented
+// on the host's window through an SDL renderer where a GPU draws,
 // else through the window's own surface (Presenter.h). Its settings file,
 // screenshots and messages belong to the runtime, which lends them through
-// the table given to ConnectVideoDriver (platform/VideoDriverHost.h).
+// the table given to ConnectVideoDriver (platform/VideoDriverHost.h). The
+// entry points that draw are DrawingEntryPoints.cpp.
 //
 // The player's own keys, seen by an event watch before the game's messages:
 // Alt+Enter toggles fullscreen, Ctrl+plus and Ctrl+minus change the window's
@@ -17,11 +18,11 @@
 #include <memory>
 #include <string>
 
-#include "Compositor.h"
 #include "DriverExport.h"
 #include "Presenter.h"
 #include "RefreshLimiter.h"
 #include "RendererPresenter.h"
+#include "ScreenCompositor.h"
 #include "ScreenNote.h"
 #include "ShownFrame.h"
 #include "WindowSurfacePresenter.h"
@@ -254,6 +255,9 @@ bool OpenScreen(SDL_Window* window, int width, int height) {
 }
 
 }  // namespace
+
+Compositor& ScreenCompositor() { return g_screen.compositor; }
+
 }  // namespace talvon
 
 using namespace talvon;
@@ -284,56 +288,4 @@ TALVON_DRIVER_EXPORT bool FlipScreen() {
   if (g_screen.paced && (!changed || !g_screen.presenter->Synced())) g_screen.limiter.WaitForTurn();
   if (changed) g_screen.presenter->Present(shown.Pixels(), shown.Changed(), shown.Whole());
   return true;
-}
-
-TALVON_DRIVER_EXPORT bool SetClippingRectangle(int x, int y, int width, int height) {
-  g_screen.compositor.SetClip(x, y, width, height);
-  return true;
-}
-
-TALVON_DRIVER_EXPORT bool GetClippingRectangle(int* x, int* y, int* width, int* height) {
-  StoreRect(g_screen.compositor.Clip(), x, y, width, height);
-  return true;
-}
-
-TALVON_DRIVER_EXPORT bool ApplyColorMask(RGBA color) {
-  g_screen.compositor.ApplyColorMask(color);
-  return true;
-}
-
-TALVON_DRIVER_EXPORT ImageHandle CreateImage(int width, int height, const RGBA* pixels) {
-  return CreateDriverImage(width, height, pixels);
-}
-
-TALVON_DRIVER_EXPORT ImageHandle GrabImage(int x, int y, int width, int height) {
-  return g_screen.compositor.Grab(x, y, width, height);
-}
-
-TALVON_DRIVER_EXPORT bool DestroyImage(ImageHandle image) {
-  DestroyDriverImage(image);
-  return image != nullptr;
-}
-
-TALVON_DRIVER_EXPORT bool BlitImage(ImageHandle image, int x, int y) {
-  if (!image) return false;
-  g_screen.compositor.Blit(*image, x, y);
-  return true;
-}
-
-TALVON_DRIVER_EXPORT int GetImageWidth(ImageHandle image) { return DriverImageWidth(image); }
-
-TALVON_DRIVER_EXPORT int GetImageHeight(ImageHandle image) { return DriverImageHeight(image); }
-
-TALVON_DRIVER_EXPORT RGBA* LockImage(ImageHandle image) { return DriverImagePixels(image); }
-
-// Pixels may have changed while locked: classify the image again.
-TALVON_DRIVER_EXPORT bool UnlockImage(ImageHandle image) { return image && ClassifyDriverImage(*image); }
-
-TALVON_DRIVER_EXPORT bool DirectBlit(int x, int y, int width, int height, const RGBA* pixels, int mode) {
-  g_screen.compositor.DirectBlit(x, y, width, height, pixels, mode);
-  return true;
-}
-
-TALVON_DRIVER_EXPORT bool DirectGrab(int x, int y, int width, int height, RGBA* pixels) {
-  return g_screen.compositor.DirectGrab(x, y, width, height, pixels);
 }

@@ -1,18 +1,16 @@
 #include "platform/Input.h"
 
-#include <SDL2/SDL.h>
-
 #include <array>
 #include <chrono>
 #include <cstring>
 #include <deque>
-#include <vector>
 
 #include "platform/DueWork.h"
 #include "platform/InputRecording.h"
 #include "platform/MessagePump.h"
 #include "platform/PollSpin.h"
 #include "platform/host/Clock.h"
+#include "platform/host/Gamepads.h"
 #include "platform/host/Places.h"
 #include "platform/host/Terminal.h"
 #include "platform/host/Window.h"
@@ -43,7 +41,7 @@ constexpr std::array<int, 256> kVirtualKeys = BuildKeyTable();
 // beyond this many unread ones are dropped.
 constexpr size_t kMaxQueuedKeys = 65536;
 
-// The stick's range as SDL reports it.
+// A stick's range (host/Gamepads.h).
 constexpr int kAxisMin = -32768;
 constexpr int kAxisMax = 32767;
 
@@ -57,44 +55,28 @@ int Direction(int position) {
 }  // namespace
 
 void Input::PollJoystick() {
-  if (!state_.joystick || !SDL_JoystickGetAttached(state_.joystick)) return;
-  SDL_JoystickUpdate();
-  state_.x_direction = Direction(SDL_JoystickGetAxis(state_.joystick, 0));
-  state_.y_direction = Direction(SDL_JoystickGetAxis(state_.joystick, 1));
+  host::StickAxes axes;
+  if (!gamepads_.ReadJoystick(axes)) return;
+  state_.x_direction = Direction(axes.x);
+  state_.y_direction = Direction(axes.y);
 }
 
 namespace {
 
 // Either the d-pad or the left stick, the d-pad first.
-int PadDirection(SDL_GameController* pad, SDL_GameControllerButton less, SDL_GameControllerButton more,
-                 SDL_GameControllerAxis axis) {
-  if (SDL_GameControllerGetButton(pad, less)) return -1;
-  if (SDL_GameControllerGetButton(pad, more)) return 1;
-  return Direction(SDL_GameControllerGetAxis(pad, axis));
-}
+int PadDirection(int dpad, int stick) { return dpad != 0 ? dpad : Direction(stick); }
+
+constexpr int kMaxPads = 8;
 
 }  // namespace
 
 void Input::PollPads() {
-  for (SDL_GameController* pad : state_.pads) {
-    if (state_.x_direction == 0)
-      state_.x_direction = PadDirection(pad, SDL_CONTROLLER_BUTTON_DPAD_LEFT, SDL_CONTROLLER_BUTTON_DPAD_RIGHT,
-                                        SDL_CONTROLLER_AXIS_LEFTX);
-    if (state_.y_direction == 0)
-      state_.y_direction =
-          PadDirection(pad, SDL_CONTROLLER_BUTTON_DPAD_UP, SDL_CONTROLLER_BUTTON_DPAD_DOWN, SDL_CONTROLLER_AXIS_LEFTY);
+  host::PadSteering pads[kMaxPads];
+  const int count = gamepads_.Read(pads, kMaxPads);
+  for (int i = 0; i < count; ++i) {
+    if (state_.x_direction == 0) state_.x_direction = PadDirection(pads[i].dpad_x, pads[i].stick.x);
+    if (state_.y_direction == 0) state_.y_direction = PadDirection(pads[i].dpad_y, pads[i].stick.y);
   }
-}
-
-bool Input::HasPad(int32_t id) const {
-  for (SDL_GameController* pad : state_.pads)
-    if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad)) == id) return true;
-  return false;
-}
-
-void Input::ClosePads() {
-  for (SDL_GameController* pad : state_.pads) SDL_GameControllerClose(pad);
-  state_.pads.clear();
 }
 
 namespace {
@@ -121,6 +103,8 @@ uint64_t NowNs() {
           .count());
 }
 
+uint64_t NowMs() { return NowNs() / 1000000; }
+
 }  // namespace
 
 // Pumps the messages when new ones can have come, a poll's own time.
@@ -134,7 +118,7 @@ void Input::PumpAsPoll() {
 }
 
 void Input::WaitIfIdle() {
-  if (!poll_spin_.Idle() || SDL_GetTicks64() - state_.last_frame_ms < kFramelessMs || window_.EventPending()) return;
+  if (!poll_spin_.Idle() || NowMs() - state_.last_frame_ms < kFramelessMs || window_.EventPending()) return;
   window_.WaitForEvent(kIdlePollWaitMs);
   poll_spin_.Waited(NowNs());
 }
@@ -178,32 +162,14 @@ class Input::GameRead {
   InputRecording& recording_;
 };
 
-void Input::CloseJoystick() {
-  if (state_.joystick) SDL_JoystickClose(state_.joystick);
-  state_.joystick = nullptr;
-  if (state_.joystick_started) SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
-  state_.joystick_started = false;
-}
-
 Input::Input(host::Clock& clock, host::Window& window, InputRecording& recording, DueWork& due_work, MessagePump& pump)
     : clock_(clock), window_(window), recording_(recording), due_work_(due_work), pump_(pump) {}
 
 Input::~Input() { Close(); }
 
-void Input::OnGamepadsChanged() {
-  for (size_t i = state_.pads.size(); i-- > 0;) {
-    if (SDL_GameControllerGetAttached(state_.pads[i])) continue;
-    SDL_GameControllerClose(state_.pads[i]);
-    state_.pads.erase(state_.pads.begin() + static_cast<std::ptrdiff_t>(i));
-  }
-  if (!SDL_WasInit(SDL_INIT_GAMECONTROLLER)) return;
-  for (int index = 0; index < SDL_NumJoysticks(); ++index) {
-    if (!SDL_IsGameController(index) || HasPad(SDL_JoystickGetDeviceInstanceID(index))) continue;
-    if (SDL_GameController* pad = SDL_GameControllerOpen(index)) state_.pads.push_back(pad);
-  }
-}
+void Input::OnGamepadsChanged() { gamepads_.Refresh(); }
 
-void Input::OnFrameShown() { state_.last_frame_ms = SDL_GetTicks64(); }
+void Input::OnFrameShown() { state_.last_frame_ms = NowMs(); }
 
 int VirtualKeyOf(int engine_code) { return engine_code >= 0 && engine_code < 256 ? kVirtualKeys[engine_code] : 0; }
 
@@ -234,29 +200,22 @@ void Input::OnMouseButtonUp(int button) {
 void Input::Init(const EngineSettings& settings) {
   state_.settings = &settings;
   // Gamepads need no switch: without one attached nothing changes.
-  state_.pads_started = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
-  if (state_.pads_started) OnGamepadsChanged();
+  gamepads_.Start();
   if (settings.joystick == 0) return;
   // The setting lets a player turn the joystick off; a machine without one
-  // plays on the keyboard. Without a joystick subsystem there is no driver
-  // at all; with one and nothing attached (the common case) no joystick
-  // answers below.
-  state_.joystick_started = SDL_InitSubSystem(SDL_INIT_JOYSTICK) == 0;
-  for (int index = 0; state_.joystick_started && index < 2 && !state_.joystick; ++index) {
-    state_.joystick = SDL_JoystickOpen(index);
-  }
-  if (!state_.joystick) {
-    const char* found =
-        state_.joystick_started ? "No joysticks detected." : "Joystick driver does not support any joysticks.";
+  // plays on the keyboard.
+  const host::JoystickStart start = gamepads_.OpenJoystick();
+  if (start != host::JoystickStart::kOpened) {
+    const char* found = start == host::JoystickStart::kNoneAttached ? "No joysticks detected."
+                                                                    : "Joystick driver does not support any joysticks.";
     host::PrintForTerminal(stderr, std::string(found) + "  Starting without one (disable joystick support in " +
                                        host::ConfigurationProgramName() + ")\n");
   }
 }
 
 bool Input::Close() {
-  ClosePads();
-  if (state_.pads_started) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
-  CloseJoystick();
+  gamepads_.Stop();
+  gamepads_.CloseJoystick();
   // No key or button stays held or queued for an input opened again.
   state_ = State{};
   return true;

@@ -1,21 +1,16 @@
 // Keyboard, mouse, joystick and gamepad state for a program that polls. Keys
 // are named by engine key codes (KEY_ESCAPE 1 to KEY_LEFT 77), mapped to
-// virtual keys. Gamepads (SDL's game controllers, opened as they are plugged
-// in) steer the arrow keys with the d-pad or the left stick; their south and
+// virtual keys. Gamepads (host/Gamepads.h, opened as they are plugged in)
+// steer the arrow keys with the d-pad or the left stick; their south and
 // east buttons arrive as Enter and Escape (host/Window.h).
 #pragma once
 
 #include <cstdint>
 #include <deque>
-#include <vector>
 
 #include "platform/EngineSettings.h"
 #include "platform/PollSpin.h"
-
-struct _SDL_Joystick;
-struct _SDL_GameController;
-typedef struct _SDL_Joystick SDL_Joystick;
-typedef struct _SDL_GameController SDL_GameController;
+#include "platform/host/Gamepads.h"
 
 namespace talvon {
 
@@ -97,11 +92,6 @@ class Input {
     int mouse_y = 0;
     unsigned char buttons[3] = {};
     const EngineSettings* settings = nullptr;
-    // SDL counts each start of a subsystem; only ours are ended here.
-    bool joystick_started = false;
-    bool pads_started = false;
-    SDL_Joystick* joystick = nullptr;
-    std::vector<SDL_GameController*> pads;
     int x_direction = 0;
     int y_direction = 0;
     uint64_t last_frame_ms = 0;  // real time: a game's clock (replaced, replayed) plays no part
@@ -113,9 +103,6 @@ class Input {
   bool JoystickOn() const { return state_.settings && state_.settings->joystick != 0; }
   void PollJoystick();
   void PollPads();
-  bool HasPad(int32_t id) const;
-  void ClosePads();
-  void CloseJoystick();
   void PumpAsPoll();
   void WaitIfIdle();
   void Poll();
@@ -129,6 +116,7 @@ class Input {
   DueWork& due_work_;
   MessagePump& pump_;
   State state_;
+  host::Gamepads gamepads_;
   PollSpin poll_spin_;
 };
 

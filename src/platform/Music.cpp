@@ -86,7 +86,7 @@ void Music::Play() {
 void Music::Stop() {
   if (!player_.audio_.IsSoundOn() || !playing_) return;
   if (player_.current_ == this) {
-    ++player_.starts_;
+    player_.NextStart();
     output_->Halt();
     player_.current_ = nullptr;
   }
@@ -98,11 +98,12 @@ void Music::Stop() {
 // again when its end is notified.
 void Music::Start() {
   player_.current_ = this;
-  output_->Start(++player_.starts_);
+  output_->Start(player_.NextStart());
 }
 
 void MusicPlayer::OnMusicEnded(uint32_t start) {
-  if (start == starts_ && open_midi_ && open_midi_->playing_ && current_ == open_midi_) open_midi_->Start();
+  if ((start == starts_ || start == kSongPlayingNow) && open_midi_ && open_midi_->playing_ && current_ == open_midi_)
+    open_midi_->Start();
 }
 
 }  // namespace talvon

@@ -33,17 +33,23 @@ class MusicPlayer {
   MusicPlayer(const MusicPlayer&) = delete;
   MusicPlayer& operator=(const MusicPlayer&) = delete;
 
+  // The start an output that keeps no numbers of its own tells the end of:
+  // the song playing now (the page's output, which says nothing of a song
+  // started or stopped since). No start is numbered so.
+  static constexpr uint32_t kSongPlayingNow = 0;
+
   // The message pump's handler of the end-of-song notification of the song
   // started as `start` (MusicOutput::Start): the open MIDI song, if it is
   // playing and has not been started or stopped since, starts again from
   // its beginning.
   void OnMusicEnded(uint32_t start);
-  // The same for an output that tells only of the song it plays now (the
-  // page's, which says nothing of a song started or stopped since).
-  void OnPlayingMusicEnded() { OnMusicEnded(starts_); }
 
  private:
   friend class Music;
+  uint32_t NextStart() {
+    if (++starts_ == kSongPlayingNow) ++starts_;
+    return starts_;
+  }
 
   Audio& audio_;
   std::function<void()> pump_messages_;

@@ -20,6 +20,7 @@
 namespace talvon {
 class MapEngine;
 class CommandQueue;
+struct PersonCommand;
 struct MapPerson;
 }  // namespace talvon
 
@@ -85,6 +86,14 @@ void ScriptSetTalkKey(Call& call);
 // The queue of the person, or of the party for an empty name; null (the
 // game ending) if there is none.
 CommandQueue* QueueOf(const Call& call, const std::string& name);
+// What the raw person functions take: the values of COMMAND_... and
+// PERSON_... (FunctionLibrary.cpp), and the command that (command,
+// argument, count) makes; false (the game ending) for a command or
+// direction there is none of.
+enum : int32_t { kCommandFace, kCommandStep, kCommandStepTile, kCommandWait, kCommandCall, kCommandCount };
+enum : int32_t { kEventUpdate, kEventTalk, kEventTouch, kEventCount };
+
+bool MakePersonCommand(const Call& call, const Ints<3>& ints, PersonCommand& command);
 
 // Raw, LibraryPersonFunctions.cpp: the person functions that keep script
 // functions.

@@ -14,6 +14,14 @@ namespace {
 // The fastest a person walks, in pixels a frame.
 constexpr double kMaxSpeed = 64;
 
+// The pixels of `tiles` tile steps in the direction: a tile's width for a
+// move with a sideways part, else its height.
+int32_t TilePixels(const Call& call, int32_t direction, int32_t tiles) {
+  const Tileset& tileset = CurrentMapEngine(call)->GetMap()->GetTileset();
+  const int64_t size = direction % 4 == 0 ? tileset.GetTileHeight() : tileset.GetTileWidth();
+  return static_cast<int32_t>(std::clamp<int64_t>(size * tiles, 0, INT32_MAX));
+}
+
 }  // namespace
 
 CommandQueue* QueueOf(const Call& call, const std::string& name) {
@@ -21,6 +29,27 @@ CommandQueue* QueueOf(const Call& call, const std::string& name) {
     return IsPartyOrPerson(call, name) ? &CurrentMapEngine(call)->GetPersons().PartyCommands() : nullptr;
   MapPerson* person = PersonNamed(call, name);
   return person ? &person->commands : nullptr;
+}
+
+bool MakePersonCommand(const Call& call, const Ints<3>& ints, PersonCommand& command) {
+  const int32_t kind = ints[0];
+  if (kind < 0 || kind >= kCommandCount) {
+    EndWith(call, "command", std::to_string(kind), "is not a command");
+    return false;
+  }
+  const bool turns = kind == kCommandFace || kind == kCommandStep || kind == kCommandStepTile;
+  if (turns && (ints[1] < 0 || ints[1] > 7)) {
+    EndWith(call, "direction", std::to_string(ints[1]), "is not 0 to 7");
+    return false;
+  }
+  static const PersonCommand::Kind kKinds[] = {PersonCommand::kFace, PersonCommand::kStep, PersonCommand::kStep,
+                                               PersonCommand::kWait, PersonCommand::kCall};
+  command.kind = kKinds[kind];
+  command.direction = turns ? ints[1] : 0;
+  command.count = kind == kCommandStepTile ? TilePixels(call, ints[1], ints[2])
+                  : kind == kCommandWait   ? ints[1]
+                                           : ints[2];
+  return true;
 }
 
 // (name, pixels a frame)

@@ -2,7 +2,6 @@
 // of QueuePersonCommand, COMMAND_CALL's among them, and the functions a
 // person runs each frame or when the leader talks to it or touches it
 // (SetPersonScript).
-#include <algorithm>
 #include <string>
 
 #include "engine/MapEngine.h"
@@ -14,10 +13,6 @@ namespace talvon::library {
 
 namespace {
 
-// The values of COMMAND_... and PERSON_... (FunctionLibrary.cpp).
-enum Command { kCommandFace, kCommandStep, kCommandStepTile, kCommandWait, kCommandCall, kCommandCount };
-enum Event { kEventUpdate, kEventTalk, kEventTouch, kEventCount };
-
 // The function argument of a command or an event: a function, or nothing
 // (null or undefined) where `optional`; else a TypeError.
 bool FunctionArgument(JSContext* cx, JS::HandleValue value, const char* name, bool optional,
@@ -28,37 +23,6 @@ bool FunctionArgument(JSContext* cx, JS::HandleValue value, const char* name, bo
   }
   if (optional && value.isNullOrUndefined()) return true;
   return ThrowTypeError(cx, std::string(name) + ": the function argument must be a function");
-}
-
-// The pixels of `tiles` tile steps in the direction: a tile's width for a
-// move with a sideways part, else its height.
-int32_t TilePixels(const Call& call, int32_t direction, int32_t tiles) {
-  const Tileset& tileset = CurrentMapEngine(call)->GetMap()->GetTileset();
-  const int64_t size = direction % 4 == 0 ? tileset.GetTileHeight() : tileset.GetTileWidth();
-  return static_cast<int32_t>(std::clamp<int64_t>(size * tiles, 0, INT32_MAX));
-}
-
-// The command the arguments make; false (the game ending) for a command or
-// direction there is none of.
-bool MakeCommand(const Call& call, const Ints<3>& ints, PersonCommand& command) {
-  const int32_t kind = ints[0];
-  if (kind < 0 || kind >= kCommandCount) {
-    EndWith(call, "command", std::to_string(kind), "is not a command");
-    return false;
-  }
-  const bool turns = kind == kCommandFace || kind == kCommandStep || kind == kCommandStepTile;
-  if (turns && (ints[1] < 0 || ints[1] > 7)) {
-    EndWith(call, "direction", std::to_string(ints[1]), "is not 0 to 7");
-    return false;
-  }
-  static const PersonCommand::Kind kKinds[] = {PersonCommand::kFace, PersonCommand::kStep, PersonCommand::kStep,
-                                               PersonCommand::kWait, PersonCommand::kCall};
-  command.kind = kKinds[kind];
-  command.direction = turns ? ints[1] : 0;
-  command.count = kind == kCommandStepTile ? TilePixels(call, ints[1], ints[2])
-                  : kind == kCommandWait   ? ints[1]
-                                           : ints[2];
-  return true;
 }
 
 }  // namespace
@@ -80,7 +44,7 @@ bool ScriptQueuePersonCommand(RawCall& raw) {
   args.rval().setUndefined();
   PersonCommand command;
   CommandQueue* queue = QueueOf(raw.call, raw.call.Text(0));
-  if (queue && MakeCommand(raw.call, ints, command)) {
+  if (queue && MakePersonCommand(raw.call, ints, command)) {
     if (function) command.call = NewFunctionCallback(cx, raw.script, function);
     queue->Push(std::move(command));
   }

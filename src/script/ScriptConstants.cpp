@@ -9,7 +9,32 @@ const char kColorFunctionSource[] =
     "}";
 
 // A recorded or replayed run must draw the same random numbers each time:
-// Math.random becomes a fixed-seed xorshift generator.
+// Math.random becomes a fixed-seed xorshift generator. Date stays the
+// engine's own class (its prototype, its methods, instanceof and subclasses
+// work as ever); only the constructor called with no arguments, Date() and
+// Date.now read the game's clock.
+const char kRepeatableRunSource[] = R"JS((function (seed, clock) {
+  "use strict";
+  let s = (seed >>> 0) || 0x2545F491;
+  Math.random = function random() {
+    s ^= s << 13; s ^= s >>> 17; s ^= s << 5;
+    return (s >>> 0) / 4294967296;
+  };
+  const EngineDate = Date;
+  const GameDate = function Date(...values) {
+    if (new.target === undefined) return new EngineDate(clock()).toString();
+    return Reflect.construct(EngineDate, values.length === 0 ? [clock()] : values, new.target);
+  };
+  Object.defineProperty(GameDate, "length", { value: 7 });
+  Object.defineProperty(GameDate, "prototype", { value: EngineDate.prototype, writable: false });
+  for (const name of ["parse", "UTC"]) {
+    Object.defineProperty(GameDate, name, { value: EngineDate[name], writable: true, configurable: true });
+  }
+  Object.defineProperty(GameDate, "now", { value: function now() { return clock(); }, writable: true, configurable: true });
+  Object.defineProperty(EngineDate.prototype, "constructor", { value: GameDate, writable: true, configurable: true });
+  Object.defineProperty(globalThis, "Date", { value: GameDate, writable: true, configurable: true });
+}))JS";
+
 const std::array<ScriptConstant, 88> kScriptConstants = {{
     {"Black", "Color(0, 0, 0)"},
     {"DarkGrey", "Color(63, 63, 63)"},

@@ -7,6 +7,11 @@ namespace talvon {
 
 extern const char kColorFunctionSource[];
 
+// A run on the frame clock repeats (ScriptRepeatable.h): a function of the
+// run's seed and of a function giving the game's date, which replaces
+// Math.random and Date in the global it runs in.
+extern const char kRepeatableRunSource[];
+
 // A global defined by evaluating "this.<name> = <value>".
 struct ScriptConstant {
   const char* name;

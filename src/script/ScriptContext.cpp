@@ -344,15 +344,8 @@ void ScriptContext::ReportScriptError(const ScriptError& error) {
 // The error's text ends the game; game makers find its stack on standard
 // error, written now, before anything else can end the run.
 void ScriptContext::EndGameWithError() {
-  const ScriptFailure failure{BuildErrorText(), error_.stack};
+  const ScriptFailure failure = FailureOf(error_, stackWritten_);
   host_.RecordFailure(failure);
-  // An error in a nested call (a timer run by FlipScreen, a frame hook)
-  // ends the game again as each call around it returns: its stack is
-  // written the first time only.
-  if (!error_.stack.empty() && !stackWritten_) {
-    host::PrintForTerminal(stderr, "Script error stack:\n" + error_.stack);
-    stackWritten_ = true;
-  }
   engine_.ExitMessage(failure.text);
 }
 
@@ -373,10 +366,7 @@ void ScriptContext::EndGameWithError(const ScriptError& error) {
   EndGameWithError();
 }
 
-std::string ScriptContext::BuildErrorText() const {
-  return "Script error in '" + error_.fileName + "', line: " + std::to_string(error_.lineNumber) + "\n\n" +
-         error_.message + "\n" + error_.sourceLine + "\n";
-}
+std::string ScriptContext::BuildErrorText() const { return ErrorText(error_); }
 
 JSObject* ScriptContext::NativePrototype(JSContext* cx, const JSClass* cls, const library::LibraryObject* type) {
   for (const auto& [kind, prototype] : prototypes_) {

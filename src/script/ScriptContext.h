@@ -32,20 +32,13 @@
 #include "platform/Platform.h"
 #include "script/LibraryCall.h"
 #include "script/ScriptEngine.h"
+#include "script/ScriptFailures.h"
 #include "script/ScriptModules.h"
 
 namespace talvon {
 
 class EngineAdditions;
 class EngineInterface;
-
-struct ScriptError {
-  std::string message;
-  std::string fileName;
-  int32_t lineNumber = 0;
-  std::string sourceLine;
-  std::string stack;  // one line per frame, "function@file:line:column"; empty if unknown
-};
 
 class ScriptContext;
 

@@ -17,6 +17,7 @@
 #include <jsapi.h>
 
 #include "platform/host/GameFiles.h"
+#include "script/ModulePaths.h"
 
 namespace talvon {
 
@@ -24,13 +25,6 @@ class ScriptContext;
 
 // Installs the engine's hooks for static imports, import() and import.meta.
 void InstallModuleHooks(JSContext* cx);
-
-// Whether a script file is a module by its name (".mjs", any case).
-bool IsModuleFile(const std::string& path);
-
-// The file that specifier names when imported from the file from (a path
-// under scripts/, or empty for code of no file); false with the reason.
-bool ResolveModulePath(const std::string& from, const std::string& specifier, std::string& path, std::string& why);
 
 // The modules one script context has loaded, by file.
 class ScriptModules {

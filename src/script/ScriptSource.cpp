@@ -1,11 +1,6 @@
 #include "script/ScriptSource.h"
 
-#include <sys/stat.h>
-#include <cctype>
-#include <cerrno>
-
-#include <cstring>
-#include <vector>
+#include <string>
 
 #include <js/CompilationAndEvaluation.h>
 #include <js/Modules.h>
@@ -13,7 +8,6 @@
 #include <js/String.h>
 #include <mozilla/Utf8.h>
 
-#include "platform/host/GameFiles.h"
 #include "script/ScriptValues.h"
 
 namespace talvon {
@@ -44,26 +38,6 @@ Compiled* CompileText(JSContext* cx, const std::string& path, const std::string&
 
 }  // namespace
 
-bool ReadScriptFile(const host::GameFiles& files, const std::string& path, std::string& bytes, std::string& error) {
-  const host::FileDescriptor file = files.OpenForReading(path, host::Reach::kGameOnly);
-  struct stat info {};
-  if (!file || fstat(file.Get(), &info) != 0) {
-    error = "can't open " + path + ": " + std::strerror(errno);
-  } else if (!S_ISREG(info.st_mode)) {  // a pipe or device would block or never end
-    error = "can't open " + path + ": not a regular file";
-  } else if (static_cast<unsigned long long>(info.st_size) > kMaxScriptBytes) {
-    error = "can't open " + path + ": file too large";
-  } else {
-    std::vector<uint8_t> data;
-    if (host::ReadRegularFile(file, data, kMaxScriptBytes)) {
-      bytes.assign(data.begin(), data.end());
-    } else {
-      error = "can't read " + path;
-    }
-  }
-  return error.empty();
-}
-
 JSScript* CompileScriptText(JSContext* cx, const std::string& path, const std::string& bytes) {
   return CompileText<JSScript>(cx, path, bytes, [](JSContext* cx, const JS::CompileOptions& options, auto& source) {
     return JS::Compile(cx, options, source);
@@ -74,12 +48,6 @@ JSObject* CompileModuleText(JSContext* cx, const std::string& path, const std::s
   return CompileText<JSObject>(cx, path, bytes, [](JSContext* cx, const JS::CompileOptions& options, auto& source) {
     return JS::CompileModule(cx, options, source);
   });
-}
-
-std::string ScriptFileKey(const std::string& path) {
-  std::string key = path;
-  for (char& c : key) c = c == '\\' ? '/' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return key;
 }
 
 bool SourceTextToValue(JSContext* cx, const std::string& bytes, JS::MutableHandleValue out) {

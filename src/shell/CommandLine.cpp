@@ -10,12 +10,13 @@ namespace {
 constexpr char kVersion[] = TALVON_VERSION;
 constexpr int kMaxScale = 16;  // the software driver's largest
 
-// A whole decimal number in [low, high]; false for anything else.
-bool ParseNumber(const std::string& text, long low, long high, long& value) {
+// A whole decimal number in [low, high]; false for anything else. 64 bits
+// wherever long has 32 (WebAssembly's), so that a seed's range fits.
+bool ParseNumber(const std::string& text, long long low, long long high, long long& value) {
   if (text.empty() || text[0] == '-' || text[0] == '+' || text[0] == ' ') return false;
   char* end = nullptr;
   errno = 0;
-  value = std::strtol(text.c_str(), &end, 10);
+  value = std::strtoll(text.c_str(), &end, 10);
   return errno == 0 && *end == '\0' && value >= low && value <= high;
 }
 
@@ -24,7 +25,9 @@ bool ParseScreenshot(const std::string& text, RunOptions& options) {
   if (colon == std::string::npos || colon + 1 == text.size()) return false;
   RunOptions::Screenshot shot;
   shot.file = text.substr(colon + 1);
-  if (!ParseNumber(text.substr(0, colon), 1, 1L << 30, shot.frame)) return false;
+  long long frame = 0;
+  if (!ParseNumber(text.substr(0, colon), 1, 1LL << 30, frame)) return false;
+  shot.frame = static_cast<long>(frame);
   options.screenshots.push_back(shot);
   return true;
 }
@@ -32,14 +35,14 @@ bool ParseScreenshot(const std::string& text, RunOptions& options) {
 // Stores the value of an option that takes one; false when it is bad.
 bool StoreValue(const std::string& name, const std::string& value, RunOptions& options) {
   if (name == "--scale") {
-    long scale = 0;
+    long long scale = 0;
     if (!ParseNumber(value, 1, kMaxScale, scale)) return false;
     options.scale = static_cast<int>(scale);
     return true;
   }
   if (name == "--seed") {
-    long seed = 0;
-    if (!ParseNumber(value, 0, 4294967295L, seed)) return false;
+    long long seed = 0;
+    if (!ParseNumber(value, 0, 4294967295LL, seed)) return false;
     options.seeded = true;
     options.seed = static_cast<unsigned long>(seed);
     return true;

@@ -1,9 +1,10 @@
 #include "platform/host/Clock.h"
 
-#include <errno.h>
 #include <time.h>
 
 #include <algorithm>
+
+#include "platform/host/Sleep.h"
 
 namespace talvon::host {
 namespace {
@@ -16,11 +17,6 @@ uint64_t RealMicroseconds() {
 
 uint32_t RealTime() { return static_cast<uint32_t>(RealMicroseconds() / 1000); }
 
-void SleepMs(uint32_t ms) {
-  timespec ts{static_cast<time_t>(ms / 1000), static_cast<long>(ms % 1000) * 1000000L};
-  nanosleep(&ts, nullptr);
-}
-
 // One sleep to the start of the deadline's millisecond, which the wake-up
 // reaches or passes by well under a millisecond; both times come from one
 // reading of the clock, so a millisecond ticking between them cannot stretch
@@ -29,10 +25,7 @@ void SleepUntilMillisecond(uint32_t deadline) {
   const uint64_t now_ms = RealMicroseconds() / 1000;
   const int32_t left = static_cast<int32_t>(deadline - static_cast<uint32_t>(now_ms));
   if (left <= 0) return;
-  const uint64_t wake_us = (now_ms + static_cast<uint64_t>(left)) * 1000;
-  const timespec at{static_cast<time_t>(wake_us / 1000000), static_cast<long>(wake_us % 1000000) * 1000};
-  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr) == EINTR) {
-  }
+  SleepUntil((now_ms + static_cast<uint64_t>(left)) * 1000);
 }
 
 constexpr uint32_t kFrameClockStart = 1000000;  // far from 0, which some games treat as unset

@@ -1,9 +1,7 @@
 #include "platform/host/GameFiles.h"
 
 #include <fcntl.h>
-#include <linux/openat2.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,6 +11,7 @@
 #include <memory>
 #include <optional>
 
+#include "platform/host/ConfinedOpen.h"
 #include "platform/host/FileSystem.h"
 #include "platform/host/GameArchive.h"
 #include "platform/host/OldSaves.h"
@@ -147,10 +146,8 @@ GameConfinement::GameConfinement(GameFiles& files, const std::string& directory)
 
 GameConfinement::~GameConfinement() { files_.game_.reset(); }
 
-// The kernel's resolution of a whole name as written. Below a game every
-// link on the way is followed only while it stays inside, which the kernel
-// checks as it resolves (openat2), so nothing can be swapped between a
-// check and the open.
+// The kernel's resolution of a whole name as written; below a game, its
+// confined resolution (ConfinedOpen.h).
 int GameFiles::OpenWhole(const GameRoot& root, const std::string& path, int flags) const {
   const char* name = path.empty() ? "." : path.c_str();
   if (!root.links_confined) return openat(root.fd.Get(), name, flags | O_CLOEXEC);
@@ -158,12 +155,9 @@ int GameFiles::OpenWhole(const GameRoot& root, const std::string& path, int flag
     errno = ENOSYS;
     return -1;
   }
-  open_how how{};
-  how.flags = static_cast<uint64_t>(flags | O_CLOEXEC);
-  how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
-  const long fd = syscall(SYS_openat2, root.fd.Get(), name, &how, sizeof how);
+  const int fd = OpenConfined(root.fd.Get(), name, flags | O_CLOEXEC);
   if (fd < 0 && errno == ENOSYS) component_walk_ = true;
-  return static_cast<int>(fd);
+  return fd;
 }
 
 // Opens path, relative to root: as written, or, for a name that exists only

@@ -1,5 +1,8 @@
 #include "platform/host/KeyMap.h"
 
+#include <SDL2/SDL_keycode.h>
+#include <SDL2/SDL_scancode.h>
+
 #include <array>
 
 namespace talvon::host {
@@ -48,7 +51,7 @@ constexpr std::array<unsigned char, SDL_NUM_SCANCODES> kTable = BuildTable();
 
 }  // namespace
 
-int VirtualKeyFromKey(SDL_Keycode key, SDL_Scancode scancode) {
+int VirtualKeyFromKey(int key, int scancode) {
   if (key >= SDLK_a && key <= SDLK_z) return 'A' + (key - SDLK_a);
   if (key >= SDLK_0 && key <= SDLK_9) return key;
   return scancode >= 0 && scancode < SDL_NUM_SCANCODES ? kTable[scancode] : 0;

@@ -1,8 +1,7 @@
-// SDL keys to the virtual-key codes the rest of the system speaks.
+// SDL keys to the virtual-key codes the rest of the system speaks. The
+// header holds no SDL type, so that the constants serve where SDL is not
+// (the web player, whose page maps its keys itself).
 #pragma once
-
-#include <SDL2/SDL_keycode.h>
-#include <SDL2/SDL_scancode.h>
 
 namespace talvon::host {
 
@@ -17,6 +16,7 @@ constexpr int kVkEscape = 0x1B;
 // PrintScreen has none: it takes screenshots, and no game sees it.
 // Letters and digits follow the keyboard layout (the key labelled A is 'A'),
 // as virtual keys do; every other key is taken by its position.
-int VirtualKeyFromKey(SDL_Keycode key, SDL_Scancode scancode);
+// key is an SDL_Keycode, scancode an SDL_Scancode.
+int VirtualKeyFromKey(int key, int scancode);
 
 }  // namespace talvon::host

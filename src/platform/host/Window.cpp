@@ -2,9 +2,6 @@
 
 #include <SDL2/SDL.h>
 
-#include <algorithm>
-
-#include "platform/host/Clock.h"
 #include "platform/host/KeyMap.h"
 
 namespace talvon::host {
@@ -154,22 +151,9 @@ bool Window::TakeEvent(Event& taken) {
 // SDL's wait queues a sentinel of its own that no other way of taking events
 // removes; left in place, they piled up to SDL's limit of 65,535 and every
 // look at the queue walked them all.
-void Window::WaitForEvent(int timeout_ms) {
-  if (!clock_.WaitsForMessages()) return;
-  if (timeout_ms > 0) timeout_ms -= static_cast<int>(std::min<uint32_t>(clock_.DoIdleWork(timeout_ms), timeout_ms));
+void Window::WaitForWindowEvent(int timeout_ms) {
   SDL_WaitEventTimeout(nullptr, timeout_ms);
   SDL_FlushEvent(SDL_POLLSENTINEL);
-}
-
-void Window::WaitForEventTowards(uint32_t deadline, uint32_t ms) {
-  if (!clock_.WaitsInRealTime()) return clock_.SleepTowards(deadline, ms);
-  const int32_t left = static_cast<int32_t>(deadline - clock_.GetTime());
-  // SDL's wait may end up to a millisecond late; the last one is slept exactly.
-  if (left > 1) {
-    WaitForEvent(static_cast<int>(std::min(static_cast<uint32_t>(left - 1), ms)));
-  } else {
-    clock_.WaitUntil(deadline);
-  }
 }
 
 void PostMusicEnded(uint32_t start) {

@@ -19,7 +19,7 @@ enum class EventType {
   kMouseMove,
   kButtonDown,
   kButtonUp,
-  kMusicEnded,       // the MIDI song reached its end (code: the start it was played from)
+  kMusicEnded,       // the MIDI song reached its end (code: the start it was played from, Music.h)
   kGamepadsChanged,  // a gamepad was plugged in or pulled out
 };
 
@@ -70,6 +70,10 @@ class Window {
   void WaitForEventTowards(uint32_t deadline, uint32_t ms);
 
  private:
+  // The system's own wait under both (WindowWaits.cpp): up to timeout_ms for
+  // an event to arrive, without taking it.
+  void WaitForWindowEvent(int timeout_ms);
+
   Clock& clock_;
   SDL_Window* window_ = nullptr;
 };

@@ -53,7 +53,7 @@ class PageMusic : public MusicOutput {
   }
 
   // The page tells of the end of the song it plays now only
-  // (MusicPlayer::OnPlayingMusicEnded).
+  // (MusicPlayer::kSongPlayingNow).
   void Start(uint32_t) override {
     if (posted_) web::PostAudioCommand("play-music", id_);
   }

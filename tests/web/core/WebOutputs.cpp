@@ -82,7 +82,7 @@ EMSCRIPTEN_KEEPALIVE int MusicKind(int song) { return static_cast<int>(outputs.s
 EMSCRIPTEN_KEEPALIVE void PlayMusic(int song) { outputs.songs.at(song)->Play(); }
 EMSCRIPTEN_KEEPALIVE void StopMusic(int song) { outputs.songs.at(song)->Stop(); }
 EMSCRIPTEN_KEEPALIVE void FreeMusic(int song) { outputs.songs.erase(song); }
-EMSCRIPTEN_KEEPALIVE void MusicEnded() { outputs.music.OnPlayingMusicEnded(); }
+EMSCRIPTEN_KEEPALIVE void MusicEnded() { outputs.music.OnMusicEnded(talvon::MusicPlayer::kSongPlayingNow); }
 
 EMSCRIPTEN_KEEPALIVE int LoadSound(const char* path) {
   return Keep(outputs.sounds, talvon::Sound::Load(outputs.audio, outputs.files, path));
