@@ -85,6 +85,12 @@ export async function playPage(browser, url, query, { timeout = 120000 } = {}) {
   return { page, exit, errors, pngs: new Map(shots.map(([frame, png]) => [frame, Buffer.from(png)])) };
 }
 
+// The game's directory packed at `file` by talvon-tool pack, which checks
+// it first.
+export async function packWithTool(directory, file) {
+  await promisify(execFile)(path.join(distDir, 'talvon-tool'), ['pack', directory, file]);
+}
+
 // The game's directory packed as a zip at `file`, its files at the top, as
 // the web player unpacks it (talvon-tool pack checks the game first, which
 // a test's game needs not pass).
