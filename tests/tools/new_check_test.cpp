@@ -246,6 +246,69 @@ TEST(CheckTool, NamesLinksAndFollowsNone) {
 
 // A literal text drawn in a font that lacks one of its characters shows '?'
 // there: a warning naming the character and the font.
+// A module game as the runtime runs it: its main script and every file it
+// imports compiled as modules (a .js file too, when imported), its exported
+// game() found; the game then packs and plays from its archive.
+TEST(CheckTool, PassesAModuleGameAndPacksIt) {
+  test::RuntimeTree tree;
+  TempDir dir;
+  dir.Write("g/game.inf", "name=G\nscript=main.mjs\n");
+  dir.Write("g/scripts/main.mjs",
+            "import { twice } from './lib/tools.mjs';\nimport story from './story.json';\n"
+            "export { later } from './lib/tween.esm.js';\n"
+            "export function game() { console.log(story.title, twice(21)); }\n");
+  dir.Write("g/scripts/lib/tools.mjs", "export const twice = (n) => 2 * n;\n");
+  dir.Write("g/scripts/lib/tween.esm.js", "export function later() {}\n");
+  dir.Write("g/scripts/story.json", "{\"title\": \"Cave\"}\n");
+  const test::ToolRun checked = Check(dir, dir / "g");
+  EXPECT_EQ(checked.status, 0) << checked.out;
+  EXPECT_TRUE(Holds(checked.out, "no problems found")) << checked.out;
+  const test::ToolRun packed = test::RunTalvonTool(dir, "pack " + (dir / "g") + " " + (tree / "games/g.talvon"));
+  ASSERT_EQ(packed.status, 0) << packed.out << packed.err;
+  test::RunOptions options;
+  options.args = {tree / "games/g.talvon", "--headless", "--fast"};
+  const test::RunResult run = tree.Run(options);
+  EXPECT_EQ(run.exit_code, 0) << run.output;
+  EXPECT_TRUE(Holds(run.output, "Cave 42")) << run.output;
+}
+
+TEST(CheckTool, NamesTheFaultsOfAModuleGame) {
+  const struct {
+    const char* what;
+    std::string main;     // scripts/main.mjs, beside scripts/lib.mjs
+    std::string finding;  // a line of the output holds this
+  } cases[] = {
+      {"a bare name", "import x from 'lodash';\nexport function game() {}\n",
+       "scripts/main.mjs:1: error: import \"lodash\": a module is named by its path, beginning with './', '../' "
+       "or '/'"},
+      {"a path out of scripts/", "export function game() {}\nexport * from '../../out.mjs';\n",
+       "scripts/main.mjs:2: error: import \"../../out.mjs\": the path leads out of the scripts directory"},
+      {"a module not there", "import { y } from './none.mjs';\nexport function game() {}\n",
+       "scripts/main.mjs:1: error: import \"./none.mjs\": no module 'scripts/none.mjs'"},
+      {"a name in another case", "import { z } from './LIB.mjs';\nexport function game() {}\n",
+       "scripts/main.mjs:1: warning: import \"./LIB.mjs\": the file is 'scripts/lib.mjs'"},
+      {"game() not exported", "function game() {}\n", "scripts/main.mjs: error: defines no function game()"},
+      {"only a default export", "export default function game() {}\n",
+       "scripts/main.mjs: error: defines no function game()"},
+      {"a file an imported module names", "import { z } from './lib.mjs';\nexport function game() {}\n",
+       "scripts/lib.mjs:1: error: LoadImage(\"gone.png\"): no image 'gone.png'"},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    dir.Write("g/game.inf", "name=G\nscript=main.mjs\n");
+    dir.Write("g/scripts/main.mjs", c.main);
+    dir.Write("g/scripts/lib.mjs", "export const z = () => LoadImage('gone.png');\n");
+    const test::ToolRun run = Check(dir, dir / "g");
+    EXPECT_EQ(run.status, 1) << c.what << "\n" << run.out;
+    EXPECT_TRUE(Holds(run.out, c.finding)) << c.what << "\n" << run.out;
+  }
+  // A module assigns game() to the global object instead of exporting it.
+  TempDir dir;
+  dir.Write("g/game.inf", "name=G\nscript=main.mjs\n");
+  dir.Write("g/scripts/main.mjs", "globalThis.game = function () {};\n");
+  EXPECT_EQ(Check(dir, dir / "g").status, 0);
+}
+
 TEST(CheckTool, NamesCharactersTheFontDrawingATextLacks) {
   TempDir dir;
   dir.Write("g/game.inf", "name=G\nscript=main.js\n");

@@ -4,7 +4,7 @@
 // the player's page opened on a query; and PNG frames compared pixel for
 // pixel.
 import { execFile } from 'node:child_process';
-import { cpSync, existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
+import { cpSync, existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { promisify } from 'node:util';
 
@@ -16,7 +16,6 @@ export const webDir = path.join(buildDir, 'web');
 export const distDir = path.join(buildDir, 'dist');
 
 const { decode } = await import(path.join(sourceDir, 'web/node_modules/fast-png/lib/index.js')).catch(() => ({}));
-const { zipSync } = await import(path.join(sourceDir, 'web/node_modules/fflate/esm/index.mjs')).catch(() => ({}));
 
 // A new folder inside the test's one scratch folder, which goes when it ends.
 let scratch = null;
@@ -29,7 +28,7 @@ export function folder() {
 export function requirePlayer() {
   if (!existsSync(path.join(webDir, 'talvon.wasm'))) skip(`no web player in ${webDir} (make web builds it)`);
   if (!existsSync(path.join(distDir, 'talvon'))) skip(`no native runtime in ${distDir} (make build builds it)`);
-  if (!decode || !zipSync) skip('web/node_modules is not installed (scripts/setup.sh)');
+  if (!decode) skip('web/node_modules is not installed (scripts/setup.sh)');
 }
 
 // A copy of the web folder, with the extra files ([from, name in the folder]), served.
@@ -85,20 +84,14 @@ export async function playPage(browser, url, query, { timeout = 120000 } = {}) {
   return { page, exit, errors, pngs: new Map(shots.map(([frame, png]) => [frame, Buffer.from(png)])) };
 }
 
-// The game's directory packed as a zip at `file`, its files at the top, as
-// the web player unpacks it (talvon-tool pack checks the game first, which
-// a test's game needs not pass).
-export function packGame(directory, file) {
-  const files = {};
-  const add = (dir, prefix) => {
-    for (const name of readdirSync(dir)) {
-      const full = path.join(dir, name);
-      if (statSync(full).isDirectory()) add(full, `${prefix}${name}/`);
-      else files[`${prefix}${name}`] = readFileSync(full);
-    }
-  };
-  add(directory, '');
-  writeFileSync(file, zipSync(files));
+// The game's directory packed at `file` by talvon-tool pack, which checks
+// it first; a game it refuses fails the test with check's findings.
+export async function packWithTool(directory, file) {
+  try {
+    await promisify(execFile)(path.join(distDir, 'talvon-tool'), ['pack', directory, file]);
+  } catch (error) {
+    throw new Error(`talvon-tool pack refused ${directory}:\n${error.stdout}${error.stderr}`);
+  }
 }
 
 // The RGBA pixels of a PNG.

@@ -9,7 +9,7 @@ import { mkdirSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 
 import { launchBrowser, runCases } from './browser.mjs';
-import { folder, packGame, playPage, requirePlayer, runNative, servePlayer } from './player.mjs';
+import { folder, packWithTool, playPage, requirePlayer, runNative, servePlayer } from './player.mjs';
 
 requirePlayer();
 
@@ -115,7 +115,7 @@ async function runBoth(browser, name, script, files = {}, main = 'main.js') {
   const directory = path.join(folder(), name);
   writeGame(directory, script, files, main);
   const packed = path.join(folder(), `${name}.talvon`);
-  packGame(directory, packed);
+  await packWithTool(directory, packed);
   const native = await runNative(directory, ['--fast']);
   const server = await servePlayer([[packed, `games/${name}.talvon`]]);
   const web = await playPage(browser, server.url, `game=${name}&fast`);
@@ -157,7 +157,7 @@ const cases = [
       const directory = path.join(folder(), 'pointer');
       writeGame(directory, kPointer, {}, 'main.js');
       const packed = path.join(folder(), 'pointer.talvon');
-      packGame(directory, packed);
+      await packWithTool(directory, packed);
       const server = await servePlayer([[packed, 'games/pointer.talvon']]);
       const page = await browser.newPage({ viewport: { width: 800, height: 600 } });
       await page.goto(`${server.url}index.html?game=pointer`);

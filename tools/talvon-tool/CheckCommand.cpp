@@ -28,6 +28,7 @@
 #include "resources/MapFile.h"
 #include "script/FunctionLibrary.h"
 #include "script/Library.h"
+#include "script/ModulePaths.h"
 #include "tools/talvon-tool/CheckFindings.h"
 #include "tools/talvon-tool/CheckFonts.h"
 #include "tools/talvon-tool/CommandLine.h"
@@ -51,8 +52,10 @@ const char kUsage[] =
     "               runtime opens (1 to 4096 pixels a side), latch_taps, menu_wrap\n"
     "               and edges_block of 1 or 0, catch_up_frames of 0 or more; keys\n"
     "               it doesn't read (with the key meant, for a misspelt one)\n"
-    "  scripts      every script compiles (none is run); the main script defines\n"
-    "               game(); a file name given as it is to LoadImage, SetFont,\n"
+    "  scripts      every script compiles (none is run), a module (.mjs) as a\n"
+    "               module, and the files a module imports are there; the main\n"
+    "               script defines (a module: exports) game(); a file name given\n"
+    "               as it is to LoadImage, SetFont,\n"
     "               SetWindowStyle, AddPartyCharacter, ChangeMap, ChangeMusic,\n"
     "               PlaySound, PlayAnimation, RequireScript or EvaluateScript names\n"
     "               a file the game may read, and OpenFile a file inside save/; a\n"
@@ -194,8 +197,10 @@ class GameChecker {
   void CheckSaves(int game);
   std::optional<std::string> Find(FileKind kind, const std::string& name, const std::string& file, int line,
                                   const std::string& what);
+  void WarnOfCase(const std::string& file, int line, const std::string& what, const NameLookup& lookup);
   void CheckFile(FileKind kind, const std::string& file);
-  const ScriptScan& Scan(const std::string& file);
+  const ScriptScan& Scan(const std::string& file, bool module);
+  void CheckImports(const std::string& file, const ScriptScan& scan);
   void CheckNames(const std::string& file, const ScriptScan& scan);
   const DrawingFont& SystemFont();
   bool Definitions(const std::string& file, std::set<std::string>& names, std::set<std::string>& seen);
@@ -366,6 +371,15 @@ void GameChecker::CheckSaves(int game) {
   }
 }
 
+// A name found only by ignoring case.
+void GameChecker::WarnOfCase(const std::string& file, int line, const std::string& what, const NameLookup& lookup) {
+  if (!lookup.case_differs) return;
+  findings_.Warn(file, line,
+                 what + ": the file is '" + lookup.file +
+                     "'; Talvon ignores the difference in case, but write the name as the file is "
+                     "for systems that don't");
+}
+
 // The file a name leads to, by the runtime's rules, if it is there and loads.
 std::optional<std::string> GameChecker::Find(FileKind kind, const std::string& name, const std::string& file, int line,
                                              const std::string& what) {
@@ -376,12 +390,7 @@ std::optional<std::string> GameChecker::Find(FileKind kind, const std::string& n
                     what + ": no " + info.noun + " '" + name + "' in " + info.directory + "/ that the game may read");
     return std::nullopt;
   }
-  if (lookup.case_differs) {
-    findings_.Warn(file, line,
-                   what + ": the file is '" + lookup.file +
-                       "'; Talvon ignores the difference in case, but write the name as the file is "
-                       "for systems that don't");
-  }
+  WarnOfCase(file, line, what, lookup);
   CheckFile(kind, lookup.file);
   if (kind != FileKind::kScript && !judge_.Loads(kind, lookup.file)) return std::nullopt;
   return lookup.file;
@@ -389,7 +398,7 @@ std::optional<std::string> GameChecker::Find(FileKind kind, const std::string& n
 
 void GameChecker::CheckFile(FileKind kind, const std::string& file) {
   if (kind == FileKind::kScript) {
-    Scan(file);
+    Scan(file, IsModuleFile(file));
   } else if (kind == FileKind::kMap) {
     CheckMap(file);
   } else {
@@ -397,11 +406,14 @@ void GameChecker::CheckFile(FileKind kind, const std::string& file) {
   }
 }
 
-// Each script once, its findings with it.
-const ScriptScan& GameChecker::Scan(const std::string& file) {
+// Each script once, its findings with it. A file is a module when its name
+// says so or a module imports it, whatever its name; the main script is
+// scanned first, so a file it imports is scanned as a module before the
+// walk of scripts/ comes to it.
+const ScriptScan& GameChecker::Scan(const std::string& file, bool module) {
   const auto known = scans_.find(file);
   if (known != scans_.end()) return known->second;
-  ScriptScan& scan = scans_[file] = scanner_.Scan(file);
+  ScriptScan& scan = scans_[file] = scanner_.Scan(file, module);
   if (!scan.error.empty()) {
     if (scan.compiled) {
       findings_.Warn(file, scan.error_line, scan.error);
@@ -410,7 +422,28 @@ const ScriptScan& GameChecker::Scan(const std::string& file) {
     }
   }
   CheckNames(file, scan);
+  CheckImports(file, scan);
   return scan;
+}
+
+// Each file a module imports is there, by the runtime's rules for naming
+// one, and is scanned as a module (a JSON module is data, not scanned).
+void GameChecker::CheckImports(const std::string& file, const ScriptScan& scan) {
+  for (const LiteralName& import : scan.imports) {
+    const std::string what = "import \"" + Excerpt(import.name) + "\"";
+    std::string path, why;
+    if (!ResolveModulePath(file, import.name, path, why)) {
+      findings_.Error(file, import.line, what + ": " + why);
+      continue;
+    }
+    const NameLookup lookup = LookUpGameName(directory_, path, host::Reach::kGameOnly);
+    if (!lookup.found) {
+      findings_.Error(file, import.line, what + ": no module '" + path + "' that the game may read");
+      continue;
+    }
+    WarnOfCase(file, import.line, what, lookup);
+    if (!IsJsonModuleFile(lookup.file)) Scan(lookup.file, true);
+  }
 }
 
 // The font the runtime draws with until a script sets one, as system.ini names it.
@@ -455,7 +488,7 @@ void GameChecker::CheckNames(const std::string& file, const ScriptScan& scan) {
 // of them could not be read or compiled (what it defines is then unknown).
 bool GameChecker::Definitions(const std::string& file, std::set<std::string>& names, std::set<std::string>& seen) {
   if (!seen.insert(file).second) return true;
-  const ScriptScan& scan = Scan(file);
+  const ScriptScan& scan = Scan(file, IsModuleFile(file));
   if (!scan.compiled) return false;
   names.insert(scan.definitions.begin(), scan.definitions.end());
   bool complete = true;

@@ -31,7 +31,7 @@ const std::vector<FileKindInfo> kKinds = {
     {FileKind::kMusic, "music", "song", {}},
     {FileKind::kAnimation, "anim", "animation", {".flc", ".fli"}},
     {FileKind::kMap, "maps", "map", {".rmp"}},
-    {FileKind::kScript, "scripts", "script", {".js"}},
+    {FileKind::kScript, "scripts", "script", {".js", ".mjs"}},
 };
 
 // The loaders make a driver image of every tile, frame and part; checking

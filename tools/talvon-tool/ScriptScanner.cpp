@@ -22,10 +22,14 @@ const JSClass kScannerGlobal = {"global", JSCLASS_GLOBAL_FLAGS, &JS::DefaultGlob
 
 // Walks the syntax tree of the text for calls of the given functions whose
 // first argument is a string literal, and collects the names the top level
-// defines: function declarations, variables, and assignments to names or to
-// this.NAME. Only this code runs; the game's never does.
-const char kWalkerSource[] = R"((function (text, loaders, texts) {
-  var ast = Reflect.parse(text, {loc: true}), names = [], definitions = [], drawn = [];
+// defines: in a classic script its function declarations, variables, and
+// assignments to names or to this.NAME; in a module what it exports. Both
+// define what they assign to globalThis.NAME. A module's imports (and the
+// modules it exports from) are collected with their lines. Only this code
+// runs; the game's never does.
+const char kWalkerSource[] = R"((function (text, module, loaders, texts) {
+  var ast = Reflect.parse(text, {loc: true, target: module ? "module" : "script"});
+  var names = [], definitions = [], drawn = [], imports = [];
   function literal(node) {
     if (node && node.type === "Literal" && typeof node.value === "string") return node.value;
     if (node && node.type === "TemplateLiteral" && node.elements.length === 1 &&
@@ -47,19 +51,36 @@ const char kWalkerSource[] = R"((function (text, loaders, texts) {
     }
     for (var key in node) if (key !== "loc") visit(node[key]);
   }
+  function isGlobal(node) {
+    return node.type === "ThisExpression" ? !module : node.type === "Identifier" && node.name === "globalThis";
+  }
   function define(target) {
     if (target.type === "Identifier") definitions.push(target.name);
-    else if (target.type === "MemberExpression" && !target.computed && target.object.type === "ThisExpression")
+    else if (target.type === "MemberExpression" && !target.computed && isGlobal(target.object))
       definitions.push(target.property.name);
   }
-  ast.body.forEach(function (statement) {
+  function declare(statement) {
     if (statement.type === "FunctionDeclaration") define(statement.id);
     else if (statement.type === "VariableDeclaration") statement.declarations.forEach(function (d) { define(d.id); });
-    else if (statement.type === "ExpressionStatement" && statement.expression.type === "AssignmentExpression")
-      define(statement.expression.left);
+  }
+  function request(statement) {
+    if (statement.moduleRequest) imports.push(["import", statement.moduleRequest.source.value, statement.loc.start.line]);
+  }
+  function exports(statement) {
+    request(statement);
+    if (statement.isDefault) definitions.push("default");
+    else if (statement.declaration) declare(statement.declaration);
+    (statement.specifiers || []).forEach(function (s) { if (s.name) definitions.push(s.name.name); });
+  }
+  ast.body.forEach(function (statement) {
+    if (statement.type === "ImportDeclaration") request(statement);
+    else if (statement.type === "ExportDeclaration") exports(statement);
+    else if (!module) declare(statement);
+    var assigned = statement.type === "ExpressionStatement" && statement.expression.type === "AssignmentExpression";
+    if (assigned && (!module || statement.expression.left.type === "MemberExpression")) define(statement.expression.left);
   });
   visit(ast);
-  return JSON.stringify({names: names, definitions: definitions, drawn: drawn});
+  return JSON.stringify({names: names, definitions: definitions, drawn: drawn, imports: imports});
 }))";
 
 // The pending exception's message and line, taken off the context.
@@ -95,6 +116,10 @@ void ReadWalk(const std::string& json, ScriptScan& scan) {
   for (const auto& call : walk["drawn"]) {
     scan.drawn.push_back({call[0].get<std::string>(), call[1].get<std::string>(), call[2].get<int>()});
   }
+  for (const auto& import : walk["imports"]) {
+    scan.imports.push_back(
+        {import[0].get<std::string>(), Utf8ToText(import[1].get<std::string>().c_str()), import[2].get<int>()});
+  }
 }
 
 }  // namespace
@@ -124,8 +149,8 @@ ScriptScanner::ScriptScanner(Platform& platform, const std::vector<std::string>&
     texts += (texts.empty() ? "{" : ", ") + std::string(function.name) + ": " + std::to_string(function.chars_at);
   }
   texts += "}";
-  const std::string source = "(function (walk) { return function (text) { return walk(text, [" + list + "], " + texts +
-                             "); }; })(" + kWalkerSource + ")";
+  const std::string source = "(function (walk) { return function (text, module) { return walk(text, module, [" + list +
+                             "], " + texts + "); }; })(" + kWalkerSource + ")";
   JS::CompileOptions options(cx);
   options.setFileAndLine("talvon-tool check", 1);
   JS::SourceText<mozilla::Utf8Unit> text;
@@ -145,22 +170,24 @@ ScriptScanner::~ScriptScanner() = default;
 
 bool ScriptScanner::IsReady() const { return engine_->cx != nullptr; }
 
-ScriptScan ScriptScanner::Scan(const std::string& path) {
+ScriptScan ScriptScanner::Scan(const std::string& path, bool module) {
   ScriptScan scan;
   std::string bytes;
   if (!ReadScriptFile(files_, path, bytes, scan.error)) return scan;
   JSContext* cx = engine_->cx;
   JSAutoRealm realm(cx, engine_->global);
-  JS::RootedScript script(cx, CompileScriptText(cx, path, bytes));
-  if (!script) {
+  const bool compiled =
+      module ? CompileModuleText(cx, path, bytes) != nullptr : CompileScriptText(cx, path, bytes) != nullptr;
+  if (!compiled) {
     TakeError(cx, scan.error, scan.error_line);
     return scan;
   }
   scan.compiled = true;
-  JS::RootedValueArray<1> args(cx);
+  JS::RootedValueArray<2> args(cx);
   JS::RootedValue result(cx);
   JSString* text = SourceString(cx, bytes);
   if (text) args[0].setString(text);
+  args[1].setBoolean(module);
   if (!text || !JS_CallFunctionValue(cx, engine_->global, engine_->walker, args, &result) || !result.isString()) {
     TakeError(cx, scan.error, scan.error_line);
     scan.error = "can't be searched for the file names it loads: " + scan.error;

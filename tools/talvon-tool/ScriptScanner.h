@@ -2,7 +2,7 @@
 // any of their code; a script that compiles is then parsed once more (with
 // SpiderMonkey's Reflect.parse) for the file names it passes literally to the
 // functions that load files, for the texts it draws literally, and for the
-// functions it defines at its top level.
+// functions it defines at its top level (or, a module, exports).
 #pragma once
 
 #include <memory>
@@ -28,6 +28,7 @@ struct ScriptScan {
   std::vector<LiteralName> names;
   std::set<std::string> definitions;  // top-level functions and variables
   std::vector<LiteralName> drawn;     // literal texts of DrawText and DrawTextBox, as UTF-8
+  std::vector<LiteralName> imports;   // a module's: each file it imports or exports from ("import", its specifier)
 };
 
 class ScriptScanner {
@@ -43,8 +44,9 @@ class ScriptScanner {
   // False when SpiderMonkey could not start.
   bool IsReady() const;
 
-  // path as the runtime names it ("scripts/main.js"), below the confined game.
-  ScriptScan Scan(const std::string& path);
+  // path as the runtime names it ("scripts/main.js"), below the confined
+  // game; compiled as a module or as a classic script.
+  ScriptScan Scan(const std::string& path, bool module);
 
  private:
   struct Engine;

@@ -7,7 +7,8 @@
 // &screenshot-at=N (again for more frames), &fast.
 //
 // window.talvon: screenshots, a Map of frame → PNG bytes, filled as the
-// worker takes them; exited, a promise of the run's {code, message}.
+// worker takes them; exited, a promise of the run's {code, message}; audio,
+// the page's AudioHost, whose output node carries everything heard.
 import { AudioHost } from './audio.js';
 import { EventRing, EventType, kMaxPads } from './event-ring.js';
 import { loadSaves, SaveStore } from './saves.js';
@@ -172,6 +173,7 @@ async function start() {
   const ring = EventRing.create();
   const player = new Player(canvas, ring);
   const audio = new AudioHost({ onMusicEnded: () => ring.write(EventType.musicEnded) });
+  talvon.audio = audio;
   const saves = new SaveStore(query.game);
   const message = document.getElementById('message');
   document.getElementById('fullscreen').addEventListener('click', toggleFullscreen);
