@@ -436,7 +436,7 @@ void GameChecker::CheckImports(const std::string& file, const ScriptScan& scan) 
       findings_.Error(file, import.line, what + ": " + why);
       continue;
     }
-    const NameLookup lookup = LookUpGameName(directory_, path, host::Reach::kGameOnly);
+    const NameLookup lookup = LookUpGameName(files_, directory_, path, host::Reach::kGameOnly);
     if (!lookup.found) {
       findings_.Error(file, import.line, what + ": no module '" + path + "' that the game may read");
       continue;
