@@ -20,10 +20,11 @@
 #include "platform/Audio.h"
 #include "platform/MessagePump.h"
 #include "platform/Music.h"
+#include "platform/Platform.h"
 #include "platform/host/FileSystem.h"
 #include "platform/host/Window.h"
 #include "script/ScriptContext.h"
-#include "shell/Shell.h"
+#include "support/BenchPlatform.h"
 
 namespace talvon {
 namespace {
@@ -45,14 +46,15 @@ double IdleCoreFraction() {
   const double wall = Seconds(CLOCK_MONOTONIC);
   const double cpu = Seconds(CLOCK_PROCESS_CPUTIME_ID);
   while (Seconds(CLOCK_MONOTONIC) - wall < kIdleSeconds) {
-    PumpMessages();
+    bench::BenchPlatform().pump.PumpMessages();
     SDL_Delay(kFrameMs);
   }
   return (Seconds(CLOCK_PROCESS_CPUTIME_ID) - cpu) / (Seconds(CLOCK_MONOTONIC) - wall);
 }
 
 double PlayingCoreFraction(const char* corpus_name) {
-  auto music = Music::Load(std::string(TALVON_TEST_DATA) + "/audio/" + corpus_name);
+  auto music = Music::Load(bench::BenchPlatform().music, bench::BenchPlatform().files,
+                           std::string(TALVON_TEST_DATA) + "/audio/" + corpus_name);
   if (!music) {
     std::fprintf(stderr, "%s does not load\n", corpus_name);
     std::exit(1);
@@ -67,7 +69,8 @@ double LoadMs(const char* corpus_name) {
   double best = 1e9;
   for (int i = 0; i < 5; ++i) {
     const double start = Seconds(CLOCK_MONOTONIC);
-    auto music = Music::Load(std::string(TALVON_TEST_DATA) + "/audio/" + corpus_name);
+    auto music = Music::Load(bench::BenchPlatform().music, bench::BenchPlatform().files,
+                             std::string(TALVON_TEST_DATA) + "/audio/" + corpus_name);
     best = std::min(best, (Seconds(CLOCK_MONOTONIC) - start) * 1000);
   }
   return best;
@@ -88,15 +91,14 @@ void SDLCALL Listen(void*, Uint8* stream, int length) {
 // device's buffer period.
 std::vector<double> PlaySoundLatencies() {
   test::TempDir dir;
-  dir.Write("system/system.ini", "");
   dir.Write("sounds/hit.wav", test::WavFile(kRate, 1, 300));
   const std::string start = host::GetCurrentDirectory();
   host::SetCurrentDirectory(dir.Path());
   std::vector<double> latencies;
   {
-    Shell shell;
-    ScriptHost scripts;
-    GameEngine engine(shell.GetSystemPaths(), scripts);
+    const SystemPaths system;  // no system files: PlaySound loads none
+    ScriptHost scripts(bench::BenchPlatform());
+    GameEngine engine(bench::BenchPlatform(), system, scripts);
     Mix_SetPostMix(&Listen, nullptr);
     for (int i = 0; i < kLatencyRuns; ++i) {
       SDL_Delay(static_cast<Uint32>(50 + std::rand() % 30));
@@ -122,7 +124,8 @@ int main() {
   setenv("SDL_VIDEODRIVER", "dummy", 1);
   setenv("SDL_AUDIODRIVER", "disk", 1);
   setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
-  if (!host::StartVideo() || !InitAudio(EngineSettings{})) {
+  Platform& platform = bench::BenchPlatform();
+  if (!platform.window.StartVideo() || !platform.audio.Init(EngineSettings{})) {
     std::fprintf(stderr, "audio does not open\n");
     return 1;
   }
@@ -139,6 +142,6 @@ int main() {
   std::printf("PlaySound to the first loud sample mixed: median %.1f ms, worst %.1f ms of %d\n", ms[ms.size() / 2],
               ms.back(), kLatencyRuns);
   std::printf("  (the device plays it within one more buffer of 512 samples, %.1f ms)\n", 512.0 * 1000 / kRate);
-  CloseAudio();
+  platform.audio.Close();
   return 0;
 }

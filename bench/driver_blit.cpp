@@ -92,14 +92,15 @@ void Report(const char* what, double pixels, double driver, double memcpy_block,
 
 // One image of size x size pixels drawn at every place of a grid over a
 // frame_w x frame_h frame: by the driver, by memcpy, by SDL.
-void Measure(const char* what, int frame_w, int frame_h, int size, const std::vector<std::vector<RGBA>>& images,
-             SDL_BlendMode mode) {
-  SwitchResolution(frame_w, frame_h);
+void Measure(Screen& screen, const char* what, int frame_w, int frame_h, int size,
+             const std::vector<std::vector<RGBA>>& images, SDL_BlendMode mode) {
+  screen.SwitchResolution(frame_w, frame_h);
+  const VideoDriver& video = screen.Video();
   const std::vector<Placement> places = Grid(frame_w, frame_h, size);
   std::vector<ImageHandle> handles;
   std::vector<SDL_Surface*> surfaces;
   for (const auto& image : images) {
-    handles.push_back(Video.CreateImage(size, size, image.data()));
+    handles.push_back(video.CreateImage(size, size, image.data()));
     surfaces.push_back(Surface(size, size, image.data(), mode));
   }
   SDL_Surface* frame = Surface(frame_w, frame_h, nullptr, SDL_BLENDMODE_NONE);
@@ -109,7 +110,7 @@ void Measure(const char* what, int frame_w, int frame_h, int size, const std::ve
   const std::vector<double> t = bench::SecondsPerCall({
       [&] {
         for (size_t i = 0; i < places.size(); ++i)
-          Video.BlitImage(handles[i % handles.size()], places[i].x, places[i].y);
+          video.BlitImage(handles[i % handles.size()], places[i].x, places[i].y);
       },
       [&] {
         for (size_t i = 0; i < places.size(); ++i)
@@ -132,21 +133,22 @@ void Measure(const char* what, int frame_w, int frame_h, int size, const std::ve
   });
   Report(what, static_cast<double>(places.size()) * size * size, t[0], t[1], t[2], t[3]);
 
-  for (ImageHandle h : handles) Video.DestroyImage(h);
+  for (ImageHandle h : handles) video.DestroyImage(h);
   for (SDL_Surface* s : surfaces) SDL_FreeSurface(s);
   SDL_FreeSurface(frame);
 }
 
-void MeasureColorMask() {
+void MeasureColorMask(Screen& screen) {
   const int w = 640, h = 480;
-  SwitchResolution(w, h);
+  screen.SwitchResolution(w, h);
+  const VideoDriver& video = screen.Video();
   std::vector<RGBA> a(w * h), b(w * h);
   const std::vector<double> t = bench::SecondsPerCall({
       [&] {
-        Video.ApplyColorMask(RGBA{0, 0, 0, 128});
+        video.ApplyColorMask(RGBA{0, 0, 0, 128});
       },
       [&] {
-        Video.ApplyColorMask(RGBA{0, 0, 0, 255});
+        video.ApplyColorMask(RGBA{0, 0, 0, 255});
       },  // ClearScreen
       [&] { std::memcpy(b.data(), a.data(), a.size() * sizeof(RGBA)); },
   });
@@ -166,11 +168,13 @@ int main(int argc, char** argv) {
   std::vector<std::vector<RGBA>> tiles;
   for (int i = 0; i < 16; ++i) tiles.push_back(OpaqueTile(i));
   const auto wanted = [&](const char* name) { return std::strstr(name, only) != nullptr; };
-  if (wanted("opaque 16x16 tiles")) Measure("opaque 16x16 tiles, 320x240", 320, 240, 16, tiles, SDL_BLENDMODE_NONE);
+  if (wanted("opaque 16x16 tiles"))
+    Measure(video.Screen(), "opaque 16x16 tiles, 320x240", 320, 240, 16, tiles, SDL_BLENDMODE_NONE);
   if (wanted("typical 32x32 sprites"))
-    Measure("typical 32x32 sprites, 320x240", 320, 240, 32, {TypicalSprite()}, SDL_BLENDMODE_BLEND);
+    Measure(video.Screen(), "typical 32x32 sprites, 320x240", 320, 240, 32, {TypicalSprite()}, SDL_BLENDMODE_BLEND);
   if (wanted("random-alpha 32x32 sprites"))
-    Measure("random-alpha 32x32 sprites, 320x240", 320, 240, 32, {RandomAlphaSprite()}, SDL_BLENDMODE_BLEND);
-  if (wanted("ApplyColorMask")) MeasureColorMask();
+    Measure(video.Screen(), "random-alpha 32x32 sprites, 320x240", 320, 240, 32, {RandomAlphaSprite()},
+            SDL_BLENDMODE_BLEND);
+  if (wanted("ApplyColorMask")) MeasureColorMask(video.Screen());
   return 0;
 }

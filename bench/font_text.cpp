@@ -16,6 +16,7 @@
 
 #include "platform/VideoDriver.h"
 #include "platform/host/ByteReader.h"
+#include "platform/host/GameFiles.h"
 #include "resources/Font.h"
 #include "support/SoftwareVideo.h"
 #include "support/Table.h"
@@ -24,8 +25,8 @@
 namespace talvon {
 namespace {
 
-void BenchSetColor(const std::vector<uint8_t>& file) {
-  Font font;
+void BenchSetColor(const VideoDriver& video, const std::vector<uint8_t>& file) {
+  Font font(video);
   size_t glyph_pixels = 0;
   if (!font.Read(file.data(), file.size())) std::abort();
   for (int c = 0; c < 256; ++c) glyph_pixels += size_t(font.GetGlyph(c).GetWidth()) * font.GetGlyph(c).GetHeight();
@@ -44,8 +45,8 @@ void BenchSetColor(const std::vector<uint8_t>& file) {
 
 // A title that cycles its colour every frame, without reloading the font:
 // the time per new colour, and what the kept tinted copies hold at the end.
-void BenchColorCycling(const std::vector<uint8_t>& file) {
-  Font font;
+void BenchColorCycling(const VideoDriver& video, const std::vector<uint8_t>& file) {
+  Font font(video);
   if (!font.Read(file.data(), file.size())) std::abort();
   size_t glyph_pixels = 0;
   for (int c = 0; c < 256; ++c) glyph_pixels += size_t(font.GetGlyph(c).GetWidth()) * font.GetGlyph(c).GetHeight();
@@ -63,8 +64,8 @@ void BenchColorCycling(const std::vector<uint8_t>& file) {
               (kColours + 1) * glyph_pixels * sizeof(RGBA) >> 20);
 }
 
-void BenchDrawText(const std::vector<uint8_t>& file) {
-  Font font;
+void BenchDrawText(const VideoDriver& video, const std::vector<uint8_t>& file) {
+  Font font(video);
   if (!font.Read(file.data(), file.size()) || !font.SetColor(RGBA{255, 255, 200, 255})) std::abort();
   const std::string sample = "Welcome, traveller! The inn is east of the bridge.";  // 50 characters
   // The reference: the same glyph pixels, in one block of the same area.
@@ -79,16 +80,16 @@ void BenchDrawText(const std::vector<uint8_t>& file) {
   const int block_height = static_cast<int>(block.size() / block_width);
   std::vector<RGBA> opaque = block;
   for (RGBA& p : opaque) p.alpha = 255;
-  ImageHandle image = Video.CreateImage(block_width, block_height, opaque.data());
+  ImageHandle image = video.CreateImage(block_width, block_height, opaque.data());
   const std::vector<double> t = bench::SecondsPerCall({
       [&] {
         for (int line = 0; line < 20; ++line) font.DrawText(4, line * 12, sample);
       },
-      [&] { Video.DirectBlit(4, 0, block_width, block_height, block.data(), kBlitOpaque); },
-      [&] { Video.DirectBlit(4, 0, block_width, block_height, block.data(), kBlitAlpha); },
-      [&] { Video.BlitImage(image, 4, 0); },
+      [&] { video.DirectBlit(4, 0, block_width, block_height, block.data(), kBlitOpaque); },
+      [&] { video.DirectBlit(4, 0, block_width, block_height, block.data(), kBlitAlpha); },
+      [&] { video.BlitImage(image, 4, 0); },
   });
-  Video.DestroyImage(image);
+  video.DestroyImage(image);
   std::printf("DrawText, 1000 characters (%zu pixels)   %8.2f us   one opaque blit %d x %d   %6.2f us   ratio %.2f\n",
               block.size(), t[0] * 1e6, block_width, block_height, t[1] * 1e6, t[0] / t[1]);
   std::printf("                                                     one blended blit         %6.2f us   ratio %.2f\n",
@@ -107,14 +108,14 @@ void BenchDrawText(const std::vector<uint8_t>& file) {
 int main() {
   using namespace talvon;
   std::vector<uint8_t> file;
-  if (!host::ReadWholeFile(TALVON_DIST "/system/system.rfn", file)) {
+  if (!host::GameFiles().ReadWholeFile(TALVON_DIST "/system/system.rfn", file)) {
     std::fprintf(stderr, "cannot read %s\n", TALVON_DIST "/system/system.rfn");
     return 1;
   }
-  BenchSetColor(file);
-  BenchColorCycling(file);
   bench::SoftwareVideo video;
+  BenchSetColor(video.Table(), file);  // before the driver opens: the tints make no images
+  BenchColorCycling(video.Table(), file);
   if (!video.Open(640, 480)) return 1;
-  BenchDrawText(file);
+  BenchDrawText(video.Table(), file);
   return 0;
 }

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/host/GameFiles.h"
 #include "shell/Shell.h"
 #include "support/TempDir.h"
 #include "support/Timing.h"
@@ -45,9 +46,11 @@ int Run() {
   for (int i = 0; i < 1000; ++i) games.Write("other" + std::to_string(i) + "/readme.txt", "not a game");
   for (int i = 0; i < 1000; ++i) games.Write("file" + std::to_string(i) + ".txt", "a file");
 
+  host::GameFiles files;
   size_t listed = 0;
   const std::vector<double> seconds = bench::SecondsPerCall(
-      {[&] { ReadEveryGameInf(games.Path()); }, [&] { listed = Shell::ListGames({games.Path()}).size(); }}, kRounds);
+      {[&] { ReadEveryGameInf(games.Path()); }, [&] { listed = Shell::ListGames(files, {games.Path()}).size(); }},
+      kRounds);
   std::printf("%d games among %d entries\n", kGames, kGames + 2000);
   std::printf("list and read every game.inf (reference) %8.1f ms\n", seconds[0] * 1e3);
   std::printf("Shell::ListGames, %zu games listed      %8.1f ms  (%.1f x the reference)\n", listed, seconds[1] * 1e3,

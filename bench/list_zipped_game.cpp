@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/host/GameArchive.h"
+#include "platform/host/GameFiles.h"
 #include "shell/Shell.h"
 #include "support/PeakMemory.h"
 #include "support/Table.h"
@@ -49,8 +50,9 @@ int Run() {
   test::TempDir games;
   const std::string zip = games / "big.zip";
   if (!WriteBigZip(zip)) return 1;
+  host::GameFiles files;
   size_t listed = 0;
-  const auto list = [&] { listed = Shell::ListGames({games.Path()}).size(); };
+  const auto list = [&] { listed = Shell::ListGames(files, {games.Path()}).size(); };
   const auto open = [&] { ReadAsToPlay(zip); };
   // Memory first: a child forked after the timed calls would reuse the
   // heap they left behind, unseen.

@@ -11,6 +11,7 @@
 #include <random>
 #include <vector>
 
+#include "platform/host/GameFiles.h"
 #include "resources/Map.h"
 #include "support/MapWriter.h"
 #include "support/SoftwareVideo.h"
@@ -71,30 +72,31 @@ int Run() {
   if (!video.Open(320, 240)) return 1;
   test::TempDir dir;
   const std::string path = WriteMap(dir, "town.rmp", 0.05);
+  const host::GameFiles files;
   std::vector<uint8_t> bytes;
-  host::ReadWholeFile(path, bytes);
+  files.ReadWholeFile(path, bytes);
   std::printf("map file: %zu bytes\n", bytes.size());
 
-  Map loaded;
+  Map loaded(video.Table());
   const std::vector<double> load = bench::SecondsPerCall({
                                                              [&] {
                                                                std::vector<uint8_t> data;
-                                                               host::ReadWholeFile(path, data);
+                                                               files.ReadWholeFile(path, data);
                                                              },
                                                              [&] {
                                                                host::ByteReader reader(bytes);
                                                                MapFile map;
                                                                map.Read(reader);
                                                              },
-                                                             [&] { loaded.Load(path); },
+                                                             [&] { loaded.Load(files, path); },
                                                          },
                                                          kRounds);
   std::printf("read file into memory   %8.1f us\n", load[0] * 1e6);
   std::printf("MapFile::Read (memory)  %8.1f us  (%.1f x the file read)\n", load[1] * 1e6, load[1] / load[0]);
   std::printf("Map::Load (path)        %8.1f us  (%.1f x the file read)\n", load[2] * 1e6, load[2] / load[0]);
 
-  Map all;
-  if (!all.Load(WriteMap(dir, "water.rmp", 1.0))) return 1;
+  Map all(video.Table());
+  if (!all.Load(files, WriteMap(dir, "water.rmp", 1.0))) return 1;
   const std::vector<double> frame =
       bench::SecondsPerCall({[&] { loaded.UpdateAnimation(); }, [&] { all.UpdateAnimation(); }}, kRounds);
   std::printf("UpdateAnimation, 5%% of %d cells animated    %8.2f us per frame\n", 3 * kSize * kSize, frame[0] * 1e6);

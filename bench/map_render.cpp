@@ -14,6 +14,7 @@
 #include "platform/host/FileSystem.h"
 #include "resources/SpritesetCache.h"
 #include "script/ScriptContext.h"
+#include "support/BenchPlatform.h"
 #include "support/FakeEngine.h"
 #include "support/MapGameWriter.h"
 #include "support/SoftwareVideo.h"
@@ -87,11 +88,12 @@ int Run() {
   int status = 1;
   {
     FakeEngine engine;
-    SpritesetCache spritesets;
+    Platform& platform = bench::BenchPlatform();
+    SpritesetCache spritesets(platform.screen.Video(), platform.files);
     Party party(spritesets);
     const GameBehaviour behaviour;
-    ScriptHost scripts;
-    MapEngine map_engine(engine, spritesets, party, scripts, engine.ending, behaviour);
+    ScriptHost scripts(platform);
+    MapEngine map_engine(platform, engine, spritesets, party, scripts, engine.ending, behaviour);
     map_engine.ChangeMap("town.rmp");
     map_engine.SetColorMask(RGBA{0, 0, 60, 80}, 0);
     map_engine.RenderMap();  // applies nothing yet: the mask steps with the frames

@@ -15,6 +15,7 @@
 #include "platform/host/FileSystem.h"
 #include "resources/SpritesetCache.h"
 #include "script/ScriptContext.h"
+#include "support/BenchPlatform.h"
 #include "support/FakeEngine.h"
 #include "support/MapGameWriter.h"
 #include "support/SoftwareVideo.h"
@@ -56,11 +57,12 @@ int Run() {
   int status = 1;
   {
     FakeEngine engine;
-    SpritesetCache spritesets;
+    Platform& platform = bench::BenchPlatform();
+    SpritesetCache spritesets(platform.screen.Video(), platform.files);
     Party party(spritesets);
     const GameBehaviour behaviour;
-    ScriptHost scripts;
-    MapEngine map_engine(engine, spritesets, party, scripts, engine.ending, behaviour);
+    ScriptHost scripts(platform);
+    MapEngine map_engine(platform, engine, spritesets, party, scripts, engine.ending, behaviour);
     for (int i = 0; i < 3; ++i) party.AddCharacter("hero.rss");
     map_engine.ChangeMap("meadow.rmp");
     const Party::ObstructionTest collide = [&](const Spriteset& spriteset, int x, int y, int layer) {

@@ -23,6 +23,7 @@
 #include "platform/Screen.h"
 #include "platform/VideoDriver.h"
 #include "shell/DriverServices.h"
+#include "support/BenchPlatform.h"
 #include "support/Process.h"
 #include "support/Table.h"
 #include "support/TempDir.h"
@@ -138,22 +139,25 @@ double TalvonDriver(int scale, const char* renderer) {
   std::filesystem::copy_file(TALVON_DIST "/system/video/software.so", tree / "system/video/software.so");
   setenv("TALVON_UNPACED", "1", 1);
   SDL_Window* window = OpenWindow(scale, SDL_WINDOW_HIDDEN);
-  const DriverServices services(tree.Path() + "/" + VideoDriverPath("software.so"));
-  if (!window || !EnterDirectory(tree.Path())) return -1;
-  if (LoadVideoDriver(window, "software.so", services.Table()) != VideoDriverLoad::kLoaded) return -1;
-  LeaveDirectory();
-  SwitchResolution(kWidth, kHeight);
+  const DriverServices services(bench::BenchPlatform().files, tree.Path() + "/" + VideoDriverPath("software.so"));
+  Platform& platform = bench::BenchPlatform();
+  Screen& screen = platform.screen;
+  if (!window || !platform.directories.Enter(tree.Path())) return -1;
+  if (screen.Load(window, "software.so", services.Table()) != VideoDriverLoad::kLoaded) return -1;
+  platform.directories.Leave();
+  screen.SwitchResolution(kWidth, kHeight);
+  const VideoDriver& video = screen.Video();
   std::vector<ImageHandle> tiles;
-  for (const Picture& tile : Tiles()) tiles.push_back(Video.CreateImage(tile.width, tile.height, tile.pixels.data()));
+  for (const Picture& tile : Tiles()) tiles.push_back(video.CreateImage(tile.width, tile.height, tile.pixels.data()));
   const Picture figure = Sprite();
-  ImageHandle sprite = Video.CreateImage(figure.width, figure.height, figure.pixels.data());
-  const double seconds = CpuPerFrame([&](int layer, int x, int y) { Video.BlitImage(tiles[layer], x, y); },
-                                     [&](Place p) { Video.BlitImage(sprite, p.x, p.y); },
+  ImageHandle sprite = video.CreateImage(figure.width, figure.height, figure.pixels.data());
+  const double seconds = CpuPerFrame([&](int layer, int x, int y) { video.BlitImage(tiles[layer], x, y); },
+                                     [&](Place p) { video.BlitImage(sprite, p.x, p.y); },
                                      [&] {
-                                       Video.FlipScreen();
+                                       video.FlipScreen();
                                        SDL_PumpEvents();
                                      });
-  UnloadVideoDriver();
+  screen.Unload();
   return seconds;
 }
 

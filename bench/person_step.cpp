@@ -11,6 +11,7 @@
 #include "platform/host/FileSystem.h"
 #include "resources/SpritesetCache.h"
 #include "script/ScriptContext.h"
+#include "support/BenchPlatform.h"
 #include "support/FakeEngine.h"
 #include "support/MapGameWriter.h"
 #include "support/SoftwareVideo.h"
@@ -48,11 +49,12 @@ int Run() {
   int status = 1;
   {
     FakeEngine engine;
-    SpritesetCache spritesets;
+    Platform& platform = bench::BenchPlatform();
+    SpritesetCache spritesets(platform.screen.Video(), platform.files);
     Party party(spritesets);
     const GameBehaviour behaviour;
-    ScriptHost scripts;
-    MapEngine map_engine(engine, spritesets, party, scripts, engine.ending, behaviour);
+    ScriptHost scripts(platform);
+    MapEngine map_engine(platform, engine, spritesets, party, scripts, engine.ending, behaviour);
     party.AddCharacter("hero.rss");
     map_engine.ChangeMap("plain.rmp");
     PersonStepper& persons = map_engine.GetPersons();

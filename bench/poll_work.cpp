@@ -146,7 +146,8 @@ bool Measure() {
   bench::DrawingStage stage;
   if (!stage.Open()) return false;
   EngineSettings settings;
-  InitInput(settings);
+  Input& input = bench::BenchPlatform().input;
+  input.Init(settings);
   ScriptContextPtr script =
       stage.Load("poll-work", std::string(kScript) + "var limitMs = " + std::to_string(kLimitMs) + ", spinMs = 0;\n");
   bool met = true;
@@ -159,7 +160,7 @@ bool Measure() {
   const double after_spin = BestAfterSpin(*script);
   met &= Report("1 us steps after a spin on KeyPressed", small.plain, after_spin, 1.25);
   script.reset();
-  CloseInput();
+  input.Close();
   return met;
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/ConfigFile.h"
+#include "platform/host/GameFiles.h"
 #include "support/Table.h"
 #include "support/Timing.h"
 
@@ -46,7 +47,7 @@ bool Measure(const std::string& dir, size_t mib) {
   const std::vector<double> t = bench::SecondsPerCall({[&] {
                                                          file.Save(save);
                                                          ConfigFile again(ConfigKind::kSave);
-                                                         again.Load(save);
+                                                         again.Load(host::GameFiles().OpenForReading(save));
                                                          std::string value;
                                                          again.ReadString("", "state", value, SIZE_MAX, "");
                                                          whole = whole && value == text;

@@ -16,6 +16,7 @@
 #include "script/ScriptContext.h"
 #include "script/ScriptEngine.h"
 #include "script/ScriptValues.h"
+#include "support/BenchPlatform.h"
 #include "support/ScriptLoop.h"
 
 namespace talvon {

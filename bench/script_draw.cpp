@@ -70,15 +70,16 @@ void Compare(const char* label, ScriptContext& script, const char* function, con
 }
 
 void MeasureBlits(bench::ScriptStage& stage, const char* label, int size) {
+  const VideoDriver& video = bench::BenchPlatform().screen.Video();
   const std::vector<RGBA> pixels = Sprite(size);
-  ImageHandle native = Video.CreateImage(size, size, pixels.data());
+  ImageHandle native = video.CreateImage(size, size, pixels.data());
   ScriptContextPtr script = stage.Load("script-draw", kScript);
-  if (!native || !DefineImage(*script, Video.CreateImage(size, size, pixels.data()))) {
+  if (!native || !DefineImage(*script, video.CreateImage(size, size, pixels.data()))) {
     std::fprintf(stderr, "%s: could not make the images\n", label);
     std::exit(1);
   }
-  Compare(label, *script, "blits", [native](int i) { Video.BlitImage(native, PlaceX(i), PlaceY(i)); });
-  Video.DestroyImage(native);
+  Compare(label, *script, "blits", [native, &video](int i) { video.BlitImage(native, PlaceX(i), PlaceY(i)); });
+  video.DestroyImage(native);
 }
 
 void MeasureText(bench::DrawingStage& stage) {

@@ -54,17 +54,19 @@ struct FakeImage {
   int width, height;
 };
 
-// Fills talvon::Video's image entry points with ones that make FakeImages.
-inline void UseFakeImages() {
-  Video.CreateImage = [](int width, int height, const RGBA*) {
+// A driver table whose image entry points make FakeImages.
+inline VideoDriver FakeImages() {
+  VideoDriver video;
+  video.CreateImage = [](int width, int height, const RGBA*) {
     return reinterpret_cast<ImageHandle>(new FakeImage{width, height});
   };
-  Video.DestroyImage = [](ImageHandle image) {
+  video.DestroyImage = [](ImageHandle image) {
     delete reinterpret_cast<FakeImage*>(image);
     return true;
   };
-  Video.GetImageWidth = [](ImageHandle image) { return reinterpret_cast<FakeImage*>(image)->width; };
-  Video.GetImageHeight = [](ImageHandle image) { return reinterpret_cast<FakeImage*>(image)->height; };
+  video.GetImageWidth = [](ImageHandle image) { return reinterpret_cast<FakeImage*>(image)->width; };
+  video.GetImageHeight = [](ImageHandle image) { return reinterpret_cast<FakeImage*>(image)->height; };
+  return video;
 }
 
 }  // namespace talvon::fuzz

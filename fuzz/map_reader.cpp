@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "FuzzSupport.h"
+#include "platform/host/GameFiles.h"
 #include "resources/Map.h"
 
 namespace {
@@ -86,13 +87,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   RequireWhole(file);
-  talvon::fuzz::UseFakeImages();
+  const talvon::VideoDriver video = talvon::fuzz::FakeImages();
   const std::string path = talvon::fuzz::WriteInput(".rmp", data, size);
   if (path.empty()) return 0;
-  talvon::Map map;
+  talvon::Map map(video);
   // With images that are always made, a map loads when it reads and the map
   // engine can place its tiles; a failure leaves an empty map.
-  const bool loaded = map.Load(path);
+  const bool loaded = map.Load(talvon::host::GameFiles(), path);
   std::remove(path.c_str());
   Require(loaded == file.HasUsableTiles());
   if (loaded) {

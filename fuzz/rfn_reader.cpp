@@ -12,10 +12,13 @@
 
 namespace {
 
+// A font only read, never drawn: no driver makes its images.
+const talvon::VideoDriver kNoDriver;
+
 talvon::Font PlainFont() {
   const std::vector<talvon::Image32> glyphs(talvon::kRfnCharacterCount, talvon::Image32(1, 1));
   const std::vector<uint8_t> bytes = talvon::EncodeRfn(glyphs, 2);
-  talvon::Font font;
+  talvon::Font font(kNoDriver);
   talvon::fuzz::Require(font.Read(bytes.data(), bytes.size()));
   return font;
 }

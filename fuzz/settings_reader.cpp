@@ -11,6 +11,7 @@
 
 #include "FuzzSupport.h"
 #include "platform/ConfigFile.h"
+#include "platform/host/GameFiles.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Both kinds: settings read in pieces, saves whole.
   const talvon::ConfigKind kind = size % 2 ? talvon::ConfigKind::kSave : talvon::ConfigKind::kSettings;
   talvon::ConfigFile file(kind);
-  file.Load(path);
+  file.Load(talvon::host::GameFiles().OpenForReading(path));
   ReadEveryValue(file);
   // Short enough that their line fits a settings line however escaped.
   const std::string bytes(data, data + std::min<size_t>(size, 120));
@@ -52,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   file.WriteString("fuzz", key, value);
   Require(file.Save(path));
   talvon::ConfigFile again(kind);
-  again.Load(path);
+  again.Load(talvon::host::GameFiles().OpenForReading(path));
   ReadEveryValue(again);
   std::string read;
   again.ReadString("fuzz", key, read, value.size() + 1, "(none)");

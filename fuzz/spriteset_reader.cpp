@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "FuzzSupport.h"
+#include "platform/host/GameFiles.h"
 #include "resources/Spriteset.h"
 
 namespace {
@@ -50,12 +51,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Require(IsEmpty(file));
     return 0;
   }
-  talvon::fuzz::UseFakeImages();
+  const talvon::VideoDriver video = talvon::fuzz::FakeImages();
   const std::string path = talvon::fuzz::WriteInput(".rss", data, size);
   if (path.empty()) return 0;
   // With images that are always made, what reads loads.
-  talvon::Spriteset spriteset;
-  Require(spriteset.Load(path));
+  talvon::Spriteset spriteset(video);
+  Require(spriteset.Load(talvon::host::GameFiles(), path));
   std::remove(path.c_str());
   Require(spriteset.GetDirectionCount() == file.GetDirectionCount());
   Exercise(spriteset);

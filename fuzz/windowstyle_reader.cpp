@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "FuzzSupport.h"
+#include "platform/host/GameFiles.h"
 #include "resources/WindowStyle.h"
 
 namespace {
@@ -32,11 +33,12 @@ bool GetClippingRectangle(int* x, int* y, int* width, int* height) {
   return true;
 }
 
-void UseFakeDriver() {
-  talvon::fuzz::UseFakeImages();
-  talvon::Video.BlitImage = [](talvon::ImageHandle, int, int) { return true; };
-  talvon::Video.SetClippingRectangle = SetClippingRectangle;
-  talvon::Video.GetClippingRectangle = GetClippingRectangle;
+talvon::VideoDriver FakeDriver() {
+  talvon::VideoDriver video = talvon::fuzz::FakeImages();
+  video.BlitImage = [](talvon::ImageHandle, int, int) { return true; };
+  video.SetClippingRectangle = SetClippingRectangle;
+  video.GetClippingRectangle = GetClippingRectangle;
+  return video;
 }
 
 }  // namespace
@@ -44,7 +46,8 @@ void UseFakeDriver() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using talvon::fuzz::Require;
   talvon::host::ByteReader reader(data, size);
-  talvon::WindowStyle parsed;
+  const talvon::VideoDriver video = FakeDriver();
+  talvon::WindowStyle parsed(video);
   if (!parsed.Read(reader)) {
     // A failure leaves the parts as they were: empty here.
     for (int part = 0; part < talvon::WindowStyle::kPartCount; ++part) {
@@ -59,13 +62,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     reader.ReadI32(width);
     reader.ReadI32(height);
   }
-  UseFakeDriver();
   const std::string path = talvon::fuzz::WriteInput(".rws", data, size);
   if (path.empty()) return 0;
   // With images that are always made, what reads loads: nine images, each
   // the size of its part.
-  talvon::WindowStyle style;
-  Require(style.Load(path));
+  talvon::WindowStyle style(video);
+  Require(style.Load(talvon::host::GameFiles(), path));
   std::remove(path.c_str());
   for (int i = 0; i < talvon::WindowStyle::kPartCount; ++i) {
     const auto part = static_cast<talvon::WindowStyle::Part>(i);

@@ -4,13 +4,14 @@
 #include <cstdlib>
 #include <vector>
 
+#include "BenchPlatform.h"
 #include "Timing.h"
 
 namespace talvon::bench {
 
 bool DrawingStage::Open() {
   if (!video_.Open(320, 240)) return false;
-  if (!font.Load(TALVON_DIST "/system/system.rfn")) {
+  if (!font.Load(BenchPlatform().files, TALVON_DIST "/system/system.rfn")) {
     std::fprintf(stderr, "cannot load %s/system/system.rfn\n", TALVON_DIST);
     return false;
   }

@@ -14,15 +14,15 @@
 
 namespace talvon::bench {
 
-// What a benchmark's scripts run on: a script host, and a FakeEngine as the
-// engine they are made for.
+// What a benchmark's scripts run on: a script host over the program's
+// platform, and a FakeEngine as the engine they are made for.
 class ScriptStage {
  public:
   // A new context with the source loaded; ends the run if it does not load.
   ScriptContextPtr Load(const std::string& name, const std::string& source);
   JSContext* Context() { return host.Context(); }
 
-  ScriptHost host;
+  ScriptHost host{BenchPlatform()};
   FakeEngine engine;
 };
 
@@ -34,7 +34,7 @@ class DrawingStage : public ScriptStage {
   // False, after saying why on stderr, if the driver or the font does not load.
   bool Open();
 
-  Font font;
+  Font font{BenchPlatform().screen.Video()};
 
  private:
   SoftwareVideo video_;

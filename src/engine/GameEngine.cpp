@@ -5,10 +5,8 @@
 #include "engine/GamePaths.h"
 #include "engine/SaveFile.h"
 #include "platform/ConfigFile.h"
-#include "platform/Directories.h"
 #include "platform/Input.h"
 #include "platform/MessagePump.h"
-#include "platform/RunOptions.h"
 #include "platform/Screen.h"
 #include "platform/StillScreen.h"
 #include "platform/VideoDriver.h"
@@ -24,25 +22,26 @@
 namespace talvon {
 namespace {
 
-void DestroyImage(ImageHandle& image) {
-  if (image && Video.DestroyImage) Video.DestroyImage(image);
+void DestroyImage(const VideoDriver& video, ImageHandle& image) {
+  if (image && video.DestroyImage) video.DestroyImage(image);
   image = nullptr;
 }
 
 }  // namespace
 
-GameEngine::GameEngine(const SystemPaths& system, ScriptMaker& scripts) : system_(system), scripts_(scripts) {}
+GameEngine::GameEngine(Platform& platform, const SystemPaths& system, ScriptMaker& scripts)
+    : platform_(platform), system_(system), scripts_(scripts) {}
 
 GameEngine::~GameEngine() = default;
 
 // The game reaches its own files only, by the path it was found under (so
 // that a game linked into games/ still finds system/ beside games/).
 bool GameEngine::RunGame(const std::string& directory) {
-  const host::GameConfinement confinement(host::ResolvePath(directory));
+  const host::GameConfinement confinement(platform_.files, host::ResolvePath(directory));
   if (confinement.ArchiveError().empty()) {
-    EnterDirectory(directory);
+    platform_.directories.Enter(directory);
     PlayGame();
-    LeaveDirectory();
+    platform_.directories.Leave();
   } else {
     ExitMessage("Error: Could not open the game archive '" + directory + "': " + confinement.ArchiveError());
   }
@@ -52,16 +51,16 @@ bool GameEngine::RunGame(const std::string& directory) {
 // While the game runs, the Alt+F4 exit writes its open save files and the
 // pump the ones due.
 void GameEngine::PlayGame() {
-  SetExitHook([this] { save_files_.WriteChanged(); });
-  SetPumpHook([this] { save_files_.WriteDue(); });
+  platform_.pump.SetExitHook([this] { save_files_.WriteChanged(); });
+  platform_.pump.SetPumpHook([this] { save_files_.WriteDue(); });
   // A failed start is torn down like a finished game, so that the browser
   // and the next game find the screen at 320 x 240 with nothing left over.
   if (StartGame() && !ending_.IsRequested() && !game_script_->CallFunction("game")) {
     ExitMessage("Error: Game script did not contain the function 'game'");
   }
   EndGame();
-  SetPumpHook(nullptr);
-  SetExitHook(nullptr);
+  platform_.pump.SetPumpHook(nullptr);
+  platform_.pump.SetExitHook(nullptr);
 }
 
 bool GameEngine::StartGame() {
@@ -69,24 +68,24 @@ bool GameEngine::StartGame() {
   int width = 320;
   int height = 240;
   ConfigFile inf;
-  inf.Load("game.inf");
+  inf.Load(platform_.files.OpenForReading("game.inf"));
   inf.ReadString("", "script", script, 512, "");
   inf.ReadInt("", "screen_width", width, 320);
   inf.ReadInt("", "screen_height", height, 240);
   behaviour_ = ReadGameBehaviour(inf);
-  LatchTaps(behaviour_.latch_taps);
+  platform_.input.LatchTaps(behaviour_.latch_taps);
   // Refused before the switch: a size the driver can't open would end the runtime.
   if (!IsScreenSizeSupported(width, height)) {
     ExitMessage("Error: Invalid screen size " + std::to_string(width) + " x " + std::to_string(height) +
                 " in game.inf");
     return false;
   }
-  SwitchResolution(width, height);
-  font_.Load(system_.font);
-  window_style_.Load(system_.window_style);
-  arrow_ = LoadImageHandle(system_.arrow);
-  up_arrow_ = LoadImageHandle(system_.up_arrow);
-  down_arrow_ = LoadImageHandle(system_.down_arrow);
+  platform_.screen.SwitchResolution(width, height);
+  font_.Load(platform_.files, system_.font);
+  window_style_.Load(platform_.files, system_.window_style);
+  arrow_ = LoadImageHandle(platform_.screen.Video(), platform_.files, system_.arrow);
+  up_arrow_ = LoadImageHandle(platform_.screen.Video(), platform_.files, system_.up_arrow);
+  down_arrow_ = LoadImageHandle(platform_.screen.Video(), platform_.files, system_.down_arrow);
   game_script_ = scripts_.MakeScript(*this, nullptr);
   map_engine_.SetGameScript(game_script_.get());  // its top level may enter a map
   if (game_script_->LoadScript(GamePath("scripts", script))) return true;
@@ -99,14 +98,14 @@ bool GameEngine::StartGame() {
 }
 
 void GameEngine::EndGame() {
-  LatchTaps(false);  // the exit message, the browser and the next game start without
+  platform_.input.LatchTaps(false);  // the exit message, the browser and the next game start without
   DestroyArrows();
   ClearParty();
   ChangeMap("");
   spriteset_cache_.ReleaseKept();
   ChangeMusic("");
-  SwitchResolution(320, 240);
-  ClipToScreen();  // a game's clipping must not cut the exit message or the browser
+  platform_.screen.SwitchResolution(320, 240);
+  platform_.screen.ClipToScreen();  // a game's clipping must not cut the exit message or the browser
   map_engine_.SetGameScript(nullptr);
   game_script_.reset();  // finalises the script's objects: open files are written now
   save_files_.WriteChanged();
@@ -115,15 +114,15 @@ void GameEngine::EndGame() {
 // True when the game ended as it chose. A message stays to be shown even
 // when a map played on after it.
 bool GameEngine::ShowExitMessage() {
-  font_.Load(system_.font);
+  font_.Load(platform_.files, system_.font);
   const bool with_message = ending_.HasMessage();
   if (with_message) {
     host::PrintForTerminal(stderr, ending_.Message() + "\n");
     // Headless, no key could end the screen: standard error is all there is.
-    if (!CurrentRunOptions().headless) ShowUntilKey(ExitScreenText());
+    if (!platform_.options.headless) ShowUntilKey(ExitScreenText());
     ending_.ClearRequest();
   }
-  WaitForKeyRelease();
+  platform_.input.WaitForKeyRelease();
   return !with_message || ending_.IsOwnMessage();
 }
 
@@ -132,27 +131,29 @@ std::string GameEngine::ExitScreenText() const {
   const ScriptFailure* failure = scripts_.LastFailure();
   const std::string& message = ending_.Message();
   const bool failed_here = failure && failure->text == message && !failure->stack.empty();
-  return CurrentRunOptions().debug && failed_here ? message + "\n" + failure->stack : message;
+  return platform_.options.debug && failed_here ? message + "\n" + failure->stack : message;
 }
 
 void GameEngine::ShowUntilKey(const std::string& text) {
-  WaitForKeyRelease();
-  ClearKeyQueue();  // only a key pressed from now on ends the screen
+  Screen& screen = platform_.screen;
+  Input& input = platform_.input;
+  input.WaitForKeyRelease();
+  input.ClearKeyQueue();  // only a key pressed from now on ends the screen
   for (;;) {
-    ClearScreen();
-    font_.DrawTextBox(0, 0, GetScreenWidth(), GetScreenHeight(), 0, text);
-    Flip();
-    UpdateInput();
+    screen.Clear();
+    font_.DrawTextBox(0, 0, screen.Width(), screen.Height(), 0, text);
+    screen.Flip();
+    input.Update();
     // A key pressed and released while the screen slept shows only in the queue.
-    if (IsAnyKeyPressed() || AreKeysLeft()) break;
-    WaitAfterStillFrame(host::GetTime());
+    if (input.IsAnyKeyPressed() || input.AreKeysLeft()) break;
+    WaitAfterStillFrame(platform_.clock, platform_.window, platform_.clock.GetTime());
   }
 }
 
 void GameEngine::DestroyArrows() {
-  DestroyImage(arrow_);
-  DestroyImage(up_arrow_);
-  DestroyImage(down_arrow_);
+  DestroyImage(platform_.screen.Video(), arrow_);
+  DestroyImage(platform_.screen.Video(), up_arrow_);
+  DestroyImage(platform_.screen.Video(), down_arrow_);
 }
 
 void GameEngine::NotAvailable(const char* operation) {
@@ -166,7 +167,7 @@ bool GameEngine::IsExiting() { return ending_.IsRequested(); }
 void GameEngine::ChangeMusic(const std::string& name) {
   music_.reset();  // stops it first
   if (name.empty()) return;
-  music_ = Music::Load(GamePath("music", name));
+  music_ = Music::Load(platform_.music, platform_.files, GamePath("music", name));
   if (music_) {
     music_->Play();
   } else {
@@ -182,7 +183,7 @@ void GameEngine::PlaySound(const std::string& name) {
   }
   std::unique_ptr<Sound>& slot = sounds_[next_sound_];
   slot.reset();
-  slot = Sound::Load(GamePath("sounds", name));
+  slot = Sound::Load(platform_.audio, platform_.files, GamePath("sounds", name));
   if (!slot) {
     ExitMessage(Quoted("Error: Could not load sound effect '%s'", name));
     return;
@@ -192,19 +193,20 @@ void GameEngine::PlaySound(const std::string& name) {
 }
 
 ImageHandle GameEngine::LoadImage(const std::string& name) {
-  ImageHandle image = LoadImageHandle(GamePath("images", name));
+  ImageHandle image = LoadImageHandle(platform_.screen.Video(), platform_.files, GamePath("images", name));
   if (!image) ExitMessage(Quoted("Could not load image '%s'", name));
   return image;
 }
 
 void GameEngine::SetFont(const std::string& name) {
-  if (!font_.Load(GamePath("fonts", name))) ExitMessage(Quoted("Error: Could not load font '%s'", name));
+  if (!font_.Load(platform_.files, GamePath("fonts", name)))
+    ExitMessage(Quoted("Error: Could not load font '%s'", name));
 }
 
 Font* GameEngine::GetFont() { return &font_; }
 
 void GameEngine::SetWindowStyle(const std::string& name) {
-  if (!window_style_.Load(GamePath("windowstyles", name)))
+  if (!window_style_.Load(platform_.files, GamePath("windowstyles", name)))
     ExitMessage(Quoted("Error: Could not load window style '%s'", name));
 }
 
@@ -228,7 +230,7 @@ void GameEngine::AddPartyCharacter(const std::string& spriteset) {
 }
 
 void GameEngine::PlayAnimation(const std::string& name) {
-  if (!PlayFlic(GamePath("anim", name))) ExitMessage(Quoted("Could not load animation '%s'", name));
+  if (!PlayFlic(platform_, GamePath("anim", name))) ExitMessage(Quoted("Could not load animation '%s'", name));
 }
 
 SaveFile* GameEngine::OpenFile(const std::string& name) { return save_files_.Open(name); }

@@ -17,6 +17,7 @@
 #include "engine/OpenSaveFiles.h"
 #include "engine/Party.h"
 #include "platform/Music.h"
+#include "platform/Platform.h"
 #include "platform/Sound.h"
 #include "resources/Font.h"
 #include "resources/SpritesetCache.h"
@@ -27,7 +28,7 @@ namespace talvon {
 
 class GameEngine : public EngineInterface, public EngineAdditions {
  public:
-  GameEngine(const SystemPaths& system, ScriptMaker& scripts);
+  GameEngine(Platform& platform, const SystemPaths& system, ScriptMaker& scripts);
   ~GameEngine();
   GameEngine(const GameEngine&) = delete;
   GameEngine& operator=(const GameEngine&) = delete;
@@ -86,14 +87,15 @@ class GameEngine : public EngineInterface, public EngineAdditions {
   void NotAvailable(const char* operation);
   void DestroyArrows();
 
+  Platform& platform_;
   const SystemPaths& system_;
   ScriptMaker& scripts_;
-  SpritesetCache spriteset_cache_;
+  SpritesetCache spriteset_cache_{platform_.screen.Video(), platform_.files};
   ImageHandle arrow_ = nullptr;
   ImageHandle up_arrow_ = nullptr;
   ImageHandle down_arrow_ = nullptr;
-  Font font_;
-  WindowStyle window_style_;
+  Font font_{platform_.screen.Video()};
+  WindowStyle window_style_{platform_.screen.Video()};
   GameEnding ending_;
   GameScriptPtr game_script_;
   std::unique_ptr<Music> music_;
@@ -102,12 +104,12 @@ class GameEngine : public EngineInterface, public EngineAdditions {
   std::array<std::unique_ptr<Sound>, 4> sounds_;
   // Held by the script's file objects; written first if the runtime is
   // ended while they are open.
-  OpenSaveFiles save_files_;
+  OpenSaveFiles save_files_{platform_.files, platform_.clock};
   // What the game's game.inf asks beyond the defaults, read as it starts.
   GameBehaviour behaviour_;
   // The map state: the party and the map engine, which places and moves it.
   Party party_{spriteset_cache_};
-  talvon::MapEngine map_engine_{*this, spriteset_cache_, party_, scripts_, ending_, behaviour_};
+  talvon::MapEngine map_engine_{platform_, *this, spriteset_cache_, party_, scripts_, ending_, behaviour_};
 };
 
 }  // namespace talvon

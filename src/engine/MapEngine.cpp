@@ -29,15 +29,16 @@ int64_t CellOf(int64_t coordinate, int64_t size) {
 
 }  // namespace
 
-MapEngine::MapEngine(EngineInterface& engine, SpritesetCache& spritesets, Party& party, ScriptMaker& scripts,
-                     GameEnding& ending, const GameBehaviour& behaviour)
-    : engine_(engine),
+MapEngine::MapEngine(Platform& platform, EngineInterface& engine, SpritesetCache& spritesets, Party& party,
+                     ScriptMaker& scripts, GameEnding& ending, const GameBehaviour& behaviour)
+    : platform_(platform),
+      engine_(engine),
       party_(party),
       scripts_(scripts),
       ending_(ending),
       behaviour_(behaviour),
       objects_(spritesets),
-      view_(map_, party, objects_),
+      view_(platform.screen, map_, party, objects_),
       persons_(map_, objects_, party, behaviour) {}
 
 MapEngine::~MapEngine() = default;
@@ -148,7 +149,7 @@ void MapEngine::ChangeMap(const std::string& name) {
 }
 
 void MapEngine::EnterMap(const std::string& name, uint64_t change) {
-  if (!map_.Load(GamePath("maps", name))) {
+  if (!map_.Load(platform_.files, GamePath("maps", name))) {
     engine_.ExitMessage(Quoted("Error: Could not load map '%s'", name));
     return;
   }
@@ -203,16 +204,16 @@ bool MapEngine::Run() {
   // runs the frames it missed (a hook held it in a dialog), unless the
   // game's catch_up_frames starts the schedule again.
   pacer_.Start(kFramesPerSecond);
-  const FrameLoop frames;
+  const FrameLoop frames(platform_.due_work);
   do {
-    const uint32_t now = host::GetTime();
+    const uint32_t now = platform_.clock.GetTime();
     PresentFrame(pacer_.CheckFrame(now, behaviour_.catch_up_frames), now);
     pacer_.NextFrame();
-    RunFrameWork();  // a skipped frame flips nothing, and scripts still run each frame
+    platform_.due_work.RunFrame();  // a skipped frame flips nothing, and scripts still run each frame
     RunFrame();
   } while (!engine_.IsExiting());
   running_ = false;
-  while (AreKeysLeft()) GetKey();
+  while (platform_.input.AreKeysLeft()) platform_.input.GetKey();
   return true;
 }
 
@@ -226,7 +227,7 @@ void MapEngine::PresentFrame(bool on_time, uint32_t now) {
   }
   if (!pacer_.Presents(on_time)) return;
   DrawFrame();
-  Flip();
+  platform_.screen.Flip();
   pacer_.WaitForFrame(now);
 }
 
@@ -237,11 +238,11 @@ void MapEngine::PresentCountedFrames(bool on_time) {
     do {
       DrawFrame();
       DrawFrameRate();
-      Flip();
+      platform_.screen.Flip();
       ++frames_drawn_;
-    } while (pacer_.IsAhead(host::GetTime()));
+    } while (pacer_.IsAhead(platform_.clock.GetTime()));
   }
-  const uint32_t clock = host::GetTime();
+  const uint32_t clock = platform_.clock.GetTime();
   if (clock - last_rate_update_ > kRateUpdateMs) {
     last_rate_update_ = clock;
     rate_shown_ = frames_drawn_;
@@ -286,17 +287,18 @@ void MapEngine::RunFrame() {
 // Keys (and the joystick, which reports as the arrow keys) move the party a
 // pixel per axis; Escape ends the game once the frame is over.
 void MapEngine::StepParty() {
-  UpdateInput();
-  const bool f1 = IsKeyPressed(kKeyF1);
+  Input& input = platform_.input;
+  input.Update();
+  const bool f1 = input.IsKeyPressed(kKeyF1);
   if (f1 && !f1_held_) show_rate_ = !show_rate_;
   f1_held_ = f1;
-  const int dx = int{IsKeyPressed(kKeyRight)} - int{IsKeyPressed(kKeyLeft)};
-  const int dy = int{IsKeyPressed(kKeyDown)} - int{IsKeyPressed(kKeyUp)};
+  const int dx = int{input.IsKeyPressed(kKeyRight)} - int{input.IsKeyPressed(kKeyLeft)};
+  const int dy = int{input.IsKeyPressed(kKeyDown)} - int{input.IsKeyPressed(kKeyUp)};
   // A message given before (a failure the script went on after) stays.
-  if (IsKeyPressed(kKeyEscape)) ending_.RequestEnd();
+  if (input.IsKeyPressed(kKeyEscape)) ending_.RequestEnd();
   // Read only where someone listens: every read pumps the window's messages,
   // and a map without talkers must read the keys as it always has.
-  const bool talk = persons_.HasTalkers() && IsKeyPressed(talk_key_);
+  const bool talk = persons_.HasTalkers() && input.IsKeyPressed(talk_key_);
   talk_pressed_ = talk && !talk_held_ && !input_locked_;
   talk_held_ = talk;
   // The party's commands, while it has some, walk it instead of the keys.
@@ -333,10 +335,10 @@ void MapEngine::Warp() {
     const std::string destination = warp.destination_map;
     const uint32_t fade = static_cast<uint32_t>(std::max(warp.fade_duration, 0));
     DrawFrame();
-    FadeOut(fade);
+    platform_.screen.FadeOut(fade);
     engine_.ChangeMap(destination);
     DrawFrame();
-    FadeIn(fade);
+    platform_.screen.FadeIn(fade);
   }
 }
 

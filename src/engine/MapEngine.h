@@ -19,6 +19,7 @@
 #include "engine/Party.h"
 #include "engine/PersonStepper.h"
 #include "platform/FramePacer.h"
+#include "platform/Platform.h"
 #include "resources/Map.h"
 #include "resources/SpritesetCache.h"
 
@@ -34,8 +35,8 @@ class MapEngine {
   // when the loop starts and when a map is entered outside it, and ends the
   // game on Escape. `behaviour` (the game's catch_up_frames and
   // edges_block) is read as the loop runs.
-  MapEngine(EngineInterface& engine, SpritesetCache& spritesets, Party& party, ScriptMaker& scripts, GameEnding& ending,
-            const GameBehaviour& behaviour);
+  MapEngine(Platform& platform, EngineInterface& engine, SpritesetCache& spritesets, Party& party, ScriptMaker& scripts,
+            GameEnding& ending, const GameBehaviour& behaviour);
   ~MapEngine();
   MapEngine(const MapEngine&) = delete;
   MapEngine& operator=(const MapEngine&) = delete;
@@ -122,12 +123,13 @@ class MapEngine {
   void FireTriggers();
   void TouchDoodads();
 
+  Platform& platform_;
   EngineInterface& engine_;
   Party& party_;
   ScriptMaker& scripts_;
   GameEnding& ending_;
   const GameBehaviour& behaviour_;
-  Map map_;
+  Map map_{platform_.screen.Video()};
   MapObjects objects_;
   MapView view_;
   PersonStepper persons_;
@@ -151,7 +153,7 @@ class MapEngine {
   bool on_trigger_ = false;    // the leader stood on a trigger in the last frame
   int current_doodad_ = -1;    // whose function is running
   bool running_ = false;
-  FramePacer pacer_;  // the loop's frames, 60 a second
+  FramePacer pacer_{platform_.clock};  // the loop's frames, 60 a second
 
   // The frame-rate display (F1) and what it counts.
   bool show_rate_ = false;

@@ -2,9 +2,6 @@
 
 #include <algorithm>
 
-#include "platform/Screen.h"
-#include "platform/VideoDriver.h"
-
 namespace talvon {
 namespace {
 
@@ -15,8 +12,8 @@ constexpr int kMarginCells = 2;
 }  // namespace
 
 ScreenPoint MapView::ClampCamera(int x, int y) const {
-  const int hw = GetScreenWidth() / 2;
-  const int hh = GetScreenHeight() / 2;
+  const int hw = screen_.Width() / 2;
+  const int hh = screen_.Height() / 2;
   const MapLayer* layer = map_.GetLayer(party_.Place().layer);
   const Tileset& tileset = map_.GetTileset();
   const int64_t width = layer ? int64_t{layer->GetWidth()} * tileset.GetTileWidth() : 0;
@@ -27,25 +24,25 @@ ScreenPoint MapView::ClampCamera(int x, int y) const {
 }
 
 ScreenPoint MapView::MapToScreen(ScreenPoint camera, int x, int y) const {
-  return ScreenPoint{x - camera.x + GetScreenWidth() / 2, y - camera.y + GetScreenHeight() / 2};
+  return ScreenPoint{x - camera.x + screen_.Width() / 2, y - camera.y + screen_.Height() / 2};
 }
 
 void MapView::Render(ScreenPoint camera, RGBA mask) {
   const ScreenPoint centre = ClampCamera(camera.x, camera.y);
-  ClearScreen();
+  screen_.Clear();
   for (int layer = 0; layer < map_.GetLayerCount(); ++layer) {
     DrawTiles(*map_.GetLayer(layer), centre);
     DrawSprites(layer, centre);
   }
-  Video.ApplyColorMask(mask);
+  screen_.Video().ApplyColorMask(mask);
 }
 
 // Visits only the cells on screen and a margin around it, row by row.
 void MapView::DrawTiles(const MapLayer& layer, ScreenPoint centre) const {
   const int tw = map_.GetTileset().GetTileWidth();
   const int th = map_.GetTileset().GetTileHeight();
-  const int hw = GetScreenWidth() / 2;
-  const int hh = GetScreenHeight() / 2;
+  const int hw = screen_.Width() / 2;
+  const int hh = screen_.Height() / 2;
   const int tx = centre.x / tw;
   const int ty = centre.y / th;
   const int ox = centre.x % tw;
@@ -60,7 +57,7 @@ void MapView::DrawTiles(const MapLayer& layer, ScreenPoint centre) const {
     const int32_t* row = cells + static_cast<size_t>(ty + j) * layer.GetWidth() + tx;
     const int screen_y = j * th - oy + hh;
     for (int i = first_i; i <= last_i; ++i) {
-      if (ImageHandle image = map_.GetTileImage(row[i])) Video.BlitImage(image, i * tw - ox + hw, screen_y);
+      if (ImageHandle image = map_.GetTileImage(row[i])) screen_.Video().BlitImage(image, i * tw - ox + hw, screen_y);
     }
   }
 }
@@ -85,7 +82,7 @@ void MapView::DrawSprites(int layer, ScreenPoint centre) {
   // the order above (party, persons, doodads).
   std::stable_sort(items_.begin(), items_.end(),
                    [](const DrawItem& a, const DrawItem& b) { return a.sort_y < b.sort_y; });
-  for (const DrawItem& item : items_) Video.BlitImage(item.image, item.x, item.y);
+  for (const DrawItem& item : items_) screen_.Video().BlitImage(item.image, item.x, item.y);
 }
 
 // A spriteset without the direction, or a direction without frames, draws nothing.

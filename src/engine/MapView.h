@@ -9,7 +9,7 @@
 
 #include "engine/MapObjects.h"
 #include "engine/Party.h"
-#include "platform/VideoDriverInterface.h"
+#include "platform/Screen.h"
 #include "resources/Map.h"
 
 namespace talvon {
@@ -21,8 +21,9 @@ struct ScreenPoint {
 
 class MapView {
  public:
-  MapView(const Map& map, const Party& party, const MapObjects& objects)
-      : map_(map), party_(party), objects_(objects) {}
+  // Drawn on the screen, through its driver.
+  MapView(Screen& screen, const Map& map, const Party& party, const MapObjects& objects)
+      : screen_(screen), map_(map), party_(party), objects_(objects) {}
 
   // The point shown at the screen's centre for a camera on (x, y): at least
   // half a screen from the top-left of the party's layer and, applied last,
@@ -47,6 +48,7 @@ class MapView {
   void DrawSprites(int layer, ScreenPoint centre);
   void Push(const Spriteset& spriteset, ScreenPoint centre, int x, int y, int direction, int frame);
 
+  Screen& screen_;
   const Map& map_;
   const Party& party_;
   const MapObjects& objects_;

@@ -13,7 +13,7 @@ SaveFile* OpenSaveFiles::Open(const std::string& name) {
   const std::string key = host::LowerCase(path);
   auto open = std::find_if(files_.begin(), files_.end(), [&](const Entry& entry) { return entry.key == key; });
   if (open == files_.end()) {
-    std::unique_ptr<SaveFile> file = SaveFile::Open(path);
+    std::unique_ptr<SaveFile> file = SaveFile::Open(game_files_, clock_, path);
     if (!file) return nullptr;
     open = files_.insert(files_.end(), Entry{key, std::move(file), 0});
   }

@@ -20,6 +20,10 @@ class OpenSaveFiles {
  public:
   static constexpr uint32_t kWriteDelayMs = 1000;
 
+  // Save files are found through files and timed by the clock, which must
+  // outlive them.
+  OpenSaveFiles(const host::GameFiles& files, const host::Clock& clock) : game_files_(files), clock_(clock) {}
+
   // The file of that name (names that host::SavePath makes one are one
   // file), loaded on its first opening, with one more holder; null for a
   // name that would leave the save directory, and when the file, a folder on
@@ -38,6 +42,8 @@ class OpenSaveFiles {
     std::unique_ptr<SaveFile> file;
     int holders = 0;
   };
+  const host::GameFiles& game_files_;
+  const host::Clock& clock_;
   std::vector<Entry> files_;
 };
 

@@ -13,6 +13,10 @@
 
 namespace talvon {
 
+namespace host {
+class Clock;
+}
+
 class SaveFile {
  public:
   // Whether a script's file name names a file inside the save directory
@@ -27,7 +31,9 @@ class SaveFile {
   // directory on the way is a symbolic link (a link is neither read nor
   // replaced), the directory can't be made, or the file can't be read whole
   // (it is then kept, not taken for empty and replaced).
-  static std::unique_ptr<SaveFile> Open(const std::string& name);
+  // Its changes are timed by the clock, which must outlive it.
+  static std::unique_ptr<SaveFile> Open(const host::GameFiles& files, const host::Clock& clock,
+                                        const std::string& name);
 
   // Writes the whole file to a new temporary file in the save directory and
   // renames it over the old one, so the old contents stay whole until the new
@@ -46,13 +52,14 @@ class SaveFile {
   ConfigFile& GetConfig() { return config_; }
 
  private:
-  SaveFile(host::SaveDirectory directory, std::string name);
+  SaveFile(const host::Clock& clock, host::SaveDirectory directory, std::string name);
 
+  const host::Clock& clock_;
   host::SaveDirectory directory_;
   std::string name_;  // its host::SavePath()
   ConfigFile config_{ConfigKind::kSave};
   bool changed_ = false;
-  uint32_t changed_since_ = 0;  // host::GetTime() of the oldest unwritten change, or of the last failed write
+  uint32_t changed_since_ = 0;  // clock time of the oldest unwritten change, or of the last failed write
   bool failing_ = false;        // the last write failed, and was told
 };
 

@@ -29,9 +29,6 @@ constexpr int kMaxRate = 96000;
 constexpr const char* kDebianSoundFonts[] = {"/usr/share/sounds/sf2/FluidR3_GM.sf2",
                                              "/usr/share/sounds/sf2/TimGM6mb.sf2"};
 
-bool audio_open = false;
-bool sound_on = false;
-
 // About 20 ms of samples, as a power of two: an effect reaches the device
 // within a frame or two, and the device is not starved.
 int ChunkSamples(int rate) {
@@ -41,34 +38,6 @@ int ChunkSamples(int rate) {
 }
 
 void IgnoreAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
-
-// SDL loads ALSA itself when it looks for a device, and on a machine without
-// a sound card ALSA writes a line to standard error for each step that
-// failed. Its error handler, set before SDL looks, keeps them away. The
-// library stays open, so SDL finds it loaded with the handler in place; where
-// there is no ALSA, there is nothing to quiet.
-void QuietAlsa() {
-  static void* const alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
-  if (!alsa) return;
-  using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
-  using SetHandler = int (*)(Handler);
-  if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"))) set(&IgnoreAlsaMessage);
-}
-
-bool OpenOutput(int output, int rate) {
-  // Output 0 needs no hardware, so it opens wherever SDL runs.
-  if (output == 0) {
-    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
-  } else {
-    QuietAlsa();
-  }
-  const bool started = SDL_InitSubSystem(kSubsystems) == 0;
-  if (output == 0) SDL_ResetHint(SDL_HINT_AUDIODRIVER);
-  if (!started) return false;
-  if (Mix_OpenAudio(rate, AUDIO_S16SYS, 2, ChunkSamples(rate)) == 0) return true;
-  SDL_QuitSubSystem(kSubsystems);
-  return false;
-}
 
 // The soundfont named in engine.ini, made absolute because each MIDI song
 // loads it again later from the game's directory; else Debian's.
@@ -85,25 +54,70 @@ std::string ChooseSoundFont(const std::string& configured) {
 
 }  // namespace
 
-bool InitAudio(const EngineSettings& settings) {
+// SDL loads ALSA itself when it looks for a device, and on a machine without
+// a sound card ALSA writes a line to standard error for each step that
+// failed. Its error handler, set before SDL looks, keeps them away. The
+// library stays open while the audio lives, so SDL finds it loaded with the
+// handler in place; where there is no ALSA, there is nothing to quiet.
+class Audio::Device {
+ public:
+  Device() = default;
+  ~Device() {
+    if (alsa_) dlclose(alsa_);
+  }
+  Device(const Device&) = delete;
+  Device& operator=(const Device&) = delete;
+
+  void QuietAlsa() {
+    if (!alsa_) alsa_ = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+    if (!alsa_) return;
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa_, "snd_lib_error_set_handler"))) set(&IgnoreAlsaMessage);
+  }
+
+  bool OpenOutput(int output, int rate) {
+    // Output 0 needs no hardware, so it opens wherever SDL runs.
+    if (output == 0) {
+      SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+    } else {
+      QuietAlsa();
+    }
+    const bool started = SDL_InitSubSystem(kSubsystems) == 0;
+    if (output == 0) SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+    if (!started) return false;
+    if (Mix_OpenAudio(rate, AUDIO_S16SYS, 2, ChunkSamples(rate)) == 0) return true;
+    SDL_QuitSubSystem(kSubsystems);
+    return false;
+  }
+
+ private:
+  void* alsa_ = nullptr;
+};
+
+Audio::Audio() : device_(std::make_unique<Device>()) {}
+
+Audio::~Audio() { Close(); }
+
+bool Audio::Init(const EngineSettings& settings) {
   // Device hot-plug events mean nothing to the runtime; queued, they would
   // take places of the few messages each pump handles.
   SDL_EventState(SDL_AUDIODEVICEADDED, SDL_IGNORE);
   SDL_EventState(SDL_AUDIODEVICEREMOVED, SDL_IGNORE);
   int output = ChosenOutput(settings);
   const int rate = std::clamp(settings.bit_rate, kMinRate, kMaxRate);
-  while (!OpenOutput(output, rate)) {
+  while (!device_->OpenOutput(output, rate)) {
     if (output == 0) return false;
     // The one line a player without a sound card sees.
     host::PrintfForTerminal(stderr, "No sound device (%s): the game plays without sound\n", SDL_GetError());
     output = 0;
   }
-  audio_open = true;
+  open_ = true;
   Mix_Init(MIX_INIT_FLAC | MIX_INIT_MOD | MIX_INIT_MP3 | MIX_INIT_OGG | MIX_INIT_MID | MIX_INIT_OPUS);
   Mix_AllocateChannels(kMixingChannels);
   static_assert(kFullVolume == MIX_MAX_VOLUME);
   Mix_Volume(-1, EffectsVolume(settings));
-  sound_on = output != 0;
+  sound_on_ = output != 0;
   // Without a soundfont of ours SDL_mixer's own choice stands: its MIDI
   // player, if it has one, or none, and MIDI songs fail to load.
   const std::string sound_font = ChooseSoundFont(settings.sound_font);
@@ -111,15 +125,13 @@ bool InitAudio(const EngineSettings& settings) {
   return true;
 }
 
-void CloseAudio() {
-  if (!audio_open) return;
+void Audio::Close() {
+  if (!open_) return;
   Mix_CloseAudio();
   Mix_Quit();
   SDL_QuitSubSystem(kSubsystems);
-  audio_open = false;
-  sound_on = false;
+  open_ = false;
+  sound_on_ = false;
 }
-
-bool IsSoundOn() { return sound_on; }
 
 }  // namespace talvon

@@ -16,8 +16,8 @@ bool IsRegularFile(const std::string& path) {
   return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
-SDL_RWops* OpenRegularFile(const std::string& path) {
-  host::FileDescriptor fd = host::OpenForReading(path);
+SDL_RWops* OpenRegularFile(const host::GameFiles& files, const std::string& path) {
+  host::FileDescriptor fd = files.OpenForReading(path);
   struct stat info {};
   if (!fd || fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode)) return nullptr;
   FILE* file = fdopen(fd.Get(), "rb");

@@ -9,9 +9,13 @@ struct SDL_RWops;
 
 namespace talvon {
 
+namespace host {
+class GameFiles;
+}
+
 bool IsRegularFile(const std::string& path);
 // The file to be read as it is needed, or null if it is not a regular file
 // or can't be opened. The stream closes the file.
-SDL_RWops* OpenRegularFile(const std::string& path);
+SDL_RWops* OpenRegularFile(const host::GameFiles& files, const std::string& path);
 
 }  // namespace talvon

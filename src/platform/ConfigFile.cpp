@@ -56,7 +56,7 @@ size_t NextLine(std::string_view data, size_t at, size_t limit, std::string_view
 // byte and 'u' is wide text: its UTF-8 follows, escaped the same way (no
 // writer escaped a 'u').
 constexpr char kEscape = '\0';
-constexpr std::string_view kWideMark("\0u", 2);
+constexpr std::string_view WideMark() { return std::string_view("\0u", 2); }
 
 char EscapeCode(char c) { return c == '\n' ? 'n' : c == '\r' ? 'r' : c == '\0' ? '0' : c; }
 char UnescapeCode(char c) { return c == 'n' ? '\n' : c == 'r' ? '\r' : c == '0' ? '\0' : c; }
@@ -86,8 +86,8 @@ std::string Unescaped(std::string_view text) {
 }
 
 ConfigText DecodedText(std::string_view text) {
-  const bool wide = text.substr(0, kWideMark.size()) == kWideMark;
-  return ConfigText{Unescaped(wide ? text.substr(kWideMark.size()) : text), wide};
+  const bool wide = text.substr(0, WideMark().size()) == WideMark();
+  return ConfigText{Unescaped(wide ? text.substr(WideMark().size()) : text), wide};
 }
 
 // What a text must escape, beyond line breaks and zero bytes, to read back
@@ -123,7 +123,7 @@ class LineWriter {
   }
 
   void PutText(std::string_view text, bool wide, Field field) {
-    if (wide) Put(kWideMark);
+    if (wide) Put(WideMark());
     size_t run = 0;
     for (size_t i = 0; i < text.size(); ++i) {
       if (!NeedsEscape(field, text[i], i == 0)) continue;
@@ -200,8 +200,6 @@ std::string DoubleToConfigText(double value) {
   std::snprintf(text, sizeof text, "%f", value);
   return text;
 }
-
-bool ConfigFile::Load(const std::string& path) { return Load(host::OpenForReading(path)); }
 
 bool ConfigFile::Load(const host::FileDescriptor& file) {
   LoadWhole(file);
@@ -329,21 +327,21 @@ bool ConfigFile::WriteBool(const std::string& section, const std::string& key, b
   return WriteInt(section, key, value ? 1 : 0);
 }
 
-bool ReadConfigString(const std::string& path, const std::string& section, const std::string& key, std::string& out,
-                      size_t size, const std::string& default_value) {
+bool ReadConfigString(const host::GameFiles& files, const std::string& path, const std::string& section,
+                      const std::string& key, std::string& out, size_t size, const std::string& default_value) {
   out = size == 0 ? std::string() : default_value.substr(0, size - 1);
   ConfigFile file;
-  file.Load(path);
+  file.Load(files.OpenForReading(path));
   file.ReadString(section, key, out, size, default_value);
   file.Clear();
   return true;
 }
 
-bool ReadConfigInt(const std::string& path, const std::string& section, const std::string& key, int& out,
-                   int default_value) {
+bool ReadConfigInt(const host::GameFiles& files, const std::string& path, const std::string& section,
+                   const std::string& key, int& out, int default_value) {
   out = default_value;
   ConfigFile file;
-  file.Load(path);
+  file.Load(files.OpenForReading(path));
   file.ReadInt(section, key, out, default_value);
   file.Clear();
   return true;

@@ -12,7 +12,8 @@ namespace talvon {
 
 namespace host {
 class FileDescriptor;
-}
+class GameFiles;
+}  // namespace host
 
 // Which file a ConfigFile holds. Settings are read in lines of at most 511
 // characters, as they always were, a longer line as several, and written
@@ -49,7 +50,6 @@ class ConfigFile {
 
   // A missing file reads as empty, and so does one that is not a regular file
   // or is larger than the kind's bound (a pipe or device would never end).
-  bool Load(const std::string& path);
   bool Load(const host::FileDescriptor& file);
   // As Load, but false for an open file that can't be read whole, which a
   // save must not take for empty: its next write would replace it.
@@ -108,10 +108,11 @@ double ConfigTextToDouble(const std::string& text);
 std::string IntToConfigText(int value);
 std::string DoubleToConfigText(double value);
 
-// One value from a file by path; the whole file is parsed at each call.
-bool ReadConfigString(const std::string& path, const std::string& section, const std::string& key, std::string& out,
-                      size_t size, const std::string& default_value);
-bool ReadConfigInt(const std::string& path, const std::string& section, const std::string& key, int& out,
-                   int default_value);
+// One value from a file by path, opened through files; the whole file is
+// parsed at each call.
+bool ReadConfigString(const host::GameFiles& files, const std::string& path, const std::string& section,
+                      const std::string& key, std::string& out, size_t size, const std::string& default_value);
+bool ReadConfigInt(const host::GameFiles& files, const std::string& path, const std::string& section,
+                   const std::string& key, int& out, int default_value);
 
 }  // namespace talvon

@@ -1,27 +1,20 @@
 #include "platform/Directories.h"
 
-#include <vector>
-
 #include "platform/host/FileSystem.h"
 
 namespace talvon {
-namespace {
-
-std::vector<std::string> directory_stack;
-
-}  // namespace
 
 // Names come from the command line and from games, written for a file
 // system that ignores case.
-bool EnterDirectory(const std::string& name) {
-  directory_stack.push_back(host::GetCurrentDirectory());
+bool DirectoryStack::Enter(const std::string& name) {
+  entered_from_.push_back(host::GetCurrentDirectory());
   return host::SetCurrentDirectory(host::ResolvePath(name));
 }
 
-bool LeaveDirectory() {
-  if (directory_stack.empty()) return false;
-  const std::string previous = directory_stack.back();
-  directory_stack.pop_back();
+bool DirectoryStack::Leave() {
+  if (entered_from_.empty()) return false;
+  const std::string previous = entered_from_.back();
+  entered_from_.pop_back();
   return host::SetCurrentDirectory(previous);
 }
 

@@ -6,7 +6,7 @@
 
 namespace talvon {
 
-const EngineSettingKey kEngineSettingKeys[16] = {
+constexpr EngineSettingKey kEngineSettingKeys[16] = {
     {"Video", "Driver", nullptr},
     {"Audio", "OutputDriver", &EngineSettings::output_driver},
     {"Audio", "Mixer", &EngineSettings::mixer},
@@ -25,18 +25,18 @@ const EngineSettingKey kEngineSettingKeys[16] = {
     {"Input", "Quaternary", &EngineSettings::quaternary},
 };
 
-EngineSettings ReadEngineSettings(const std::string& path) {
+EngineSettings ReadEngineSettings(const host::GameFiles& files, const std::string& path) {
   const EngineSettings defaults;
   EngineSettings settings;
   for (const EngineSettingKey& k : kEngineSettingKeys) {
     if (k.field) {
-      ReadConfigInt(path, k.section, k.key, settings.*k.field, defaults.*k.field);
+      ReadConfigInt(files, path, k.section, k.key, settings.*k.field, defaults.*k.field);
     } else {
-      ReadConfigString(path, k.section, k.key, settings.driver, 500, "");
+      ReadConfigString(files, path, k.section, k.key, settings.driver, 500, "");
     }
   }
-  ReadConfigString(path, "Audio", "SoundFont", settings.sound_font, 512, "");
-  ReadConfigInt(path, "Script", "HeapLimit", settings.script_heap_mb, defaults.script_heap_mb);
+  ReadConfigString(files, path, "Audio", "SoundFont", settings.sound_font, 512, "");
+  ReadConfigInt(files, path, "Script", "HeapLimit", settings.script_heap_mb, defaults.script_heap_mb);
   return settings;
 }
 

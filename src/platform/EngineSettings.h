@@ -6,6 +6,10 @@
 
 namespace talvon {
 
+namespace host {
+class GameFiles;
+}
+
 struct EngineSettings {
   std::string driver;  // video driver file in system/video; empty: not configured
   int output_driver = 1;
@@ -33,8 +37,8 @@ size_t ScriptHeapBytes(const EngineSettings& settings);
 
 // The sixteen keys of engine.ini, in file order, for readers and writers alike.
 struct EngineSettingKey {
-  const char* section;
-  const char* key;
+  char section[8];
+  char key[16];
   int EngineSettings::*field;  // null for the driver name, the one text
 };
 extern const EngineSettingKey kEngineSettingKeys[16];
@@ -42,7 +46,7 @@ extern const EngineSettingKey kEngineSettingKeys[16];
 // Reads every key with its own one-shot read; a missing file gives defaults.
 // SoundFont and HeapLimit, later keys, are written only when they are not
 // their defaults.
-EngineSettings ReadEngineSettings(const std::string& path);
+EngineSettings ReadEngineSettings(const host::GameFiles& files, const std::string& path);
 bool WriteEngineSettings(const std::string& path, const EngineSettings& settings);
 
 }  // namespace talvon

@@ -8,14 +8,29 @@
 
 namespace talvon {
 
-// One more frame to save, and where.
-void CaptureFrameAt(unsigned long frame, const std::string& path);
+struct VideoDriver;
 
-// Called by Flip with the frame about to be shown, while the driver's screen
-// still holds it.
-void OnFrameComplete();
+class FrameCaptures {
+ public:
+  // One more frame to save, and where.
+  void CaptureFrameAt(unsigned long frame, const std::string& path);
 
-// The frames asked for that were never shown.
-std::vector<unsigned long> FramesNotCaptured();
+  // Called by the screen's flip with the frame about to be shown, while the
+  // driver's screen (width x height) still holds it.
+  void OnFrameComplete(const VideoDriver& video, int width, int height);
+
+  // The frames asked for that were never shown.
+  std::vector<unsigned long> FramesNotCaptured() const;
+
+ private:
+  struct Capture {
+    unsigned long frame = 0;
+    std::string path;
+    bool done = false;
+  };
+
+  std::vector<Capture> captures_;
+  unsigned long frames_shown_ = 0;
+};
 
 }  // namespace talvon

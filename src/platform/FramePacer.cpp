@@ -8,7 +8,7 @@ namespace talvon {
 
 void FramePacer::Start(int32_t rate) {
   rate_ = static_cast<uint32_t>(std::max(rate, 0));
-  due_ = host::GetTime() * rate_ + kFrameUnits;
+  due_ = clock_.GetTime() * rate_ + kFrameUnits;
   skipped_ = 0;
 }
 
@@ -44,17 +44,17 @@ bool FramePacer::Presents(bool on_time) {
 void FramePacer::WaitForFrame(uint32_t now) const {
   if (rate_ == 0 || !IsAhead(now)) return;
   const uint32_t ahead = due_ - now * rate_;
-  host::WaitUntil(now + (ahead + rate_ - 1) / rate_);
+  clock_.WaitUntil(now + (ahead + rate_ - 1) / rate_);
 }
 
 // The wait pumps no messages.
-bool FramePacer::PresentAndWait(bool on_time, int32_t catch_up, void (*present)()) {
+bool FramePacer::PresentAndWait(bool on_time, int32_t catch_up, const std::function<void()>& present) {
   if (rate_ == 0) {
     present();
     return on_time;
   }
   if (Presents(on_time)) present();
-  const uint32_t now = host::GetTime();
+  const uint32_t now = clock_.GetTime();
   const bool next_on_time = Check(now, catch_up, 0);
   WaitForFrame(now);
   NextFrame();

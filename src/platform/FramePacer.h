@@ -5,8 +5,13 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 namespace talvon {
+
+namespace host {
+class Clock;
+}
 
 // A catch-up limit of none: a late loop runs every frame it missed, however
 // many.
@@ -16,6 +21,9 @@ class FramePacer {
  public:
   // A late loop drops at most this many frames in a row.
   static constexpr int32_t kMaxFramesSkipped = 10;
+
+  // Frames fall due by the clock; until Start, none do (rate 0).
+  explicit FramePacer(host::Clock& clock) : clock_(clock) {}
 
   // Frames fall due `rate` a second (a negative rate counts as 0, no
   // pacing), the first a frame from now.
@@ -46,7 +54,7 @@ class FramePacer {
   // time. One started again after a late check is due at once, so that
   // the script composes it with a whole frame from now. At rate 0 it only
   // presents.
-  bool PresentAndWait(bool on_time, int32_t catch_up, void (*present)());
+  bool PresentAndWait(bool on_time, int32_t catch_up, const std::function<void()>& present);
 
  private:
   // The schedule counts in milliseconds x the rate, so that every frame adds
@@ -57,6 +65,7 @@ class FramePacer {
   // CheckFrame, with a schedule started again due `lead` units from now.
   bool Check(uint32_t now, int32_t catch_up, uint32_t lead);
 
+  host::Clock& clock_;
   uint32_t rate_ = 0;
   uint32_t due_ = 0;     // in milliseconds x rate_, wrapping
   int32_t skipped_ = 0;  // frames dropped in a row

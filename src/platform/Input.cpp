@@ -18,7 +18,7 @@
 namespace talvon {
 namespace {
 
-std::array<int, 256> BuildKeyTable() {
+constexpr std::array<int, 256> BuildKeyTable() {
   std::array<int, 256> vk{};
   vk[1] = 27;
   for (int i = 0; i < 12; ++i) vk[2 + i] = 112 + i;  // F1..F12
@@ -29,39 +29,17 @@ std::array<int, 256> BuildKeyTable() {
   vk[27] = 8;
   vk[28] = 9;
   for (int i = 0; i < 26; ++i) vk[29 + i] = 65 + i;  // A..Z
-  const int rest[] = {16, 17, 18, 32, 219, 221, 186, 222, 188, 190, 191, 220,
-                      13, 45, 46, 36, 35,  33,  34,  38,  39,  40,  37};
+  constexpr int rest[] = {16, 17, 18, 32, 219, 221, 186, 222, 188, 190, 191, 220,
+                          13, 45, 46, 36, 35,  33,  34,  38,  39,  40,  37};
   for (int i = 0; i < 23; ++i) vk[55 + i] = rest[i];
   return vk;
 }
 
-const std::array<int, 256> kVirtualKeys = BuildKeyTable();
+constexpr std::array<int, 256> kVirtualKeys = BuildKeyTable();
 
 // A game that never reads its keys must not grow the queue without end; keys
 // beyond this many unread ones are dropped.
 constexpr size_t kMaxQueuedKeys = 65536;
-
-struct InputState {
-  unsigned char live[256] = {};
-  // Keys that went down since the last update: latched, a tap shorter than
-  // a frame still reads as pressed once.
-  unsigned char went_down[256] = {};
-  bool latch_taps = false;
-  unsigned char snapshot[256] = {};
-  std::deque<int> queue;
-  int mouse_x = 0;
-  int mouse_y = 0;
-  unsigned char buttons[3] = {};
-  const EngineSettings* settings = nullptr;
-  int x_direction = 0;
-  int y_direction = 0;
-  uint64_t last_frame_ms = 0;  // real time: a game's clock (replaced, replayed) plays no part
-  uint64_t last_read_ns = 0;   // when a poll last read the window's events
-};
-
-InputState state;
-
-bool JoystickOn() { return state.settings && state.settings->joystick != 0; }
 
 // A stick's range (host/Gamepads.h).
 constexpr int kAxisMin = -32768;
@@ -74,26 +52,34 @@ int Direction(int position) {
   return position < low ? -1 : position > high ? 1 : 0;
 }
 
-void PollJoystick() {
+}  // namespace
+
+void Input::PollJoystick() {
   host::StickAxes axes;
-  if (!host::ReadJoystick(axes)) return;
-  state.x_direction = Direction(axes.x);
-  state.y_direction = Direction(axes.y);
+  if (!gamepads_.ReadJoystick(axes)) return;
+  state_.x_direction = Direction(axes.x);
+  state_.y_direction = Direction(axes.y);
 }
+
+namespace {
 
 // Either the d-pad or the left stick, the d-pad first.
 int PadDirection(int dpad, int stick) { return dpad != 0 ? dpad : Direction(stick); }
 
 constexpr int kMaxPads = 8;
 
-void PollPads() {
+}  // namespace
+
+void Input::PollPads() {
   host::PadSteering pads[kMaxPads];
-  const int count = host::ReadGamepads(pads, kMaxPads);
+  const int count = gamepads_.Read(pads, kMaxPads);
   for (int i = 0; i < count; ++i) {
-    if (state.x_direction == 0) state.x_direction = PadDirection(pads[i].dpad_x, pads[i].stick.x);
-    if (state.y_direction == 0) state.y_direction = PadDirection(pads[i].dpad_y, pads[i].stick.y);
+    if (state_.x_direction == 0) state_.x_direction = PadDirection(pads[i].dpad_x, pads[i].stick.x);
+    if (state_.y_direction == 0) state_.y_direction = PadDirection(pads[i].dpad_y, pads[i].stick.y);
   }
 }
+
+namespace {
 
 // Reading the window's new events from the system is most of what a poll
 // costs; a poll does it at most every kEventReadIntervalNs and answers from
@@ -111,8 +97,6 @@ constexpr uint64_t kEventReadIntervalNs = 1000000;
 constexpr uint64_t kFramelessMs = 100;
 constexpr int kIdlePollWaitMs = 10;
 
-PollSpin poll_spin;
-
 uint64_t NowNs() {
   return static_cast<uint64_t>(
       std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
@@ -121,97 +105,106 @@ uint64_t NowNs() {
 
 uint64_t NowMs() { return NowNs() / 1000000; }
 
+}  // namespace
+
 // Pumps the messages when new ones can have come, a poll's own time.
-void PumpAsPoll() {
+void Input::PumpAsPoll() {
   const uint64_t now = NowNs();
-  poll_spin.Began(now);
-  if (now - state.last_read_ns < kEventReadIntervalNs && !host::EventQueued()) return;
-  state.last_read_ns = now;
-  PumpMessages();
-  poll_spin.Pumped(NowNs());
+  poll_spin_.Began(now);
+  if (now - state_.last_read_ns < kEventReadIntervalNs && !window_.EventQueued()) return;
+  state_.last_read_ns = now;
+  pump_.PumpMessages();
+  poll_spin_.Pumped(NowNs());
 }
 
-void WaitIfIdle() {
-  if (!poll_spin.Idle() || NowMs() - state.last_frame_ms < kFramelessMs || host::EventPending()) return;
-  host::WaitForEvent(kIdlePollWaitMs);
-  poll_spin.Waited(NowNs());
+void Input::WaitIfIdle() {
+  if (!poll_spin_.Idle() || NowMs() - state_.last_frame_ms < kFramelessMs || window_.EventPending()) return;
+  window_.WaitForEvent(kIdlePollWaitMs);
+  poll_spin_.Waited(NowNs());
 }
 
-void Poll() {
+void Input::Poll() {
   PumpAsPoll();
   WaitIfIdle();
 }
 
-bool StickPresses(int engine_code) {
+bool Input::StickPresses(int engine_code) const {
   switch (engine_code) {
     case kKeyUp:
-      return state.y_direction == -1;
+      return state_.y_direction == -1;
     case kKeyRight:
-      return state.x_direction == 1;
+      return state_.x_direction == 1;
     case kKeyDown:
-      return state.y_direction == 1;
+      return state_.y_direction == 1;
     case kKeyLeft:
-      return state.x_direction == -1;
+      return state_.x_direction == -1;
     default:
       return false;
   }
 }
 
-bool Pressed(int engine_code) {
+bool Input::Pressed(int engine_code) const {
   if (engine_code < 0 || engine_code > 255) return false;
   if (StickPresses(engine_code)) return true;
   const int vk = kVirtualKeys[engine_code];
-  return vk != 0 && state.snapshot[vk] != 0;
+  return vk != 0 && state_.snapshot[vk] != 0;
 }
 
 // Each of the game's reads of its input, for recorded and replayed runs.
-struct GameRead {
-  GameRead() { BeginInputRead(); }
-  ~GameRead() { EndInputRead(); }
+class Input::GameRead {
+ public:
+  explicit GameRead(InputRecording& recording) : recording_(recording) { recording_.BeginRead(); }
+  ~GameRead() { recording_.EndRead(); }
   GameRead(const GameRead&) = delete;
   GameRead& operator=(const GameRead&) = delete;
+
+ private:
+  InputRecording& recording_;
 };
 
-}  // namespace
+Input::Input(host::Clock& clock, host::Window& window, InputRecording& recording, DueWork& due_work, MessagePump& pump)
+    : clock_(clock), window_(window), recording_(recording), due_work_(due_work), pump_(pump) {}
 
-void OnGamepadsChanged() { host::RefreshGamepads(); }
+Input::~Input() { Close(); }
 
-void OnFrameShown() { state.last_frame_ms = NowMs(); }
+void Input::OnGamepadsChanged() { gamepads_.Refresh(); }
+
+void Input::OnFrameShown() { state_.last_frame_ms = NowMs(); }
 
 int VirtualKeyOf(int engine_code) { return engine_code >= 0 && engine_code < 256 ? kVirtualKeys[engine_code] : 0; }
 
-void OnKeyDown(int virtual_key) {
+void Input::OnKeyDown(int virtual_key) {
   if (virtual_key < 0 || virtual_key > 255) return;
-  state.live[virtual_key] = 1;
-  state.went_down[virtual_key] = 1;
-  if (state.queue.size() < kMaxQueuedKeys) state.queue.push_back(virtual_key);
+  state_.live[virtual_key] = 1;
+  state_.went_down[virtual_key] = 1;
+  if (state_.queue.size() < kMaxQueuedKeys) state_.queue.push_back(virtual_key);
 }
 
-void OnKeyUp(int virtual_key) {
-  if (virtual_key >= 0 && virtual_key <= 255) state.live[virtual_key] = 0;
+void Input::OnKeyUp(int virtual_key) {
+  if (virtual_key >= 0 && virtual_key <= 255) state_.live[virtual_key] = 0;
 }
 
-void OnMouseMove(int x, int y) {
-  state.mouse_x = x;
-  state.mouse_y = y;
+void Input::OnMouseMove(int x, int y) {
+  state_.mouse_x = x;
+  state_.mouse_y = y;
 }
 
-void OnMouseButtonDown(int button) {
-  if (button >= 0 && button < 3) state.buttons[button] = 1;
+void Input::OnMouseButtonDown(int button) {
+  if (button >= 0 && button < 3) state_.buttons[button] = 1;
 }
 
-void OnMouseButtonUp(int button) {
-  if (button >= 0 && button < 3) state.buttons[button] = 0;
+void Input::OnMouseButtonUp(int button) {
+  if (button >= 0 && button < 3) state_.buttons[button] = 0;
 }
 
-void InitInput(const EngineSettings& settings) {
-  state.settings = &settings;
+void Input::Init(const EngineSettings& settings) {
+  state_.settings = &settings;
   // Gamepads need no switch: without one attached nothing changes.
-  host::StartGamepads();
+  gamepads_.Start();
   if (settings.joystick == 0) return;
   // The setting lets a player turn the joystick off; a machine without one
   // plays on the keyboard.
-  const host::JoystickStart start = host::OpenJoystick();
+  const host::JoystickStart start = gamepads_.OpenJoystick();
   if (start != host::JoystickStart::kOpened) {
     const char* found = start == host::JoystickStart::kNoneAttached ? "No joysticks detected."
                                                                     : "Joystick driver does not support any joysticks.";
@@ -220,58 +213,56 @@ void InitInput(const EngineSettings& settings) {
   }
 }
 
-bool CloseInput() {
-  host::StopGamepads();
-  host::CloseJoystick();
+bool Input::Close() {
+  gamepads_.Stop();
+  gamepads_.CloseJoystick();
   // No key or button stays held or queued for an input opened again.
-  state = InputState{};
+  state_ = State{};
   return true;
 }
 
-bool UpdateInput() {
-  const GameRead read;
+bool Input::Update() {
+  const GameRead read(recording_);
   Poll();
-  const unsigned char latched = state.latch_taps ? 1 : 0;
-  for (int vk = 0; vk < 256; ++vk) state.snapshot[vk] = state.live[vk] | (state.went_down[vk] & latched);
-  std::memset(state.went_down, 0, sizeof state.went_down);
-  state.x_direction = state.y_direction = 0;
+  const unsigned char latched = state_.latch_taps ? 1 : 0;
+  for (int vk = 0; vk < 256; ++vk) state_.snapshot[vk] = state_.live[vk] | (state_.went_down[vk] & latched);
+  std::memset(state_.went_down, 0, sizeof state_.went_down);
+  state_.x_direction = state_.y_direction = 0;
   if (JoystickOn()) PollJoystick();
   PollPads();
-  ThroughRecordedSticks(state.x_direction, state.y_direction);
+  recording_.ThroughRecordedSticks(state_.x_direction, state_.y_direction);
   return true;
 }
 
-void LatchTaps(bool latch) { state.latch_taps = latch; }
-
-bool IsKeyPressed(int engine_code) {
-  const GameRead read;
+bool Input::IsKeyPressed(int engine_code) {
+  const GameRead read(recording_);
   Poll();
   return Pressed(engine_code);
 }
 
-// The key state changes only at UpdateInput: one pump answers for every key.
+// The key state changes only at Update: one pump answers for every key.
 // Codes past KEY_LEFT name no key, so the first ones answer for all 256.
-bool IsAnyKeyPressed() {
-  const GameRead read;
+bool Input::IsAnyKeyPressed() {
+  const GameRead read(recording_);
   Poll();
   for (int code = 0; code <= kKeyLeft; ++code)
     if (Pressed(code)) return true;
   return false;
 }
 
-void WaitForKeyRelease() {
+void Input::WaitForKeyRelease() {
   do {
-    UpdateInput();
+    Update();
     if (!IsAnyKeyPressed()) return;
-    host::WaitForEvent(10);  // nothing changes until a message arrives
+    window_.WaitForEvent(10);  // nothing changes until a message arrives
   } while (true);
 }
 
-bool AreKeysLeft() {
-  const GameRead read;
+bool Input::AreKeysLeft() {
+  const GameRead read(recording_);
   PumpAsPoll();
-  if (state.queue.empty()) WaitIfIdle();
-  return !state.queue.empty();
+  if (state_.queue.empty()) WaitIfIdle();
+  return !state_.queue.empty();
 }
 
 // Waits up to kKeyWaitMs for a message. In real time the script work that
@@ -280,49 +271,49 @@ bool AreKeysLeft() {
 // due work, so a replay runs it as often as the recorded run did.
 constexpr int kKeyWaitMs = 100;
 
-void WaitForKeyOrDueWork() {
-  if (!host::WaitsInRealTime()) {
-    host::WaitForEvent(kKeyWaitMs);
+void Input::WaitForKeyOrDueWork() {
+  if (!clock_.WaitsInRealTime()) {
+    window_.WaitForEvent(kKeyWaitMs);
     return;
   }
-  RunDueWork();
-  const uint32_t now = host::GetTime();
-  host::WaitForEvent(static_cast<int>(DueWorkDeadline(now + kKeyWaitMs) - now));
+  due_work_.Run();
+  const uint32_t now = clock_.GetTime();
+  window_.WaitForEvent(static_cast<int>(due_work_.Deadline(now + kKeyWaitMs) - now));
 }
 
-int GetKey() {
-  const GameRead read;
-  PumpMessages();
-  while (state.queue.empty()) {
-    OnInputWait();
+int Input::GetKey() {
+  const GameRead read(recording_);
+  pump_.PumpMessages();
+  while (state_.queue.empty()) {
+    recording_.OnInputWait();
     WaitForKeyOrDueWork();
-    PumpMessages();
+    pump_.PumpMessages();
   }
-  const int vk = state.queue.front();
-  state.queue.pop_front();
-  state.went_down[vk] = 0;  // a tap taken from the queue (a menu's) was seen
+  const int vk = state_.queue.front();
+  state_.queue.pop_front();
+  state_.went_down[vk] = 0;  // a tap taken from the queue (a menu's) was seen
   for (int code = 0; code < 256; ++code)
     if (kVirtualKeys[code] == vk) return code;
   return -1;
 }
 
-void ClearKeyQueue() {
+void Input::ClearKeyQueue() {
   while (AreKeysLeft()) GetKey();
 }
 
-int GetMouseX() {
-  const GameRead read;
-  return state.mouse_x;
+int Input::GetMouseX() {
+  const GameRead read(recording_);
+  return state_.mouse_x;
 }
 
-int GetMouseY() {
-  const GameRead read;
-  return state.mouse_y;
+int Input::GetMouseY() {
+  const GameRead read(recording_);
+  return state_.mouse_y;
 }
 
-bool IsMouseButtonPressed(int button) {
-  const GameRead read;
-  return button >= 0 && button < 3 && state.buttons[button] != 0;
+bool Input::IsMouseButtonPressed(int button) {
+  const GameRead read(recording_);
+  return button >= 0 && button < 3 && state_.buttons[button] != 0;
 }
 
 }  // namespace talvon

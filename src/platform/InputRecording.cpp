@@ -9,7 +9,6 @@
 
 #include "platform/MessagePump.h"
 #include "platform/Screen.h"
-#include "platform/StillPolling.h"
 #include "platform/VideoDriver.h"
 #include "platform/host/Clock.h"
 #include "platform/host/KeyMap.h"
@@ -24,21 +23,11 @@ constexpr char kHeader[] = "talvon input 1";
 // no recording of ours.
 constexpr std::streamoff kMaxFileBytes = 256 << 20;
 
-// One line of a recording: a window event, a stick's directions, or the end.
-struct Recorded {
-  unsigned long frame = 0;
-  unsigned long read = 0;
-  enum Kind { kWindow, kStick, kEnd } kind = kWindow;
-  host::Event window;
-  int x = 0;  // stick directions
-  int y = 0;
-};
-
 struct Names {
   EventType type;
-  const char* name;
+  char name[16];
 };
-const Names kEventNames[] = {
+constexpr Names kEventNames[] = {
     {EventType::kKeyDown, "key-down"},    {EventType::kKeyUp, "key-up"},    {EventType::kSysKeyDown, "sys-key-down"},
     {EventType::kSysKeyUp, "sys-key-up"}, {EventType::kMouseMove, "mouse"}, {EventType::kButtonDown, "button-down"},
     {EventType::kButtonUp, "button-up"},
@@ -50,56 +39,39 @@ const char* NameOf(EventType type) {
   return nullptr;
 }
 
-struct Recording {
-  FILE* file = nullptr;          // recording
-  std::vector<Recorded> replay;  // replaying
-  size_t next = 0;               // the next event to deliver
-  bool replaying = false;
-  bool replayed = false;  // a replay was started, however long it has run
-  bool headless = false;
-  bool no_input = false;    // headless without a replay
-  bool delivering = false;  // the message pump is given a replayed event
-  bool astray_told = false;
-  unsigned long frame = 0;  // frames flipped so far
-  unsigned long reads = 0;  // reads begun so far
-  int read_depth = 0;
-  std::vector<std::string> unread;  // recorded events no read has seen yet
-  int stick_x = 0;
-  int stick_y = 0;
-  StillPolling still;       // headless without a replay
-  std::vector<RGBA> shown;  // the last frame shown after a poll, while it may go on a span
-  std::vector<RGBA> composed;
-};
-
-Recording recording;
+}  // namespace
 
 // An event is written with the read that first sees it and that read's frame.
-void WriteLine(const std::string& event) {
-  std::fprintf(recording.file, "%lu %lu %s\n", recording.frame, recording.reads, event.c_str());
-  std::fflush(recording.file);  // a run that is killed keeps what it recorded
+void InputRecording::WriteLine(const std::string& event) {
+  std::fprintf(recording_.file, "%lu %lu %s\n", recording_.frame, recording_.reads, event.c_str());
+  std::fflush(recording_.file);  // a run that is killed keeps what it recorded
 }
 
 // A message pumped inside a read is seen by it; one pumped between reads
 // waits for the next read.
-void Record(const std::string& event) {
-  if (recording.read_depth > 0) {
+void InputRecording::Record(const std::string& event) {
+  if (recording_.read_depth > 0) {
     WriteLine(event);
   } else {
-    recording.unread.push_back(event);
+    recording_.unread.push_back(event);
   }
 }
 
-void WriteUnread() {
-  for (const std::string& event : recording.unread) WriteLine(event);
-  recording.unread.clear();
+void InputRecording::WriteUnread() {
+  for (const std::string& event : recording_.unread) WriteLine(event);
+  recording_.unread.clear();
 }
 
 // --- Reading a recording --------------------------------------------------
 
+namespace {
+
 bool InRange(long value, long low, long high) { return value >= low && value <= high; }
 
+}  // namespace
+
 // One line into event; false with the reason.
-bool ParseEvent(const std::string& line, Recorded& event, std::string& reason) {
+bool InputRecording::ParseEvent(const std::string& line, Recorded& event, std::string& reason) {
   std::istringstream words(line);
   long frame = -1;
   long read = -1;
@@ -143,6 +115,8 @@ bool ParseEvent(const std::string& line, Recorded& event, std::string& reason) {
   return true;
 }
 
+namespace {
+
 // A line of the run's start ("seed N", "date MS"); false for any other.
 bool ParseStart(const std::string& line, host::RunStart& start) {
   std::istringstream words(line);
@@ -160,7 +134,10 @@ bool ParseStart(const std::string& line, host::RunStart& start) {
   return false;
 }
 
-bool ReadRecording(std::istream& in, std::vector<Recorded>& events, host::RunStart& start, std::string& error) {
+}  // namespace
+
+bool InputRecording::ReadRecording(std::istream& in, std::vector<Recorded>& events, host::RunStart& start,
+                                   std::string& error) {
   std::string line;
   if (!std::getline(in, line) || line != kHeader) {
     error = "it does not start with '" + std::string(kHeader) + "'";
@@ -186,85 +163,85 @@ bool ReadRecording(std::istream& in, std::vector<Recorded>& events, host::RunSta
 // --- Replaying ------------------------------------------------------------
 
 // Gives the message pump an event as if the window had sent it.
-void Deliver(const host::Event& event) {
-  recording.delivering = true;
-  HandleEvent(event);
-  recording.delivering = false;
+void InputRecording::Deliver(const host::Event& event) {
+  recording_.delivering = true;
+  pump_.HandleEvent(event);
+  recording_.delivering = false;
 }
 
 // The replay has given everything: headless, the run ends as the window's
 // close ends it; with a window, the player takes over.
-void EndReplay() {
-  recording.replaying = false;
-  std::fprintf(stderr, "The replayed input ended at frame %lu\n", recording.frame);
-  if (recording.headless) Deliver(host::Event{EventType::kSysKeyDown, host::kVkF4});
+void InputRecording::EndReplay() {
+  recording_.replaying = false;
+  std::fprintf(stderr, "The replayed input ended at frame %lu\n", recording_.frame);
+  if (recording_.headless) Deliver(host::Event{EventType::kSysKeyDown, host::kVkF4});
 }
 
 // Said once: the game did not run as it did when it was recorded.
-void TellAstray(const char* format, unsigned long a, unsigned long b) {
-  if (recording.astray_told) return;
-  recording.astray_told = true;
+void InputRecording::TellAstray(const char* format, unsigned long a, unsigned long b) {
+  if (recording_.astray_told) return;
+  recording_.astray_told = true;
   std::fprintf(stderr, format, a, b);
 }
 
 // Delivers the events of the reads up to `read`. A recording of no events
 // (a run that read nothing) ends at the first read, whatever its frame.
-void DeliverThrough(unsigned long read) {
-  std::vector<Recorded>& events = recording.replay;
+void InputRecording::DeliverThrough(unsigned long read) {
+  std::vector<Recorded>& events = recording_.replay;
   if (events.empty()) return EndReplay();
-  while (recording.next < events.size() && events[recording.next].read <= read) {
-    const Recorded& event = events[recording.next++];
-    if (event.frame != recording.frame) {
-      TellAstray("The replay went astray: input of frame %lu came at frame %lu\n", event.frame, recording.frame);
+  while (recording_.next < events.size() && events[recording_.next].read <= read) {
+    const Recorded& event = events[recording_.next++];
+    if (event.frame != recording_.frame) {
+      TellAstray("The replay went astray: input of frame %lu came at frame %lu\n", event.frame, recording_.frame);
     }
     if (event.kind == Recorded::kEnd) return EndReplay();
     if (event.kind == Recorded::kStick) {
-      recording.stick_x = event.x;
-      recording.stick_y = event.y;
+      recording_.stick_x = event.x;
+      recording_.stick_y = event.y;
     } else {
       Deliver(event.window);
     }
   }
-  if (recording.next == events.size() && recording.replaying && recording.reads > events.back().read) EndReplay();
+  if (recording_.next == events.size() && recording_.replaying && recording_.reads > events.back().read) EndReplay();
 }
 
-[[noreturn]] void EndWithoutKeys() {
-  EndRunWithError("Error: The game waits for a key, and a headless run has no keys (give it some with --replay FILE)");
+void InputRecording::EndWithoutKeys() {
+  pump_.EndRunWithError(
+      "Error: The game waits for a key, and a headless run has no keys (give it some with --replay FILE)");
 }
 
 // Whether the frame about to be shown is the one shown before it; a driver
 // that cannot read its frame shows a new one every time.
-bool ShowsTheFrameBefore() {
-  const int width = GetScreenWidth();
-  const int height = GetScreenHeight();
-  std::vector<RGBA>& composed = recording.composed;
+bool InputRecording::ShowsTheFrameBefore(const Screen& screen) {
+  const int width = screen.Width();
+  const int height = screen.Height();
+  const VideoDriver& video = screen.Video();
+  std::vector<RGBA>& composed = recording_.composed;
   composed.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
-  if (composed.empty() || !Video.DirectGrab || !Video.DirectGrab(0, 0, width, height, composed.data())) {
-    recording.shown.clear();
+  if (composed.empty() || !video.DirectGrab || !video.DirectGrab(0, 0, width, height, composed.data())) {
+    recording_.shown.clear();
     return false;
   }
-  const bool same = composed.size() == recording.shown.size() &&
-                    std::memcmp(composed.data(), recording.shown.data(), composed.size() * sizeof(RGBA)) == 0;
-  recording.shown.swap(composed);
+  const bool same = composed.size() == recording_.shown.size() &&
+                    std::memcmp(composed.data(), recording_.shown.data(), composed.size() * sizeof(RGBA)) == 0;
+  recording_.shown.swap(composed);
   return same;
 }
 
-}  // namespace
-
-bool StartRecordingInput(const std::string& path, const host::RunStart& start, std::string& error) {
-  recording = Recording{};
-  recording.file = std::fopen(path.c_str(), "w");
-  if (!recording.file) {
+bool InputRecording::StartRecording(const std::string& path, const host::RunStart& start, std::string& error) {
+  recording_ = Recording{};
+  recording_.file = std::fopen(path.c_str(), "w");
+  if (!recording_.file) {
     error = std::strerror(errno);
     return false;
   }
-  std::fprintf(recording.file, "%s\nseed %lu\ndate %.0f\n", kHeader, static_cast<unsigned long>(start.seed),
+  std::fprintf(recording_.file, "%s\nseed %lu\ndate %.0f\n", kHeader, static_cast<unsigned long>(start.seed),
                start.date);
-  std::fflush(recording.file);
+  std::fflush(recording_.file);
   return true;
 }
 
-bool StartReplayingInput(const std::string& path, bool headless, host::RunStart& start, std::string& error) {
+bool InputRecording::StartReplaying(const std::string& path, bool headless, host::RunStart& start, std::string& error) {
   std::ifstream in(path, std::ios::binary | std::ios::ate);
   if (!in) {
     error = "it cannot be opened";
@@ -278,37 +255,35 @@ bool StartReplayingInput(const std::string& path, bool headless, host::RunStart&
   std::vector<Recorded> events;
   start = host::RunStart{};
   if (!ReadRecording(in, events, start, error)) return false;
-  recording = Recording{};
-  recording.replay = std::move(events);
-  recording.replaying = recording.replayed = true;
-  recording.headless = headless;
+  recording_ = Recording{};
+  recording_.replay = std::move(events);
+  recording_.replaying = recording_.replayed = true;
+  recording_.headless = headless;
   return true;
 }
 
-bool IsInputRecordedOrReplayed() { return recording.file || recording.replayed; }
-
-void StartWithoutInput() {
-  recording.no_input = true;
-  recording.still = StillPolling(!host::WaitsInRealTime());
+void InputRecording::StartWithoutInput() {
+  recording_.no_input = true;
+  recording_.still = StillPolling(!clock_.WaitsInRealTime());
 }
 
-void FinishInputRecording() {
-  if (!recording.file) return;
-  ++recording.reads;  // no read sees what came after the last one
-  recording.unread.clear();
+void InputRecording::Finish() {
+  if (!recording_.file) return;
+  ++recording_.reads;  // no read sees what came after the last one
+  recording_.unread.clear();
   WriteLine("end");
-  std::fclose(recording.file);
-  recording.file = nullptr;
+  std::fclose(recording_.file);
+  recording_.file = nullptr;
 }
 
-bool TakeWindowInput(const host::Event& event) {
+bool InputRecording::TakeWindowInput(const host::Event& event) {
   const char* name = NameOf(event.type);
   if (!name) return true;  // not input
-  if (recording.replaying && !recording.delivering) {
+  if (recording_.replaying && !recording_.delivering) {
     // The window's close is the player's, and always ends the run.
     return event.type == EventType::kSysKeyDown && event.code == host::kVkF4;
   }
-  if (recording.file) {
+  if (recording_.file) {
     std::string line = name;
     if (event.type == EventType::kMouseMove) {
       line += " " + std::to_string(event.x) + " " + std::to_string(event.y);
@@ -320,57 +295,51 @@ bool TakeWindowInput(const host::Event& event) {
   return true;
 }
 
-void BeginInputRead() {
-  if (recording.read_depth++ > 0) return;
-  ++recording.reads;
-  if (recording.replaying) DeliverThrough(recording.reads);
-  if (recording.file) WriteUnread();
+void InputRecording::BeginRead() {
+  if (recording_.read_depth++ > 0) return;
+  ++recording_.reads;
+  if (recording_.replaying) DeliverThrough(recording_.reads);
+  if (recording_.file) WriteUnread();
 }
 
-void EndInputRead() { --recording.read_depth; }
-
-void OnInputWait() {
+void InputRecording::OnInputWait() {
   OnKeyAwaited();
-  if (!recording.replaying) return;
-  if (recording.next == recording.replay.size()) return EndReplay();
+  if (!recording_.replaying) return;
+  if (recording_.next == recording_.replay.size()) return EndReplay();
   // On its track a replay never leaves a read waiting: the recorded read got
   // its key at its start. Astray, the next read's events come now, not never.
-  const Recorded& next = recording.replay[recording.next];
+  const Recorded& next = recording_.replay[recording_.next];
   TellAstray(
       "The replay went astray: the game waited for a key at frame %lu, where the recorded run read on "
       "to frame %lu\n",
-      recording.frame, next.frame);
+      recording_.frame, next.frame);
   DeliverThrough(next.read);
 }
 
-void OnKeyAwaited() {
-  if (recording.no_input) EndWithoutKeys();
+void InputRecording::OnKeyAwaited() {
+  if (recording_.no_input) EndWithoutKeys();
 }
 
-void OnInputPolled() {
-  if (recording.no_input && recording.still.Polled(host::GetTime())) EndWithoutKeys();
+void InputRecording::OnInputPolled() {
+  if (recording_.no_input && recording_.still.Polled(clock_.GetTime())) EndWithoutKeys();
 }
 
-void OnClockRead() { recording.still.Worked(); }
-
-void OnFrameComposed() {
-  if (!recording.no_input) return;
-  const bool polled = recording.still.PolledSinceFrame();
-  if (!polled) recording.shown.clear();  // not kept: the next frame is not compared with it
-  recording.still.Shown(polled && ShowsTheFrameBefore());
+void InputRecording::OnFrameComposed(const Screen& screen) {
+  if (!recording_.no_input) return;
+  const bool polled = recording_.still.PolledSinceFrame();
+  if (!polled) recording_.shown.clear();  // not kept: the next frame is not compared with it
+  recording_.still.Shown(polled && ShowsTheFrameBefore(screen));
 }
 
-void ThroughRecordedSticks(int& x, int& y) {
-  if (recording.replaying) {
-    x = recording.stick_x;
-    y = recording.stick_y;
-  } else if (recording.file && (x != recording.stick_x || y != recording.stick_y)) {
-    recording.stick_x = x;
-    recording.stick_y = y;
+void InputRecording::ThroughRecordedSticks(int& x, int& y) {
+  if (recording_.replaying) {
+    x = recording_.stick_x;
+    y = recording_.stick_y;
+  } else if (recording_.file && (x != recording_.stick_x || y != recording_.stick_y)) {
+    recording_.stick_x = x;
+    recording_.stick_y = y;
     Record("stick " + std::to_string(x) + " " + std::to_string(y));
   }
 }
-
-void OnRecordedFrame() { ++recording.frame; }
 
 }  // namespace talvon

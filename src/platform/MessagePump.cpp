@@ -17,66 +17,61 @@ namespace talvon {
 namespace {
 
 constexpr int kMessagesPerPump = 5;
-ExitHook exit_hook = nullptr;
-PumpHook pump_hook = nullptr;
 
-void ShutDownPlatform() {
-  CloseInput();
-  CloseAudio();
-  UnloadVideoDriver();
+}  // namespace
+
+void MessagePump::ShutDownPlatform() {
+  input_.Close();
+  audio_.Close();
+  screen_.Unload();
 }
 
 // Ends the process without running static destructors: the message may have
 // been pumped by a loop inside a script function (Delay, GetKey), and the
 // script engine cannot be torn down while it is running.
-[[noreturn]] void EndProcess(int code) {
-  FinishInputRecording();
+void MessagePump::EndProcess(int code) {
+  recording_.Finish();
   std::fflush(nullptr);
   std::_Exit(code);
 }
 
-[[noreturn]] void CloseAndEnd(int code) {
-  if (exit_hook) exit_hook();
+void MessagePump::CloseAndEnd(int code) {
+  if (exit_hook_) exit_hook_();
   ShutDownPlatform();
-  host::DestroyMainWindow();
+  window_.DestroyMainWindow();
   EndProcess(code);
 }
 
-[[noreturn]] void AltF4Exit() { CloseAndEnd(0); }
+void MessagePump::AltF4Exit() { CloseAndEnd(0); }
 
-}  // namespace
-
-void SetExitHook(ExitHook hook) { exit_hook = hook; }
-void SetPumpHook(PumpHook hook) { pump_hook = hook; }
-
-void HandleEvent(const host::Event& event) {
+void MessagePump::HandleEvent(const host::Event& event) {
   using host::EventType;
-  if (!TakeWindowInput(event)) return;
+  if (!recording_.TakeWindowInput(event)) return;
   switch (event.type) {
     case EventType::kKeyDown:
-      OnKeyDown(event.code);
+      input_.OnKeyDown(event.code);
       break;
     case EventType::kKeyUp:
     case EventType::kSysKeyUp:
-      OnKeyUp(event.code);
+      input_.OnKeyUp(event.code);
       break;
     case EventType::kSysKeyDown:
       if (event.code == host::kVkF4) AltF4Exit();
       break;  // other system keys are never recorded
     case EventType::kMouseMove:
-      OnMouseMove(event.x, event.y);
+      input_.OnMouseMove(event.x, event.y);
       break;
     case EventType::kButtonDown:
-      OnMouseButtonDown(event.code);
+      input_.OnMouseButtonDown(event.code);
       break;
     case EventType::kButtonUp:
-      OnMouseButtonUp(event.code);
+      input_.OnMouseButtonUp(event.code);
       break;
     case EventType::kMusicEnded:
-      OnMusicEnded();
+      music_.OnMusicEnded(static_cast<uint32_t>(event.code));
       break;
     case EventType::kGamepadsChanged:
-      OnGamepadsChanged();
+      input_.OnGamepadsChanged();
       break;
     case EventType::kPaint:  // all drawing goes through the video driver
     case EventType::kNone:
@@ -84,33 +79,33 @@ void HandleEvent(const host::Event& event) {
   }
 }
 
-void PumpMessages() {
+void MessagePump::PumpMessages() {
   // A termination signal closes the window; once the window is gone (the
   // pump inside FatalError) there is nothing left to close.
-  if (host::MainWindow() && TerminationRequested()) AltF4Exit();
-  if (pump_hook) pump_hook();
+  if (window_.MainWindow() && TerminationRequested()) AltF4Exit();
+  if (pump_hook_) pump_hook_();
   for (int i = 0; i < kMessagesPerPump; ++i) {
-    if (!host::EventPending()) return;
+    if (!window_.EventPending()) return;
     host::Event event;
-    if (!host::TakeEvent(event)) return;
+    if (!window_.TakeEvent(event)) return;
     HandleEvent(event);
   }
 }
 
-void EndOnLostDisplay() {
-  if (exit_hook) exit_hook();
+void MessagePump::OnDisplayLost() {
+  if (exit_hook_) exit_hook_();
   host::WriteMessage("Error: The window's display was lost (its X server ended or dropped the window)");
   EndProcess(1);
 }
 
-void EndRunWithError(const std::string& message) {
+void MessagePump::EndRunWithError(const std::string& message) {
   host::PrintForTerminal(stderr, message + "\n");
   CloseAndEnd(1);
 }
 
-void FatalError(const std::string& message) {
+void MessagePump::FatalError(const std::string& message) {
   ShutDownPlatform();
-  host::DestroyMainWindow();
+  window_.DestroyMainWindow();
   PumpMessages();
   ShowEndingMessage(message);
   EndProcess(1);

@@ -4,11 +4,10 @@
 #include <utility>
 
 #include "platform/Audio.h"
-#include "platform/MessagePump.h"
 #include "platform/MidiFile.h"
 #include "platform/MusicOutput.h"
-#include "platform/host/ByteReader.h"
 #include "platform/host/FileSystem.h"
+#include "platform/host/GameFiles.h"
 
 namespace talvon {
 namespace {
@@ -16,10 +15,6 @@ namespace {
 constexpr size_t kMaxMidiFileBytes = 16u << 20;
 constexpr size_t kMaxModuleFileBytes = 64u << 20;
 
-// The one MIDI song the sequencer holds, as at most one can be open.
-Music* open_midi = nullptr;
-// There is one music player, whatever the kind: the music it plays.
-Music* current = nullptr;
 // A song shorter than this would be started again at every message pump.
 constexpr uint32_t kShortestSongMs = 50;
 
@@ -35,12 +30,13 @@ MusicKind KindOfName(const std::string& path) {
 // A MIDI song is read whole (the synthesiser takes any bytes and finds out
 // only when it plays them), and its length with it; so is a module. A
 // stream is read by the output as it plays.
-bool ReadOfKind(MusicKind kind, const std::string& path, std::vector<uint8_t>& bytes, uint32_t& length_ms) {
+bool ReadOfKind(const host::GameFiles& files, MusicKind kind, const std::string& path, std::vector<uint8_t>& bytes,
+                uint32_t& length_ms) {
   switch (kind) {
     case MusicKind::kMidi:
-      return !open_midi && host::ReadWholeFile(path, bytes, kMaxMidiFileBytes) && ReadMidiLength(bytes, length_ms);
+      return files.ReadWholeFile(path, bytes, kMaxMidiFileBytes) && ReadMidiLength(bytes, length_ms);
     case MusicKind::kModule:
-      return host::ReadWholeFile(path, bytes, kMaxModuleFileBytes) && !bytes.empty();
+      return files.ReadWholeFile(path, bytes, kMaxModuleFileBytes) && !bytes.empty();
     case MusicKind::kWavStream:
     case MusicKind::kStream:
       break;
@@ -50,60 +46,64 @@ bool ReadOfKind(MusicKind kind, const std::string& path, std::vector<uint8_t>& b
 
 }  // namespace
 
-std::unique_ptr<Music> Music::Load(const std::string& path) {
+std::unique_ptr<Music> Music::Load(MusicPlayer& player, const host::GameFiles& files, const std::string& path) {
   const MusicKind kind = KindOfName(path);
+  if (kind == MusicKind::kMidi && player.open_midi_) return nullptr;
   std::vector<uint8_t> bytes;
   uint32_t length_ms = 0;
-  if (!ReadOfKind(kind, path, bytes, length_ms)) return nullptr;
+  if (!ReadOfKind(files, kind, path, bytes, length_ms)) return nullptr;
   // At its length, not when the synthesiser reports the end, after letting
   // the song ring out for seconds.
   std::unique_ptr<MusicOutput> output =
-      MusicOutput::Open(kind, path, std::move(bytes), std::max(length_ms, kShortestSongMs));
+      MusicOutput::Open(player.audio_, files, kind, path, std::move(bytes), std::max(length_ms, kShortestSongMs));
   if (!output) return nullptr;
-  std::unique_ptr<Music> result(new Music(kind, std::move(output)));
+  std::unique_ptr<Music> result(new Music(player, kind, std::move(output)));
   if (kind == MusicKind::kMidi) {
-    open_midi = result.get();
-    PumpMessages();  // as after every command to the sequencer
+    player.open_midi_ = result.get();
+    player.pump_messages_();  // as after every command to the sequencer
   }
   return result;
 }
 
-Music::Music(MusicKind kind, std::unique_ptr<MusicOutput> output) : kind_(kind), output_(std::move(output)) {}
+Music::Music(MusicPlayer& player, MusicKind kind, std::unique_ptr<MusicOutput> output)
+    : player_(player), kind_(kind), output_(std::move(output)) {}
 
 Music::~Music() {
   Stop();
   output_.reset();
-  if (open_midi != this) return;
-  open_midi = nullptr;
-  PumpMessages();
+  if (player_.open_midi_ != this) return;
+  player_.open_midi_ = nullptr;
+  player_.pump_messages_();
 }
 
 void Music::Play() {
-  if (!IsSoundOn()) return;
+  if (!player_.audio_.IsSoundOn()) return;
   Start();
   playing_ = true;
-  if (kind_ == MusicKind::kMidi) PumpMessages();
+  if (kind_ == MusicKind::kMidi) player_.pump_messages_();
 }
 
 void Music::Stop() {
-  if (!IsSoundOn() || !playing_) return;
-  if (current == this) {
+  if (!player_.audio_.IsSoundOn() || !playing_) return;
+  if (player_.current_ == this) {
+    player_.NextStart();
     output_->Halt();
-    current = nullptr;
+    player_.current_ = nullptr;
   }
   playing_ = false;
-  if (kind_ == MusicKind::kMidi) PumpMessages();
+  if (kind_ == MusicKind::kMidi) player_.pump_messages_();
 }
 
 // From the beginning: the other kinds looping, a MIDI song once, started
 // again when its end is notified.
 void Music::Start() {
-  current = this;
-  output_->Start();
+  player_.current_ = this;
+  output_->Start(player_.NextStart());
 }
 
-void OnMusicEnded() {
-  if (open_midi && open_midi->playing_ && current == open_midi) open_midi->Start();
+void MusicPlayer::OnMusicEnded(uint32_t start) {
+  if ((start == starts_ || start == kSongPlayingNow) && open_midi_ && open_midi_->playing_ && current_ == open_midi_)
+    open_midi_->Start();
 }
 
 }  // namespace talvon

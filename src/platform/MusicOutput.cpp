@@ -3,7 +3,6 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_mixer.h>
 
-#include <atomic>
 #include <utility>
 
 #include "platform/AudioFile.h"
@@ -12,14 +11,11 @@
 namespace talvon {
 namespace {
 
-// Counts the starts and stops of music, so that the timer of a MIDI song
-// started earlier than the latest start or stop says nothing.
-std::atomic<uintptr_t> music_starts{0};
-
 // Runs on SDL's timer thread when the MIDI song has played to its end: the
-// notification reaches the message pump through the event queue.
+// notification, with the start it was armed at, reaches the message pump
+// through the event queue.
 Uint32 SDLCALL OnSongLength(Uint32, void* start) {
-  if (reinterpret_cast<uintptr_t>(start) == music_starts.load()) host::PostMusicEnded();
+  host::PostMusicEnded(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(start)));
   return 0;
 }
 
@@ -37,8 +33,8 @@ bool IsStreamType(Mix_MusicType type) {
 // Streams are decoded from the file as they play. A name of no other kind is
 // a stream only if its content is one: SDL_mixer would otherwise take almost
 // any bytes for a module.
-Mix_Music* OpenStream(const std::string& path, Mix_MusicType type) {
-  SDL_RWops* source = OpenRegularFile(path);
+Mix_Music* OpenStream(const host::GameFiles& files, const std::string& path, Mix_MusicType type) {
+  SDL_RWops* source = OpenRegularFile(files, path);
   Mix_Music* music = source ? Mix_LoadMUSType_RW(source, type, 1) : nullptr;
   if (music && !IsStreamType(Mix_GetMusicType(music))) {
     Mix_FreeMusic(music);
@@ -47,18 +43,19 @@ Mix_Music* OpenStream(const std::string& path, Mix_MusicType type) {
   return music;
 }
 
-Mix_Music* LoadOfKind(MusicKind kind, const std::string& path, const std::vector<uint8_t>& bytes) {
+Mix_Music* LoadOfKind(const host::GameFiles& files, MusicKind kind, const std::string& path,
+                      const std::vector<uint8_t>& bytes) {
   switch (kind) {
     case MusicKind::kMidi:
       return LoadFromMemory(bytes, MUS_MID);
     case MusicKind::kModule:
       return LoadFromMemory(bytes, MUS_MOD);
     case MusicKind::kWavStream:
-      return OpenStream(path, MUS_WAV);
+      return OpenStream(files, path, MUS_WAV);
     case MusicKind::kStream:
       break;
   }
-  return OpenStream(path, MUS_NONE);
+  return OpenStream(files, path, MUS_NONE);
 }
 
 class MixerMusic : public MusicOutput {
@@ -69,16 +66,14 @@ class MixerMusic : public MusicOutput {
 
   // The synthesiser is never asked to loop: on a song that takes no time it
   // would loop forever inside the mixer.
-  void Start() override {
-    const uintptr_t start = ++music_starts;
+  void Start(uint32_t start) override {
     Mix_PlayMusic(music_, midi_ ? 1 : -1);
     if (!midi_) return;
     SDL_RemoveTimer(timer_);
-    timer_ = SDL_AddTimer(end_ms_, &OnSongLength, reinterpret_cast<void*>(start));
+    timer_ = SDL_AddTimer(end_ms_, &OnSongLength, reinterpret_cast<void*>(static_cast<uintptr_t>(start)));
   }
 
   void Halt() override {
-    ++music_starts;
     SDL_RemoveTimer(timer_);
     Mix_HaltMusic();
   }
@@ -93,9 +88,9 @@ class MixerMusic : public MusicOutput {
 
 }  // namespace
 
-std::unique_ptr<MusicOutput> MusicOutput::Open(MusicKind kind, const std::string& path, std::vector<uint8_t> bytes,
-                                               uint32_t end_ms) {
-  Mix_Music* music = LoadOfKind(kind, path, bytes);
+std::unique_ptr<MusicOutput> MusicOutput::Open(Audio&, const host::GameFiles& files, MusicKind kind,
+                                               const std::string& path, std::vector<uint8_t> bytes, uint32_t end_ms) {
+  Mix_Music* music = LoadOfKind(files, kind, path, bytes);
   if (!music) return nullptr;
   return std::make_unique<MixerMusic>(kind == MusicKind::kMidi, music, std::move(bytes), end_ms);
 }

@@ -29,9 +29,4 @@ struct RunOptions {
   unsigned long seed = 0;
 };
 
-// The options of this run, for the parts that change their behaviour with
-// them (set once by the start-up sequence; defaults until then).
-const RunOptions& CurrentRunOptions();
-void SetRunOptions(const RunOptions& options);
-
 }  // namespace talvon

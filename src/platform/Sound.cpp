@@ -2,9 +2,10 @@
 
 #include <utility>
 
+#include "platform/Audio.h"
 #include "platform/SoundOutput.h"
-#include "platform/host/ByteReader.h"
 #include "platform/host/FileSystem.h"
+#include "platform/host/GameFiles.h"
 
 namespace talvon {
 namespace {
@@ -42,13 +43,14 @@ void ClampRiffLengths(std::vector<uint8_t>& wav) {
 
 }  // namespace
 
-std::unique_ptr<Sound> Sound::Load(const std::string& path) {
+std::unique_ptr<Sound> Sound::Load(Audio& audio, const host::GameFiles& files, const std::string& path) {
   const bool wav = host::EndsWithIgnoringCase(path, ".wav");
   if (!wav && !host::EndsWithIgnoringCase(path, ".raw")) return nullptr;
   std::vector<uint8_t> file;
-  if (!host::ReadWholeFile(path, file, kMaxSoundFileBytes) || file.empty()) return nullptr;
+  if (!audio.IsOpen() || !files.ReadWholeFile(path, file, kMaxSoundFileBytes) || file.empty()) return nullptr;
   if (wav) ClampRiffLengths(file);
-  std::unique_ptr<SoundOutput> output = SoundOutput::Open(wav ? SoundKind::kWav : SoundKind::kRaw, std::move(file));
+  std::unique_ptr<SoundOutput> output =
+      SoundOutput::Open(audio, wav ? SoundKind::kWav : SoundKind::kRaw, std::move(file));
   if (!output) return nullptr;
   return std::unique_ptr<Sound>(new Sound(std::move(output)));
 }

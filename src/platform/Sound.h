@@ -7,13 +7,18 @@
 
 namespace talvon {
 
+namespace host {
+class GameFiles;
+}
+
+class Audio;
 class SoundOutput;
 
 class Sound {
  public:
   // Null when the name ends in neither ".wav" nor ".raw" (ignoring case), the
   // file can't be read or decoded, or audio is not open.
-  static std::unique_ptr<Sound> Load(const std::string& path);
+  static std::unique_ptr<Sound> Load(Audio& audio, const host::GameFiles& files, const std::string& path);
   ~Sound();  // stops it wherever it is still playing
   Sound(const Sound&) = delete;
   Sound& operator=(const Sound&) = delete;

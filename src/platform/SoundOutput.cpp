@@ -75,7 +75,7 @@ class MixerSound : public SoundOutput {
 
 }  // namespace
 
-std::unique_ptr<SoundOutput> SoundOutput::Open(SoundKind kind, std::vector<uint8_t> file) {
+std::unique_ptr<SoundOutput> SoundOutput::Open(Audio&, SoundKind kind, std::vector<uint8_t> file) {
   std::vector<uint8_t> samples;
   if (!(kind == SoundKind::kWav ? DecodeWav(file, samples) : DecodeRaw(file, samples))) return nullptr;
   auto sound = std::make_unique<MixerSound>(std::move(samples));

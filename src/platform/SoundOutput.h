@@ -10,6 +10,8 @@
 
 namespace talvon {
 
+class Audio;
+
 enum class SoundKind {
   kWav,  // a WAV file whose chunks claim no more than it holds
   kRaw,  // 8-bit unsigned mono samples at 22050 Hz
@@ -17,9 +19,9 @@ enum class SoundKind {
 
 class SoundOutput {
  public:
-  // The effect in file (not empty), ready to start; null when it can't be
-  // decoded or audio is not open.
-  static std::unique_ptr<SoundOutput> Open(SoundKind kind, std::vector<uint8_t> file);
+  // The effect in file (not empty), ready to start through the open audio;
+  // null when it can't be decoded.
+  static std::unique_ptr<SoundOutput> Open(Audio& audio, SoundKind kind, std::vector<uint8_t> file);
   virtual ~SoundOutput() = default;  // stops it wherever it still plays
 
   // Plays it once more, over itself where it still plays: the channel it

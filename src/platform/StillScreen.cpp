@@ -11,10 +11,10 @@ constexpr uint32_t kShowAgainMs = 250;  // an idle still screen is presented 4 t
 
 }  // namespace
 
-void WaitAfterStillFrame(uint32_t flipped) {
-  host::SleepTowards(flipped + kRefreshMs, kRefreshMs);
-  const uint32_t shown = host::GetTime() - flipped;
-  if (shown < kShowAgainMs) host::WaitForEvent(static_cast<int>(kShowAgainMs - shown));
+void WaitAfterStillFrame(host::Clock& clock, host::Window& window, uint32_t flipped) {
+  clock.SleepTowards(flipped + kRefreshMs, kRefreshMs);
+  const uint32_t shown = clock.GetTime() - flipped;
+  if (shown < kShowAgainMs) window.WaitForEvent(static_cast<int>(kShowAgainMs - shown));
 }
 
 }  // namespace talvon

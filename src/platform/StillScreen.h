@@ -7,10 +7,15 @@
 
 namespace talvon {
 
-// Called after such a screen's flip at time `flipped`. Returns no sooner than
+namespace host {
+class Clock;
+class Window;
+}  // namespace host
+
+// Called after such a screen's flip at time `flipped` of the clock. Returns no sooner than
 // one display refresh later, then as soon as a window message is pending, or
 // once the picture is due to be shown again anyway (a window system may have
 // lost it).
-void WaitAfterStillFrame(uint32_t flipped);
+void WaitAfterStillFrame(host::Clock& clock, host::Window& window, uint32_t flipped);
 
 }  // namespace talvon

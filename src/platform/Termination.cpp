@@ -9,6 +9,8 @@
 namespace talvon {
 namespace {
 
+// The process's one signal handler (and pthread_atfork's child handler),
+// which take no data, read and write these.
 volatile std::sig_atomic_t termination_requested = 0;
 // Negative: a signal is only recorded.
 volatile std::sig_atomic_t exit_code_at_once = -1;
@@ -46,6 +48,7 @@ bool TerminationRequested() { return termination_requested != 0; }
 
 // Installed again: a signal that came already has reset the handler.
 bool EndAtOnceOnTermination(int exit_code) {
+  // pthread_atfork's handlers carry no data and pile up: registered once a process.
   static const bool following = pthread_atfork(nullptr, nullptr, FollowParentWhenArmed) == 0;
   (void)following;
   armed_process = getpid();

@@ -1,8 +1,10 @@
-// The loaded video driver's entry points, as one program-wide table. Drawing
-// code calls them directly: Video.BlitImage(image, x, y).
+// The loaded video driver's drawing entry points, as one table that the
+// screen fills at load and empties at unload. Drawing code calls them through
+// the table it was handed: video.BlitImage(image, x, y).
 #pragma once
 
 #include "platform/VideoDriverInterface.h"
+#include "platform/host/Library.h"
 
 namespace talvon {
 
@@ -23,7 +25,8 @@ struct VideoDriver {
   DirectGrabFn DirectGrab = nullptr;
 };
 
-// Filled by LoadVideoDriver, emptied by UnloadVideoDriver.
-extern VideoDriver Video;
+// Fills the table with the library's fourteen drawing entry points; false
+// when one is missing.
+bool FindDrawingEntryPoints(host::LibraryHandle library, VideoDriver& video);
 
 }  // namespace talvon

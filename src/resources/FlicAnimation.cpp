@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/host/ByteReader.h"
+#include "platform/host/GameFiles.h"
 #include "resources/Image32.h"
 
 namespace talvon {
@@ -190,8 +191,8 @@ void DecodeByteRun(host::ByteReader& in, Canvas& canvas) {
 
 }  // namespace
 
-FlicAnimation::FlicAnimation(const std::string& path) {
-  if (host::ReadWholeFile(path, file_, kMaxFileBytes)) open_ = ReadHeader();
+FlicAnimation::FlicAnimation(const host::GameFiles& files, const std::string& path) {
+  if (files.ReadWholeFile(path, file_, kMaxFileBytes)) open_ = ReadHeader();
 }
 
 FlicAnimation::FlicAnimation(std::vector<uint8_t> file) : file_(std::move(file)) {

@@ -22,7 +22,8 @@ namespace talvon {
 
 namespace host {
 class ByteReader;
-}
+class GameFiles;
+}  // namespace host
 
 class FlicAnimation {
  public:
@@ -38,7 +39,7 @@ class FlicAnimation {
   static constexpr size_t kMaxFileBytes = 256u << 20;
 
   // Reads the file and its header; IsOpen tells whether it was accepted.
-  explicit FlicAnimation(const std::string& path);
+  FlicAnimation(const host::GameFiles& files, const std::string& path);
   // The same, from the bytes of a file.
   explicit FlicAnimation(std::vector<uint8_t> file);
 

@@ -6,6 +6,8 @@
 
 namespace talvon {
 
+struct Platform;
+
 // Plays the animation at path. Frame k is due at (k - 1) x delay from the
 // start, so the first frame is decoded but never seen; a frame decoded after
 // its time is skipped, though never more than 10 in a row; the screen is only
@@ -13,6 +15,6 @@ namespace talvon {
 // the queue. An animation whose file can go no further (truncated, damaged)
 // ends after its last picture's time, leaving the key queue alone. False if
 // the file can't be opened as an animation.
-bool PlayFlic(const std::string& path);
+bool PlayFlic(Platform& platform, const std::string& path);
 
 }  // namespace talvon

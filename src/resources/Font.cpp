@@ -6,6 +6,7 @@
 
 #include "platform/VideoDriver.h"
 #include "platform/host/ByteReader.h"
+#include "platform/host/GameFiles.h"
 #include "resources/CodePage.h"
 #include "resources/RfnFile.h"
 #include "resources/Unicode.h"
@@ -55,13 +56,17 @@ bool IsSpace(char32_t c) { return c == U' ' || (c >= U'\t' && c <= U'\r'); }
 constexpr size_t kMaxFontFileBytes = 256 + 256 * (32 + 128 * 128 * 4);
 
 GlyphImages& GlyphImages::operator=(const GlyphImages& other) {
-  if (this != &other) Clear();
+  if (this != &other) {
+    Clear();
+    video_ = other.video_;
+  }
   return *this;
 }
 
 GlyphImages& GlyphImages::operator=(GlyphImages&& other) noexcept {
   if (this != &other) {
     Clear();
+    video_ = other.video_;
     images_.swap(other.images_);
   }
   return *this;
@@ -69,22 +74,22 @@ GlyphImages& GlyphImages::operator=(GlyphImages&& other) noexcept {
 
 ImageHandle GlyphImages::Make(size_t code, const Image32& glyph, const RGBA* pixels) {
   if (code >= images_.size()) images_.resize(code + 1, nullptr);
-  if (!images_[code]) images_[code] = Video.CreateImage(glyph.GetWidth(), glyph.GetHeight(), pixels);
+  if (!images_[code]) images_[code] = video_->CreateImage(glyph.GetWidth(), glyph.GetHeight(), pixels);
   return images_[code];
 }
 
 // A driver already unloaded took its images with it.
 void GlyphImages::Clear() {
-  if (Video.DestroyImage) {
+  if (video_->DestroyImage) {
     for (ImageHandle image : images_)
-      if (image) Video.DestroyImage(image);
+      if (image) video_->DestroyImage(image);
   }
   images_.clear();
 }
 
-bool Font::Load(const std::string& path) {
+bool Font::Load(const host::GameFiles& files, const std::string& path) {
   std::vector<uint8_t> data;
-  return host::ReadWholeFile(path, data, kMaxFontFileBytes) && Read(data.data(), data.size());
+  return files.ReadWholeFile(path, data, kMaxFontFileBytes) && Read(data.data(), data.size());
 }
 
 bool Font::Read(const uint8_t* data, size_t size) {
@@ -92,7 +97,7 @@ bool Font::Read(const uint8_t* data, size_t size) {
   if (!ReadRfn(data, size, glyphs)) return false;
   glyphs_ = std::move(glyphs);
   offsets_.assign(glyphs_.size(), 0);
-  ColorEntry plain;
+  ColorEntry plain(*video_);
   plain.color = kOpaqueWhite;
   for (size_t code = 0; code < glyphs_.size(); ++code) {
     offsets_[code] = plain.pixels.size();
@@ -139,7 +144,7 @@ size_t Font::Tinted(RGBA color) {
       if (colors_[i].last_used < colors_[index].last_used) index = i;
     }
   } else {
-    ColorEntry& added = colors_.emplace_back();
+    ColorEntry& added = colors_.emplace_back(*video_);
     added.color = color;
     added.pixels.resize(colors_[0].pixels.size());
   }
@@ -157,9 +162,9 @@ struct Font::Area {
   long long left, top, right, bottom;
 };
 
-Font::Area Font::DrawableArea() {
+Font::Area Font::DrawableArea() const {
   int x = 0, y = 0, width = 0, height = 0;
-  Video.GetClippingRectangle(&x, &y, &width, &height);
+  video_->GetClippingRectangle(&x, &y, &width, &height);
   return {x, y, static_cast<long long>(x) + width, static_cast<long long>(y) + height};
 }
 
@@ -193,10 +198,10 @@ void Font::DrawRun(long long x, long long y, std::basic_string_view<Char> text, 
     if (right > area.left && !glyph.IsEmpty()) {
       const RGBA* pixels = entry.pixels.data() + offsets_[code];
       if (ImageHandle image = entry.images.For(code, glyph, pixels)) {
-        Video.BlitImage(image, static_cast<int>(left), static_cast<int>(y));
+        video_->BlitImage(image, static_cast<int>(left), static_cast<int>(y));
       } else {
-        Video.DirectBlit(static_cast<int>(left), static_cast<int>(y), glyph.GetWidth(), glyph.GetHeight(), pixels,
-                         kBlitAlpha);
+        video_->DirectBlit(static_cast<int>(left), static_cast<int>(y), glyph.GetWidth(), glyph.GetHeight(), pixels,
+                           kBlitAlpha);
       }
     }
     left = right;

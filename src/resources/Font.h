@@ -19,20 +19,26 @@
 #include <utility>
 #include <vector>
 
-#include "platform/VideoDriverInterface.h"
+#include "platform/VideoDriver.h"
 #include "resources/CodePage.h"
 #include "resources/Image32.h"
 
 namespace talvon {
 
+namespace host {
+class GameFiles;
+}
+
 // The driver images of one colour's glyphs, each made when it is first
 // asked for. A copy starts empty: the images are only a cache of the pixels.
 class GlyphImages {
  public:
-  GlyphImages() = default;
-  GlyphImages(const GlyphImages&) {}
+  explicit GlyphImages(const VideoDriver& video) : video_(&video) {}
+  GlyphImages(const GlyphImages& other) : video_(other.video_) {}
   GlyphImages& operator=(const GlyphImages& other);
-  GlyphImages(GlyphImages&& other) noexcept : images_(std::move(other.images_)) { other.images_.clear(); }
+  GlyphImages(GlyphImages&& other) noexcept : video_(other.video_), images_(std::move(other.images_)) {
+    other.images_.clear();
+  }
   GlyphImages& operator=(GlyphImages&& other) noexcept;
   ~GlyphImages() { Clear(); }
 
@@ -46,6 +52,7 @@ class GlyphImages {
  private:
   ImageHandle Make(size_t code, const Image32& glyph, const RGBA* pixels);
 
+  const VideoDriver* video_;
   std::vector<ImageHandle> images_;
 };
 
@@ -56,7 +63,10 @@ class Font {
   // keeping one more copy of the font each frame.
   static constexpr int kMaxTintedColors = 6;
 
-  bool Load(const std::string& path);
+  // Glyph images are the driver's, and drawn through it.
+  explicit Font(const VideoDriver& video) : video_(&video) {}
+
+  bool Load(const host::GameFiles& files, const std::string& path);
   // The same from a file held in memory; a failure leaves the font as it was.
   bool Read(const uint8_t* data, size_t size);
 
@@ -66,7 +76,7 @@ class Font {
   // The selected colour; opaque white while no font is loaded.
   RGBA GetColor() const { return IsLoaded() ? colors_[current_].color : kOpaqueWhite; }
 
-  // The drawing functions draw through talvon::Video and are false when no
+  // The drawing functions draw through the driver and are false when no
   // font is loaded.
   bool DrawText(int x, int y, std::string_view text) const { return DrawLine(x, y, text); }
   bool DrawText(int x, int y, std::u16string_view text) const { return DrawLine(x, y, text); }
@@ -99,7 +109,8 @@ class Font {
  private:
   // One colour and the glyphs tinted with it, all 256 blocks in one buffer.
   struct ColorEntry {
-    RGBA color;
+    explicit ColorEntry(const VideoDriver& video) : images(video) {}
+    RGBA color{};
     std::vector<RGBA> pixels;
     uint64_t last_used = 0;
     mutable GlyphImages images;  // made as the glyphs are drawn
@@ -108,7 +119,7 @@ class Font {
   void Select(size_t index);
   size_t Tinted(RGBA color);
   struct Area;
-  static Area DrawableArea();
+  Area DrawableArea() const;
   template <typename Char>
   bool DrawLine(int x, int y, std::basic_string_view<Char> text) const;
   template <typename Char>
@@ -124,6 +135,7 @@ class Font {
   int GlyphCode(char32_t c) const { return c < bytes_.size() ? bytes_[c].code : GlyphFor(c, GetGlyphCount()); }
   int WidthOf(char32_t c) const { return c < bytes_.size() ? bytes_[c].width : glyphs_[GlyphCode(c)].GetWidth(); }
 
+  const VideoDriver* video_;  // a font is assigned, as a value
   std::vector<Image32> glyphs_;
   // The glyphs of code points 0 to 255 and their widths, looked up at every
   // character: a string may be a gigabyte long.

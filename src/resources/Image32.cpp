@@ -6,6 +6,7 @@
 #include "platform/VideoDriver.h"
 #include "platform/host/ByteReader.h"
 #include "platform/host/FileSystem.h"
+#include "platform/host/GameFiles.h"
 #include "resources/ImageReaders.h"
 
 namespace talvon {
@@ -73,18 +74,18 @@ void Image32::FlipVertical() {
   }
 }
 
-bool Image32::Load(const std::string& path) {
+bool Image32::Load(const host::GameFiles& files, const std::string& path) {
   const ImageFormat format = FormatForPath(path);
   std::vector<uint8_t> data;
   // The readers assign only on success, so a failure leaves the image as it was.
-  return format.read && host::ReadWholeFile(path, data, format.max_file_bytes) &&
+  return format.read && files.ReadWholeFile(path, data, format.max_file_bytes) &&
          format.read(data.data(), data.size(), *this);
 }
 
-ImageHandle LoadImageHandle(const std::string& path) {
+ImageHandle LoadImageHandle(const VideoDriver& video, const host::GameFiles& files, const std::string& path) {
   Image32 image;
-  if (!image.Load(path)) return nullptr;
-  return Video.CreateImage(image.GetWidth(), image.GetHeight(), image.GetPixels());
+  if (!image.Load(files, path)) return nullptr;
+  return video.CreateImage(image.GetWidth(), image.GetHeight(), image.GetPixels());
 }
 
 }  // namespace talvon

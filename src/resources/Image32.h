@@ -5,9 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/VideoDriverInterface.h"
+#include "platform/VideoDriver.h"
 
 namespace talvon {
+
+namespace host {
+class GameFiles;
+}
 
 class Image32 {
  public:
@@ -21,7 +25,7 @@ class Image32 {
 
   // Reads a PNG, PCX or BMP file, chosen by extension; on failure the image
   // keeps what it held.
-  bool Load(const std::string& path);
+  bool Load(const host::GameFiles& files, const std::string& path);
 
   void Resize(int width, int height);  // keeps the top-left overlap, new area opaque black
   void Clear();                        // every pixel opaque black
@@ -60,7 +64,7 @@ class Image32 {
 };
 
 // Loads an image file into a new driver image; null when the load fails.
-ImageHandle LoadImageHandle(const std::string& path);
+ImageHandle LoadImageHandle(const VideoDriver& video, const host::GameFiles& files, const std::string& path);
 
 // Largest pixel count a reader accepts, so a hostile header can't make us
 // allocate gigabytes: 64 megapixels (256 MiB of RGBA).

@@ -1,14 +1,15 @@
 #include "resources/Map.h"
 
 #include "platform/VideoDriver.h"
+#include "platform/host/GameFiles.h"
 
 namespace talvon {
 
 Map::~Map() { Release(); }
 
-bool Map::Load(const std::string& path) {
+bool Map::Load(const host::GameFiles& files, const std::string& path) {
   Release();
-  if (MapFile::Read(path) && HasUsableTiles()) {
+  if (MapFile::Read(files, path) && HasUsableTiles()) {
     PrepareAnimation();
     if (PrepareImages()) return true;
   }
@@ -33,7 +34,7 @@ bool Map::PrepareImages() {
   images_.reserve(tileset.GetTileCount());
   for (int i = 0; i < tileset.GetTileCount(); ++i) {
     const Tile& tile = *tileset.GetTile(i);
-    ImageHandle image = Video.CreateImage(tile.GetWidth(), tile.GetHeight(), tile.GetPixels());
+    ImageHandle image = video_.CreateImage(tile.GetWidth(), tile.GetHeight(), tile.GetPixels());
     if (!image) return false;
     images_.push_back(image);
   }
@@ -100,7 +101,7 @@ void Map::Animate(MapLayer& layer, LayerAnimation& animation) {
 void Map::Release() {
   animations_.clear();
   steps_.clear();
-  for (ImageHandle image : images_) Video.DestroyImage(image);
+  for (ImageHandle image : images_) video_.DestroyImage(image);
   images_.clear();
 }
 

@@ -6,14 +6,15 @@
 #include <string>
 #include <vector>
 
-#include "platform/VideoDriverInterface.h"
+#include "platform/VideoDriver.h"
 #include "resources/MapFile.h"
 
 namespace talvon {
 
 class Map : public MapFile {
  public:
-  Map() = default;
+  // Tile images are the driver's.
+  explicit Map(const VideoDriver& video) : video_(video) {}
   ~Map();
   Map(const Map&) = delete;
   Map& operator=(const Map&) = delete;
@@ -22,7 +23,7 @@ class Map : public MapFile {
   // (unreadable file, no tiles, tiles of no size, a layer too wide or high
   // for pixel coordinates, an image the driver can't make) leaves an empty
   // map without images.
-  bool Load(const std::string& path);
+  bool Load(const host::GameFiles& files, const std::string& path);
 
   // One frame of tile animation. Cells holding no tile of the tileset are
   // never animated, nor is a tile whose next tile lies outside the tileset.
@@ -65,7 +66,8 @@ class Map : public MapFile {
 
   std::vector<TileStep> steps_;
   std::vector<LayerAnimation> animations_;  // one per layer
-  std::vector<ImageHandle> images_;         // one per tile
+  const VideoDriver& video_;
+  std::vector<ImageHandle> images_;  // one per tile
 };
 
 }  // namespace talvon

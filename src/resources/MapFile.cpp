@@ -4,6 +4,8 @@
 #include <climits>
 #include <cstring>
 
+#include "platform/host/GameFiles.h"
+
 namespace talvon {
 
 namespace {
@@ -192,9 +194,9 @@ bool MapLayer::Assign(int width, int height, std::vector<int32_t> cells) {
   return true;
 }
 
-bool MapFile::Read(const std::string& path) {
+bool MapFile::Read(const host::GameFiles& files, const std::string& path) {
   std::vector<uint8_t> bytes;
-  if (!host::ReadWholeFile(path, bytes, kMaxMapFileBytes)) return false;
+  if (!files.ReadWholeFile(path, bytes, kMaxMapFileBytes)) return false;
   host::ByteReader reader(bytes);
   return Read(reader);
 }

@@ -12,6 +12,10 @@
 
 namespace talvon {
 
+namespace host {
+class GameFiles;
+}
+
 class MapLayer {
  public:
   const std::string& GetName() const { return name_; }
@@ -106,7 +110,7 @@ class MapFile {
   // Reads a map file. All or nothing: a file that can't be opened, has a
   // wrong header or ends before what its counts announce leaves this object
   // as it was.
-  bool Read(const std::string& path);
+  bool Read(const host::GameFiles& files, const std::string& path);
   // The same from bytes in memory.
   bool Read(host::ByteReader& reader);
 

@@ -2,12 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/Input.h"
-#include "platform/InputRecording.h"
-#include "platform/Screen.h"
+#include "platform/Platform.h"
 #include "platform/StillScreen.h"
-#include "platform/VideoDriver.h"
-#include "platform/host/Clock.h"
 #include "resources/Font.h"
 #include "resources/WindowStyle.h"
 
@@ -125,11 +121,8 @@ class Menu::Selection {
 
 namespace {
 
-int ImageWidth(ImageHandle image) { return Video.GetImageWidth(image); }
-int ImageHeight(ImageHandle image) { return Video.GetImageHeight(image); }
-
-void Blit(ImageHandle image, int x, int y) {
-  if (image) Video.BlitImage(image, x, y);
+void Blit(const VideoDriver& video, ImageHandle image, int x, int y) {
+  if (image) video.BlitImage(image, x, y);
 }
 
 }  // namespace
@@ -144,30 +137,35 @@ bool Menu::SetItemEnabled(int index, bool enabled) {
 
 bool Menu::IsItemEnabled(int index) const { return index >= 0 && index < GetItemCount() && items_[index].enabled; }
 
-int Menu::ExecuteVertical(const SystemObjects& objects, int x, int y, int width, int height, int spacing) const {
-  return Execute(objects, Layout{x, y, width, height, spacing, true});
+int Menu::ExecuteVertical(Platform& platform, const SystemObjects& objects, int x, int y, int width, int height,
+                          int spacing) const {
+  return Execute(platform, objects, Layout{x, y, width, height, spacing, true});
 }
 
-int Menu::ExecuteHorizontal(const SystemObjects& objects, int x, int y, int width, int height, int spacing) const {
-  return Execute(objects, Layout{x, y, width, height, spacing, false});
+int Menu::ExecuteHorizontal(Platform& platform, const SystemObjects& objects, int x, int y, int width, int height,
+                            int spacing) const {
+  return Execute(platform, objects, Layout{x, y, width, height, spacing, false});
 }
 
 // The screen behind the menu is grabbed once and put back under every frame.
 // A frame is drawn when keys or other messages come, at most once per display
 // refresh; an idle menu sleeps.
-int Menu::Execute(const SystemObjects& objects, const Layout& layout) const {
-  ClearKeyQueue();  // keys pressed before the menu are not for it
-  ImageHandle background = Video.GrabImage(0, 0, GetScreenWidth(), GetScreenHeight());
+int Menu::Execute(Platform& platform, const SystemObjects& objects, const Layout& layout) const {
+  Screen& screen = platform.screen;
+  Input& input = platform.input;
+  const VideoDriver& video = screen.Video();
+  input.ClearKeyQueue();  // keys pressed before the menu are not for it
+  ImageHandle background = video.GrabImage(0, 0, screen.Width(), screen.Height());
   Selection selection(items_, layout.Visible(), objects.wrap);
   for (bool done = false; !done;) {
-    Blit(background, 0, 0);
-    Draw(objects, layout, selection);
-    Flip();
-    WaitAfterStillFrame(host::GetTime());
-    while (AreKeysLeft()) done = selection.Handle(GetKey(), layout.vertical) || done;
-    if (!done) OnKeyAwaited();
+    Blit(video, background, 0, 0);
+    Draw(video, objects, layout, selection);
+    screen.Flip();
+    WaitAfterStillFrame(platform.clock, platform.window, platform.clock.GetTime());
+    while (input.AreKeysLeft()) done = selection.Handle(input.GetKey(), layout.vertical) || done;
+    if (!done) platform.recording.OnKeyAwaited();
   }
-  if (background) Video.DestroyImage(background);
+  if (background) video.DestroyImage(background);
   return selection.Selected();
 }
 
@@ -184,23 +182,25 @@ void Menu::DrawItem(Font& font, const Item& item, int x, int y) {
   font.SetColor(color);
 }
 
-void Menu::Draw(const SystemObjects& objects, const Layout& layout, const Selection& selection) const {
+void Menu::Draw(const VideoDriver& video, const SystemObjects& objects, const Layout& layout,
+                const Selection& selection) const {
   if (objects.window_style) objects.window_style->DrawWindow(layout.x, layout.y, layout.width, layout.height);
-  ClipWithin clip(layout.x, layout.y, layout.width, layout.height);
+  ClipWithin clip(video, layout.x, layout.y, layout.width, layout.height);
   for (int j = 0; j < selection.Visible() && selection.Top() + j < GetItemCount(); ++j) {
     if (objects.font)
       DrawItem(*objects.font, items_[selection.Top() + j], layout.SlotX(j) + kItemIndent, layout.SlotY(j));
   }
   const int row = selection.Selected() - selection.Top();
-  if (selection.HasArrow()) Blit(objects.arrow, layout.SlotX(row), layout.SlotY(row));
+  if (selection.HasArrow()) Blit(video, objects.arrow, layout.SlotX(row), layout.SlotY(row));
   if (!layout.vertical) return;
   const int right = layout.x + layout.width;
   if (selection.HiddenAbove() && objects.up_arrow) {
-    Blit(objects.up_arrow, right - ImageWidth(objects.up_arrow), layout.y);
+    Blit(video, objects.up_arrow, right - video.GetImageWidth(objects.up_arrow), layout.y);
   }
   if (selection.HiddenBelow() && objects.down_arrow) {
     const int bottom = layout.SlotY(selection.Visible());
-    Blit(objects.down_arrow, right - ImageWidth(objects.down_arrow), bottom - ImageHeight(objects.down_arrow));
+    Blit(video, objects.down_arrow, right - video.GetImageWidth(objects.down_arrow),
+         bottom - video.GetImageHeight(objects.down_arrow));
   }
 }
 

@@ -10,8 +10,11 @@
 #include "resources/SystemObjects.h"
 
 namespace talvon {
+
+struct Platform;
+struct VideoDriver;
 class Font;
-}
+}  // namespace talvon
 
 namespace talvon {
 
@@ -36,17 +39,21 @@ class Menu {
   // arrows show when items are hidden above or below. In a menu whose
   // items are all disabled no item can be chosen: no arrow shows, Enter
   // does nothing and Escape returns -1.
-  int ExecuteVertical(const SystemObjects& objects, int x, int y, int width, int height, int spacing) const;
+  // The menu is drawn on the platform's screen and answers its input.
+  int ExecuteVertical(Platform& platform, const SystemObjects& objects, int x, int y, int width, int height,
+                      int spacing) const;
   // Left and right move a horizontal menu, as up and down a vertical one;
   // it has no up or down arrow.
-  int ExecuteHorizontal(const SystemObjects& objects, int x, int y, int width, int height, int spacing) const;
+  int ExecuteHorizontal(Platform& platform, const SystemObjects& objects, int x, int y, int width, int height,
+                        int spacing) const;
 
  private:
   struct Layout;
   class Selection;
 
-  int Execute(const SystemObjects& objects, const Layout& layout) const;
-  void Draw(const SystemObjects& objects, const Layout& layout, const Selection& selection) const;
+  int Execute(Platform& platform, const SystemObjects& objects, const Layout& layout) const;
+  void Draw(const VideoDriver& video, const SystemObjects& objects, const Layout& layout,
+            const Selection& selection) const;
 
   struct Item {
     std::string text;

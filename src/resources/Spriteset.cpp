@@ -1,14 +1,15 @@
 #include "resources/Spriteset.h"
 
 #include "platform/VideoDriver.h"
+#include "platform/host/GameFiles.h"
 
 namespace talvon {
 
 Spriteset::~Spriteset() { ReleaseImages(); }
 
-bool Spriteset::Load(const std::string& path) {
+bool Spriteset::Load(const host::GameFiles& files, const std::string& path) {
   ReleaseImages();
-  if (SpritesetFile::Read(path) && MakeImages()) return true;
+  if (SpritesetFile::Read(files, path) && MakeImages()) return true;
   ReleaseImages();
   static_cast<SpritesetFile&>(*this) = SpritesetFile();
   return false;
@@ -20,7 +21,7 @@ bool Spriteset::MakeImages() {
     images_[d].reserve(GetFrameCount(d));
     for (int f = 0; f < GetFrameCount(d); ++f) {
       const SpriteFrame& frame = *GetFrame(d, f);
-      ImageHandle image = Video.CreateImage(frame.GetWidth(), frame.GetHeight(), frame.GetPixels());
+      ImageHandle image = video_.CreateImage(frame.GetWidth(), frame.GetHeight(), frame.GetPixels());
       if (!image) return false;
       images_[d].push_back(image);
     }
@@ -39,7 +40,7 @@ ImageHandle Spriteset::GetFrameImage(int direction, int frame) const {
 
 void Spriteset::ReleaseImages() {
   for (const std::vector<ImageHandle>& frames : images_) {
-    for (ImageHandle image : frames) Video.DestroyImage(image);
+    for (ImageHandle image : frames) video_.DestroyImage(image);
   }
   images_.clear();
 }

@@ -5,21 +5,22 @@
 #include <string>
 #include <vector>
 
-#include "platform/VideoDriverInterface.h"
+#include "platform/VideoDriver.h"
 #include "resources/SpritesetFile.h"
 
 namespace talvon {
 
 class Spriteset : public SpritesetFile {
  public:
-  Spriteset() = default;
+  // Frame images are the driver's.
+  explicit Spriteset(const VideoDriver& video) : video_(video) {}
   ~Spriteset();
   Spriteset(const Spriteset&) = delete;
   Spriteset& operator=(const Spriteset&) = delete;
 
   // Reads the file and makes one image per frame. A failure (unreadable
   // file, an image the driver can't make) leaves an empty spriteset.
-  bool Load(const std::string& path);
+  bool Load(const host::GameFiles& files, const std::string& path);
 
   // The image of frame (frame modulo the direction's frame count); null for
   // a direction the spriteset doesn't have or one without frames.
@@ -32,6 +33,7 @@ class Spriteset : public SpritesetFile {
   bool MakeImages();
   void ReleaseImages();
 
+  const VideoDriver& video_;
   std::vector<std::vector<ImageHandle>> images_;  // [direction][frame]
 };
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/host/GameFiles.h"
+
 namespace talvon {
 
 SpritesetCache::Entry* SpritesetCache::Find(const std::string& name) {
@@ -16,8 +18,8 @@ Spriteset* SpritesetCache::Load(const std::string& name) {
     ++entry->references;
     return entry->spriteset.get();
   }
-  auto spriteset = std::make_unique<Spriteset>();
-  if (!spriteset->Load("spritesets/" + name)) return nullptr;
+  auto spriteset = std::make_unique<Spriteset>(video_);
+  if (!spriteset->Load(files_, "spritesets/" + name)) return nullptr;
   entries_.push_back({name, 1, false, std::move(spriteset)});
   return entries_.back().spriteset.get();
 }

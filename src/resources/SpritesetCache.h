@@ -10,9 +10,15 @@
 
 namespace talvon {
 
+namespace host {
+class GameFiles;
+}
+
 class SpritesetCache {
  public:
-  SpritesetCache() = default;
+  // Spritesets are read through files and their images made by the driver,
+  // both of which must outlive the cache.
+  SpritesetCache(const VideoDriver& video, const host::GameFiles& files) : video_(video), files_(files) {}
   ~SpritesetCache() = default;  // releases every spriteset still held
   SpritesetCache(const SpritesetCache&) = delete;
   SpritesetCache& operator=(const SpritesetCache&) = delete;
@@ -45,6 +51,8 @@ class SpritesetCache {
 
   Entry* Find(const std::string& name);
 
+  const VideoDriver& video_;
+  const host::GameFiles& files_;
   std::vector<Entry> entries_;  // in the order they were added
 };
 

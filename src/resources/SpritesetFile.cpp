@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "platform/host/GameFiles.h"
+
 namespace talvon {
 
 namespace {
@@ -22,9 +24,9 @@ uint16_t ReadField(const uint8_t* bytes) { return static_cast<uint16_t>(bytes[0]
 
 }  // namespace
 
-bool SpritesetFile::Read(const std::string& path) {
+bool SpritesetFile::Read(const host::GameFiles& files, const std::string& path) {
   std::vector<uint8_t> bytes;
-  if (!host::ReadWholeFile(path, bytes, kMaxFileBytes)) return false;
+  if (!files.ReadWholeFile(path, bytes, kMaxFileBytes)) return false;
   host::ByteReader reader(bytes);
   return Read(reader);
 }

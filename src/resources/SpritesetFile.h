@@ -10,6 +10,10 @@
 
 namespace talvon {
 
+namespace host {
+class GameFiles;
+}
+
 class SpriteFrame : public Image32 {
  public:
   int GetDelay() const { return delay_; }
@@ -24,7 +28,7 @@ class SpritesetFile {
   // Reads a spriteset file. All or nothing: a file that can't be opened,
   // has a wrong header or ends before its frames are complete leaves this
   // object as it was.
-  bool Read(const std::string& path);
+  bool Read(const host::GameFiles& files, const std::string& path);
   // The same from bytes in memory.
   bool Read(host::ByteReader& reader);
 

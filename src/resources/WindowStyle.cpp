@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/VideoDriver.h"
+#include "platform/host/GameFiles.h"
 
 namespace talvon {
 
@@ -38,37 +39,38 @@ void VisibleRange(long long origin, long long size, long long count, long long s
 // clipped to the area. Tiles wholly outside what the driver then clips to
 // are skipped: they would draw nothing, and a huge area must not cost a
 // blit per invisible tile.
-void TileArea(ImageHandle image, int tile_width, int tile_height, Rect area, bool across, bool down) {
+void TileArea(const VideoDriver& video, ImageHandle image, int tile_width, int tile_height, Rect area, bool across,
+              bool down) {
   if (!image || tile_width <= 0 || tile_height <= 0) return;
   const long long columns = across ? area.width / tile_width + 1 : 1;
   const long long rows = down ? area.height / tile_height + 1 : 1;
   if (columns <= 0 || rows <= 0) return;
 
-  Video.SetClippingRectangle(ToInt(area.x), ToInt(area.y), ToInt(area.width), ToInt(area.height));
+  video.SetClippingRectangle(ToInt(area.x), ToInt(area.y), ToInt(area.width), ToInt(area.height));
   int clip_x = 0, clip_y = 0, clip_width = 0, clip_height = 0;
-  Video.GetClippingRectangle(&clip_x, &clip_y, &clip_width, &clip_height);
+  video.GetClippingRectangle(&clip_x, &clip_y, &clip_width, &clip_height);
   long long first_column, last_column, first_row, last_row;
   VisibleRange(area.x, tile_width, columns, clip_x, clip_width, first_column, last_column);
   VisibleRange(area.y, tile_height, rows, clip_y, clip_height, first_row, last_row);
   for (long long c = first_column; c < last_column; ++c) {
     for (long long r = first_row; r < last_row; ++r) {
-      Video.BlitImage(image, ToInt(area.x + c * tile_width), ToInt(area.y + r * tile_height));
+      video.BlitImage(image, ToInt(area.x + c * tile_width), ToInt(area.y + r * tile_height));
     }
   }
 }
 
-void BlitCorner(ImageHandle image, long long x, long long y) {
-  if (image && FitsInt(x) && FitsInt(y)) Video.BlitImage(image, static_cast<int>(x), static_cast<int>(y));
+void BlitCorner(const VideoDriver& video, ImageHandle image, long long x, long long y) {
+  if (image && FitsInt(x) && FitsInt(y)) video.BlitImage(image, static_cast<int>(x), static_cast<int>(y));
 }
 
 }  // namespace
 
 WindowStyle::~WindowStyle() { ReleaseImages(); }
 
-bool WindowStyle::Load(const std::string& path) {
+bool WindowStyle::Load(const host::GameFiles& files, const std::string& path) {
   ReleaseImages();
   std::vector<uint8_t> bytes;
-  if (!host::ReadWholeFile(path, bytes, kMaxFileBytes)) return false;
+  if (!files.ReadWholeFile(path, bytes, kMaxFileBytes)) return false;
   host::ByteReader reader(bytes);
   return Read(reader) && MakeImages();
 }
@@ -95,7 +97,7 @@ bool WindowStyle::Read(host::ByteReader& reader) {
 
 bool WindowStyle::MakeImages() {
   for (int i = 0; i < kPartCount; ++i) {
-    images_[i] = Video.CreateImage(parts_[i].GetWidth(), parts_[i].GetHeight(), parts_[i].GetPixels());
+    images_[i] = video_.CreateImage(parts_[i].GetWidth(), parts_[i].GetHeight(), parts_[i].GetPixels());
     if (!images_[i]) {
       ReleaseImages();
       return false;
@@ -106,7 +108,7 @@ bool WindowStyle::MakeImages() {
 
 void WindowStyle::ReleaseImages() {
   for (ImageHandle& image : images_) {
-    if (image) Video.DestroyImage(image);
+    if (image) video_.DestroyImage(image);
     image = nullptr;
   }
 }
@@ -116,24 +118,24 @@ bool WindowStyle::DrawWindow(int x, int y, int width, int height) const {
   if (!images_[kBackground]) return true;
   int w[kPartCount], h[kPartCount];
   for (int i = 0; i < kPartCount; ++i) {
-    w[i] = Video.GetImageWidth(images_[i]);
-    h[i] = Video.GetImageHeight(images_[i]);
+    w[i] = video_.GetImageWidth(images_[i]);
+    h[i] = video_.GetImageHeight(images_[i]);
   }
   const long long left = x, top = y, right = left + width, bottom = top + height;
 
   int saved_x = 0, saved_y = 0, saved_width = 0, saved_height = 0;
-  Video.GetClippingRectangle(&saved_x, &saved_y, &saved_width, &saved_height);
-  TileArea(images_[kBackground], w[kBackground], h[kBackground], {left, top, width, height}, true, true);
-  TileArea(images_[kTop], w[kTop], h[kTop], {left, top - h[kTop], width, h[kTop]}, true, false);
-  TileArea(images_[kBottom], w[kBottom], h[kBottom], {left, bottom, width, h[kBottom]}, true, false);
-  TileArea(images_[kLeft], w[kLeft], h[kLeft], {left - w[kLeft], top, w[kLeft], height}, false, true);
-  TileArea(images_[kRight], w[kRight], h[kRight], {right, top, w[kRight], height}, false, true);
-  Video.SetClippingRectangle(saved_x, saved_y, saved_width, saved_height);
+  video_.GetClippingRectangle(&saved_x, &saved_y, &saved_width, &saved_height);
+  TileArea(video_, images_[kBackground], w[kBackground], h[kBackground], {left, top, width, height}, true, true);
+  TileArea(video_, images_[kTop], w[kTop], h[kTop], {left, top - h[kTop], width, h[kTop]}, true, false);
+  TileArea(video_, images_[kBottom], w[kBottom], h[kBottom], {left, bottom, width, h[kBottom]}, true, false);
+  TileArea(video_, images_[kLeft], w[kLeft], h[kLeft], {left - w[kLeft], top, w[kLeft], height}, false, true);
+  TileArea(video_, images_[kRight], w[kRight], h[kRight], {right, top, w[kRight], height}, false, true);
+  video_.SetClippingRectangle(saved_x, saved_y, saved_width, saved_height);
 
-  BlitCorner(images_[kUpperLeft], left - w[kUpperLeft], top - h[kUpperLeft]);
-  BlitCorner(images_[kUpperRight], right, top - h[kUpperRight]);
-  BlitCorner(images_[kLowerRight], right, bottom);
-  BlitCorner(images_[kLowerLeft], left - w[kLowerLeft], bottom);
+  BlitCorner(video_, images_[kUpperLeft], left - w[kUpperLeft], top - h[kUpperLeft]);
+  BlitCorner(video_, images_[kUpperRight], right, top - h[kUpperRight]);
+  BlitCorner(video_, images_[kLowerRight], right, bottom);
+  BlitCorner(video_, images_[kLowerLeft], left - w[kLowerLeft], bottom);
   return true;
 }
 

@@ -5,25 +5,30 @@
 #include <array>
 #include <string>
 
-#include "platform/VideoDriverInterface.h"
+#include "platform/VideoDriver.h"
 #include "platform/host/ByteReader.h"
 #include "resources/Image32.h"
 
 namespace talvon {
+
+namespace host {
+class GameFiles;
+}
 
 class WindowStyle {
  public:
   // The parts, in file order.
   enum Part { kUpperLeft, kTop, kUpperRight, kRight, kLowerRight, kBottom, kLowerLeft, kLeft, kBackground, kPartCount };
 
-  WindowStyle() = default;
+  // Part images are the driver's, and drawn through it.
+  explicit WindowStyle(const VideoDriver& video) : video_(video) {}
   ~WindowStyle();
   WindowStyle(const WindowStyle&) = delete;
   WindowStyle& operator=(const WindowStyle&) = delete;
 
   // Drops the images held, reads the file and makes the nine images; false
   // (and no images) when the file can't be read or an image can't be made.
-  bool Load(const std::string& path);
+  bool Load(const host::GameFiles& files, const std::string& path);
   // Reads the nine parts' pixels from bytes in memory, without making
   // images. All or nothing: a wrong header or a file that ends before the
   // ninth part is complete leaves the parts as they were.
@@ -41,6 +46,7 @@ class WindowStyle {
   bool MakeImages();
   void ReleaseImages();
 
+  const VideoDriver& video_;
   std::array<Image32, kPartCount> parts_;
   std::array<ImageHandle, kPartCount> images_{};
 };

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "engine/EngineInterface.h"
+#include "platform/Platform.h"
 #include "script/LibraryCall.h"
 
 namespace talvon {

@@ -38,7 +38,7 @@ constexpr int32_t kMaxScriptInt = (1 << 30) - 1;
 class ScriptCaller final : public Caller {
  public:
   explicit ScriptCaller(ScriptContext& script)
-      : Caller(script.Pacing(), script.Engine(), script.Additions()), script_(script) {}
+      : Caller(script.Pacing(), script.Engine(), script.Additions(), script.GetPlatform()), script_(script) {}
 
   double Now() override { return script_.PerformanceNow(); }
   void ClearTimer(double id) override { script_.Host().Jobs().ClearTimer(script_, id); }
@@ -53,6 +53,7 @@ class ScriptObjectHost final : public ObjectHost {
  public:
   explicit ScriptObjectHost(const ScriptHost& host) : host_(host) {}
   bool HasScriptOf(const EngineInterface& engine) const override { return host_.HasContextOf(&engine); }
+  Platform& GetPlatform() const override { return host_.GetPlatform(); }
 
  private:
   const ScriptHost& host_;

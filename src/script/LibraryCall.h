@@ -25,10 +25,13 @@ namespace talvon {
 
 class EngineAdditions;
 class EngineInterface;
+struct Platform;
 
 // Frame pacing of SetFrameRate and FlipScreen, kept per script so that the
 // game script and a map script pace their own frames.
 struct FramePacing {
+  explicit FramePacing(host::Clock& clock) : frames(clock) {}
+
   bool frameOnTime = true;  // the frame being composed will be presented: gated drawing draws
   FramePacer frames;        // rate 0: no pacing
 };
@@ -165,6 +168,9 @@ class ObjectHost {
   // Whether a script made for the engine is still on the host. Once none is,
   // the engine has taken back what it lent its scripts (its save files).
   virtual bool HasScriptOf(const EngineInterface& engine) const = 0;
+  // The platform the host's scripts use (the screen whose driver made an
+  // image).
+  virtual Platform& GetPlatform() const = 0;
 
  protected:
   ~ObjectHost() = default;
@@ -224,13 +230,15 @@ class FixedSlots {
 };
 
 // What a call reaches of the script that made it, served by the engine's
-// adapter. The pacing, which drawing reads at every call, and the game engine
-// the script was made for are at hand.
+// adapter. The pacing, which drawing reads at every call, the game engine the
+// script was made for and the platform it runs on are at hand.
 class Caller {
  public:
   FramePacing& Pacing() const { return pacing_; }
   EngineInterface& Engine() const { return engine_; }
   EngineAdditions* Additions() const { return additions_; }
+  // The platform's parts (files, screen, input, the clock) the script uses.
+  Platform& GetPlatform() const { return platform_; }
   // Milliseconds on the game's clock since the script was made.
   virtual double Now() = 0;
   // Cancels the script's timer or animation frame of the id; any other
@@ -239,14 +247,15 @@ class Caller {
   virtual void CancelAnimationFrame(double id) = 0;
 
  protected:
-  Caller(FramePacing& pacing, EngineInterface& engine, EngineAdditions* additions)
-      : pacing_(pacing), engine_(engine), additions_(additions) {}
+  Caller(FramePacing& pacing, EngineInterface& engine, EngineAdditions* additions, Platform& platform)
+      : pacing_(pacing), engine_(engine), additions_(additions), platform_(platform) {}
   ~Caller() = default;
 
  private:
   FramePacing& pacing_;
   EngineInterface& engine_;
   EngineAdditions* additions_;
+  Platform& platform_;
 };
 
 // One call of a library function or method: its converted arguments, read

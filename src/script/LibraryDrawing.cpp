@@ -35,15 +35,16 @@ Span InClip(int64_t from, int64_t to, int64_t clip, int64_t size) {
 // However far a shape reaches, the picture is at most the clip, which lies
 // inside the screen.
 template <typename Draw>
-void DrawShape(int32_t x1, int32_t y1, int32_t x2, int32_t y2, Draw draw) {
-  int clip_x = 0, clip_y = 0, clip_width = GetScreenWidth(), clip_height = GetScreenHeight();
-  if (Video.GetClippingRectangle) Video.GetClippingRectangle(&clip_x, &clip_y, &clip_width, &clip_height);
+void DrawShape(const Screen& screen, int32_t x1, int32_t y1, int32_t x2, int32_t y2, Draw draw) {
+  const VideoDriver& video = screen.Video();
+  int clip_x = 0, clip_y = 0, clip_width = screen.Width(), clip_height = screen.Height();
+  if (video.GetClippingRectangle) video.GetClippingRectangle(&clip_x, &clip_y, &clip_width, &clip_height);
   const Span across = InClip(x1, x2, clip_x, clip_width);
   const Span down = InClip(y1, y2, clip_y, clip_height);
-  if (across.length <= 0 || down.length <= 0 || !Video.DirectBlit) return;
+  if (across.length <= 0 || down.length <= 0 || !video.DirectBlit) return;
   Image32 picture(static_cast<int>(across.length), static_cast<int>(down.length));
   draw(picture, across.start, down.start);
-  Video.DirectBlit(static_cast<int>(across.start), static_cast<int>(down.start), picture.GetWidth(),
+  video.DirectBlit(static_cast<int>(across.start), static_cast<int>(down.start), picture.GetWidth(),
                    picture.GetHeight(), picture.GetPixels(), kBlitAlpha);
 }
 
@@ -76,17 +77,19 @@ void ScriptPoint(Call& call) {
   Ints<2> at;
   RGBA color;
   if (!Shape(call, at, color)) return;
-  DrawShape(at[0], at[1], at[0], at[1], [color](Image32& picture, int64_t, int64_t) { picture.SetPixel(0, 0, color); });
+  DrawShape(call.Script().GetPlatform().screen, at[0], at[1], at[0], at[1],
+            [color](Image32& picture, int64_t, int64_t) { picture.SetPixel(0, 0, color); });
 }
 
 void ScriptLine(Call& call) {
   Ints<4> p;
   RGBA color;
   if (!Shape(call, p, color)) return;
-  DrawShape(p[0], p[1], p[2], p[3], [&](Image32& picture, int64_t left, int64_t top) {
-    // From its true ends, so that clipping moves no pixel of it.
-    picture.Line(Local(p[0], left), Local(p[1], top), Local(p[2], left), Local(p[3], top), color);
-  });
+  DrawShape(call.Script().GetPlatform().screen, p[0], p[1], p[2], p[3],
+            [&](Image32& picture, int64_t left, int64_t top) {
+              // From its true ends, so that clipping moves no pixel of it.
+              picture.Line(Local(p[0], left), Local(p[1], top), Local(p[2], left), Local(p[3], top), color);
+            });
 }
 
 void ScriptRectangle(Call& call) {
@@ -94,7 +97,7 @@ void ScriptRectangle(Call& call) {
   RGBA color;
   int32_t x2, y2;
   if (!Shape(call, r, color) || !FarCorner(r, x2, y2)) return;
-  DrawShape(r[0], r[1], x2, y2, [color](Image32& picture, int64_t, int64_t) {
+  DrawShape(call.Script().GetPlatform().screen, r[0], r[1], x2, y2, [color](Image32& picture, int64_t, int64_t) {
     std::fill(picture.GetPixels(), picture.GetPixels() + int64_t{picture.GetWidth()} * picture.GetHeight(), color);
   });
 }
@@ -104,7 +107,7 @@ void ScriptOutlinedRectangle(Call& call) {
   RGBA color;
   int32_t x2, y2;
   if (!Shape(call, r, color) || !FarCorner(r, x2, y2)) return;
-  DrawShape(r[0], r[1], x2, y2, [&](Image32& picture, int64_t left, int64_t top) {
+  DrawShape(call.Script().GetPlatform().screen, r[0], r[1], x2, y2, [&](Image32& picture, int64_t left, int64_t top) {
     picture.Rectangle(Local(r[0], left), Local(r[1], top), Local(x2, left), Local(y2, top), color, RGBA{0, 0, 0, 0});
   });
 }
@@ -120,8 +123,9 @@ void ScriptDrawSpritesetFrame(Call& call) {
   if (!spriteset) {
     call.Engine().ExitMessage(Quoted("Error: Cannot load spriteset '%s'", name));
   } else if (ImageHandle image = spriteset->GetFrameImage(call.Int(1), call.Int(2));
-             image && Video.BlitImage && call.Pacing().frameOnTime) {
-    Video.BlitImage(image, call.Int(3), call.Int(4));
+             image && call.Pacing().frameOnTime) {
+    const VideoDriver& video = call.Script().GetPlatform().screen.Video();
+    if (video.BlitImage) video.BlitImage(image, call.Int(3), call.Int(4));
   }
 }
 

@@ -17,12 +17,12 @@ constexpr uint32_t kDelayStepMs = 50;
 // script work that falls due meanwhile. The deadline is kept to the
 // millisecond; between pumps the wait sleeps until a message comes, or the
 // next timer, rather than holding a core.
-void Wait(uint32_t d) {
-  const uint32_t start = host::GetTime();
-  while (host::GetTime() - start < d) {
-    PumpMessages();
-    RunDueWork();
-    host::WaitForEventTowards(DueWorkDeadline(start + d), kDelayStepMs);
+void Wait(Platform& platform, uint32_t d) {
+  const uint32_t start = platform.clock.GetTime();
+  while (platform.clock.GetTime() - start < d) {
+    platform.pump.PumpMessages();
+    platform.due_work.Run();
+    platform.window.WaitForEventTowards(platform.due_work.Deadline(start + d), kDelayStepMs);
   }
 }
 
@@ -30,51 +30,63 @@ void Wait(uint32_t d) {
 // input ends at a poll once the game does nothing else (InputRecording.h).
 // The polled key and mouse state is brought up to date before it is read.
 template <typename Query>
-auto Polled(Query query) {
-  UpdateInput();
-  const auto answer = query();
-  OnInputPolled();
+auto Polled(Call& call, Query query) {
+  Platform& platform = call.Script().GetPlatform();
+  platform.input.Update();
+  const auto answer = query(platform.input);
+  platform.recording.OnInputPolled();
   return answer;
 }
+
+Platform& PlatformOf(const Call& call) { return call.Script().GetPlatform(); }
 
 }  // namespace
 
 void ScriptGetTime(Call& call) {
-  OnClockRead();
-  call.ReturnInt(static_cast<int32_t>(host::GetGameTime()));
+  Platform& platform = PlatformOf(call);
+  platform.recording.OnClockRead();
+  call.ReturnInt(static_cast<int32_t>(platform.clock.GetGameTime()));
 }
 
 // A count of 0 or less returns at once.
 void ScriptDelay(Call& call) {
-  if (call.Int(0) > 0) Wait(static_cast<uint32_t>(call.Int(0)));
+  if (call.Int(0) > 0) Wait(PlatformOf(call), static_cast<uint32_t>(call.Int(0)));
 }
 
-void ScriptAnyKeyPressed(Call& call) { call.ReturnBool(Polled(IsAnyKeyPressed)); }
-void ScriptKeyPressed(Call& call) {
-  call.ReturnBool(Polled([&] { return IsKeyPressed(call.Int(0)); }));
+void ScriptAnyKeyPressed(Call& call) {
+  call.ReturnBool(Polled(call, [](Input& input) { return input.IsAnyKeyPressed(); }));
 }
-void ScriptGetMouseX(Call& call) { call.ReturnInt(Polled(GetMouseX)); }
-void ScriptGetMouseY(Call& call) { call.ReturnInt(Polled(GetMouseY)); }
+void ScriptKeyPressed(Call& call) {
+  call.ReturnBool(Polled(call, [&](Input& input) { return input.IsKeyPressed(call.Int(0)); }));
+}
+void ScriptGetMouseX(Call& call) {
+  call.ReturnInt(Polled(call, [](Input& input) { return input.GetMouseX(); }));
+}
+void ScriptGetMouseY(Call& call) {
+  call.ReturnInt(Polled(call, [](Input& input) { return input.GetMouseY(); }));
+}
 
 void ScriptMouseButtonPressed(Call& call) {
-  call.ReturnBool(Polled([&] { return IsMouseButtonPressed(call.Int(0)); }));
+  call.ReturnBool(Polled(call, [&](Input& input) { return input.IsMouseButtonPressed(call.Int(0)); }));
 }
 
-void ScriptClearKeyQueue(Call&) { ClearKeyQueue(); }
+void ScriptClearKeyQueue(Call& call) { PlatformOf(call).input.ClearKeyQueue(); }
 
 // 1 if the key queue holds a key, 0 if not; not the number of keys. The
 // queue is read as it is, not updated first.
 void ScriptKeysLeft(Call& call) {
-  const bool left = AreKeysLeft();
-  OnInputPolled();
+  Platform& platform = PlatformOf(call);
+  const bool left = platform.input.AreKeysLeft();
+  platform.recording.OnInputPolled();
   call.ReturnInt(left ? 1 : 0);
 }
 
 // Waits for a key, pumping messages; its engine code, or -1 for a key without
 // one. The script work due runs first, and in real time while it waits.
 void ScriptGetKey(Call& call) {
-  RunDueWork();
-  call.ReturnInt(GetKey());
+  Platform& platform = PlatformOf(call);
+  platform.due_work.Run();
+  call.ReturnInt(platform.input.GetKey());
 }
 
 }  // namespace talvon::library

@@ -58,7 +58,8 @@ void Convert(Call& call) {
   const int64_t value = call.Int(0);
   const ScreenPoint camera_point = Camera(call);
   const int64_t camera = kAcross ? camera_point.x : camera_point.y;
-  const int64_t half = (kAcross ? GetScreenWidth() : GetScreenHeight()) / 2;
+  const Screen& screen = call.Script().GetPlatform().screen;
+  const int64_t half = (kAcross ? screen.Width() : screen.Height()) / 2;
   const int64_t result = kToScreen ? value - camera + half : value + camera - half;
   call.ReturnInt(static_cast<int32_t>(static_cast<uint32_t>(result)));
 }

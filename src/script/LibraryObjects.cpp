@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/EngineInterface.h"
+#include "platform/Platform.h"
 #include "platform/VideoDriver.h"
 #include "script/FileObject.h"
 #include "script/FunctionLibrary.h"
@@ -48,7 +49,8 @@ void ScriptGrabImage(Call& call) {
     call.Stop();
     return;
   }
-  ReturnImage(call, Video.GrabImage(call.Int(0), call.Int(1), call.Int(2), call.Int(3)));
+  const VideoDriver& video = call.Script().GetPlatform().screen.Video();
+  ReturnImage(call, video.GrabImage(call.Int(0), call.Int(1), call.Int(2), call.Int(3)));
 }
 
 // (width, height)

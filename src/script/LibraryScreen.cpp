@@ -16,22 +16,27 @@ int32_t CatchUpFrames(const Call& call) {
   return additions ? additions->GetBehaviour().catch_up_frames : kCatchUpEveryFrame;
 }
 
+// The calling script's screen.
+Screen& ScreenOf(const Call& call) { return call.Script().GetPlatform().screen; }
+
 }  // namespace
 
 // Presents the frame unless the script composed it late, then waits for the
 // next frame's time at the rate SetFrameRate set.
 void ScriptFlipScreen(Call& call) {
   FramePacing& pacing = call.Pacing();
-  pacing.frameOnTime = pacing.frames.PresentAndWait(pacing.frameOnTime, CatchUpFrames(call), Flip);
+  Screen& screen = ScreenOf(call);
+  pacing.frameOnTime =
+      pacing.frames.PresentAndWait(pacing.frameOnTime, CatchUpFrames(call), [&screen] { screen.Flip(); });
 }
 
 // (x, y, width, height)
 void ScriptSetClippingRectangle(Call& call) {
-  Video.SetClippingRectangle(call.Int(0), call.Int(1), call.Int(2), call.Int(3));
+  ScreenOf(call).Video().SetClippingRectangle(call.Int(0), call.Int(1), call.Int(2), call.Int(3));
 }
 
 void ScriptApplyColorMask(Call& call) {
-  if (call.Pacing().frameOnTime) Video.ApplyColorMask(call.Color(0));
+  if (call.Pacing().frameOnTime) ScreenOf(call).Video().ApplyColorMask(call.Color(0));
 }
 
 // A negative rate counts as 0: no pacing.
@@ -40,14 +45,14 @@ void ScriptSetFrameRate(Call& call) {
   call.Pacing().frameOnTime = true;
 }
 void ScriptGetFrameRate(Call& call) { call.ReturnInt(call.Pacing().frames.Rate()); }
-void ScriptGetScreenWidth(Call& call) { call.ReturnInt(GetScreenWidth()); }
-void ScriptGetScreenHeight(Call& call) { call.ReturnInt(GetScreenHeight()); }
+void ScriptGetScreenWidth(Call& call) { call.ReturnInt(ScreenOf(call).Width()); }
+void ScriptGetScreenHeight(Call& call) { call.ReturnInt(ScreenOf(call).Height()); }
 
 // Clears whatever the frame pacing says.
-void ScriptClearScreen(Call&) { ClearScreen(); }
+void ScriptClearScreen(Call& call) { ScreenOf(call).Clear(); }
 
 // A negative duration fades for no time.
-void ScriptFadeIn(Call& call) { FadeIn(static_cast<uint32_t>(std::max(call.Int(0), 0))); }
-void ScriptFadeOut(Call& call) { FadeOut(static_cast<uint32_t>(std::max(call.Int(0), 0))); }
+void ScriptFadeIn(Call& call) { ScreenOf(call).FadeIn(static_cast<uint32_t>(std::max(call.Int(0), 0))); }
+void ScriptFadeOut(Call& call) { ScreenOf(call).FadeOut(static_cast<uint32_t>(std::max(call.Int(0), 0))); }
 
 }  // namespace talvon::library

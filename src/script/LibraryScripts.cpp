@@ -48,7 +48,7 @@ bool ScriptEvaluateScript(RawCall& raw) {
 // The text is read as script files are: UTF-8 when it is, else 8-bit text.
 bool ScriptReadTextFile(RawCall& raw) {
   std::string bytes, readError;
-  if (!ReadScriptFile(GamePath("data", raw.call.Text(0)), bytes, readError)) {
+  if (!ReadScriptFile(raw.call.Script().GetPlatform().files, GamePath("data", raw.call.Text(0)), bytes, readError)) {
     JS_ReportErrorLatin1(raw.cx, "%s", readError.c_str());
     return false;
   }

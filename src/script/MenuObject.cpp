@@ -10,14 +10,15 @@ namespace talvon::library {
 
 namespace {
 
-using Execution = int (Menu::*)(const SystemObjects&, int, int, int, int, int) const;
+using Execution = int (Menu::*)(Platform&, const SystemObjects&, int, int, int, int, int) const;
 
 // executeVertical and executeHorizontal: x, y, width, height, spacing.
 void Execute(Call& call, Execution execute) {
   SystemObjects objects;
   call.Engine().GetSystemObjects(objects);
   const Menu& menu = *call.This<Menu>();
-  call.ReturnInt((menu.*execute)(objects, call.Int(0), call.Int(1), call.Int(2), call.Int(3), call.Int(4)));
+  call.ReturnInt((menu.*execute)(call.Script().GetPlatform(), objects, call.Int(0), call.Int(1), call.Int(2),
+                                 call.Int(3), call.Int(4)));
 }
 
 }  // namespace

@@ -87,7 +87,11 @@ ScriptContextPtr ScriptContext::Create(ScriptHost& host, EngineInterface& engine
 }
 
 ScriptContext::ScriptContext(ScriptHost& host, EngineInterface& engine, const ScriptContext* game)
-    : host_(host), engine_(engine), additions_(AdditionsOf(engine)), timeOrigin_(host::GetTime()), game_(game) {
+    : host_(host),
+      engine_(engine),
+      additions_(AdditionsOf(engine)),
+      timeOrigin_(host.GetPlatform().clock.GetTime()),
+      game_(game) {
   host_.AddContext(engine_);
 }
 
@@ -155,7 +159,7 @@ bool ScriptContext::CreateGlobal(JSContext* cx) {
 
 bool ScriptContext::DefineLibrary(JSContext* cx) {
   if (!DefineFunctionLibrary(cx, global_) || !EvaluateLine(cx, kColorFunctionSource)) return false;
-  const host::RunStart* repeated = host::FrameClockStart();
+  const host::RunStart* repeated = GetPlatform().clock.FrameClockStart();
   if (repeated && !DefineRepeatableRun(cx, *repeated)) return false;
   for (const ScriptConstant& constant : kScriptConstants) {
     if (!EvaluateLine(cx, std::string("this.") + constant.name + " = " + constant.value)) {
@@ -199,7 +203,7 @@ bool ScriptContext::RunFile(JSContext* cx, const std::string& path) {
 bool ScriptContext::EvaluateFile(JSContext* cx, const std::string& path, JS::MutableHandleValue result,
                                  std::string& readError) {
   std::string bytes;
-  if (!ReadScriptFile(path, bytes, readError)) return false;
+  if (!ReadScriptFile(GetPlatform().files, path, bytes, readError)) return false;
   JS::RootedScript script(cx, CompileScriptText(cx, path, bytes));
   return script && MarkScriptFile(cx, script, path) && JS_ExecuteScript(cx, script, result);
 }
@@ -345,7 +349,9 @@ void ScriptContext::EndGameWithError() {
   engine_.ExitMessage(failure.text);
 }
 
-double ScriptContext::PerformanceNow() const { return static_cast<uint32_t>(host::GetGameTime() - timeOrigin_); }
+double ScriptContext::PerformanceNow() const {
+  return static_cast<uint32_t>(GetPlatform().clock.GetGameTime() - timeOrigin_);
+}
 
 void ScriptContext::EndGameWithPendingException(JSContext* cx) {
   if (errorRecorded_ || destroyRequested_) return JS_ClearPendingException(cx);

@@ -29,6 +29,7 @@
 #include <jsapi.h>
 
 #include "engine/GameScript.h"
+#include "platform/Platform.h"
 #include "script/LibraryCall.h"
 #include "script/ScriptEngine.h"
 #include "script/ScriptFailures.h"
@@ -141,6 +142,9 @@ class ScriptContext : public GameScript {
   EngineAdditions* Additions() const { return additions_; }
   // The host whose engine runs the script.
   ScriptHost& Host() const { return host_; }
+  // The platform's parts (files, screen, input, the clock) the library
+  // functions called from the script use: the host's.
+  Platform& GetPlatform() const { return host_.GetPlatform(); }
 
   // The prototype this script's objects of a native class share
   // (ScriptObject.h), made on first use; null with an exception pending if
@@ -172,7 +176,7 @@ class ScriptContext : public GameScript {
   ScriptHost& host_;
   EngineInterface& engine_;
   EngineAdditions* const additions_;
-  FramePacing pacing_;
+  FramePacing pacing_{host_.GetPlatform().clock};
   JS::PersistentRootedObject global_;
   // Rooted with the global and dropped with it.
   std::vector<std::pair<const JSClass*, std::unique_ptr<JS::PersistentRootedObject>>> prototypes_;
@@ -180,7 +184,7 @@ class ScriptContext : public GameScript {
   bool stackWritten_ = false;   // the recorded error's stack went to standard error
   ScriptError error_;
   std::set<std::string> requiredScripts_;
-  ScriptModules modules_;
+  ScriptModules modules_{host_.GetPlatform().files};
   JS::PersistentRootedObject exports_;  // the main script's namespace, when it is a module
   uint32_t timeOrigin_;
   int callDepth_ = 0;  // calls into this context now running

@@ -11,9 +11,7 @@
 #include <js/Warnings.h>
 #include <jsapi.h>
 
-#include "platform/MessagePump.h"
-#include "platform/host/Clock.h"
-#include "platform/host/Window.h"
+#include "platform/Platform.h"
 #include "script/AddressSanitizer.h"
 #include "script/ScriptBoundary.h"
 #include "script/ScriptContext.h"
@@ -50,11 +48,11 @@ void IgnoreWarning(JSContext*, JSErrorReport*) {}
 
 // The messages pending now, handled in the order they came by the window's
 // own pump, which also takes a termination request.
-void PumpPendingMessages() {
+void PumpPendingMessages(Platform& platform) {
   int round = 0;
   do {
-    PumpMessages();
-  } while (++round < kPumpRoundsPerTick && host::EventPending());
+    platform.pump.PumpMessages();
+  } while (++round < kPumpRoundsPerTick && platform.window.EventPending());
 }
 
 void RecordOutOfMemory(JSContext* cx) {
@@ -63,11 +61,11 @@ void RecordOutOfMemory(JSContext* cx) {
 
 }  // namespace
 
-ScriptHost::ScriptHost(size_t heapLimit) : memory_(heapLimit) {}
+ScriptHost::ScriptHost(Platform& platform, size_t heapLimit) : platform_(platform), memory_(heapLimit) {}
 
 ScriptHost::~ScriptHost() {
   if (!cx_) return;
-  host::SetIdleWork(nullptr);
+  platform_.clock.SetIdleWork(nullptr);
   watchdog_.reset();
   jobs_.reset();
   JS_DestroyContext(cx_);
@@ -98,13 +96,13 @@ void ScriptHost::Start() {
     JS_DestroyContext(cx);
     return;
   }
-  jobs_ = ScriptJobs::Install(cx);
+  jobs_ = ScriptJobs::Install(cx, platform_.due_work, platform_.clock);
   JS::SetWarningReporter(cx, IgnoreWarning);
   InstallModuleHooks(cx);
   InstallScriptBoundary(cx);
   JS_AddInterruptCallback(cx, OnInterrupt);
   JS::SetOutOfMemoryCallback(cx, OnOutOfMemory, this);
-  host::SetIdleWork([cx](uint32_t ms) { CollectWhileIdle(cx, ms); });
+  platform_.clock.SetIdleWork([cx](uint32_t ms) { CollectWhileIdle(cx, ms); });
   watchdog_ = std::make_unique<ScriptWatchdog>(cx, kWatchdogInterval);
   cx_ = cx;
 }
@@ -115,7 +113,7 @@ bool ScriptHost::OnInterrupt(JSContext* cx) {
   ScriptHost& host = Of(cx);
   if (host.outOfMemory_) return false;
   if (host.activeCalls_ == 0 || !host.watchdog_->TakeTick()) return true;
-  PumpPendingMessages();
+  PumpPendingMessages(host.platform_);
   return !host.memory_.Exceeded(cx) || StopScriptOutOfMemory(cx);
 }
 

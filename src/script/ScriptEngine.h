@@ -1,5 +1,6 @@
 // The script engine: a SpiderMonkey context and everything that runs on it,
-// owned by a ScriptHost (the shell's, for the games it runs). SpiderMonkey
+// owned by a ScriptHost (the shell's, for the games it runs), which serves
+// the scripts of one platform (Platform.h). SpiderMonkey
 // allows one JSContext per thread, so every ScriptContext of a host shares
 // it, each with a global object in its own compartment, and a thread has at
 // most one host whose context has started. The context starts on first use
@@ -37,6 +38,7 @@ struct JSContext;
 
 namespace talvon {
 
+struct Platform;
 class ScriptJobs;
 class ScriptWatchdog;
 
@@ -45,8 +47,11 @@ constexpr std::chrono::milliseconds kWatchdogInterval{50};
 
 class ScriptHost : public ScriptMaker {
  public:
-  // `heapLimit` is held to kMinScriptHeapBytes..kMaxScriptHeapBytes.
-  explicit ScriptHost(size_t heapLimit = kDefaultScriptHeapBytes);
+  // `heapLimit` is held to kMinScriptHeapBytes..kMaxScriptHeapBytes. Once
+  // the context has started, and while the host lives, the platform's due
+  // work is the scripts' (ScriptJobs.h) and a wait of its clock collects
+  // their garbage; the platform outlives the host.
+  explicit ScriptHost(Platform& platform, size_t heapLimit = kDefaultScriptHeapBytes);
   // After every ScriptContext made on it.
   ~ScriptHost();
   ScriptHost(const ScriptHost&) = delete;
@@ -66,6 +71,8 @@ class ScriptHost : public ScriptMaker {
   }
   // The host of a started context.
   static ScriptHost& Of(JSContext* cx);
+  // The platform the scripts made here use.
+  Platform& GetPlatform() const { return platform_; }
 
   ScriptMemoryGuard& Memory() { return memory_; }
   // The scripts' waiting work; there once the context has started.
@@ -84,6 +91,7 @@ class ScriptHost : public ScriptMaker {
   static bool OnInterrupt(JSContext* cx);
   static void OnOutOfMemory(JSContext* cx, void* host);
 
+  Platform& platform_;
   JSContext* cx_ = nullptr;
   bool startTried_ = false;
   int activeCalls_ = 0;

@@ -11,8 +11,8 @@
 
 namespace talvon {
 
-bool ReadScriptFile(const std::string& path, std::string& bytes, std::string& error) {
-  const host::FileDescriptor file = host::OpenForReading(path, host::Reach::kGameOnly);
+bool ReadScriptFile(const host::GameFiles& files, const std::string& path, std::string& bytes, std::string& error) {
+  const host::FileDescriptor file = files.OpenForReading(path, host::Reach::kGameOnly);
   struct stat info {};
   if (!file || fstat(file.Get(), &info) != 0) {
     error = "can't open " + path + ": " + std::strerror(errno);

@@ -139,7 +139,7 @@ class ScriptJobQueue final : public JS::JobQueue {
 
 // Everything waiting, made with the context and gone before it.
 struct ScriptJobs::Work {
-  explicit Work(JSContext* cx) : cx(cx), jobs(cx), cleanups(cx), rejections(cx) {}
+  Work(JSContext* cx, const host::Clock& clock) : cx(cx), jobs(cx), cleanups(cx), timers(clock), rejections(cx) {}
   JSContext* cx;
   ScriptJobQueue jobs;
   CallList cleanups;  // FinalizationRegistry callbacks the collector asked for
@@ -160,24 +160,25 @@ void QueueCleanup(JSFunction* cleanup, JSObject*, void* data) {
 
 }  // namespace
 
-ScriptJobs::ScriptJobs(JSContext* cx) : work_(std::make_unique<Work>(cx)) {}
+ScriptJobs::ScriptJobs(JSContext* cx, DueWork& due_work, const host::Clock& clock)
+    : due_work_(due_work), work_(std::make_unique<Work>(cx, clock)) {}
 
-std::unique_ptr<ScriptJobs> ScriptJobs::Install(JSContext* cx) {
-  std::unique_ptr<ScriptJobs> jobs(new ScriptJobs(cx));
+std::unique_ptr<ScriptJobs> ScriptJobs::Install(JSContext* cx, DueWork& due_work, const host::Clock& clock) {
+  std::unique_ptr<ScriptJobs> jobs(new ScriptJobs(cx, due_work, clock));
   Work& work = *jobs->work_;
   JS::SetJobQueue(cx, &work.jobs);
   work.handedBack.Install(cx);
   JS::SetHostCleanupFinalizationRegistryCallback(cx, QueueCleanup, &work.cleanups);
   UnhandledRejections::Track(cx, &work.rejections);
   ScriptJobs* self = jobs.get();
-  SetDueWorkHook(
+  due_work.SetHook(
       DueWorkHook{[self] { self->RunDue(); }, [self] { return self->UntilDue(); }, [self] { self->RunFrame(); }});
   return jobs;
 }
 
 ScriptJobs::~ScriptJobs() {
   JSContext* cx = work_->cx;
-  SetDueWorkHook(DueWorkHook{});
+  due_work_.SetHook(DueWorkHook{});
   work_->handedBack.ShutDown(cx);
   UnhandledRejections::Track(cx, nullptr);
   JS::SetHostCleanupFinalizationRegistryCallback(cx, nullptr, nullptr);

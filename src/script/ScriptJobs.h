@@ -24,14 +24,19 @@
 
 namespace talvon {
 
+namespace host {
+class Clock;
+}
+
+class DueWork;
 class ScriptContext;
 
 // The waiting work of one script engine's context.
 class ScriptJobs {
  public:
-  // Makes the context's job queue and timers and registers the due-work
-  // hook.
-  static std::unique_ptr<ScriptJobs> Install(JSContext* cx);
+  // Makes the context's job queue and timers (on the clock) and makes them
+  // the due work, which outlives them.
+  static std::unique_ptr<ScriptJobs> Install(JSContext* cx, DueWork& due_work, const host::Clock& clock);
   // Removes them, before the context is destroyed.
   ~ScriptJobs();
   ScriptJobs(const ScriptJobs&) = delete;
@@ -67,9 +72,10 @@ class ScriptJobs {
 
  private:
   struct Work;
-  explicit ScriptJobs(JSContext* cx);
+  ScriptJobs(JSContext* cx, DueWork& due_work, const host::Clock& clock);
   uint32_t UntilDue();
 
+  DueWork& due_work_;
   std::unique_ptr<Work> work_;
 };
 

@@ -217,7 +217,7 @@ JSObject* ScriptModules::Load(JSContext* cx, const std::string& path, std::strin
   const auto found = modules_.find(key);
   if (found != modules_.end()) return *found->second;
   std::string bytes;
-  if (!ReadScriptFile(path, bytes, readError)) return nullptr;
+  if (!ReadScriptFile(files_, path, bytes, readError)) return nullptr;
   JS::RootedObject holder(cx, NewFilePrivate(cx, path));
   if (!holder) return nullptr;
   JS::RootedObject module(cx, CompileModuleFile(cx, path, bytes, holder));

@@ -16,6 +16,7 @@
 
 #include <jsapi.h>
 
+#include "platform/host/GameFiles.h"
 #include "script/ModulePaths.h"
 
 namespace talvon {
@@ -28,6 +29,8 @@ void InstallModuleHooks(JSContext* cx);
 // The modules one script context has loaded, by file.
 class ScriptModules {
  public:
+  explicit ScriptModules(const host::GameFiles& files) : files_(files) {}
+
   // The module of the file, read and compiled on first use. Null when it
   // can't be read (readError then says why, and no exception is pending),
   // or with an exception pending when it can't be parsed or compiled.
@@ -35,6 +38,7 @@ class ScriptModules {
   void Clear() { modules_.clear(); }
 
  private:
+  const host::GameFiles& files_;
   std::map<std::string, std::unique_ptr<JS::PersistentRootedObject>> modules_;
 };
 

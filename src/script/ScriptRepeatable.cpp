@@ -7,14 +7,15 @@
 #include <js/SourceText.h>
 
 #include "script/ScriptConstants.h"
+#include "script/ScriptContext.h"
 
 namespace talvon {
 
 namespace {
 
-bool GameDateNow(JSContext*, unsigned argc, JS::Value* vp) {
+bool GameDateNow(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-  args.rval().setNumber(host::GetGameDate());
+  args.rval().setNumber(ScriptContext::FromContext(cx)->GetPlatform().clock.GetGameDate());
   return true;
 }
 

@@ -61,7 +61,7 @@ uint32_t ScriptTimers::UntilNextDue() {
 
 // A clock that steps back (a test setting its clock anew) moves nothing.
 uint64_t ScriptTimers::Now() {
-  const uint32_t clock = host::GetTime();
+  const uint32_t clock = clock_.GetTime();
   const int32_t step = clockStarted_ ? static_cast<int32_t>(clock - lastClock_) : 0;
   if (step > 0) now_ += static_cast<uint32_t>(step);
   clockStarted_ = true;

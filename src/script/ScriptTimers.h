@@ -1,5 +1,5 @@
 // The timers of setTimeout and setInterval. Each belongs to the script that
-// set it and falls due on the runtime's clock (host::GetTime), which recorded
+// set it and falls due on the runtime's clock (host::Clock), which recorded
 // and replayed runs drive by the frames, so a replay fires every timer on the
 // frame it fired on when recorded.
 #pragma once
@@ -16,10 +16,16 @@
 
 namespace talvon {
 
+namespace host {
+class Clock;
+}
+
 class ScriptContext;
 
 class ScriptTimers {
  public:
+  explicit ScriptTimers(const host::Clock& clock) : clock_(clock) {}
+
   // A timer due delay milliseconds from now that calls callback with args;
   // its id (counting from 1), or 0 when memory ran out.
   double Add(JSContext* cx, ScriptContext& owner, JS::HandleObject callback, const JS::HandleValueArray& args,
@@ -63,6 +69,7 @@ class ScriptTimers {
   bool TakeDue(uint64_t now, uint64_t before_order, uint64_t& id);
   void Fire(JSContext* cx, uint64_t id);
 
+  const host::Clock& clock_;
   std::map<uint64_t, Timer> timers_;
   std::set<Slot> schedule_;  // the timers waiting, earliest first; a running interval is not in it
   uint64_t nextId_ = 1;

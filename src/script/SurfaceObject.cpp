@@ -4,6 +4,7 @@
 #include <memory>
 #include <new>
 
+#include "platform/Platform.h"
 #include "platform/VideoDriver.h"
 #include "resources/Image32.h"
 #include "script/ImageObject.h"
@@ -32,6 +33,9 @@ std::unique_ptr<Surface> MakeSurface(int width, int height) {
 
 Surface& This(const Call& call) { return *call.This<Surface>(); }
 
+// The driver of the screen the calling script draws on.
+const VideoDriver& VideoOf(const Call& call) { return call.Script().GetPlatform().screen.Video(); }
+
 }  // namespace
 
 void ReleaseSurface(void* data, const ObjectHost&) { delete static_cast<Surface*>(data); }
@@ -50,8 +54,9 @@ void ReturnSurface(Call& call, int width, int height) {
 // (x, y)
 void SurfaceBlit(Call& call) {
   const Image32& image = This(call).image;
-  if (!image.IsEmpty() && Video.DirectBlit) {
-    Video.DirectBlit(call.Int(0), call.Int(1), image.GetWidth(), image.GetHeight(), image.GetPixels(), kBlitAlpha);
+  const VideoDriver& video = VideoOf(call);
+  if (!image.IsEmpty() && video.DirectBlit) {
+    video.DirectBlit(call.Int(0), call.Int(1), image.GetWidth(), image.GetHeight(), image.GetPixels(), kBlitAlpha);
   }
 }
 
@@ -60,8 +65,9 @@ void SurfaceBlit(Call& call) {
 // nothing rather than a script error at its first blit.
 void SurfaceCreateImage(Call& call) {
   const Image32& image = This(call).image;
+  const VideoDriver& video = VideoOf(call);
   ReturnImage(call,
-              Video.CreateImage ? Video.CreateImage(image.GetWidth(), image.GetHeight(), image.GetPixels()) : nullptr);
+              video.CreateImage ? video.CreateImage(image.GetWidth(), image.GetHeight(), image.GetPixels()) : nullptr);
 }
 
 void SurfaceSetPenColor(Call& call) { This(call).pen = call.Color(0); }

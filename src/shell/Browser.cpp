@@ -5,7 +5,6 @@
 #include <cstdio>
 
 #include "platform/ConfigFile.h"
-#include "platform/Directories.h"
 #include "platform/Input.h"
 #include "platform/MessagePump.h"
 #include "platform/Screen.h"
@@ -35,18 +34,18 @@ constexpr size_t kGameNameSize = 520;
 
 // Redraws a still screen until a key is queued, then takes that key.
 template <typename Draw>
-void ShowUntilKey(Draw draw) {
-  while (!AreKeysLeft()) {
-    ClearScreen();
+void ShowUntilKey(Platform& platform, Draw draw) {
+  while (!platform.input.AreKeysLeft()) {
+    platform.screen.Clear();
     draw();
-    Flip();
-    WaitAfterStillFrame(host::GetTime());
+    platform.screen.Flip();
+    WaitAfterStillFrame(platform.clock, platform.window, platform.clock.GetTime());
   }
-  GetKey();
+  platform.input.GetKey();
 }
 
-void DestroyImage(ImageHandle& image) {
-  if (image) Video.DestroyImage(image);
+void DestroyImage(const VideoDriver& video, ImageHandle& image) {
+  if (image) video.DestroyImage(image);
   image = nullptr;
 }
 
@@ -63,39 +62,41 @@ void DrawTitle(Font& font) {
 }  // namespace
 
 void Shell::ShowIntro() {
-  EnterDirectory("system");
-  ImageHandle image = LoadImageHandle(host::ResolvePath(intro_image_));
-  if (!image) FatalError("Error: Could not load intro image");
-  std::unique_ptr<Sound> sound = Sound::Load(host::ResolvePath(intro_sound_));
+  Screen& screen = platform_.screen;
+  const VideoDriver& video = screen.Video();
+  platform_.directories.Enter("system");
+  ImageHandle image = LoadImageHandle(video, platform_.files, host::ResolvePath(intro_image_));
+  if (!image) platform_.pump.FatalError("Error: Could not load intro image");
+  std::unique_ptr<Sound> sound = Sound::Load(platform_.audio, platform_.files, host::ResolvePath(intro_sound_));
   if (!sound) {
-    DestroyImage(image);
-    FatalError("Error: Could not load intro sound");
+    DestroyImage(video, image);
+    platform_.pump.FatalError("Error: Could not load intro sound");
   }
   sound->Start();
-  Video.BlitImage(image, 0, 0);
-  FadeIn(kIntroFadeMs);
-  ShowUntilKey([&] { Video.BlitImage(image, 0, 0); });
-  Video.BlitImage(image, 0, 0);
-  FadeOut(kIntroFadeMs);
+  video.BlitImage(image, 0, 0);
+  screen.FadeIn(kIntroFadeMs);
+  ShowUntilKey(platform_, [&] { video.BlitImage(image, 0, 0); });
+  video.BlitImage(image, 0, 0);
+  screen.FadeOut(kIntroFadeMs);
   sound.reset();  // stops it if it still plays
-  DestroyImage(image);
-  LeaveDirectory();
+  DestroyImage(video, image);
+  platform_.directories.Leave();
 }
 
 bool Shell::ChooseGame(std::string& directory) {
   directory.clear();
   LoadSystemObjects();
-  const std::vector<GameEntry> games = ListGames(host::GameDirectories());
+  const std::vector<GameEntry> games = ListGames(platform_.files, host::GameDirectories());
   if (games.empty()) {
     std::fprintf(stderr, "%s\n", kNoGames);
-    ShowUntilKey([&] { system_font_->DrawText(8, 8, kNoGames); });
+    ShowUntilKey(platform_, [&] { system_font_->DrawText(8, 8, kNoGames); });
   } else {
     Menu menu;
     for (const GameEntry& game : games) menu.AddItem(game.name);
-    ClearScreen();
+    platform_.screen.Clear();
     DrawTitle(*system_font_);
     // Ten names show at a time.
-    const int chosen = menu.ExecuteVertical(system_objects_, 16, 64, 288, 160, 16);
+    const int chosen = menu.ExecuteVertical(platform_, system_objects_, 16, 64, 288, 160, 16);
     if (chosen >= 0) directory = games[chosen].directory;
   }
   FreeSystemObjects();
@@ -105,10 +106,13 @@ bool Shell::ChooseGame(std::string& directory) {
 // Each step only once the ones before it have succeeded; a failure ends the
 // runtime with its message.
 void Shell::LoadSystemObjects() {
-  system_font_ = std::make_unique<Font>();
-  if (!system_font_->Load(system_paths_.font)) FatalError("Error: Could not load system font");
-  system_window_style_ = std::make_unique<WindowStyle>();
-  if (!system_window_style_->Load(system_paths_.window_style)) FatalError("Error: Could not load system window style");
+  const VideoDriver& video = platform_.screen.Video();
+  MessagePump& pump = platform_.pump;
+  system_font_ = std::make_unique<Font>(video);
+  if (!system_font_->Load(platform_.files, system_paths_.font)) pump.FatalError("Error: Could not load system font");
+  system_window_style_ = std::make_unique<WindowStyle>(video);
+  if (!system_window_style_->Load(platform_.files, system_paths_.window_style))
+    pump.FatalError("Error: Could not load system window style");
   system_objects_.font = system_font_.get();
   system_objects_.window_style = system_window_style_.get();
   const struct {
@@ -121,15 +125,16 @@ void Shell::LoadSystemObjects() {
       {system_paths_.down_arrow, system_objects_.down_arrow, "Error: Could not load system down arrow"},
   };
   for (const auto& arrow : arrows) {
-    arrow.image = LoadImageHandle(arrow.path);
-    if (!arrow.image) FatalError(arrow.message);
+    arrow.image = LoadImageHandle(video, platform_.files, arrow.path);
+    if (!arrow.image) pump.FatalError(arrow.message);
   }
 }
 
 void Shell::FreeSystemObjects() {
-  DestroyImage(system_objects_.arrow);
-  DestroyImage(system_objects_.up_arrow);
-  DestroyImage(system_objects_.down_arrow);
+  const VideoDriver& video = platform_.screen.Video();
+  DestroyImage(video, system_objects_.arrow);
+  DestroyImage(video, system_objects_.up_arrow);
+  DestroyImage(video, system_objects_.down_arrow);
   system_objects_ = SystemObjects{};
   system_window_style_.reset();
   system_font_.reset();
@@ -139,26 +144,26 @@ namespace {
 
 // A zipped game's game.inf is read by itself: opening the game to play
 // it would index every file of the archive first.
-void ReadGameName(const std::string& directory, std::string& name) {
+void ReadGameName(host::GameFiles& files, const std::string& directory, std::string& name) {
   if (host::GameArchive::IsArchiveName(directory) && !host::IsDirectory(directory)) {
     ConfigFile inf;
     inf.Load(host::GameArchive::OpenGameInf(directory, ConfigFile::kMaxSettingsBytes));
     inf.ReadString("", "name", name, kGameNameSize, "");
     return;
   }
-  const host::GameConfinement confinement(directory);
-  ReadConfigString("game.inf", "", "name", name, kGameNameSize, "");
+  const host::GameConfinement confinement(files, directory);
+  ReadConfigString(files, "game.inf", "", "name", name, kGameNameSize, "");
 }
 
 }  // namespace
 
-std::vector<GameEntry> Shell::ListGames(const std::vector<std::string>& game_directories) {
+std::vector<GameEntry> Shell::ListGames(host::GameFiles& files, const std::vector<std::string>& game_directories) {
   std::vector<GameEntry> games;
   for (const std::string& games_directory : game_directories) {
     for (DirectoryList directories(games_directory, true); !directories.AtEnd();) {
       const std::string directory = games_directory + "/" + directories.Next();
       std::string name;
-      ReadGameName(directory, name);
+      ReadGameName(files, directory, name);
       if (!name.empty()) games.push_back(GameEntry{directory, name});
     }
   }

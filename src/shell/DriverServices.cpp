@@ -103,22 +103,26 @@ void PrintLineService(void*, const char* line) { host::PrintfForTerminal(stderr,
 
 }  // namespace
 
-DriverServices::DriverServices(const std::string& library_path)
-    : settings_path_(SettingsPathOf(library_path)),
-      table_{TALVON_VIDEO_DRIVER_VERSION, sizeof(TalvonDriverHost), this,
-             &ReadSettingIntService,      &ReadSettingTextService,  &WriteSettingService,
-             &SaveScreenshotService,      &PrintLineService} {}
+DriverServices::DriverServices(const host::GameFiles& files, const std::string& library_path)
+    : files_(files), settings_path_(SettingsPathOf(library_path)), table_{TALVON_VIDEO_DRIVER_VERSION,
+                                                                          sizeof(TalvonDriverHost),
+                                                                          this,
+                                                                          &ReadSettingIntService,
+                                                                          &ReadSettingTextService,
+                                                                          &WriteSettingService,
+                                                                          &SaveScreenshotService,
+                                                                          &PrintLineService} {}
 
 int DriverServices::ReadSettingInt(const std::string& key, int fallback) const {
   int value = fallback;
-  ReadConfigInt(host::SettingsToRead(settings_path_), "", key, value, fallback);
+  ReadConfigInt(files_, host::SettingsToRead(settings_path_), "", key, value, fallback);
   return value;
 }
 
 std::string DriverServices::ReadSettingText(const std::string& key, const std::string& fallback) const {
   std::string value;
   // Settings lines are at most 511 characters: so are their values.
-  ReadConfigString(host::SettingsToRead(settings_path_), "", key, value, 512, fallback);
+  ReadConfigString(files_, host::SettingsToRead(settings_path_), "", key, value, 512, fallback);
   return value;
 }
 

@@ -9,12 +9,17 @@
 
 namespace talvon {
 
+namespace host {
+class GameFiles;
+}
+
 class DriverServices {
  public:
   // The driver at library_path (as the runtime loads it: a link left
   // unresolved) keeps its settings in NAME.ini beside NAME.so. A relative
   // path is taken from the working directory now, which a game changes later.
-  explicit DriverServices(const std::string& library_path);
+  // Its settings are read through files, which must outlive it.
+  DriverServices(const host::GameFiles& files, const std::string& library_path);
   DriverServices(const DriverServices&) = delete;
   DriverServices& operator=(const DriverServices&) = delete;
 
@@ -29,6 +34,7 @@ class DriverServices {
   bool WriteSetting(const std::string& key, const std::string& value) const;
 
  private:
+  const host::GameFiles& files_;
   std::string settings_path_;
   TalvonDriverHost table_;
 };

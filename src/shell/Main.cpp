@@ -7,7 +7,7 @@
 // The shell has already split the command line; only the first element
 // becomes the executable's full path.
 int main(int argc, char** argv) {
-  static std::string executable = talvon::host::ExecutablePath();
+  std::string executable = talvon::host::ExecutablePath();
   std::vector<char*> args(argv, argv + argc);
   if (args.empty()) args.push_back(nullptr);
   if (!executable.empty()) args[0] = executable.data();

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/Platform.h"
 #include "resources/Font.h"
 #include "resources/SystemObjects.h"
 #include "resources/WindowStyle.h"
@@ -21,8 +22,9 @@ struct GameEntry {
 
 class Shell {
  public:
-  // Reads system/system.ini; the games' scripts are held to the heap limit.
-  explicit Shell(size_t script_heap_bytes = kDefaultScriptHeapBytes);
+  // Reads system/system.ini; the games run on the platform, their scripts
+  // held to the heap limit.
+  explicit Shell(Platform& platform, size_t script_heap_bytes = kDefaultScriptHeapBytes);
   Shell(const Shell&) = delete;
   Shell& operator=(const Shell&) = delete;
 
@@ -38,7 +40,7 @@ class Shell {
   // The games of the given directories: directories not beginning with a dot
   // whose game.inf has a name, sorted by name ignoring case; of two games of
   // one name, the one of the earlier directory comes first.
-  static std::vector<GameEntry> ListGames(const std::vector<std::string>& game_directories);
+  static std::vector<GameEntry> ListGames(host::GameFiles& files, const std::vector<std::string>& game_directories);
 
  private:
   // The browser (Browser.cpp): the intro once, then the list after every game.
@@ -49,6 +51,7 @@ class Shell {
   void LoadSystemObjects();
   void FreeSystemObjects();
 
+  Platform& platform_;
   SystemPaths system_paths_;
   ScriptHost scripts_;  // how each game makes its scripts
   std::string intro_image_;

@@ -7,26 +7,15 @@
 
 #include <unistd.h>
 
-#include "platform/Audio.h"
 #include "platform/EngineSettings.h"
-#include "platform/FrameCapture.h"
-#include "platform/Input.h"
-#include "platform/InputRecording.h"
-#include "platform/MessagePump.h"
-#include "platform/Screen.h"
+#include "platform/Platform.h"
 #include "platform/Termination.h"
-#include "platform/host/Clock.h"
 #include "platform/host/FileSystem.h"
 #include "platform/host/GameArchive.h"
-#include "platform/host/LostDisplay.h"
-#include "platform/host/MessageBox.h"
 #include "platform/host/Places.h"
-#include "platform/host/Process.h"
 #include "platform/host/Terminal.h"
-#include "platform/host/Window.h"
-#include "script/ScriptEngine.h"
 #include "shell/CommandLine.h"
-#include "shell/DriverServices.h"
+#include "shell/Runtime.h"
 #include "shell/Shell.h"
 
 namespace talvon {
@@ -48,7 +37,7 @@ std::string FromStart(const std::string& path, const std::string& start_director
 // file's name with or without .zip or .talvon, a path to a game anywhere
 // (relative to where the runtime was started), or a game by the name the
 // browser shows for it. The game's path; empty when there is none.
-std::string FindGameDirectory(const std::string& game, const std::string& start_directory) {
+std::string FindGameDirectory(host::GameFiles& files, const std::string& game, const std::string& start_directory) {
   if (game.empty()) return "";
   const auto is_game = [](const std::string& path) {
     return host::IsDirectory(path) || (host::GameArchive::IsArchiveName(path) && host::FileExists(path));
@@ -62,7 +51,7 @@ std::string FindGameDirectory(const std::string& game, const std::string& start_
   }
   const std::string path = FromStart(game, start_directory);
   if (is_game(path)) return path;
-  for (const GameEntry& entry : Shell::ListGames(host::GameDirectories()))
+  for (const GameEntry& entry : Shell::ListGames(files, host::GameDirectories()))
     if (CompareNoCase(entry.name, game) == 0) return entry.directory;
   return "";
 }
@@ -85,68 +74,11 @@ void ApplyOverrides(const RunOptions& options, EngineSettings& settings) {
   if (options.unpaced) setenv("TALVON_UNPACED", "1", 1);
 }
 
-// Reads engine.ini (the player's copy first), running the configuration
-// program when it names no driver. False (after saying why) when the runtime
-// is still not configured.
-bool ReadConfiguration(const std::string& ini_path, EngineSettings& settings) {
-  settings = ReadEngineSettings(host::SettingsToRead(ini_path));
-  if (!settings.driver.empty()) return true;
-  const std::string program = host::ConfigurationProgram();
-  const std::string name = host::ConfigurationProgramName();
-  host::ShowMessageBox("Talvon configuration not found.\nTalvon will now run " + name);
-  if (!host::RunProgramAndWait(program)) {
-    host::ShowMessageBox("Could not run " + name);
-    return false;
-  }
-  settings = ReadEngineSettings(host::SettingsToRead(ini_path));
-  if (settings.driver.empty()) {
-    host::ShowMessageBox("Could not load configuration");
-    return false;
-  }
-  return true;
-}
-
-// Starts the window, video, audio and input, undoing what was started when a
-// step fails. The driver's services stay with it until it is unloaded.
-bool StartPlatform(const EngineSettings& settings, const DriverServices& driver_services) {
-  if (!host::StartVideo()) {
-    ShowEndingMessage("Error: Could not register the window class");
-    return false;
-  }
-  if (!host::CreateMainWindow()) {
-    ShowEndingMessage("Error: Could not create the window");
-    return false;
-  }
-  host::EndRunOnLostDisplay(&EndOnLostDisplay);
-  // A name with a directory part would load a library from anywhere.
-  if (!host::IsPlainFileName(settings.driver)) {
-    host::DestroyMainWindow();
-    ShowEndingMessage("Error: The video driver '" + settings.driver +
-                      "' in engine.ini is not a file name in system/video");
-    return false;
-  }
-  const VideoDriverLoad loaded = LoadVideoDriver(host::MainWindow(), settings.driver, driver_services.Table());
-  if (loaded != VideoDriverLoad::kLoaded) {
-    host::DestroyMainWindow();
-    ShowEndingMessage(loaded == VideoDriverLoad::kOtherVersion
-                          ? "Error: The video driver '" + settings.driver + "' was built for another version of Talvon"
-                          : "Error: Could not initialize video subsystem");
-    return false;
-  }
-  if (!InitAudio(settings)) {
-    UnloadVideoDriver();
-    host::DestroyMainWindow();
-    ShowEndingMessage("Error: Could not initialize audio subsystem");
-    return false;
-  }
-  InitInput(settings);
-  return true;
-}
-
 // --record or --replay, whose runs repeat: a recording starts from the real
 // date and, unless --seed gives one, a fresh seed, and writes them; a replay
 // starts from what it recorded. False when the file can't be used.
-bool StartRecordedInput(const RunOptions& options, const std::string& start_directory, host::RunStart& start) {
+bool StartRecordedInput(InputRecording& input, const RunOptions& options, const std::string& start_directory,
+                        host::RunStart& start) {
   const bool recording = !options.record_file.empty();
   if (!recording && options.replay_file.empty()) return true;
   const std::string path = FromStart(recording ? options.record_file : options.replay_file, start_directory);
@@ -154,7 +86,7 @@ bool StartRecordedInput(const RunOptions& options, const std::string& start_dire
   if (recording && !options.seeded) start.seed = static_cast<uint32_t>(std::time(nullptr) ^ getpid());
   if (recording && options.seeded) start.seed = static_cast<uint32_t>(options.seed);
   const bool started =
-      recording ? StartRecordingInput(path, start, error) : StartReplayingInput(path, options.headless, start, error);
+      recording ? input.StartRecording(path, start, error) : input.StartReplaying(path, options.headless, start, error);
   if (!started) {
     host::PrintfForTerminal(stderr, "Error: Could not %s the input file '%s': %s\n", recording ? "write" : "replay",
                             path.c_str(), error.c_str());
@@ -166,14 +98,14 @@ bool StartRecordedInput(const RunOptions& options, const std::string& start_dire
 // Recorded and replayed runs and --fast ones run on the clock driven by the
 // frames from now on, from start (--seed replacing its seed). Headless, only
 // a replay brings input.
-void ChooseClockAndInput(const RunOptions& options, host::RunStart start) {
+void ChooseClockAndInput(Platform& platform, const RunOptions& options, host::RunStart start) {
   if (options.seeded) start.seed = static_cast<uint32_t>(options.seed);
   if (options.fast) {
-    host::UseFrameClock(host::FramePace::kFast, start);
-  } else if (IsInputRecordedOrReplayed()) {
-    host::UseFrameClock(options.headless ? host::FramePace::kHeadless : host::FramePace::kPlayer, start);
+    platform.clock.UseFrameClock(host::FramePace::kFast, start);
+  } else if (platform.recording.IsRecordedOrReplayed()) {
+    platform.clock.UseFrameClock(options.headless ? host::FramePace::kHeadless : host::FramePace::kPlayer, start);
   }
-  if (options.headless && options.replay_file.empty()) StartWithoutInput();
+  if (options.headless && options.replay_file.empty()) platform.recording.StartWithoutInput();
 }
 
 }  // namespace
@@ -192,44 +124,35 @@ int RunStartup(int argc, char** argv) {
   const std::string start_directory = host::GetCurrentDirectory();
   const std::string directory = host::RuntimeDirectory();
   host::SetCurrentDirectory(directory);
-  const std::string game = FindGameDirectory(options.game, start_directory);
+  Runtime runtime;
+  Platform& platform = runtime.GetPlatform();
+  const std::string game = FindGameDirectory(platform.files, options.game, start_directory);
   if (!options.game.empty() && game.empty()) {
     host::PrintfForTerminal(stderr, "Error: No game '%s' in %s\n", options.game.c_str(), GameDirectoriesText().c_str());
     return kUsageExit;
   }
-  SetRunOptions(options);
+  platform.options = options;
   for (const RunOptions::Screenshot& shot : options.screenshots) {
-    CaptureFrameAt(static_cast<unsigned long>(shot.frame), FromStart(shot.file, start_directory));
+    platform.captures.CaptureFrameAt(static_cast<unsigned long>(shot.frame), FromStart(shot.file, start_directory));
   }
   host::RunStart start;
-  start.date = host::GetGameDate();  // the real date, for --record and --fast
-  if (!StartRecordedInput(options, start_directory, start)) return kUsageExit;
-  ChooseClockAndInput(options, start);
-  const host::RunStart* repeated = host::FrameClockStart();
+  start.date = platform.clock.GetGameDate();  // the real date, for --record and --fast
+  if (!StartRecordedInput(platform.recording, options, start_directory, start)) return kUsageExit;
+  ChooseClockAndInput(platform, options, start);
+  const host::RunStart* repeated = platform.clock.FrameClockStart();
   std::srand(repeated ? repeated->seed : static_cast<unsigned>(std::time(nullptr)));
-  // Input keeps a pointer to the settings: they live for the whole run.
-  static EngineSettings settings;
-  if (!ReadConfiguration(directory + "/engine.ini", settings)) return kStartFailedExit;
-  ApplyOverrides(options, settings);
+  if (!runtime.Configure(directory + "/engine.ini")) return kStartFailedExit;
+  ApplyOverrides(options, runtime.Settings());
   InstallTerminationHandlers();
-  const DriverServices driver_services(VideoDriverPath(settings.driver));
-  if (!StartPlatform(settings, driver_services)) return kStartFailedExit;
-  PumpMessages();
-  bool ended_well;
-  {
-    const ScriptEngineLibrary script_engine;  // outlives the shell
-    Shell shell(ScriptHeapBytes(settings));
-    ended_well = shell.Run(game);
-  }
-  PumpMessages();
-  CloseInput();
-  CloseAudio();
-  UnloadVideoDriver();
-  host::DestroyMainWindow();
-  for (const unsigned long frame : FramesNotCaptured()) {
+  if (!runtime.Start()) return kStartFailedExit;
+  platform.pump.PumpMessages();
+  const bool ended_well = runtime.RunShell(game);
+  platform.pump.PumpMessages();
+  runtime.Close();
+  for (const unsigned long frame : platform.captures.FramesNotCaptured()) {
     std::fprintf(stderr, "Frame %lu was never shown: no screenshot was saved\n", frame);
   }
-  FinishInputRecording();
+  platform.recording.Finish();
   // Headless runs are tests: a game ended by an error (its script's, a failed
   // load) has failed; its own ExitMessage is an ending like any other.
   return options.headless && !ended_well ? 1 : 0;

@@ -5,6 +5,8 @@
 
 #include <filesystem>
 
+#include "platform/VideoDriver.h"
+#include "platform/host/GameFiles.h"
 #include "resources/Font.h"
 #include "shell/CommandLine.h"
 #include "support/DriverFrame.h"
@@ -13,6 +15,9 @@
 
 namespace talvon {
 namespace {
+
+// For what is only read, never drawn: no driver makes its images.
+const VideoDriver kNoDriver;
 
 using test::RunOptions;
 using test::RuntimeTree;
@@ -91,8 +96,8 @@ TEST(Browser, TheHeaderShowsTheRuntimesOwnVersion) {
   WriteNamedGame(tree, "a", "Alpha");
   const test::RunResult result = RunPressing(tree, "Space Escape");
   EXPECT_EQ(result.exit_code, 0) << result.output;
-  Font font;
-  ASSERT_TRUE(font.Load(tree / "system/system.rfn"));
+  Font font(kNoDriver);
+  ASSERT_TRUE(font.Load(host::GameFiles(), tree / "system/system.rfn"));
   const int version_x = 8 + font.StringWidth("Talvon ");
   const int end_x = 8 + font.StringWidth("Talvon " + VersionNumber());
   const test::DriverFrame list = test::ReadDriverFrame(tree / "key2.ppm");

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "platform/host/GameFiles.h"
 #include "resources/Image32.h"
 #include "support/RuntimeTree.h"
 #include "support/TempDir.h"
@@ -134,7 +135,7 @@ TEST(CommandLine, ScreenshotAtSavesThatFrame) {
   const test::RunResult shot = RunWith(tree, {"--headless", "-game", "g", "--screenshot-at", "3:" + tree / "f3.png"});
   EXPECT_EQ(shot.exit_code, 0) << shot.output;
   Image32 frame;
-  ASSERT_TRUE(frame.Load(tree / "f3.png")) << shot.output;
+  ASSERT_TRUE(frame.Load(host::GameFiles(), tree / "f3.png")) << shot.output;
   ASSERT_EQ(frame.GetWidth(), 320);
   ASSERT_EQ(frame.GetHeight(), 240);
   for (const auto& [x, y] : {std::pair{0, 0}, std::pair{319, 239}}) {
@@ -163,7 +164,7 @@ TEST(CommandLine, DebugKeepsTheStackOnScreen) {
     const test::RunResult result = tree.Run(options);
     EXPECT_NE(result.output.find("a@scripts/main.js:1:"), std::string::npos) << result.output;
     Image32 frame;
-    ASSERT_TRUE(frame.Load(tree / "exit.png")) << result.output;
+    ASSERT_TRUE(frame.Load(host::GameFiles(), tree / "exit.png")) << result.output;
     for (int y = 0; y < frame.GetHeight(); ++y) {
       for (int x = 0; x < frame.GetWidth(); ++x) {
         if (frame.GetPixel(x, y).red > 0) {

@@ -15,6 +15,7 @@
 #include <fstream>
 #include <string>
 
+#include "platform/host/GameFiles.h"
 #include "resources/Image32.h"
 #include "support/RuntimeTree.h"
 #include "support/TempDir.h"
@@ -113,8 +114,8 @@ void CheckPicture(const Example& example, const std::string& shot) {
     return;
   }
   Image32 got, want;
-  ASSERT_TRUE(got.Load(shot)) << example.name << ": frame " << example.frame << " was not saved";
-  ASSERT_TRUE(want.Load(picture.string())) << picture;
+  ASSERT_TRUE(got.Load(host::GameFiles(), shot)) << example.name << ": frame " << example.frame << " was not saved";
+  ASSERT_TRUE(want.Load(host::GameFiles(), picture.string())) << picture;
   EXPECT_EQ(Difference(got, want), "") << example.name << " no longer draws " << picture;
 }
 

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "platform/host/GameFiles.h"
 #include "resources/Image32.h"
 #include "support/DriverFrame.h"
 #include "support/RuntimeTree.h"
@@ -80,7 +81,7 @@ TEST(RecordedInput, ADemoSessionReplaysToTheSameSaveAndFrame) {
 
   const test::DriverFrame seen = test::ReadDriverFrame(tree / "key3.ppm");
   Image32 frame;
-  ASSERT_TRUE(frame.Load(tree / "replayed.png")) << replayed.output;
+  ASSERT_TRUE(frame.Load(host::GameFiles(), tree / "replayed.png")) << replayed.output;
   ASSERT_EQ(frame.GetWidth(), seen.width);
   ASSERT_EQ(frame.GetHeight(), seen.height);
   int differing = 0;

@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/host/GameFiles.h"
 #include "resources/Image32.h"
 #include "support/RuntimeTree.h"
 #include "support/TempDir.h"
@@ -105,7 +106,7 @@ class SoftwareWindowTest : public testing::Test {
         const std::string file = tree / name;
         EXPECT_EQ(std::system((x + "import -window root " + file).c_str()), 0);
         screens.emplace_back();
-        EXPECT_TRUE(screens.back().Load(file));
+        EXPECT_TRUE(screens.back().Load(host::GameFiles(), file));
       };
       capture("a.png");
       capture("b.png");

@@ -34,6 +34,8 @@ constexpr int kKeyF1 = 2;
 
 class MapTestEngine : public FakeEngine, public EngineAdditions {
  public:
+  explicit MapTestEngine(Platform& platform) : platform(platform) {}
+
   void AddFrameHook(int32_t interval, const std::string& function) override {
     map_engine.AddFrameHook(interval, function);
   }
@@ -63,42 +65,38 @@ class MapTestEngine : public FakeEngine, public EngineAdditions {
   talvon::MapEngine* GetMapEngine() override { return &map_engine; }
   const Spriteset* KeepSpriteset(const std::string& name) override { return spritesets.LoadKept(name); }
 
+  Platform& platform;
   GameBehaviour behaviour;  // a test sets what a game.inf would
-  SpritesetCache spritesets;
+  SpritesetCache spritesets{platform.screen.Video(), platform.files};
   Party party{spritesets};
-  ScriptHost scripts;
-  talvon::MapEngine map_engine{*this, spritesets, party, scripts, ending, behaviour};
+  ScriptHost scripts{platform};
+  talvon::MapEngine map_engine{platform, *this, spritesets, party, scripts, ending, behaviour};
 };
 
 class MapEngineTest : public testing::Test {
  protected:
   void SetUp() override {
-    dir_.Write("system/video/.keep", "");
-    std::filesystem::create_symlink(RecordingDriver::Path(), dir_ / "system/video/recording.so");
     old_cwd_ = host::GetCurrentDirectory();
     host::SetCurrentDirectory(dir_.Path());
-    StartEvents();
-    ASSERT_EQ(LoadVideoDriver(nullptr, "recording.so", video_services_.Table()), VideoDriverLoad::kLoaded);
-    InitInput(settings_);
-    Release();
+    StartEvents(platform_.window);
+    ASSERT_TRUE(screen_.Load());
+    platform_.input.Init(settings_);
     WriteSpriteset("hero.rss", CharacterSpriteset());
   }
   void TearDown() override {
-    Release();
     game_script_.reset();
     engine_.reset();
-    CloseInput();
-    UnloadVideoDriver();
     host::SetCurrentDirectory(old_cwd_);
   }
 
   // Lets go of every key and empties the key queue.
-  static void Release() {
-    for (int code = 1; code <= kKeyLeft; ++code) OnKeyUp(VirtualKeyOf(code));
-    ClearKeyQueue();
-    UpdateInput();
+  void Release() {
+    Input& input = platform_.input;
+    for (int code = 1; code <= kKeyLeft; ++code) input.OnKeyUp(VirtualKeyOf(code));
+    input.ClearKeyQueue();
+    input.Update();
   }
-  static void Hold(int engine_code) { OnKeyDown(VirtualKeyOf(engine_code)); }
+  void Hold(int engine_code) { platform_.input.OnKeyDown(VirtualKeyOf(engine_code)); }
 
   void WriteMap(const std::string& name, const MapFixture& map) const {
     dir_.Write("maps/" + name, AsBytes(EncodeMap(map)));
@@ -125,7 +123,7 @@ class MapEngineTest : public testing::Test {
   // wants.
   void RunFrames(int frames, const std::string& more_game_script = "") {
     LoadGameScript(frames, more_game_script);
-    TestClock clock(100000, 1);  // waits end without sleeping
+    TestClock clock(platform_.clock, 100000, 1);  // waits end without sleeping
     engine().MapEngine();
     engine().ending.ClearRequest();
   }
@@ -136,16 +134,17 @@ class MapEngineTest : public testing::Test {
   Party& party() { return engine_->party; }
   const PartyPlace& place() { return engine_->party.Place(); }
 
+  Platform platform_;
   TempDir dir_;
-  RecordingDriver driver_;
+  RecordingScreen screen_{platform_};
+  RecordingDriver& driver_ = screen_;
   EngineSettings settings_;
-  std::unique_ptr<MapTestEngine> engine_ = std::make_unique<MapTestEngine>();
+  std::unique_ptr<MapTestEngine> engine_ = std::make_unique<MapTestEngine>(platform_);
   ScriptContextPtr game_script_;
 
  private:
   bool counting_ = false;
   std::string old_cwd_;
-  DriverServices video_services_{RecordingDriver::Path()};
 };
 
 }  // namespace talvon::test

@@ -3,6 +3,7 @@
 #include "engine/Collision.h"
 
 #include "MapEngineTest.h"
+#include "platform/host/GameFiles.h"
 
 namespace talvon::test {
 namespace {
@@ -69,7 +70,7 @@ TEST_F(CollisionTest, EveryPixelOfTheBoxCountsAgainstTilesAndDoodads) {
 TEST_F(CollisionTest, TheBaseRectangleIsCentredOnThePositionInAnyCornerOrder) {
   SpritesetFile spriteset;
   WriteSpriteset("odd.rss", CharacterSpriteset(1, 0, 12, 9, 2, 3));  // x 2..12, y 3..9: centre (7, 6)
-  ASSERT_TRUE(spriteset.Read(dir_ / "spritesets/odd.rss"));
+  ASSERT_TRUE(spriteset.Read(host::GameFiles(), dir_ / "spritesets/odd.rss"));
   const PixelBox box = BaseBoxAt(spriteset, 100, 50);
   EXPECT_EQ(box.left, 95);
   EXPECT_EQ(box.right, 105);

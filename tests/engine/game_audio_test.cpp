@@ -7,10 +7,10 @@
 
 #include "engine/GameEngine.h"
 #include "platform/Audio.h"
+#include "platform/Platform.h"
 #include "platform/host/FileSystem.h"
 #include "platform/host/Window.h"
 #include "script/ScriptContext.h"
-#include "shell/Shell.h"
 #include "support/AudioWriter.h"
 #include "support/TempDir.h"
 
@@ -20,25 +20,23 @@ namespace {
 class GameAudio : public testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(host::StartVideo());
-    ASSERT_TRUE(InitAudio(EngineSettings{}));
-    dir_.Write("system/system.ini", "");
+    ASSERT_TRUE(platform_.window.StartVideo());
+    ASSERT_TRUE(platform_.audio.Init(EngineSettings{}));
     start_ = host::GetCurrentDirectory();
     ASSERT_TRUE(host::SetCurrentDirectory(dir_.Path()));
-    shell_ = std::make_unique<Shell>();
-    engine_ = std::make_unique<GameEngine>(shell_->GetSystemPaths(), scripts_);
+    engine_ = std::make_unique<GameEngine>(platform_, system_, scripts_);
   }
   void TearDown() override {
     engine_.reset();
-    shell_.reset();
-    CloseAudio();
+    platform_.audio.Close();
     host::SetCurrentDirectory(start_);
   }
 
   test::TempDir dir_;
   std::string start_;
-  std::unique_ptr<Shell> shell_;
-  ScriptHost scripts_;
+  Platform platform_;
+  ScriptHost scripts_{platform_};
+  const SystemPaths system_;  // no system files: these calls load none
   std::unique_ptr<GameEngine> engine_;
 };
 

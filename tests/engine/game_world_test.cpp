@@ -24,7 +24,7 @@ class GameWorldTest : public MapEngineTest {
   }
   // Runs the loop until the count ends it, the main script kept.
   void Run() {
-    TestClock clock(100000, 1);  // waits end without sleeping
+    TestClock clock(platform_.clock, 100000, 1);  // waits end without sleeping
     engine().MapEngine();
   }
 };

@@ -35,7 +35,7 @@ TEST_F(MapEngineJobsTest, EveryFrameRunsTheDueWorkAlsoWhenItIsNotDrawn) {
                  "var ticks = 0; setInterval(function () { ++ticks; }, 1);\n"
                  "function busy() { var start = GetTime(); while (GetTime() - start < 20) {} }\n");
   engine().AddFrameHook(1, "busy");
-  TestClock clock(5000, 1);
+  TestClock clock(platform_.clock, 5000, 1);
   engine().MapEngine();
   EXPECT_EQ(GameEval("frames"), "22");
   EXPECT_LT(driver_.CountNamed("FlipScreen"), 5u);

@@ -170,7 +170,7 @@ TEST_F(MapEngineLoopTest, ALateLoopLeavesTenFramesUndrawnAndDrawsTheEleventh) {
   LoadGameScript(22, script);
   engine().AddFrameHook(1, "slow");
   engine().AddRenderHook("hud");
-  TestClock clock(5000, 1);
+  TestClock clock(platform_.clock, 5000, 1);
   engine().MapEngine();
   EXPECT_EQ(GameEval("frames"), "22");  // every frame's steps ran
   EXPECT_EQ(driver_.CountNamed("FlipScreen"), 2u);
@@ -210,7 +210,7 @@ TEST_F(MapEngineLoopTest, TheFramesAHoldMissedAreCaughtUpAsFarAsTheGameAsks) {
     LoadGameScript(30, script);
     engine().AddFrameHook(1, "stamp");
     GameEval("hold = " + std::to_string(c.hold_ms));
-    TestClock clock(100000, 1);
+    TestClock clock(platform_.clock, 100000, 1);
     engine().MapEngine();
     engine().RemoveFrameHook("stamp");
     EXPECT_EQ(GameEval("gaps(6)"), c.gaps_after_frame_7);
@@ -244,7 +244,7 @@ TEST_F(MapEngineLoopTest, MapEngineRunsAgainAfterExitEscapeOrAFailureButNotAfter
     engine().ending = GameEnding();
     LoadGameScript(0, std::string("function stop() { if (frames % 4 == 0) ") + c.stop + "; }\n");
     engine().AddFrameHook(1, "stop");
-    TestClock clock(100000, 1);
+    TestClock clock(platform_.clock, 100000, 1);
     EXPECT_EQ(GameEval("MapEngine(); MapEngine(); frames"), c.frames);
     EXPECT_TRUE(engine().ending.IsRequested());
     EXPECT_EQ(engine().ending.Message(), c.message);
@@ -270,7 +270,7 @@ TEST_F(MapEngineLoopTest, AMapEnteredAfterTheLoopEndedWithoutAMessageRuns) {
     Enter("a.rmp");
     LoadGameScript(0, std::string("function stop() { if (frames % 4 == 0) ") + c.stop + "; }\n");
     engine().AddFrameHook(1, "stop");
-    TestClock clock(100000, 1);
+    TestClock clock(platform_.clock, 100000, 1);
     GameEval("MapEngine(); ChangeMap('b.rmp'); MapEngine()");
     EXPECT_EQ(Sounds(), c.sounds);
     EXPECT_EQ(map_engine().IsMapLoaded(), std::string(c.sounds) == "EnterMap");
@@ -302,7 +302,7 @@ TEST_F(MapEngineLoopTest, KeysLeftInTheQueueAreDiscardedWhenTheLoopEnds) {
   Hold(kKeyUp);
   Hold(kKeyF1 + 10);
   RunFrames(3);
-  EXPECT_FALSE(AreKeysLeft());
+  EXPECT_FALSE(platform_.input.AreKeysLeft());
 }
 
 TEST_F(MapEngineLoopTest, AHookEveryThirdFrameRunsUntilRemoved) {
@@ -323,7 +323,7 @@ TEST_F(MapEngineLoopTest, AHookEveryThirdFrameRunsUntilRemoved) {
 }
 
 TEST_F(MapEngineLoopTest, HoldingF1ShowsTheFrameRateOnceToggled) {
-  Font font;
+  Font font(platform_.screen.Video());
   ReadBlockFont(font);
   engine().font = &font;
   WriteField("a.rmp", 0, 0);
@@ -356,7 +356,7 @@ TEST_F(MapEngineLoopTest, RenderHooksDrawOverEachFrameBeforeItsFlipInTheOrderAdd
   engine().RemoveRenderHook("red");  // the first of that name
   engine().RemoveRenderHook("never added");
   driver_.Clear();
-  TestClock clock(100000, 1);
+  TestClock clock(platform_.clock, 100000, 1);
   engine().MapEngine();
   std::string drawn;
   for (const DriverCall& call : driver_.Calls()) {

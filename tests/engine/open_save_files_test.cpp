@@ -6,26 +6,20 @@
 
 #include "platform/host/Clock.h"
 #include "platform/host/FileSystem.h"
+#include "platform/host/GameFiles.h"
 #include "support/TempDir.h"
 
 namespace talvon {
 namespace {
-
-uint32_t now = 0;
-uint32_t FakeClock() { return now; }
 
 class OpenSaveFilesTest : public testing::Test {
  protected:
   void SetUp() override {
     old_cwd_ = host::GetCurrentDirectory();
     host::SetCurrentDirectory(dir_.Path());
-    now = 5000;
-    host::SetClock(FakeClock);
+    clock_.Replace([this] { return now; });
   }
-  void TearDown() override {
-    host::SetClock(nullptr);
-    host::SetCurrentDirectory(old_cwd_);
-  }
+  void TearDown() override { host::SetCurrentDirectory(old_cwd_); }
 
   static void Set(SaveFile* file, int value) {
     file->GetConfig().WriteInt("", "v", value);
@@ -39,7 +33,10 @@ class OpenSaveFilesTest : public testing::Test {
 
   test::TempDir dir_;
   std::string old_cwd_;
-  OpenSaveFiles files_;
+  uint32_t now = 5000;  // what the clock reads
+  host::Clock clock_;
+  host::GameFiles game_files_;
+  OpenSaveFiles files_{game_files_, clock_};
 };
 
 // save(1); save(2); load() in a game: every object of a name sees one file.

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "platform/host/Clock.h"
 #include "platform/host/FileSystem.h"
 #include "platform/host/GameFiles.h"
 #include "support/TempDir.h"
@@ -29,6 +30,8 @@ class SaveFileTest : public testing::Test {
 
   test::TempDir dir_;
   std::string old_cwd_;
+  host::GameFiles files_;
+  host::Clock clock_;
 };
 
 // Any name an old game could give that stays inside save/, with '\' read
@@ -67,7 +70,7 @@ TEST(SaveFileNames, NamesInsideTheSaveDirectoryAreSafe) {
 }
 
 TEST_F(SaveFileTest, OpeningMakesTheDirectoryAndReadsWhatIsThere) {
-  const std::unique_ptr<SaveFile> fresh = SaveFile::Open("new");
+  const std::unique_ptr<SaveFile> fresh = SaveFile::Open(files_, clock_, "new");
   ASSERT_TRUE(fresh);
   EXPECT_TRUE(host::IsDirectory("save"));
   EXPECT_TRUE(fresh->GetConfig().Sections().empty());
@@ -76,13 +79,13 @@ TEST_F(SaveFileTest, OpeningMakesTheDirectoryAndReadsWhatIsThere) {
 
   dir_.Write("save/old", "level=3\n");
   int level = 0;
-  SaveFile::Open("old")->GetConfig().ReadInt("", "level", level, 0);
+  SaveFile::Open(files_, clock_, "old")->GetConfig().ReadInt("", "level", level, 0);
   EXPECT_EQ(level, 3);
 }
 
 TEST_F(SaveFileTest, NamesAndTheDirectoryAreFoundIgnoringCase) {
   dir_.Write("Save/Slot.DAT", "level=3\n");
-  const std::unique_ptr<SaveFile> file = SaveFile::Open("slot.dat");
+  const std::unique_ptr<SaveFile> file = SaveFile::Open(files_, clock_, "slot.dat");
   int level = 0;
   file->GetConfig().ReadInt("", "level", level, 0);
   EXPECT_EQ(level, 3);
@@ -96,16 +99,16 @@ TEST_F(SaveFileTest, NamesAndTheDirectoryAreFoundIgnoringCase) {
 // are made only when it is written; a regular file on the way leaves the
 // save new and unwritable, as it always was.
 TEST_F(SaveFileTest, NamesWithFoldersAreFilesInFolders) {
-  const std::unique_ptr<SaveFile> fresh = SaveFile::Open("Slots\\1.sav");
+  const std::unique_ptr<SaveFile> fresh = SaveFile::Open(files_, clock_, "Slots\\1.sav");
   ASSERT_TRUE(fresh);
   EXPECT_TRUE(std::filesystem::is_empty("save"));
   fresh->GetConfig().WriteInt("", "level", 2);
   ASSERT_TRUE(fresh->Write());
   EXPECT_EQ(test::ReadFile("save/Slots/1.sav"), "level=2\n\n");
   int level = 0;
-  SaveFile::Open("slots/new/../1.SAV")->GetConfig().ReadInt("", "level", level, 0);
+  SaveFile::Open(files_, clock_, "slots/new/../1.SAV")->GetConfig().ReadInt("", "level", level, 0);
   EXPECT_EQ(level, 2);
-  const std::unique_ptr<SaveFile> blocked = SaveFile::Open("slots/1.sav/2.sav");
+  const std::unique_ptr<SaveFile> blocked = SaveFile::Open(files_, clock_, "slots/1.sav/2.sav");
   ASSERT_TRUE(blocked);
   EXPECT_TRUE(blocked->GetConfig().Sections().empty());
   EXPECT_FALSE(blocked->Write());
@@ -117,17 +120,17 @@ TEST_F(SaveFileTest, LinksAreNeitherReadNorReplaced) {
   dir_.Write("home/.bashrc", "level=3\n");
   std::filesystem::create_directories("save");
   std::filesystem::create_symlink(dir_ / "home/.bashrc", "save/slot");
-  EXPECT_FALSE(SaveFile::Open("slot"));
-  EXPECT_FALSE(SaveFile::Open("SLOT"));
+  EXPECT_FALSE(SaveFile::Open(files_, clock_, "slot"));
+  EXPECT_FALSE(SaveFile::Open(files_, clock_, "SLOT"));
   std::filesystem::remove_all("save");
   std::filesystem::create_symlink(dir_ / "home", "save");
-  EXPECT_FALSE(SaveFile::Open(".bashrc"));
-  EXPECT_FALSE(SaveFile::Open("new"));
+  EXPECT_FALSE(SaveFile::Open(files_, clock_, ".bashrc"));
+  EXPECT_FALSE(SaveFile::Open(files_, clock_, "new"));
   std::filesystem::remove("save");
   std::filesystem::create_directories("save");
   std::filesystem::create_symlink(dir_ / "home", "save/home");
-  EXPECT_FALSE(SaveFile::Open("home/.bashrc"));
-  EXPECT_FALSE(SaveFile::Open("HOME/new"));
+  EXPECT_FALSE(SaveFile::Open(files_, clock_, "home/.bashrc"));
+  EXPECT_FALSE(SaveFile::Open(files_, clock_, "HOME/new"));
   EXPECT_EQ(test::ReadFile(dir_ / "home/.bashrc"), "level=3\n");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_ / "home"), {}), 1);
 }
@@ -138,7 +141,7 @@ TEST_F(SaveFileTest, ASaveTooLargeToReadIsNotOpenedNorReplaced) {
   const std::string path = dir_.Write("save/big", "level=3\n");
   const off_t size = (off_t{2} << 30) + 1;
   ASSERT_EQ(truncate(path.c_str(), size), 0);  // sparse: no disk taken
-  EXPECT_FALSE(SaveFile::Open("big"));
+  EXPECT_FALSE(SaveFile::Open(files_, clock_, "big"));
   EXPECT_EQ(std::filesystem::file_size(path), static_cast<uintmax_t>(size));
 }
 
@@ -155,7 +158,7 @@ std::vector<std::string> SaveDirectory() {
 TEST_F(SaveFileTest, WritingLeavesEveryOtherFileAlone) {
   dir_.Write("save/slot.tmp", "mine=1\n");
   dir_.Write("save/.slot", "mine=2\n");
-  const std::unique_ptr<SaveFile> file = SaveFile::Open("slot");
+  const std::unique_ptr<SaveFile> file = SaveFile::Open(files_, clock_, "slot");
   file->GetConfig().WriteInt("", "level", 4);
   ASSERT_TRUE(file->Write());
   EXPECT_EQ(test::ReadFile("save/slot"), "level=4\n\n");
@@ -170,7 +173,7 @@ TEST_F(SaveFileTest, WritingLeavesEveryOtherFileAlone) {
 // fails, the old save stays whole and no temporary file is left behind.
 TEST_F(SaveFileTest, AWriteThatRunsOutOfSpaceKeepsTheOldFileWhole) {
   dir_.Write("save/slot", "level=3\n");
-  const std::unique_ptr<SaveFile> file = SaveFile::Open("slot");
+  const std::unique_ptr<SaveFile> file = SaveFile::Open(files_, clock_, "slot");
   std::string story = "level=3\n";  // 64 KiB in lines the reader reads whole
   for (int chapter = 0; chapter < 128; ++chapter) {
     const std::string key = "chapter" + std::to_string(chapter), text(500, 'x');

@@ -1,6 +1,6 @@
-// Shared fixture of the audio tests: SDL's event queue (the end of a MIDI
-// song is notified through it), audio opened on an output of the test's
-// choice and closed after it, the corpus files and a directory for others.
+// Shared fixture of the audio tests: a platform, SDL's event queue (the end
+// of a MIDI song is notified through it), the platform's audio opened on an
+// output of the test's choice, the corpus files and a directory for others.
 #pragma once
 
 #include <SDL2/SDL.h>
@@ -9,9 +9,8 @@
 
 #include <string>
 
-#include "platform/Audio.h"
 #include "platform/EngineSettings.h"
-#include "platform/host/Window.h"
+#include "platform/Platform.h"
 #include "support/TempDir.h"
 
 namespace talvon::test {
@@ -20,20 +19,21 @@ class AudioTest : public testing::Test {
  protected:
   // Messages other tests left queued would stand before the notifications.
   void SetUp() override {
-    ASSERT_TRUE(host::StartVideo());
+    ASSERT_TRUE(platform_.window.StartVideo());
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
   }
-  void TearDown() override { CloseAudio(); }
+  void TearDown() override { platform_.audio.Close(); }
 
-  static void Open(int output, int rate = 22050) {
+  void Open(int output, int rate = 22050) {
     EngineSettings settings;
     settings.output_driver = output;
     settings.bit_rate = rate;
-    ASSERT_TRUE(InitAudio(settings));
+    ASSERT_TRUE(platform_.audio.Init(settings));
   }
 
   static std::string Corpus(const std::string& name) { return std::string(TALVON_TEST_DATA) + "/audio/" + name; }
 
+  Platform platform_;
   TempDir dir_;
 };
 

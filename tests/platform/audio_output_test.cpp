@@ -13,6 +13,7 @@
 #include "platform/MessagePump.h"
 #include "platform/Music.h"
 #include "platform/Sound.h"
+#include "platform/host/GameFiles.h"
 #include "support/AudioWriter.h"
 
 namespace talvon {
@@ -41,7 +42,7 @@ class AudioOutput : public test::AudioTest {
   // Closes the output and counts the samples written after the first `from`
   // bytes that are louder than a whisper.
   int LoudSamples(size_t from = 0) {
-    CloseAudio();
+    platform_.audio.Close();
     const std::string bytes = test::ReadFile(dir_ / "out.raw");
     std::vector<int16_t> samples(bytes.size() > from ? (bytes.size() - from) / 2 : 0);
     std::memcpy(samples.data(), bytes.data() + from, samples.size() * 2);
@@ -56,7 +57,7 @@ TEST_F(AudioOutput, EachKindOfMusicIsHeard) {
   const char* songs[] = {"midi/test-c-major-scale.mid", "mod/openmpt-test.mod",    "mod/libxmp-test.xm",
                          "ogg/splash-cc0-oggenc.ogg",   "mp3/splash-cc0-lame.mp3", "wav/sdlmixer-splash.wav"};
   for (const char* song : songs) {
-    auto music = Music::Load(Corpus(song));
+    auto music = Music::Load(platform_.music, platform_.files, Corpus(song));
     ASSERT_NE(music, nullptr) << song;
     music->Play();
     SDL_Delay(kPlayMs);
@@ -67,7 +68,7 @@ TEST_F(AudioOutput, EachKindOfMusicIsHeard) {
 }
 
 TEST_F(AudioOutput, ASoundIsHeardAndSilenceIsNot) {
-  auto sound = Sound::Load(dir_.Write("tone.wav", test::WavFile(22050, 1, 200)));
+  auto sound = Sound::Load(platform_.audio, platform_.files, dir_.Write("tone.wav", test::WavFile(22050, 1, 200)));
   ASSERT_NE(sound, nullptr);
   sound->Start();
   SDL_Delay(kPlayMs);
@@ -75,7 +76,7 @@ TEST_F(AudioOutput, ASoundIsHeardAndSilenceIsNot) {
   EXPECT_GT(LoudSamples(), 1000);
 
   Open(1);
-  auto quiet = Sound::Load(dir_.Write("quiet.wav", test::WavFile(22050, 1, 200, 0)));
+  auto quiet = Sound::Load(platform_.audio, platform_.files, dir_.Write("quiet.wav", test::WavFile(22050, 1, 200, 0)));
   ASSERT_NE(quiet, nullptr);
   quiet->Start();
   SDL_Delay(kPlayMs);
@@ -86,15 +87,15 @@ TEST_F(AudioOutput, ASoundIsHeardAndSilenceIsNot) {
 // A song that has played to its end and rung out is heard again from its
 // beginning once its end's notification is handled.
 TEST_F(AudioOutput, AMidiSongStartedAgainIsHeardAgain) {
-  auto music = Music::Load(dir_.Write("short.mid", test::MidiNote(200)));
+  auto music = Music::Load(platform_.music, platform_.files, dir_.Write("short.mid", test::MidiNote(200)));
   ASSERT_NE(music, nullptr);
   music->Play();
   for (int waited = 0; Mix_PlayingMusic() && waited < 5000; waited += 10) SDL_Delay(10);
   ASSERT_EQ(Mix_PlayingMusic(), 0);
-  ASSERT_TRUE(host::EventPending());  // the notification, waiting for the pump
+  ASSERT_TRUE(platform_.window.EventPending());  // the notification, waiting for the pump
   SDL_Delay(100);
   const size_t ended = Written();
-  PumpMessages();
+  platform_.pump.PumpMessages();
   SDL_Delay(kPlayMs);
   EXPECT_GT(LoudSamples(ended), 1000);
 }

@@ -12,7 +12,7 @@ namespace talvon {
 namespace {
 
 // Tests that choose SDL's driver give the test environment's back.
-class Audio : public test::AudioTest {
+class AudioDevice : public test::AudioTest {
  protected:
   void TearDown() override {
     AudioTest::TearDown();
@@ -22,26 +22,26 @@ class Audio : public test::AudioTest {
   const std::string driver_ = getenv("SDL_AUDIODRIVER") ? getenv("SDL_AUDIODRIVER") : "dummy";
 };
 
-TEST_F(Audio, OutputsZeroToTwoAndAnyOtherValueAsZero) {
+TEST_F(AudioDevice, OutputsZeroToTwoAndAnyOtherValueAsZero) {
   const struct {
     int output;
     bool sound_on;
   } cases[] = {{0, false}, {1, true}, {2, true}, {3, false}, {-1, false}};
   for (const auto& c : cases) {
     Open(c.output);
-    EXPECT_EQ(IsSoundOn(), c.sound_on) << c.output;
-    CloseAudio();
+    EXPECT_EQ(platform_.audio.IsSoundOn(), c.sound_on) << c.output;
+    platform_.audio.Close();
   }
 }
 
 // A machine whose sound device can't be opened runs silently instead of
 // failing to start, and says so in one line.
-TEST_F(Audio, AnOutputThatCannotOpenFallsBackToOutputZero) {
+TEST_F(AudioDevice, AnOutputThatCannotOpenFallsBackToOutputZero) {
   setenv("SDL_AUDIODRIVER", "no-such-device", 1);
   testing::internal::CaptureStderr();
   Open(1);
   const std::string said = testing::internal::GetCapturedStderr();
-  EXPECT_FALSE(IsSoundOn());
+  EXPECT_FALSE(platform_.audio.IsSoundOn());
   EXPECT_EQ(said.find("No sound device ("), 0u) << said;
   EXPECT_EQ(said.find('\n'), said.size() - 1) << said;
   EXPECT_NE(said.find("): the game plays without sound\n"), std::string::npos) << said;
@@ -56,18 +56,18 @@ TEST_F(Audio, AnOutputThatCannotOpenFallsBackToOutputZero) {
 // ALSA writes a line to standard error for each step that failed on a
 // machine without a sound card (eight for its default device); only the
 // runtime's own line remains.
-TEST_F(Audio, WithoutASoundCardAlsaSaysNothing) {
+TEST_F(AudioDevice, WithoutASoundCardAlsaSaysNothing) {
   setenv("SDL_AUDIODRIVER", "alsa", 1);
   testing::internal::CaptureStderr();
   Open(1);
   const std::string said = testing::internal::GetCapturedStderr();
-  if (IsSoundOn()) GTEST_SKIP() << "this machine has a sound card";
+  if (platform_.audio.IsSoundOn()) GTEST_SKIP() << "this machine has a sound card";
   EXPECT_EQ(said.find("ALSA lib"), std::string::npos) << said;
   EXPECT_EQ(said.rfind("No sound device (", 0), 0u) << said;
   EXPECT_EQ(said.find('\n'), said.size() - 1) << said;
 }
 
-TEST_F(Audio, BitRateIsTheMixingRateWithinSaneBounds) {
+TEST_F(AudioDevice, BitRateIsTheMixingRateWithinSaneBounds) {
   const struct {
     int bit_rate;
     int rate;
@@ -80,11 +80,11 @@ TEST_F(Audio, BitRateIsTheMixingRateWithinSaneBounds) {
     ASSERT_EQ(Mix_QuerySpec(&rate, &format, &channels), 1);
     EXPECT_EQ(rate, c.rate) << c.bit_rate;
     EXPECT_EQ(channels, 2);
-    CloseAudio();
+    platform_.audio.Close();
   }
 }
 
-TEST_F(Audio, SixtyFourChannelsAtTheSoundVolume) {
+TEST_F(AudioDevice, SixtyFourChannelsAtTheSoundVolume) {
   const struct {
     int sound_volume;
     int mixer_volume;
@@ -92,30 +92,30 @@ TEST_F(Audio, SixtyFourChannelsAtTheSoundVolume) {
   for (const auto& c : cases) {
     EngineSettings settings;
     settings.sound_volume = c.sound_volume;
-    ASSERT_TRUE(InitAudio(settings));
+    ASSERT_TRUE(platform_.audio.Init(settings));
     EXPECT_EQ(Mix_AllocateChannels(-1), 64);
     EXPECT_EQ(Mix_Volume(0, -1), c.mixer_volume) << c.sound_volume;
     EXPECT_EQ(Mix_Volume(63, -1), c.mixer_volume) << c.sound_volume;
-    CloseAudio();
+    platform_.audio.Close();
   }
 }
 
 // Songs load the soundfont when the game's directory is the working
 // directory, so a relative name is kept as a full path.
-TEST_F(Audio, SoundFontFromEngineIniAsAFullPathElseDebians) {
+TEST_F(AudioDevice, SoundFontFromEngineIniAsAFullPathElseDebians) {
   dir_.Write("fonts/my.sf2", "not read until a song loads");
   const std::string start = host::GetCurrentDirectory();
   ASSERT_TRUE(host::SetCurrentDirectory(dir_.Path()));
   EngineSettings settings;
   settings.sound_font = "fonts/my.sf2";
-  ASSERT_TRUE(InitAudio(settings));
+  ASSERT_TRUE(platform_.audio.Init(settings));
   ASSERT_TRUE(host::SetCurrentDirectory(start));
   ASSERT_NE(Mix_GetSoundFonts(), nullptr);
   EXPECT_EQ(std::string(Mix_GetSoundFonts()), dir_.Path() + "/fonts/my.sf2");
-  CloseAudio();
+  platform_.audio.Close();
 
   settings.sound_font = dir_ / "missing.sf2";
-  ASSERT_TRUE(InitAudio(settings));
+  ASSERT_TRUE(platform_.audio.Init(settings));
   const std::string fluid = "/usr/share/sounds/sf2/FluidR3_GM.sf2";
   const std::string expected = IsRegularFile(fluid) ? fluid : "/usr/share/sounds/sf2/TimGM6mb.sf2";
   ASSERT_NE(Mix_GetSoundFonts(), nullptr);

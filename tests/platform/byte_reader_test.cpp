@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include "platform/host/GameFiles.h"
 #include "support/TempDir.h"
 
 namespace talvon {
@@ -12,17 +13,17 @@ TEST(ReadWholeFile, ReadsRegularFilesWithinTheLimitOnly) {
   test::TempDir dir;
   const std::string file = dir.Write("data.bin", "abcdef");
   std::vector<uint8_t> data{9};
-  ASSERT_TRUE(host::ReadWholeFile(file, data));
+  ASSERT_TRUE(host::GameFiles().ReadWholeFile(file, data));
   EXPECT_EQ(std::string(data.begin(), data.end()), "abcdef");
 
   const std::string fifo = dir / "pipe";
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   data = {9};
-  EXPECT_FALSE(host::ReadWholeFile(fifo, data));  // refused at once, never waited on
-  EXPECT_FALSE(host::ReadWholeFile(dir.Path(), data));
-  EXPECT_FALSE(host::ReadWholeFile("/dev/zero", data));
-  EXPECT_FALSE(host::ReadWholeFile(dir / "missing", data));
-  EXPECT_FALSE(host::ReadWholeFile(file, data, 5));
+  EXPECT_FALSE(host::GameFiles().ReadWholeFile(fifo, data));  // refused at once, never waited on
+  EXPECT_FALSE(host::GameFiles().ReadWholeFile(dir.Path(), data));
+  EXPECT_FALSE(host::GameFiles().ReadWholeFile("/dev/zero", data));
+  EXPECT_FALSE(host::GameFiles().ReadWholeFile(dir / "missing", data));
+  EXPECT_FALSE(host::GameFiles().ReadWholeFile(file, data, 5));
   EXPECT_EQ(data, std::vector<uint8_t>{9});  // a failed read leaves the output alone
 }
 

@@ -74,7 +74,7 @@ class CompositorTest : public testing::Test {
  protected:
   void PaintBackground() {
     const std::vector<RGBA> bg = Pixels(kW, kH, Background);
-    Video.DirectBlit(0, 0, kW, kH, bg.data(), kBlitOpaque);
+    video_.Table().DirectBlit(0, 0, kW, kH, bg.data(), kBlitOpaque);
   }
   // Every frame pixel against the model: inside the clip and the drawn
   // rectangle, expected(x, y) with image coordinates; elsewhere the background.
@@ -135,8 +135,8 @@ TEST_F(CompositorTest, ClipsEveryDrawingOperationExactly) {
   const std::vector<RGBA> sprite = Pixels(kSpriteW, kSpriteH, SpritePixel);
   std::vector<RGBA> opaque = sprite;
   for (RGBA& p : opaque) p.alpha = 255;
-  ImageHandle sprite_image = Video.CreateImage(kSpriteW, kSpriteH, sprite.data());
-  ImageHandle opaque_image = Video.CreateImage(kSpriteW, kSpriteH, opaque.data());
+  ImageHandle sprite_image = video_.Table().CreateImage(kSpriteW, kSpriteH, sprite.data());
+  ImageHandle opaque_image = video_.Table().CreateImage(kSpriteW, kSpriteH, opaque.data());
   ASSERT_NE(sprite_image, nullptr);
   ASSERT_NE(opaque_image, nullptr);
   // Opaque tiles of the widths that are copied with fixed-size moves.
@@ -144,10 +144,10 @@ TEST_F(CompositorTest, ClipsEveryDrawingOperationExactly) {
   std::vector<ImageHandle> tile_images;
   for (const int side : {16, 32}) {
     tiles.push_back(Pixels(side, side, [](int x, int y) { return RGBA{uint8_t(x * 9), uint8_t(y * 3), 77, 255}; }));
-    tile_images.push_back(Video.CreateImage(side, side, tiles.back().data()));
+    tile_images.push_back(video_.Table().CreateImage(side, side, tiles.back().data()));
   }
   const std::vector<RGBA> glyph = Pixels(kGlyphW, kGlyphH, GlyphPixel);
-  ImageHandle glyph_image = Video.CreateImage(kGlyphW, kGlyphH, glyph.data());
+  ImageHandle glyph_image = video_.Table().CreateImage(kGlyphW, kGlyphH, glyph.data());
   ASSERT_NE(glyph_image, nullptr);
   const auto blended = [&](int x, int y, RGBA bg) { return Over(sprite[y * kSpriteW + x], bg); };
   const auto copied = [&](int x, int y, RGBA) { return opaque[y * kSpriteW + x]; };
@@ -160,9 +160,9 @@ TEST_F(CompositorTest, ClipsEveryDrawingOperationExactly) {
   for (const PlaceCase& c : kPlaces) {
     SCOPED_TRACE(testing::Message() << "clip (" << c.clip_set.x << ", " << c.clip_set.y << ", " << c.clip_set.width
                                     << ", " << c.clip_set.height << ") at (" << c.x << ", " << c.y << ")");
-    Video.SetClippingRectangle(c.clip_set.x, c.clip_set.y, c.clip_set.width, c.clip_set.height);
+    video_.Table().SetClippingRectangle(c.clip_set.x, c.clip_set.y, c.clip_set.width, c.clip_set.height);
     Rect clip;
-    Video.GetClippingRectangle(&clip.x, &clip.y, &clip.width, &clip.height);
+    video_.Table().GetClippingRectangle(&clip.x, &clip.y, &clip.width, &clip.height);
     EXPECT_EQ(clip.x, c.clip.x);
     EXPECT_EQ(clip.y, c.clip.y);
     EXPECT_EQ(clip.width, c.clip.width);
@@ -174,32 +174,34 @@ TEST_F(CompositorTest, ClipsEveryDrawingOperationExactly) {
       std::function<RGBA(int, int, RGBA)> expected;
     };
     const Draw draws[] = {
-        {"BlitImage, sprite", [&] { Video.BlitImage(sprite_image, c.x, c.y); }, kSpriteW, kSpriteH, blended},
-        {"BlitImage, opaque", [&] { Video.BlitImage(opaque_image, c.x, c.y); }, kSpriteW, kSpriteH, copied},
-        {"DirectBlit, alpha", [&] { Video.DirectBlit(c.x, c.y, kSpriteW, kSpriteH, sprite.data(), kBlitAlpha); },
-         kSpriteW, kSpriteH, blended},
-        {"DirectBlit, opaque", [&] { Video.DirectBlit(c.x, c.y, kSpriteW, kSpriteH, sprite.data(), kBlitOpaque); },
-         kSpriteW, kSpriteH, colours_only},
-        {"BlitImage, glyph", [&] { Video.BlitImage(glyph_image, c.x, c.y); }, kGlyphW, kGlyphH,
+        {"BlitImage, sprite", [&] { video_.Table().BlitImage(sprite_image, c.x, c.y); }, kSpriteW, kSpriteH, blended},
+        {"BlitImage, opaque", [&] { video_.Table().BlitImage(opaque_image, c.x, c.y); }, kSpriteW, kSpriteH, copied},
+        {"DirectBlit, alpha",
+         [&] { video_.Table().DirectBlit(c.x, c.y, kSpriteW, kSpriteH, sprite.data(), kBlitAlpha); }, kSpriteW,
+         kSpriteH, blended},
+        {"DirectBlit, opaque",
+         [&] { video_.Table().DirectBlit(c.x, c.y, kSpriteW, kSpriteH, sprite.data(), kBlitOpaque); }, kSpriteW,
+         kSpriteH, colours_only},
+        {"BlitImage, glyph", [&] { video_.Table().BlitImage(glyph_image, c.x, c.y); }, kGlyphW, kGlyphH,
          [&](int x, int y, RGBA bg) { return Over(glyph[y * kGlyphW + x], bg); }},
-        {"BlitImage, 16 x 16 tile", [&] { Video.BlitImage(tile_images[0], c.x, c.y); }, 16, 16,
+        {"BlitImage, 16 x 16 tile", [&] { video_.Table().BlitImage(tile_images[0], c.x, c.y); }, 16, 16,
          [&](int x, int y, RGBA) { return tiles[0][y * 16 + x]; }},
-        {"BlitImage, 32 x 32 tile", [&] { Video.BlitImage(tile_images[1], c.x, c.y); }, 32, 32,
+        {"BlitImage, 32 x 32 tile", [&] { video_.Table().BlitImage(tile_images[1], c.x, c.y); }, 32, 32,
          [&](int x, int y, RGBA) { return tiles[1][y * 32 + x]; }},
     };
     for (const Draw& d : draws) {
       SCOPED_TRACE(d.what);
-      Video.SetClippingRectangle(0, 0, kW, kH);
+      video_.Table().SetClippingRectangle(0, 0, kW, kH);
       PaintBackground();
-      Video.SetClippingRectangle(c.clip_set.x, c.clip_set.y, c.clip_set.width, c.clip_set.height);
+      video_.Table().SetClippingRectangle(c.clip_set.x, c.clip_set.y, c.clip_set.width, c.clip_set.height);
       d.draw();
       ExpectFrame(clip, Rect{c.x, c.y, d.width, d.height}, d.expected);
     }
   }
-  Video.DestroyImage(sprite_image);
-  Video.DestroyImage(glyph_image);
-  Video.DestroyImage(opaque_image);
-  for (ImageHandle tile : tile_images) Video.DestroyImage(tile);
+  video_.Table().DestroyImage(sprite_image);
+  video_.Table().DestroyImage(glyph_image);
+  video_.Table().DestroyImage(opaque_image);
+  for (ImageHandle tile : tile_images) video_.Table().DestroyImage(tile);
 }
 
 // Every source value and alpha over several backgrounds.
@@ -211,18 +213,18 @@ TEST(CompositorBlend, IsTheRoundedExactBlendForEveryAlpha) {
       block.push_back(RGBA{static_cast<uint8_t>(s), static_cast<uint8_t>(255 - s), static_cast<uint8_t>(s / 2),
                            static_cast<uint8_t>(a)});
   // Whole rows, and strips three pixels wide (rows that end in an odd pixel).
-  const auto whole = [&] { Video.DirectBlit(0, 0, 256, 256, block.data(), kBlitAlpha); };
+  const auto whole = [&] { video.Table().DirectBlit(0, 0, 256, 256, block.data(), kBlitAlpha); };
   const auto strips = [&] {
     for (int x = 0; x < 256; x += 3) {
       std::vector<RGBA> strip;
       for (int y = 0; y < 256; ++y)
         for (int i = 0; i < 3; ++i) strip.push_back(block[y * 256 + std::min(x + i, 255)]);
-      Video.DirectBlit(x, 0, 3, 256, strip.data(), kBlitAlpha);
+      video.Table().DirectBlit(x, 0, 3, 256, strip.data(), kBlitAlpha);
     }
   };
   for (const auto& [d, draw] : std::vector<std::pair<uint8_t, std::function<void()>>>{
            {0, whole}, {77, whole}, {200, strips}, {255, strips}, {33, strips}}) {
-    Video.ApplyColorMask(RGBA{d, d, d, 255});
+    video.Table().ApplyColorMask(RGBA{d, d, d, 255});
     draw();
     const std::vector<RGBA> frame = video.FramePixels();
     int wrong = 0;
@@ -250,14 +252,14 @@ TEST(CompositorBlend, SmallImagesAreTheRoundedExactBlendOverEveryBackground) {
       for (int i = 0; i < kStripW; ++i)
         strip.push_back(RGBA{static_cast<uint8_t>(s), static_cast<uint8_t>(255 - s), static_cast<uint8_t>(s / 2),
                              static_cast<uint8_t>(k * kStripW + i)});
-    strips.push_back(Video.CreateImage(kStripW, 256, strip.data()));
+    strips.push_back(video.Table().CreateImage(kStripW, 256, strip.data()));
     ASSERT_NE(strips.back(), nullptr);
   }
   int wrong = 0;
   for (int d = 0; d < 256 && wrong < 5; ++d) {
     const RGBA background{static_cast<uint8_t>(d), static_cast<uint8_t>(d), static_cast<uint8_t>(d), 255};
-    Video.ApplyColorMask(background);
-    for (size_t k = 0; k < strips.size(); ++k) Video.BlitImage(strips[k], static_cast<int>(k) * kStripW, 0);
+    video.Table().ApplyColorMask(background);
+    for (size_t k = 0; k < strips.size(); ++k) video.Table().BlitImage(strips[k], static_cast<int>(k) * kStripW, 0);
     const std::vector<RGBA> frame = video.FramePixels();
     for (int s = 0; s < 256 && wrong < 5; ++s) {
       for (int a = 0; a < 256 && wrong < 5; ++a) {
@@ -272,7 +274,7 @@ TEST(CompositorBlend, SmallImagesAreTheRoundedExactBlendOverEveryBackground) {
       }
     }
   }
-  for (ImageHandle strip : strips) Video.DestroyImage(strip);
+  for (ImageHandle strip : strips) video.Table().DestroyImage(strip);
 }
 
 TEST(CompositorBlend, KnownValues) {
@@ -300,16 +302,16 @@ TEST(CompositorBlend, KnownValues) {
   };
   RecordingVideo video(4, 1);
   for (const Case& c : cases) {
-    Video.ApplyColorMask(RGBA{c.dst, c.dst, c.dst, 255});
+    video.Table().ApplyColorMask(RGBA{c.dst, c.dst, c.dst, 255});
     const RGBA src{c.src, c.src, c.src, c.alpha};
     const std::vector<RGBA> image_pixels(4, src);
-    ImageHandle image = Video.CreateImage(4, 1, image_pixels.data());
-    Video.BlitImage(image, 0, 0);
-    Video.DestroyImage(image);
+    ImageHandle image = video.Table().CreateImage(4, 1, image_pixels.data());
+    video.Table().BlitImage(image, 0, 0);
+    video.Table().DestroyImage(image);
     EXPECT_EQ(video.Pixel(0, 0), (RGBA{c.out, c.out, c.out, 255}))
         << int{c.src} << " at alpha " << int{c.alpha} << " over " << int{c.dst};
-    Video.ApplyColorMask(RGBA{c.dst, c.dst, c.dst, 255});
-    Video.ApplyColorMask(src);
+    video.Table().ApplyColorMask(RGBA{c.dst, c.dst, c.dst, 255});
+    video.Table().ApplyColorMask(src);
     EXPECT_EQ(video.Pixel(3, 0), (RGBA{c.out, c.out, c.out, 255})) << "as a colour mask";
   }
 }
@@ -326,25 +328,25 @@ TEST_F(CompositorTest, ColorMaskBlendsInsideTheClip) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "alpha " << int{c.color.alpha} << " clip " << c.clip.x << ", " << c.clip.y);
-    Video.SetClippingRectangle(0, 0, kW, kH);
+    video_.Table().SetClippingRectangle(0, 0, kW, kH);
     PaintBackground();
-    Video.SetClippingRectangle(c.clip.x, c.clip.y, c.clip.width, c.clip.height);
-    Video.ApplyColorMask(c.color);
+    video_.Table().SetClippingRectangle(c.clip.x, c.clip.y, c.clip.width, c.clip.height);
+    video_.Table().ApplyColorMask(c.color);
     ExpectFrame(c.clip, Rect{0, 0, kW, kH}, [&](int, int, RGBA bg) { return Over(c.color, bg); });
   }
 }
 
 TEST_F(CompositorTest, GrabbedImagesCopyTheFrameAndAreTransparentOutsideIt) {
   PaintBackground();
-  Video.SetClippingRectangle(100, 100, 10, 10);  // grabbing ignores the clip
-  ImageHandle inside = Video.GrabImage(10, 20, 50, 30);
-  ImageHandle partly = Video.GrabImage(-5, 230, 20, 20);
-  ImageHandle outside = Video.GrabImage(kW + 10, 0, 8, 8);
+  video_.Table().SetClippingRectangle(100, 100, 10, 10);  // grabbing ignores the clip
+  ImageHandle inside = video_.Table().GrabImage(10, 20, 50, 30);
+  ImageHandle partly = video_.Table().GrabImage(-5, 230, 20, 20);
+  ImageHandle outside = video_.Table().GrabImage(kW + 10, 0, 8, 8);
   ASSERT_NE(inside, nullptr);
   ASSERT_NE(partly, nullptr);
   ASSERT_NE(outside, nullptr);
-  EXPECT_EQ(Video.GetImageWidth(inside), 50);
-  EXPECT_EQ(Video.GetImageHeight(inside), 30);
+  EXPECT_EQ(video_.Table().GetImageWidth(inside), 50);
+  EXPECT_EQ(video_.Table().GetImageHeight(inside), 30);
 
   const std::vector<RGBA> got = video_.ImagePixels(partly);
   ASSERT_EQ(got.size(), 400u);
@@ -360,18 +362,18 @@ TEST_F(CompositorTest, GrabbedImagesCopyTheFrameAndAreTransparentOutsideIt) {
 
   // Round trip: blitted back where they came from over a cleared frame, they
   // restore what was there; the transparent part leaves the frame alone.
-  Video.SetClippingRectangle(0, 0, kW, kH);
-  Video.ApplyColorMask(kOpaqueWhite);
-  Video.BlitImage(inside, 10, 20);
-  Video.BlitImage(partly, -5, 230);
-  Video.BlitImage(outside, 0, 0);
+  video_.Table().SetClippingRectangle(0, 0, kW, kH);
+  video_.Table().ApplyColorMask(kOpaqueWhite);
+  video_.Table().BlitImage(inside, 10, 20);
+  video_.Table().BlitImage(partly, -5, 230);
+  video_.Table().BlitImage(outside, 0, 0);
   for (const auto& [x, y] : std::vector<std::pair<int, int>>{{10, 20}, {59, 49}, {30, 30}, {0, 230}, {14, 239}}) {
     EXPECT_EQ(video_.Pixel(x, y), Background(x, y)) << "(" << x << ", " << y << ")";
   }
   for (const auto& [x, y] : std::vector<std::pair<int, int>>{{9, 20}, {60, 49}, {0, 0}, {7, 7}, {15, 239}}) {
     EXPECT_EQ(video_.Pixel(x, y), kOpaqueWhite) << "(" << x << ", " << y << ")";
   }
-  for (ImageHandle image : {inside, partly, outside}) Video.DestroyImage(image);
+  for (ImageHandle image : {inside, partly, outside}) video_.Table().DestroyImage(image);
   EXPECT_EQ(video_.LiveImages(), 0);
 }
 
@@ -395,30 +397,30 @@ TEST_F(CompositorTest, HostileArgumentsAreRefusedOrDrawNothing) {
   };
   for (const SizeCase& c : sizes) {
     SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
-    ImageHandle created = Video.CreateImage(c.width, c.height, c.with_pixels ? block.data() : nullptr);
-    ImageHandle grabbed = Video.GrabImage(3, 3, c.width, c.height);
+    ImageHandle created = video_.Table().CreateImage(c.width, c.height, c.with_pixels ? block.data() : nullptr);
+    ImageHandle grabbed = video_.Table().GrabImage(3, 3, c.width, c.height);
     EXPECT_EQ(created != nullptr, c.made);
     EXPECT_EQ(grabbed != nullptr, c.made || !c.with_pixels);  // grabbing needs no block
     if (created) {
-      EXPECT_EQ(Video.GetImageWidth(created), c.width);
-      Video.BlitImage(created, 0, 0);  // empty: draws nothing
+      EXPECT_EQ(video_.Table().GetImageWidth(created), c.width);
+      video_.Table().BlitImage(created, 0, 0);  // empty: draws nothing
     }
-    Video.DestroyImage(created);
-    Video.DestroyImage(grabbed);
+    video_.Table().DestroyImage(created);
+    video_.Table().DestroyImage(grabbed);
   }
   EXPECT_EQ(video_.LiveImages(), 0);
 
   PaintBackground();
-  Video.BlitImage(nullptr, 0, 0);
-  Video.DestroyImage(nullptr);
-  EXPECT_EQ(Video.GetImageWidth(nullptr), 0);
-  EXPECT_EQ(Video.GetImageHeight(nullptr), 0);
-  EXPECT_EQ(Video.LockImage(nullptr), nullptr);
-  Video.DirectBlit(0, 0, 8, 8, nullptr, kBlitAlpha);
-  Video.DirectBlit(0, 0, -8, 8, block.data(), kBlitOpaque);
-  Video.DirectBlit(0, 0, 8, 0, block.data(), kBlitOpaque);
-  EXPECT_FALSE(Video.DirectGrab(0, 0, 4, 4, nullptr));
-  EXPECT_FALSE(Video.DirectGrab(0, 0, -4, 4, std::vector<RGBA>(16).data()));
+  video_.Table().BlitImage(nullptr, 0, 0);
+  video_.Table().DestroyImage(nullptr);
+  EXPECT_EQ(video_.Table().GetImageWidth(nullptr), 0);
+  EXPECT_EQ(video_.Table().GetImageHeight(nullptr), 0);
+  EXPECT_EQ(video_.Table().LockImage(nullptr), nullptr);
+  video_.Table().DirectBlit(0, 0, 8, 8, nullptr, kBlitAlpha);
+  video_.Table().DirectBlit(0, 0, -8, 8, block.data(), kBlitOpaque);
+  video_.Table().DirectBlit(0, 0, 8, 0, block.data(), kBlitOpaque);
+  EXPECT_FALSE(video_.Table().DirectGrab(0, 0, 4, 4, nullptr));
+  EXPECT_FALSE(video_.Table().DirectGrab(0, 0, -4, 4, std::vector<RGBA>(16).data()));
   ExpectFrame(Rect{}, Rect{}, [](int, int, RGBA bg) { return bg; });
 
   auto init = reinterpret_cast<InitVideoDriverFn>(video_.Symbol("InitVideoDriver"));
@@ -430,7 +432,7 @@ TEST_F(CompositorTest, HostileArgumentsAreRefusedOrDrawNothing) {
 TEST_F(CompositorTest, DirectGrabCopiesTheFrameWithTransparentOutside) {
   PaintBackground();
   std::vector<RGBA> block(6 * 4, RGBA{1, 2, 3, 4});
-  ASSERT_TRUE(Video.DirectGrab(kW - 3, -1, 6, 4, block.data()));
+  ASSERT_TRUE(video_.Table().DirectGrab(kW - 3, -1, 6, 4, block.data()));
   for (int y = 0; y < 4; ++y) {
     for (int x = 0; x < 6; ++x) {
       const int fx = kW - 3 + x, fy = y - 1;
@@ -442,44 +444,44 @@ TEST_F(CompositorTest, DirectGrabCopiesTheFrameWithTransparentOutside) {
 
 TEST_F(CompositorTest, UnlockingAnImageAppliesItsChangedPixels) {
   const std::vector<RGBA> red(16, RGBA{255, 0, 0, 255});
-  ImageHandle image = Video.CreateImage(4, 4, red.data());
-  RGBA* pixels = Video.LockImage(image);
+  ImageHandle image = video_.Table().CreateImage(4, 4, red.data());
+  RGBA* pixels = video_.Table().LockImage(image);
   ASSERT_NE(pixels, nullptr);
   for (int i = 0; i < 16; ++i) pixels[i] = RGBA{0, 255, 0, static_cast<uint8_t>(i % 2 ? 0 : 255)};
-  EXPECT_TRUE(Video.UnlockImage(image));
-  Video.BlitImage(image, 0, 0);
+  EXPECT_TRUE(video_.Table().UnlockImage(image));
+  video_.Table().BlitImage(image, 0, 0);
   EXPECT_EQ(video_.Pixel(0, 0), (RGBA{0, 255, 0, 255}));
   EXPECT_EQ(video_.Pixel(1, 0), kOpaqueBlack);
-  Video.DestroyImage(image);
+  video_.Table().DestroyImage(image);
 }
 
 TEST_F(CompositorTest, ImagesSurviveAResolutionSwitch) {
   const std::vector<RGBA> blue(4, RGBA{0, 0, 255, 255});
-  ImageHandle image = Video.CreateImage(2, 2, blue.data());
-  Video.SetClippingRectangle(5, 5, 5, 5);
+  ImageHandle image = video_.Table().CreateImage(2, 2, blue.data());
+  video_.Table().SetClippingRectangle(5, 5, 5, 5);
   ASSERT_TRUE(video_.Reopen(640, 480));
   EXPECT_EQ(video_.Width(), 640);
   EXPECT_EQ(video_.Pixel(600, 400), kOpaqueBlack);
   int x, y, w, h;
-  Video.GetClippingRectangle(&x, &y, &w, &h);
+  video_.Table().GetClippingRectangle(&x, &y, &w, &h);
   EXPECT_EQ((std::vector<int>{x, y, w, h}), (std::vector<int>{0, 0, 640, 480}));
-  Video.BlitImage(image, 638, 478);
+  video_.Table().BlitImage(image, 638, 478);
   EXPECT_EQ(video_.Pixel(639, 479), (RGBA{0, 0, 255, 255}));
-  Video.DestroyImage(image);
+  video_.Table().DestroyImage(image);
 }
 
 TEST(RecordingDriverLog, RecordsCallsWithImageIds) {
   RecordingVideo video(64, 48);
   const std::vector<RGBA> block(4, kOpaqueWhite);
-  ImageHandle a = Video.CreateImage(2, 2, block.data());
-  ImageHandle b = Video.GrabImage(1, 2, 3, 4);
-  Video.SetClippingRectangle(10, 10, 100, 50);
-  Video.BlitImage(b, 2, 2);
-  Video.ApplyColorMask(RGBA{1, 2, 3, 4});
-  Video.DirectBlit(5, 6, 2, 2, block.data(), kBlitAlpha);
-  Video.DestroyImage(a);
-  Video.DestroyImage(a);  // twice: the driver knows it is gone
-  Video.FlipScreen();
+  ImageHandle a = video.Table().CreateImage(2, 2, block.data());
+  ImageHandle b = video.Table().GrabImage(1, 2, 3, 4);
+  video.Table().SetClippingRectangle(10, 10, 100, 50);
+  video.Table().BlitImage(b, 2, 2);
+  video.Table().ApplyColorMask(RGBA{1, 2, 3, 4});
+  video.Table().DirectBlit(5, 6, 2, 2, block.data(), kBlitAlpha);
+  video.Table().DestroyImage(a);
+  video.Table().DestroyImage(a);  // twice: the driver knows it is gone
+  video.Table().FlipScreen();
   EXPECT_EQ(video.Trace(),
             "CreateImage(2, 2, 1) GrabImage(1, 2, 3, 4, 2) SetClippingRectangle(10, 10, 100, 50) BlitImage(2, 2, 2) "
             "ApplyColorMask(1, 2, 3, 4) DirectBlit(5, 6, 2, 2, 2) DestroyImage(1) DestroyImage(-1) FlipScreen()");
@@ -489,7 +491,7 @@ TEST(RecordingDriverLog, RecordsCallsWithImageIds) {
   EXPECT_EQ(video.CountNamed("DestroyImage"), 2u);
   ASSERT_EQ(video.CallsNamed("BlitImage").size(), 1u);
   EXPECT_EQ(video.CallsNamed("BlitImage")[0].args, (std::vector<long long>{2, 2, 2}));
-  Video.DestroyImage(b);
+  video.Table().DestroyImage(b);
   video.Clear();
   EXPECT_TRUE(video.Calls().empty());
 }

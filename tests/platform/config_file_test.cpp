@@ -13,6 +13,9 @@ namespace {
 using test::TempDir;
 using namespace std::string_literals;
 
+// A file by its path, as the runtime opens one while no game is confined.
+host::FileDescriptor Open(const std::string& path) { return host::GameFiles().OpenForReading(path); }
+
 struct ParseCase {
   const char* name;
   std::string text;
@@ -28,7 +31,7 @@ TEST_P(ConfigParse, ReadsKeyAsWritten) {
   const ParseCase& c = GetParam();
   TempDir dir;
   ConfigFile file;
-  ASSERT_TRUE(file.Load(dir.Write("f.ini", c.text)));
+  ASSERT_TRUE(file.Load(Open(dir.Write("f.ini", c.text))));
   std::string value;
   file.ReadString(c.section, c.key, value, 1000, "<missing>");
   EXPECT_EQ(value, c.expected);
@@ -69,7 +72,7 @@ TEST(ConfigFile, LongLineIsCutIntoPieces) {
   TempDir dir;
   const std::string value(520, 'v');
   ConfigFile file;
-  file.Load(dir.Write("f.ini", "k=" + value + "\nz=1\n"));
+  file.Load(Open(dir.Write("f.ini", "k=" + value + "\nz=1\n")));
   std::string read;
   file.ReadString("", "k", read, 1000, "");
   EXPECT_EQ(read, value.substr(0, 509));
@@ -84,7 +87,7 @@ TEST(ConfigFile, OnlyRegularFilesOfBoundedSizeAreRead) {
   ASSERT_EQ(truncate(big.c_str(), (16 << 20) + 1), 0);
   for (const std::string& path : {dir / "pipe", dir.Path(), big}) {
     ConfigFile file;
-    EXPECT_TRUE(file.Load(path));
+    EXPECT_TRUE(file.Load(Open(path)));
     EXPECT_TRUE(file.Sections().empty()) << path;
   }
 }
@@ -92,9 +95,9 @@ TEST(ConfigFile, OnlyRegularFilesOfBoundedSizeAreRead) {
 TEST(ConfigFile, TypedGetters) {
   TempDir dir;
   ConfigFile file;
-  file.Load(dir.Write("f.ini",
-                      "n=  -42xyz\nw=word\nyes=yes\ntwo=2\nbig=99999999999\nd=0.25\n"
-                      "small=-99999999999\nmin=-2147483648\nbelow=-2147483649\n"));
+  file.Load(Open(dir.Write("f.ini",
+                           "n=  -42xyz\nw=word\nyes=yes\ntwo=2\nbig=99999999999\nd=0.25\n"
+                           "small=-99999999999\nmin=-2147483648\nbelow=-2147483649\n")));
   int n = 0;
   file.ReadInt("", "n", n, 5);
   EXPECT_EQ(n, -42);
@@ -132,7 +135,7 @@ TEST(ConfigFile, SaveWritesUnnamedSectionFirstAndRoundTrips) {
   EXPECT_EQ(test::ReadFile(dir / "out.ini"), "level=3\nratio=0.250000\n\n[Video]\nDriver=d\nOn=1\n\n");
 
   ConfigFile again;
-  again.Load(dir / "out.ini");
+  again.Load(Open(dir / "out.ini"));
   ASSERT_EQ(again.Sections().size(), 2u);
   EXPECT_EQ(again.Sections()[0].name, "");
   EXPECT_EQ(again.Sections()[1].entries[0].key, "Driver");
@@ -167,7 +170,7 @@ TEST_P(ConfigRoundTrip, ReadsBackWholeAndAlone) {
     file.WriteString(c.section, "after", "1");
     ASSERT_TRUE(file.Save(dir / "f.ini"));
     ConfigFile again(kind);
-    again.Load(dir / "f.ini");
+    again.Load(Open(dir / "f.ini"));
     ASSERT_EQ(again.Sections().size(), 1u);
     EXPECT_EQ(again.Sections()[0].name, c.section);
     Entries entries;
@@ -214,7 +217,7 @@ TEST(ConfigFile, ALongValueForgesNothingWithItsTail) {
       file.WriteString("", "after", "1");
       ASSERT_TRUE(file.Save(dir / "f.ini"));
       ConfigFile again(kind);
-      again.Load(dir / "f.ini");
+      again.Load(Open(dir / "f.ini"));
       ASSERT_EQ(again.Sections().size(), 1u) << tail.substr(0, 10);
       const std::string kept = kind == ConfigKind::kSave ? std::string(509, 'x') + tail : std::string(509, 'x');
       EXPECT_EQ(EntriesOf(again), (Entries{{"k", kept}, {"after", "1"}})) << tail.substr(0, 10);
@@ -228,10 +231,10 @@ TEST(ConfigFile, ASaveReadsALongLineWhole) {
   TempDir dir;
   const std::string path = dir.Write("f.ini", "k=" + std::string(600, 'v') + "z=1\r\nn=2\n");
   ConfigFile save(ConfigKind::kSave);
-  save.Load(path);
+  save.Load(Open(path));
   EXPECT_EQ(EntriesOf(save), (Entries{{"k", std::string(600, 'v') + "z=1"}, {"n", "2"}}));
   ConfigFile settings;
-  settings.Load(path);
+  settings.Load(Open(path));
   EXPECT_EQ(EntriesOf(settings),
             (Entries{{"k", std::string(509, 'v')}, {std::string(91, 'v') + "z", "1"}, {"n", "2"}}));
 }
@@ -250,7 +253,7 @@ TEST(ConfigFile, WideTextIsMarkedAndKeptApart) {
             euro + "=" + euro + "\n" + "\0u"s + euro + "=" + "\0u"s + euro + "\0n[x]\n"s + "\0u\0 u=\0u\n\n"s);
 
   ConfigFile again(ConfigKind::kSave);
-  again.Load(dir / "f.sav");
+  again.Load(Open(dir / "f.sav"));
   ASSERT_EQ(again.Sections().at(0).entries.size(), 3u);
   for (const auto& [key, value] : {std::pair{ConfigText{euro, false}, ConfigText{euro, false}},
                                    {ConfigText{euro, true}, ConfigText{euro + "\n[x]", true}},
@@ -271,17 +274,17 @@ TEST(ConfigFile, SavesAreReadFarBeyondSettings) {
   TempDir dir;
   const std::string big = dir.Write("big.sav", "k=" + std::string(17 << 20, 'v') + "\n");
   ConfigFile save(ConfigKind::kSave);
-  EXPECT_TRUE(save.LoadWhole(host::OpenForReading(big)));
+  EXPECT_TRUE(save.LoadWhole(Open(big)));
   std::string value;
   save.ReadString("", "k", value, SIZE_MAX, "");
   EXPECT_EQ(value.size(), size_t{17} << 20);
   ConfigFile settings;
-  EXPECT_FALSE(settings.LoadWhole(host::OpenForReading(big)));
+  EXPECT_FALSE(settings.LoadWhole(Open(big)));
 
   const std::string huge = dir.Write("huge.sav", "k=1\n");
   ASSERT_EQ(truncate(huge.c_str(), (off_t{2} << 30) + 1), 0);  // sparse: no disk taken
   ConfigFile too_big(ConfigKind::kSave);
-  EXPECT_FALSE(too_big.LoadWhole(host::OpenForReading(huge)));
+  EXPECT_FALSE(too_big.LoadWhole(Open(huge)));
   EXPECT_TRUE(too_big.LoadWhole(host::FileDescriptor()));  // no file: empty
   EXPECT_TRUE(too_big.Sections().empty());
 }
@@ -305,15 +308,15 @@ TEST(ConfigFile, WritesEscapesAfterAZeroByteAndOtherTextAsItIs) {
 
 TEST(ConfigFile, OneShotReadersKeepDefaultsForMissingFile) {
   int value = 0;
-  EXPECT_TRUE(ReadConfigInt("/nonexistent/engine.ini", "Audio", "BitRate", value, 22050));
+  EXPECT_TRUE(ReadConfigInt(host::GameFiles(), "/nonexistent/engine.ini", "Audio", "BitRate", value, 22050));
   EXPECT_EQ(value, 22050);
   std::string text;
-  EXPECT_TRUE(ReadConfigString("/nonexistent/engine.ini", "Video", "Driver", text, 500, "unknown"));
+  EXPECT_TRUE(ReadConfigString(host::GameFiles(), "/nonexistent/engine.ini", "Video", "Driver", text, 500, "unknown"));
   EXPECT_EQ(text, "unknown");
 
   TempDir dir;
   const std::string path = dir.Write("e.ini", "[Audio]\nBitRate=44100\n");
-  ReadConfigInt(path, "Audio", "BitRate", value, 22050);
+  ReadConfigInt(host::GameFiles(), path, "Audio", "BitRate", value, 22050);
   EXPECT_EQ(value, 44100);
 }
 

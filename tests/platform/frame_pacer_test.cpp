@@ -18,19 +18,16 @@ namespace {
 class FramePacerTest : public testing::Test {
  protected:
   void SetUp() override {
-    now = 0;
-    presented = 0;
-    host::SetClock(Read);
+    clock_.Replace([this] { return now++; });
   }
-  void TearDown() override { host::SetClock(nullptr); }
 
   // Runs `count` frames as the map engine does, each taking `work` ms after
   // its check whether it is drawn or not; 'P' for a frame drawn, '-' for one
   // dropped. `checks` gets the time of each check.
-  static std::string DrawnFrames(FramePacer& pacer, int count, uint32_t work, std::vector<uint32_t>* checks = nullptr) {
+  std::string DrawnFrames(FramePacer& pacer, int count, uint32_t work, std::vector<uint32_t>* checks = nullptr) {
     std::string shown;
     for (int i = 0; i < count; ++i) {
-      const uint32_t at = host::GetTime();
+      const uint32_t at = clock_.GetTime();
       if (checks) checks->push_back(at);
       const bool drawn = pacer.Presents(pacer.CheckFrame(at, kCatchUpEveryFrame));
       now += work;
@@ -44,14 +41,13 @@ class FramePacerTest : public testing::Test {
   // Runs `count` frames as a script does with FlipScreen, composing each in
   // `work` ms; 'P' for a frame presented, '-' for one dropped. `returns`
   // gets the time each flip returned at.
-  static std::string FlippedFrames(FramePacer& pacer, int count, uint32_t work,
-                                   std::vector<uint32_t>* returns = nullptr) {
+  std::string FlippedFrames(FramePacer& pacer, int count, uint32_t work, std::vector<uint32_t>* returns = nullptr) {
     std::string shown;
     bool on_time = true;
     for (int i = 0; i < count; ++i) {
       now += work;
       const int before = presented;
-      on_time = pacer.PresentAndWait(on_time, kCatchUpEveryFrame, Present);
+      on_time = pacer.PresentAndWait(on_time, kCatchUpEveryFrame, [this] { ++presented; });
       shown += presented > before ? 'P' : '-';
       if (returns) returns->push_back(now);
     }
@@ -64,12 +60,9 @@ class FramePacerTest : public testing::Test {
     return gaps;
   }
 
-  static inline uint32_t now = 0;
-  static inline int presented = 0;
-  static void Present() { ++presented; }
-
- private:
-  static uint32_t Read() { return now++; }
+  host::Clock clock_;
+  uint32_t now = 0;
+  int presented = 0;
 };
 
 // Quick loops: frames come 1000 / rate ms apart from the start, without
@@ -87,7 +80,7 @@ TEST_F(FramePacerTest, FramesFallDueOnTheMillisecondAcrossTheWraps) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.rate << " a second from " << c.start);
-    FramePacer map;
+    FramePacer map(clock_);
     now = c.start;
     map.Start(c.rate);
     std::vector<uint32_t> checks;
@@ -95,7 +88,7 @@ TEST_F(FramePacerTest, FramesFallDueOnTheMillisecondAcrossTheWraps) {
     EXPECT_EQ(DrawnFrames(map, frames, 0, &checks), std::string(frames, 'P'));
     EXPECT_EQ(Gaps(checks), c.gaps);
 
-    FramePacer script;
+    FramePacer script(clock_);
     now = c.start;
     script.Start(c.rate);
     std::vector<uint32_t> returns{now};
@@ -127,13 +120,13 @@ TEST_F(FramePacerTest, ALateLoopDropsAtMostTenFramesInARow) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     now = 70000;
-    FramePacer map;
+    FramePacer map(clock_);
     map.Start(c.rate);
     if (c.rate > 0) {
       EXPECT_EQ(DrawnFrames(map, static_cast<int>(std::string(c.drawn).size()), c.work), c.drawn);
     }
     now = 70000;
-    FramePacer script;
+    FramePacer script(clock_);
     script.Start(c.rate);
     EXPECT_EQ(FlippedFrames(script, static_cast<int>(std::string(c.flipped).size()), c.work), c.flipped);
   }
@@ -168,7 +161,7 @@ TEST_F(FramePacerTest, ALoopHeldLongerThanTheGameCatchesUpStartsItsScheduleAgain
     SCOPED_TRACE(testing::Message() << "catch_up " << c.catch_up << ", held " << c.held);
     constexpr uint32_t kStart = 70000;  // the frame before the one due
     now = kStart;
-    FramePacer map;
+    FramePacer map(clock_);
     map.Start(50);
     const uint32_t at = kStart + c.held;
     EXPECT_EQ(map.CheckFrame(at, c.catch_up), c.on_time);
@@ -178,15 +171,15 @@ TEST_F(FramePacerTest, ALoopHeldLongerThanTheGameCatchesUpStartsItsScheduleAgain
 
     // A script flips the frame before at kStart and the one due when held.
     now = kStart;
-    FramePacer script;
+    FramePacer script(clock_);
     script.Start(50);
     now = at;
-    EXPECT_EQ(script.PresentAndWait(true, c.catch_up, Present), c.on_time);
+    EXPECT_EQ(script.PresentAndWait(true, c.catch_up, [this] { ++presented; }), c.on_time);
     const bool restarted = c.map_due_in == 20;
     // On time it waited for the frame; started again or late, it went on.
     EXPECT_EQ(now, c.on_time && !restarted ? at + 2 : at + 1);
     if (!restarted) continue;
-    EXPECT_TRUE(script.PresentAndWait(true, c.catch_up, Present));
+    EXPECT_TRUE(script.PresentAndWait(true, c.catch_up, [this] { ++presented; }));
     EXPECT_EQ(now, at + 21);  // it waited for a frame after the one it started again with
   }
 }

@@ -38,7 +38,7 @@ namespace fs = std::filesystem;
 class GameFilesTest : public testing::TestWithParam<bool> {
  protected:
   void SetUp() override {
-    host::UseComponentWalk(GetParam());
+    files_.UseComponentWalk(GetParam());
     dir_.Write("engine.ini", "[Video]\nDriver=software.so\n");
     dir_.Write("system/SYSTEM.RFN", "system font");
     dir_.Write("home/.bashrc", "mine");
@@ -53,25 +53,25 @@ class GameFilesTest : public testing::TestWithParam<bool> {
     fs::create_symlink("../other", dir_ / "games/g/neighbour");
     fs::create_symlink("..", dir_ / "games/g/images/up");
     fs::create_symlink("loop.png", dir_ / "games/g/images/loop.png");
-    host::SetSystemDirectory(dir_ / "system");
+    files_.SetSystemDirectory(dir_ / "system");
   }
-  void TearDown() override { host::UseComponentWalk(false); }
 
   // What the game reads under the name, or "refused" (failing as a missing
   // file does).
   std::string Read(const std::string& name, host::Reach reach = host::Reach::kGameAndSystem) {
     std::vector<uint8_t> data;
     errno = 0;
-    const host::FileDescriptor file = host::OpenForReading(name, reach);
+    const host::FileDescriptor file = files_.OpenForReading(name, reach);
     if (!file) return errno == ENOENT ? "refused" : "failed with errno " + std::to_string(errno);
     return host::ReadRegularFile(file, data, 1 << 20) ? std::string(data.begin(), data.end()) : "unreadable";
   }
 
   test::TempDir dir_;
+  host::GameFiles files_;
 };
 
 TEST_P(GameFilesTest, AGameReadsItsOwnFilesAndTheSystemDirectoryOnly) {
-  const host::GameConfinement confinement(dir_ / "games/g");
+  const host::GameConfinement confinement(files_, dir_ / "games/g");
   const struct {
     std::string name;
     const char* read;
@@ -105,7 +105,7 @@ TEST_P(GameFilesTest, AGameReadsItsOwnFilesAndTheSystemDirectoryOnly) {
 }
 
 TEST_P(GameFilesTest, ScriptsComeFromTheGameAlone) {
-  const host::GameConfinement confinement(dir_ / "games/g");
+  const host::GameConfinement confinement(files_, dir_ / "games/g");
   EXPECT_EQ(Read("images/hero.png", host::Reach::kGameOnly), "hero");
   EXPECT_EQ(Read("scripts/../../../system/SYSTEM.RFN", host::Reach::kGameOnly), "refused");
 }
@@ -119,11 +119,11 @@ TEST_P(GameFilesTest, UnconfinedTheRuntimeReadsAnyPath) {
 // second thread swaps its folder d for a link out of the game and back, as
 // fast as it can: how many reads found the game's file, and how many the one
 // outside.
-std::pair<int, int> ReadDuringSwaps(const test::TempDir& dir) {
+std::pair<int, int> ReadDuringSwaps(host::GameFiles& files, const test::TempDir& dir) {
   dir.Write("race/g/d/f", "inside");
   dir.Write("race/outside/f", "outside");
   fs::create_symlink("../outside", dir / "race/g/link");
-  const host::GameConfinement confinement(dir / "race/g");
+  const host::GameConfinement confinement(files, dir / "race/g");
   std::atomic<bool> done{false};
   std::thread swapper([&] {
     const std::string folder = dir / "race/g/d", link = dir / "race/g/link";
@@ -132,7 +132,7 @@ std::pair<int, int> ReadDuringSwaps(const test::TempDir& dir) {
   std::pair<int, int> found{0, 0};
   for (int i = 0; i < 20000; ++i) {
     std::vector<uint8_t> data;
-    if (!host::ReadRegularFile(host::OpenForReading(i % 2 ? "d/f" : "D/F"), data, 64)) continue;
+    if (!host::ReadRegularFile(files.OpenForReading(i % 2 ? "d/f" : "D/F"), data, 64)) continue;
     ++(std::string(data.begin(), data.end()) == "inside" ? found.first : found.second);
   }
   done = true;
@@ -141,7 +141,7 @@ std::pair<int, int> ReadDuringSwaps(const test::TempDir& dir) {
 }
 
 TEST_P(GameFilesTest, AFolderSwappedForALinkNeverLeadsOut) {
-  const auto [inside, outside] = ReadDuringSwaps(dir_);
+  const auto [inside, outside] = ReadDuringSwaps(files_, dir_);
   EXPECT_EQ(outside, 0);
   EXPECT_GT(inside, 0);
 }
@@ -174,15 +174,14 @@ bool DenyOpenat2() {
 // and then walks: the files are read, and never one outside.
 TEST(GameFilesWithoutOpenat2, TheResolverFindsOutAndWalks) {
   test::TempDir dir;
-  host::UseComponentWalk(false);
+  host::GameFiles files;
   bool denied = false;
   std::pair<int, int> found{0, 0};
   std::thread reader([&] {  // the filter stays with this thread
     denied = DenyOpenat2();
-    if (denied) found = ReadDuringSwaps(dir);
+    if (denied) found = ReadDuringSwaps(files, dir);
   });
   reader.join();
-  host::UseComponentWalk(false);
   ASSERT_TRUE(denied) << "no seccomp filter";
   EXPECT_EQ(found.second, 0);
   EXPECT_GT(found.first, 0);
@@ -213,9 +212,9 @@ class SaveDirectoryTest : public testing::Test {
     return host::ReadRegularFile(file, data, 1 << 20) ? std::string(data.begin(), data.end()) : "unreadable";
   }
   // The game's save directory, written with text under the name given.
-  static std::string SaveIn(const std::string& game, const std::string& text) {
-    const host::GameConfinement confinement(game);
-    const host::SaveDirectory save = host::SaveDirectory::Open();
+  std::string SaveIn(const std::string& game, const std::string& text) {
+    const host::GameConfinement confinement(files_, game);
+    const host::SaveDirectory save = files_.OpenSaveDirectory();
     if (!save.IsOpen()) return "not open";
     const std::string before = Read(save, "s");
     return Write(save, "s", text) == 0 ? before : "not written";
@@ -234,11 +233,12 @@ class SaveDirectoryTest : public testing::Test {
 
   test::TempDir dir_;
   test::Environment env_;
+  host::GameFiles files_;
 };
 
 TEST_F(SaveDirectoryTest, WritesItsOwnFilesNeverThroughALink) {
-  const host::GameConfinement confinement(dir_ / "g");
-  const host::SaveDirectory save = host::SaveDirectory::Open();
+  const host::GameConfinement confinement(files_, dir_ / "g");
+  const host::SaveDirectory save = files_.OpenSaveDirectory();
   ASSERT_TRUE(save.IsOpen());
   EXPECT_EQ(Write(save, "slot", "level=1\n"), 0);
   EXPECT_EQ(test::ReadFile(dir_ / "g/save/slot"), "level=1\n");
@@ -258,8 +258,8 @@ TEST_F(SaveDirectoryTest, WritesItsOwnFilesNeverThroughALink) {
 // Folders inside the save directory are found ignoring case and made as a
 // file is written in them, not when one is only looked for.
 TEST_F(SaveDirectoryTest, FilesInFoldersAreMadeAsTheyAreWritten) {
-  const host::GameConfinement confinement(dir_ / "g");
-  const host::SaveDirectory save = host::SaveDirectory::Open();
+  const host::GameConfinement confinement(files_, dir_ / "g");
+  const host::SaveDirectory save = files_.OpenSaveDirectory();
   EXPECT_EQ(Read(save, "slots/deep/1.sav"), "missing");
   EXPECT_EQ(Entries("g/save"), std::vector<std::string>{});
   EXPECT_EQ(Write(save, "slots/deep/1.sav", "one"), 0);
@@ -272,8 +272,8 @@ TEST_F(SaveDirectoryTest, FilesInFoldersAreMadeAsTheyAreWritten) {
 
 TEST_F(SaveDirectoryTest, ALinkedSaveDirectoryIsNotOpened) {
   fs::create_symlink(dir_ / "home", dir_ / "g/Save");
-  const host::GameConfinement confinement(dir_ / "g");
-  EXPECT_FALSE(host::SaveDirectory::Open().IsOpen());
+  const host::GameConfinement confinement(files_, dir_ / "g");
+  EXPECT_FALSE(files_.OpenSaveDirectory().IsOpen());
   EXPECT_FALSE(fs::exists(dir_ / "g/save"));  // nor is another one made beside it
 }
 

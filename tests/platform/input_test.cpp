@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/MessagePump.h"
+#include "platform/Platform.h"
 #include "platform/host/Window.h"
 #include "support/Events.h"
 
@@ -18,12 +19,13 @@ using test::TapKey;
 class InputTest : public testing::Test {
  protected:
   void SetUp() override {
-    test::StartEvents();
-    InitInput(settings_);
+    test::StartEvents(platform_.window);
+    input_.Init(settings_);
   }
-  void TearDown() override { CloseInput(); }
 
   EngineSettings settings_;
+  Platform platform_;
+  Input& input_ = platform_.input;
 };
 
 TEST(KeyTable, MapsEngineCodesInStep) {
@@ -40,23 +42,23 @@ TEST_F(InputTest, QueuedKeysComeOutAsEngineCodesOrMinusOne) {
   TapKey(SDLK_CAPSLOCK, SDL_SCANCODE_CAPSLOCK);
   TapKey(SDLK_KP_5, SDL_SCANCODE_KP_5);
   TapKey(SDLK_F5, SDL_SCANCODE_F5);
-  EXPECT_EQ(GetKey(), 29);
-  EXPECT_EQ(GetKey(), -1);  // Caps Lock has no engine code
-  EXPECT_EQ(GetKey(), -1);  // nor has the keypad
-  EXPECT_EQ(GetKey(), 6);
-  EXPECT_FALSE(AreKeysLeft());
+  EXPECT_EQ(input_.GetKey(), 29);
+  EXPECT_EQ(input_.GetKey(), -1);  // Caps Lock has no engine code
+  EXPECT_EQ(input_.GetKey(), -1);  // nor has the keypad
+  EXPECT_EQ(input_.GetKey(), 6);
+  EXPECT_FALSE(input_.AreKeysLeft());
 }
 
 TEST_F(InputTest, SystemKeysAreNeverPressedOrQueued) {
   TapKey(SDLK_LALT, SDL_SCANCODE_LALT, KMOD_LALT);
   TapKey(SDLK_F10, SDL_SCANCODE_F10);
   PushKey(SDLK_x, SDL_SCANCODE_X, true, KMOD_LALT);  // pressed while Alt is held
-  UpdateInput();
-  EXPECT_FALSE(AreKeysLeft());
-  EXPECT_FALSE(IsKeyPressed(57));  // KEY_ALT
-  EXPECT_FALSE(IsKeyPressed(11));  // KEY_F10
-  EXPECT_FALSE(IsKeyPressed(52));  // KEY_X
-  EXPECT_FALSE(IsAnyKeyPressed());
+  input_.Update();
+  EXPECT_FALSE(input_.AreKeysLeft());
+  EXPECT_FALSE(input_.IsKeyPressed(57));  // KEY_ALT
+  EXPECT_FALSE(input_.IsKeyPressed(11));  // KEY_F10
+  EXPECT_FALSE(input_.IsKeyPressed(52));  // KEY_X
+  EXPECT_FALSE(input_.IsAnyKeyPressed());
 }
 
 // AltGr reaches the window as Ctrl+Alt: a player typing with it must get
@@ -64,29 +66,29 @@ TEST_F(InputTest, SystemKeysAreNeverPressedOrQueued) {
 TEST_F(InputTest, CtrlAltChordsAreOrdinaryKeys) {
   for (const Uint16 modifiers : {KMOD_LCTRL | KMOD_LALT, KMOD_RCTRL | KMOD_RALT}) {
     PushKey(SDLK_q, SDL_SCANCODE_Q, true, modifiers);
-    UpdateInput();
-    EXPECT_TRUE(IsKeyPressed(45)) << modifiers;  // KEY_Q
-    ASSERT_TRUE(AreKeysLeft()) << modifiers;
-    EXPECT_EQ(GetKey(), 45) << modifiers;
+    input_.Update();
+    EXPECT_TRUE(input_.IsKeyPressed(45)) << modifiers;  // KEY_Q
+    ASSERT_TRUE(input_.AreKeysLeft()) << modifiers;
+    EXPECT_EQ(input_.GetKey(), 45) << modifiers;
     PushKey(SDLK_q, SDL_SCANCODE_Q, false, modifiers);
-    UpdateInput();
-    EXPECT_FALSE(IsKeyPressed(45)) << modifiers;
+    input_.Update();
+    EXPECT_FALSE(input_.IsKeyPressed(45)) << modifiers;
   }
 }
 
 TEST_F(InputTest, KeyStateIsAsOfTheLastUpdate) {
   PushKey(SDLK_SPACE, SDL_SCANCODE_SPACE, true);
-  PumpMessages();
-  EXPECT_FALSE(IsKeyPressed(58));
-  UpdateInput();
-  EXPECT_TRUE(IsKeyPressed(58));
-  EXPECT_TRUE(IsAnyKeyPressed());
+  platform_.pump.PumpMessages();
+  EXPECT_FALSE(input_.IsKeyPressed(58));
+  input_.Update();
+  EXPECT_TRUE(input_.IsKeyPressed(58));
+  EXPECT_TRUE(input_.IsAnyKeyPressed());
   PushKey(SDLK_SPACE, SDL_SCANCODE_SPACE, false);
-  UpdateInput();
-  EXPECT_FALSE(IsKeyPressed(58));
+  input_.Update();
+  EXPECT_FALSE(input_.IsKeyPressed(58));
 
-  EXPECT_FALSE(IsKeyPressed(0));
-  EXPECT_FALSE(IsKeyPressed(78));
+  EXPECT_FALSE(input_.IsKeyPressed(0));
+  EXPECT_FALSE(input_.IsKeyPressed(78));
 }
 
 int pumps = 0;
@@ -98,43 +100,43 @@ void CountPump() { ++pumps; }
 TEST_F(InputTest, PollsReadEventsAtMostEveryMillisecondButTakeQueuedOnesAtOnce) {
   using Clock = std::chrono::steady_clock;
   pumps = 0;
-  SetPumpHook(CountPump);
+  platform_.pump.SetPumpHook(CountPump);
   int polls = 0;
   const Clock::time_point start = Clock::now();
   while (Clock::now() - start < std::chrono::milliseconds(5)) {
-    IsKeyPressed(58);
+    input_.IsKeyPressed(58);
     ++polls;
   }
   const double elapsed_ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
   const int reads = pumps;
-  UpdateInput();
+  input_.Update();
   PushKey(SDLK_SPACE, SDL_SCANCODE_SPACE, true);
-  UpdateInput();
-  const bool seen = IsKeyPressed(58);
+  input_.Update();
+  const bool seen = input_.IsKeyPressed(58);
   PushKey(SDLK_SPACE, SDL_SCANCODE_SPACE, false);
-  UpdateInput();
-  SetPumpHook(nullptr);
+  input_.Update();
+  platform_.pump.SetPumpHook(nullptr);
   EXPECT_GT(polls, 2 * (elapsed_ms + 1));
   EXPECT_GE(reads, 1);
   EXPECT_LE(reads, elapsed_ms + 1);
   EXPECT_TRUE(seen);
-  EXPECT_FALSE(IsKeyPressed(58));
+  EXPECT_FALSE(input_.IsKeyPressed(58));
 }
 
 // Closing forgets what was held or queued, and ends only what opening
 // started: closed again and again, SDL's events still arrive.
 TEST_F(InputTest, ClosingForgetsKeysAndEndsOnlyWhatOpeningStarted) {
   PushKey(SDLK_SPACE, SDL_SCANCODE_SPACE, true);  // never released
-  UpdateInput();
-  ASSERT_TRUE(IsKeyPressed(58));
-  for (int i = 0; i < 10; ++i) CloseInput();
-  InitInput(settings_);
-  UpdateInput();
-  EXPECT_FALSE(IsKeyPressed(58));
-  EXPECT_FALSE(AreKeysLeft());
+  input_.Update();
+  ASSERT_TRUE(input_.IsKeyPressed(58));
+  for (int i = 0; i < 10; ++i) input_.Close();
+  input_.Init(settings_);
+  input_.Update();
+  EXPECT_FALSE(input_.IsKeyPressed(58));
+  EXPECT_FALSE(input_.AreKeysLeft());
   TapKey(SDLK_a, SDL_SCANCODE_A);
-  ASSERT_TRUE(AreKeysLeft());
-  EXPECT_EQ(GetKey(), 29);
+  ASSERT_TRUE(input_.AreKeysLeft());
+  EXPECT_EQ(input_.GetKey(), 29);
 }
 
 // A tap shorter than a frame (down and up between two updates) is queued
@@ -142,54 +144,54 @@ TEST_F(InputTest, ClosingForgetsKeysAndEndsOnlyWhatOpeningStarted) {
 TEST_F(InputTest, ATapBetweenTwoUpdatesIsSeenAtTheNextOneOnlyWhenLatched) {
   for (const bool latch : {false, true}) {
     SCOPED_TRACE(latch ? "latched" : "not latched");
-    LatchTaps(latch);
+    input_.LatchTaps(latch);
     TapKey(SDLK_b, SDL_SCANCODE_B);
-    PumpMessages();
-    EXPECT_FALSE(IsKeyPressed(30));  // not before the update
-    UpdateInput();
-    EXPECT_EQ(IsKeyPressed(30), latch);
-    EXPECT_EQ(IsAnyKeyPressed(), latch);
-    UpdateInput();
-    EXPECT_FALSE(IsKeyPressed(30));
-    EXPECT_FALSE(IsAnyKeyPressed());
-    EXPECT_EQ(GetKey(), 30);
-    EXPECT_FALSE(AreKeysLeft());
+    platform_.pump.PumpMessages();
+    EXPECT_FALSE(input_.IsKeyPressed(30));  // not before the update
+    input_.Update();
+    EXPECT_EQ(input_.IsKeyPressed(30), latch);
+    EXPECT_EQ(input_.IsAnyKeyPressed(), latch);
+    input_.Update();
+    EXPECT_FALSE(input_.IsKeyPressed(30));
+    EXPECT_FALSE(input_.IsAnyKeyPressed());
+    EXPECT_EQ(input_.GetKey(), 30);
+    EXPECT_FALSE(input_.AreKeysLeft());
 
     // A tap taken from the queue first (a menu closed with Escape) is not
     // pressed again at the next update.
     TapKey(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
-    EXPECT_EQ(GetKey(), 1);
-    UpdateInput();
-    EXPECT_FALSE(IsKeyPressed(1));
+    EXPECT_EQ(input_.GetKey(), 1);
+    input_.Update();
+    EXPECT_FALSE(input_.IsKeyPressed(1));
   }
   // An input opened again latches nothing.
-  CloseInput();
-  InitInput(settings_);
+  input_.Close();
+  input_.Init(settings_);
   TapKey(SDLK_b, SDL_SCANCODE_B);
-  UpdateInput();
-  EXPECT_FALSE(IsKeyPressed(30));
+  input_.Update();
+  EXPECT_FALSE(input_.IsKeyPressed(30));
 }
 
 TEST_F(InputTest, AutoRepeatQueuesAgainAndClearEmpties) {
   for (int i = 0; i < 3; ++i) PushKey(SDLK_z, SDL_SCANCODE_Z, true);
-  EXPECT_TRUE(AreKeysLeft());
-  ClearKeyQueue();
-  EXPECT_FALSE(AreKeysLeft());
+  EXPECT_TRUE(input_.AreKeysLeft());
+  input_.ClearKeyQueue();
+  EXPECT_FALSE(input_.AreKeysLeft());
   for (int i = 0; i < 3; ++i) PushKey(SDLK_z, SDL_SCANCODE_Z, true);
-  for (int i = 0; i < 3; ++i) EXPECT_EQ(GetKey(), 54);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(input_.GetKey(), 54);
   PushKey(SDLK_z, SDL_SCANCODE_Z, false);  // key state is program-wide: leave it released
-  UpdateInput();
+  input_.Update();
 }
 
 // A game that never reads its keys keeps the first 65536; later ones are dropped.
 TEST_F(InputTest, TheQueueHoldsAtMost65536Keys) {
-  for (int i = 0; i < 65536; ++i) OnKeyDown('A');
-  OnKeyDown('B');
-  OnKeyUp('A');
-  OnKeyUp('B');
+  for (int i = 0; i < 65536; ++i) input_.OnKeyDown('A');
+  input_.OnKeyDown('B');
+  input_.OnKeyUp('A');
+  input_.OnKeyUp('B');
   int keys = 0, others = 0;
-  while (AreKeysLeft()) {
-    others += GetKey() != 29;  // KEY_A
+  while (input_.AreKeysLeft()) {
+    others += input_.GetKey() != 29;  // KEY_A
     ++keys;
   }
   EXPECT_EQ(keys, 65536);
@@ -202,7 +204,7 @@ TEST_F(InputTest, TheQueueHoldsAtMost65536Keys) {
 // frames went 7 times slower). SDL_PollEvent stops at the first sentinel, so
 // it shows whether one was left in front of a message.
 TEST_F(InputTest, WaitingForMessagesLeavesNoSentinelBehind) {
-  for (int i = 0; i < 5; ++i) host::WaitForEvent(20);
+  for (int i = 0; i < 5; ++i) platform_.window.WaitForEvent(20);
   SDL_Event pushed{};
   pushed.type = SDL_USEREVENT;
   ASSERT_EQ(SDL_PushEvent(&pushed), 1);
@@ -214,41 +216,43 @@ TEST_F(InputTest, WaitingForMessagesLeavesNoSentinelBehind) {
 TEST_F(InputTest, MouseIsLive) {
   test::PushMouseMotion(300, 7);
   test::PushMouseButton(SDL_BUTTON_RIGHT, true);
-  PumpMessages();
-  EXPECT_EQ(GetMouseX(), 300);
-  EXPECT_EQ(GetMouseY(), 7);
-  EXPECT_TRUE(IsMouseButtonPressed(2));
-  EXPECT_FALSE(IsMouseButtonPressed(0));
-  EXPECT_FALSE(IsMouseButtonPressed(3));
+  platform_.pump.PumpMessages();
+  EXPECT_EQ(input_.GetMouseX(), 300);
+  EXPECT_EQ(input_.GetMouseY(), 7);
+  EXPECT_TRUE(input_.IsMouseButtonPressed(2));
+  EXPECT_FALSE(input_.IsMouseButtonPressed(0));
+  EXPECT_FALSE(input_.IsMouseButtonPressed(3));
   test::PushMouseButton(SDL_BUTTON_RIGHT, false);
-  PumpMessages();
-  EXPECT_FALSE(IsMouseButtonPressed(2));
+  platform_.pump.PumpMessages();
+  EXPECT_FALSE(input_.IsMouseButtonPressed(2));
 }
 
 // The keyboard still moves: no stick reads as pressed.
 TEST(Joystick, SwitchedOnWithNoneAttachedStartsWithoutOneSayingSo) {
-  test::StartEvents();
+  Platform platform;
+  test::StartEvents(platform.window);
   EngineSettings settings;
   settings.joystick = 1;
   testing::internal::CaptureStderr();
-  InitInput(settings);
+  platform.input.Init(settings);
   const std::string output = testing::internal::GetCapturedStderr();
   EXPECT_EQ(output, "No joysticks detected.  Starting without one (disable joystick support in talvon-config)\n");
-  OnKeyDown(VirtualKeyOf(kKeyLeft));
-  UpdateInput();
-  EXPECT_TRUE(IsKeyPressed(kKeyLeft));
-  EXPECT_FALSE(IsKeyPressed(kKeyRight));
-  CloseInput();
+  platform.input.OnKeyDown(VirtualKeyOf(kKeyLeft));
+  platform.input.Update();
+  EXPECT_TRUE(platform.input.IsKeyPressed(kKeyLeft));
+  EXPECT_FALSE(platform.input.IsKeyPressed(kKeyRight));
+  platform.input.Close();
 }
 
 TEST(Joystick, StickPressesArrowKeys) {
-  test::StartEvents();
+  Platform platform;
+  test::StartEvents(platform.window);
   ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_JOYSTICK), 0);
   const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 2, 0, 0);
   ASSERT_GE(index, 0);
   EngineSettings settings;
   settings.joystick = 1;
-  InitInput(settings);
+  platform.input.Init(settings);
   SDL_Joystick* stick = SDL_JoystickFromInstanceID(SDL_JoystickGetDeviceInstanceID(index));
   ASSERT_NE(stick, nullptr);
 
@@ -263,14 +267,14 @@ TEST(Joystick, StickPressesArrowKeys) {
   for (const auto& c : cases) {
     SDL_JoystickSetVirtualAxis(stick, 0, c.x);
     SDL_JoystickSetVirtualAxis(stick, 1, c.y);
-    UpdateInput();
-    EXPECT_EQ(IsKeyPressed(kKeyUp), c.up) << c.x << "," << c.y;
-    EXPECT_EQ(IsKeyPressed(kKeyRight), c.right) << c.x << "," << c.y;
-    EXPECT_EQ(IsKeyPressed(kKeyDown), c.down) << c.x << "," << c.y;
-    EXPECT_EQ(IsKeyPressed(kKeyLeft), c.left) << c.x << "," << c.y;
-    EXPECT_EQ(IsAnyKeyPressed(), c.up || c.right || c.down || c.left);
+    platform.input.Update();
+    EXPECT_EQ(platform.input.IsKeyPressed(kKeyUp), c.up) << c.x << "," << c.y;
+    EXPECT_EQ(platform.input.IsKeyPressed(kKeyRight), c.right) << c.x << "," << c.y;
+    EXPECT_EQ(platform.input.IsKeyPressed(kKeyDown), c.down) << c.x << "," << c.y;
+    EXPECT_EQ(platform.input.IsKeyPressed(kKeyLeft), c.left) << c.x << "," << c.y;
+    EXPECT_EQ(platform.input.IsAnyKeyPressed(), c.up || c.right || c.down || c.left);
   }
-  CloseInput();
+  platform.input.Close();
   // Leaves no joystick behind for the tests that expect none.
   SDL_JoystickDetachVirtual(index);
   SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
@@ -286,7 +290,7 @@ class GamepadTest : public InputTest {
     ASSERT_GE(index_, 0) << SDL_GetError();
     pad_ = SDL_JoystickOpen(index_);
     ASSERT_NE(pad_, nullptr);
-    PumpMessages();  // the plug-in message opens it
+    platform_.pump.PumpMessages();  // the plug-in message opens it
   }
   void TearDown() override {
     if (pad_) SDL_JoystickClose(pad_);
@@ -295,15 +299,16 @@ class GamepadTest : public InputTest {
   }
   void Button(SDL_GameControllerButton button, bool down) {
     SDL_JoystickSetVirtualButton(pad_, button, down ? SDL_PRESSED : SDL_RELEASED);
-    PumpMessages();
+    platform_.pump.PumpMessages();
   }
   // Which of up, right, down and left are pressed. SDL reads a pad's stick
   // as it reads the window's events, which a poll does at most every
   // millisecond: the pump makes this one see the stick as just set.
   std::vector<bool> Arrows() {
-    PumpMessages();
-    UpdateInput();
-    return {IsKeyPressed(kKeyUp), IsKeyPressed(kKeyRight), IsKeyPressed(kKeyDown), IsKeyPressed(kKeyLeft)};
+    platform_.pump.PumpMessages();
+    input_.Update();
+    return {input_.IsKeyPressed(kKeyUp), input_.IsKeyPressed(kKeyRight), input_.IsKeyPressed(kKeyDown),
+            input_.IsKeyPressed(kKeyLeft)};
   }
 
   int index_ = -1;
@@ -326,7 +331,7 @@ TEST_F(GamepadTest, PluggedInWithoutTheJoystickSwitchTheDpadAndLeftStickSteer) {
   EXPECT_EQ(Arrows(), (Keys{false, false, true, true}));
   Button(SDL_CONTROLLER_BUTTON_DPAD_LEFT, false);
   EXPECT_EQ(Arrows(), (Keys{false, true, true, false}));
-  EXPECT_TRUE(IsAnyKeyPressed());
+  EXPECT_TRUE(input_.IsAnyKeyPressed());
   SDL_JoystickSetVirtualAxis(pad_, SDL_CONTROLLER_AXIS_LEFTY, -8000);    // inside the middle half
   SDL_JoystickSetVirtualAxis(pad_, SDL_CONTROLLER_AXIS_RIGHTX, -32768);  // not a steering stick
   EXPECT_EQ(Arrows(), (Keys{false, true, false, false}));
@@ -336,28 +341,28 @@ TEST_F(GamepadTest, PluggedInWithoutTheJoystickSwitchTheDpadAndLeftStickSteer) {
   pad_ = nullptr;
   SDL_JoystickDetachVirtual(index_);
   index_ = -1;
-  PumpMessages();
+  platform_.pump.PumpMessages();
   EXPECT_EQ(Arrows(), (Keys{false, false, false, false}));
 }
 
 TEST_F(GamepadTest, SouthIsEnterAndEastIsEscape) {
   Attach();
   Button(SDL_CONTROLLER_BUTTON_A, true);
-  UpdateInput();
-  EXPECT_TRUE(IsKeyPressed(67));
+  input_.Update();
+  EXPECT_TRUE(input_.IsKeyPressed(67));
   Button(SDL_CONTROLLER_BUTTON_A, false);
   Button(SDL_CONTROLLER_BUTTON_B, true);
   Button(SDL_CONTROLLER_BUTTON_B, false);
   Button(SDL_CONTROLLER_BUTTON_X, true);  // no key
   Button(SDL_CONTROLLER_BUTTON_X, false);
-  UpdateInput();
-  EXPECT_FALSE(IsKeyPressed(67));
-  EXPECT_FALSE(IsKeyPressed(1));  // the east button's tap shows only in the queue
-  UpdateInput();
-  EXPECT_FALSE(IsAnyKeyPressed());
-  EXPECT_EQ(GetKey(), 67);  // KEY_ENTER
-  EXPECT_EQ(GetKey(), 1);   // KEY_ESCAPE
-  EXPECT_FALSE(AreKeysLeft());
+  input_.Update();
+  EXPECT_FALSE(input_.IsKeyPressed(67));
+  EXPECT_FALSE(input_.IsKeyPressed(1));  // the east button's tap shows only in the queue
+  input_.Update();
+  EXPECT_FALSE(input_.IsAnyKeyPressed());
+  EXPECT_EQ(input_.GetKey(), 67);  // KEY_ENTER
+  EXPECT_EQ(input_.GetKey(), 1);   // KEY_ESCAPE
+  EXPECT_FALSE(input_.AreKeysLeft());
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "AudioTest.h"
 #include "platform/MessagePump.h"
 #include "platform/Sound.h"
+#include "platform/host/GameFiles.h"
 #include "support/AudioWriter.h"
 
 namespace talvon {
@@ -28,9 +29,9 @@ class MusicTest : public test::AudioTest {
 
   // Waits until a message is queued (the end of a song: nothing else comes
   // in these tests) or the time is up; pumps nothing.
-  static bool WaitForNotification(int timeout_ms) {
+  bool WaitForNotification(int timeout_ms) {
     for (int waited = 0; waited < timeout_ms; waited += 5) {
-      if (host::EventPending()) return true;
+      if (platform_.window.EventPending()) return true;
       SDL_Delay(5);
     }
     return false;
@@ -63,7 +64,7 @@ TEST_F(MusicTest, KindByNameIgnoringCase) {
       {"wav/sdlmixer-splash.wav", "song.bgm", MusicKind::kStream},
   };
   for (const auto& c : cases) {
-    auto music = Music::Load(Copy(c.corpus, c.as));
+    auto music = Music::Load(platform_.music, platform_.files, Copy(c.corpus, c.as));
     ASSERT_NE(music, nullptr) << c.as;
     EXPECT_EQ(music->GetKind(), c.kind) << c.as;
     EXPECT_FALSE(music->IsPlaying()) << c.as;
@@ -90,17 +91,18 @@ TEST_F(MusicTest, RefusesWhatItCannotPlay) {
       {"text.mp3", "not music at all, only some words of text"},
       {"module.wav", module},
   };
-  for (const auto& c : cases) EXPECT_EQ(Music::Load(dir_.Write(c.name, c.contents)), nullptr) << c.name;
-  EXPECT_EQ(Music::Load(dir_ / "folder.ogg"), nullptr);
-  EXPECT_EQ(Music::Load(dir_ / "missing.ogg"), nullptr);
+  for (const auto& c : cases)
+    EXPECT_EQ(Music::Load(platform_.music, platform_.files, dir_.Write(c.name, c.contents)), nullptr) << c.name;
+  EXPECT_EQ(Music::Load(platform_.music, platform_.files, dir_ / "folder.ogg"), nullptr);
+  EXPECT_EQ(Music::Load(platform_.music, platform_.files, dir_ / "missing.ogg"), nullptr);
 }
 
 TEST_F(MusicTest, MalformedCorpusFilesAreRefused) {
   for (const auto& entry : std::filesystem::directory_iterator(Corpus("mod/malformed"))) {
-    EXPECT_EQ(Music::Load(entry.path().string()), nullptr) << entry.path();
+    EXPECT_EQ(Music::Load(platform_.music, platform_.files, entry.path().string()), nullptr) << entry.path();
   }
   for (const char* name : {"test-empty-file.mid", "test-not-a-midi-file.mid"}) {
-    EXPECT_EQ(Music::Load(Corpus(std::string("midi/") + name)), nullptr) << name;
+    EXPECT_EQ(Music::Load(platform_.music, platform_.files, Corpus(std::string("midi/") + name)), nullptr) << name;
   }
 }
 
@@ -108,17 +110,17 @@ TEST_F(MusicTest, MalformedCorpusFilesAreRefused) {
 TEST_F(MusicTest, DamagedMidiSongsPlayWithoutHarm) {
   for (const char* name : {"test-corrupt-file-extra-byte.mid", "test-corrupt-file-missing-byte.mid",
                            "test-non-midi-track.mid", "test-empty.mid"}) {
-    auto music = Music::Load(Corpus(std::string("midi/") + name));
+    auto music = Music::Load(platform_.music, platform_.files, Corpus(std::string("midi/") + name));
     if (!music) continue;
     music->Play();
     SDL_Delay(50);
-    PumpMessages();
+    platform_.pump.PumpMessages();
   }
 }
 
 TEST_F(MusicTest, PlayAndStop) {
   for (const char* corpus : {"midi/test-c-major-scale.mid", "mod/openmpt-test.xm", "ogg/splash-cc0-oggenc.ogg"}) {
-    auto music = Music::Load(Corpus(corpus));
+    auto music = Music::Load(platform_.music, platform_.files, Corpus(corpus));
     ASSERT_NE(music, nullptr) << corpus;
     music->Play();
     EXPECT_TRUE(music->IsPlaying());
@@ -133,9 +135,9 @@ TEST_F(MusicTest, PlayAndStop) {
 }
 
 TEST_F(MusicTest, WithSoundOffPlayAndStopDoNothing) {
-  CloseAudio();
+  platform_.audio.Close();
   Open(0);
-  auto music = Music::Load(Corpus("ogg/splash-cc0-oggenc.ogg"));
+  auto music = Music::Load(platform_.music, platform_.files, Corpus("ogg/splash-cc0-oggenc.ogg"));
   ASSERT_NE(music, nullptr);
   music->Play();
   EXPECT_FALSE(music->IsPlaying());
@@ -146,19 +148,20 @@ TEST_F(MusicTest, WithSoundOffPlayAndStopDoNothing) {
 
 TEST_F(MusicTest, OneMidiSongIsOpenAtATime) {
   const std::string path = Corpus("midi/test-c-major-scale.mid");
-  auto first = Music::Load(path);
+  auto first = Music::Load(platform_.music, platform_.files, path);
   ASSERT_NE(first, nullptr);
-  EXPECT_EQ(Music::Load(path), nullptr);
-  EXPECT_NE(Music::Load(Corpus("ogg/splash-cc0-oggenc.ogg")), nullptr);  // other kinds are not held up
+  EXPECT_EQ(Music::Load(platform_.music, platform_.files, path), nullptr);
+  EXPECT_NE(Music::Load(platform_.music, platform_.files, Corpus("ogg/splash-cc0-oggenc.ogg")),
+            nullptr);  // other kinds are not held up
   first.reset();
-  EXPECT_NE(Music::Load(path), nullptr);
+  EXPECT_NE(Music::Load(platform_.music, platform_.files, path), nullptr);
 }
 
 // The end of the song is notified through the message queue when it has
 // played for its length, and each notification the message pump handles
 // starts it again, to be notified again.
 TEST_F(MusicTest, MidiStartsAgainOnEachEndOfSongNotification) {
-  auto music = Music::Load(dir_.Write("short.mid", test::MidiNote(150)));
+  auto music = Music::Load(platform_.music, platform_.files, dir_.Write("short.mid", test::MidiNote(150)));
   ASSERT_NE(music, nullptr);
   music->Play();
   for (int round = 0; round < 2; ++round) {
@@ -169,8 +172,8 @@ TEST_F(MusicTest, MidiStartsAgainOnEachEndOfSongNotification) {
     const Uint32 waited = SDL_GetTicks() - started;
     EXPECT_GE(waited, 140u) << round;
     EXPECT_LT(waited, 1500u) << round;
-    PumpMessages();
-    EXPECT_FALSE(host::EventPending());
+    platform_.pump.PumpMessages();
+    EXPECT_FALSE(platform_.window.EventPending());
     EXPECT_EQ(Mix_PlayingMusic(), 1) << round;
   }
   // Stopped, its end is never notified.
@@ -178,19 +181,25 @@ TEST_F(MusicTest, MidiStartsAgainOnEachEndOfSongNotification) {
   EXPECT_FALSE(WaitForNotification(400));
 }
 
+// A notification queued for a song that no longer plays changes nothing:
+// one the song had given before it was stopped, or before a stream took
+// its place.
 TEST_F(MusicTest, ANotificationWithoutAPlayingMidiSongChangesNothing) {
-  auto stream = Music::Load(dir_.Write("tone.ogg", test::WavFile(22050, 1, 2000)));
-  ASSERT_NE(stream, nullptr);
-  stream->Play();
-  OnMusicEnded();
-  EXPECT_EQ(Mix_PlayingMusic(), 1);
-  // A MIDI song replaced by the stream stays silent when notified.
-  auto midi = Music::Load(dir_.Write("song.mid", test::MidiNote(2000)));
+  auto midi = Music::Load(platform_.music, platform_.files, dir_.Write("song.mid", test::MidiNote(150)));
   ASSERT_NE(midi, nullptr);
   midi->Play();
+  ASSERT_TRUE(WaitForNotification(2000));
+  midi->Stop();
+  platform_.pump.PumpMessages();
+  EXPECT_EQ(Mix_PlayingMusic(), 0);
+  auto stream = Music::Load(platform_.music, platform_.files, dir_.Write("tone.ogg", test::WavFile(22050, 1, 2000)));
+  ASSERT_NE(stream, nullptr);
+  midi->Play();
+  ASSERT_TRUE(WaitForNotification(2000));
   stream->Play();
-  OnMusicEnded();
+  platform_.pump.PumpMessages();
   EXPECT_EQ(Mix_GetMusicType(nullptr), MUS_WAV);
+  EXPECT_EQ(Mix_PlayingMusic(), 1);
 }
 
 TEST_F(MusicTest, ModulesAndStreamsLoopByThemselves) {
@@ -201,7 +210,7 @@ TEST_F(MusicTest, ModulesAndStreamsLoopByThemselves) {
                {"tone.ogg", test::WavFile(22050, 2, 50)},
                {"song.mod", test::ReadFile(Corpus("mod/openmpt-test.mod"))}};
   for (const auto& song : songs) {
-    auto music = Music::Load(dir_.Write(song.name, song.contents));
+    auto music = Music::Load(platform_.music, platform_.files, dir_.Write(song.name, song.contents));
     ASSERT_NE(music, nullptr) << song.name;
     music->Play();
     EXPECT_TRUE(StillPlayingAfter(300)) << song.name;

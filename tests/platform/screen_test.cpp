@@ -1,4 +1,5 @@
 #include "platform/Screen.h"
+#include "platform/Platform.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -24,32 +25,30 @@ class ScreenTest : public testing::Test {
     std::filesystem::create_symlink(RecordingDriver::Path(), dir_ / "system/video/recording.so");
     old_cwd_ = host::GetCurrentDirectory();
     host::SetCurrentDirectory(dir_.Path());
-    test::StartEvents();
+    test::StartEvents(platform_.window);
   }
-  void TearDown() override {
-    UnloadVideoDriver();
-    host::SetClock(nullptr);
-    host::SetCurrentDirectory(old_cwd_);
-  }
-  VideoDriverLoad Load(const std::string& name) { return LoadVideoDriver(nullptr, name, services_.Table()); }
+  void TearDown() override { host::SetCurrentDirectory(old_cwd_); }
+  VideoDriverLoad Load(const std::string& name) { return screen_.Load(nullptr, name, services_.Table()); }
 
   test::TempDir dir_;
   std::string old_cwd_;
-  DriverServices services_{RecordingDriver::Path()};
+  Platform platform_;
+  Screen& screen_ = platform_.screen;
+  DriverServices services_{platform_.files, RecordingDriver::Path()};
 };
 
 TEST_F(ScreenTest, LoadsAt320x240AndUnloadsOnce) {
   ASSERT_EQ(Load("recording.so"), VideoDriverLoad::kLoaded);
   RecordingDriver driver;
   EXPECT_EQ(driver.Trace(), "InitVideoDriver(0, 320, 240)");
-  EXPECT_EQ(GetScreenWidth(), 320);
-  EXPECT_EQ(GetScreenHeight(), 240);
-  EXPECT_NE(Video.BlitImage, nullptr);
+  EXPECT_EQ(screen_.Width(), 320);
+  EXPECT_EQ(screen_.Height(), 240);
+  EXPECT_NE(screen_.Video().BlitImage, nullptr);
   driver.Clear();
-  EXPECT_TRUE(UnloadVideoDriver());
-  EXPECT_TRUE(UnloadVideoDriver());
+  EXPECT_TRUE(screen_.Unload());
+  EXPECT_TRUE(screen_.Unload());
   EXPECT_EQ(driver.Trace(), "CloseVideoDriver()");
-  EXPECT_EQ(Video.BlitImage, nullptr);
+  EXPECT_EQ(screen_.Video().BlitImage, nullptr);
 }
 
 TEST_F(ScreenTest, LoadFailsCleanly) {
@@ -62,8 +61,8 @@ TEST_F(ScreenTest, LoadFailsCleanly) {
     driver.FailNextInits(1);
     EXPECT_EQ(Load("recording.so"), VideoDriverLoad::kFailed);
   }
-  EXPECT_FALSE(IsVideoDriverLoaded());
-  EXPECT_EQ(Video.FlipScreen, nullptr);
+  EXPECT_FALSE(screen_.IsLoaded());
+  EXPECT_EQ(screen_.Video().FlipScreen, nullptr);
   EXPECT_EQ(Load("recording.so"), VideoDriverLoad::kLoaded);  // nothing was left half-started
 }
 
@@ -73,8 +72,8 @@ TEST_F(ScreenTest, RefusesADriverOfAnotherVersion) {
   for (const std::string name : {"other_version.so", "unversioned.so"}) {
     std::filesystem::create_symlink(TALVON_TEST_DRIVERS "/" + name, dir_ / ("system/video/" + name));
     EXPECT_EQ(Load(name), VideoDriverLoad::kOtherVersion) << name;
-    EXPECT_FALSE(IsVideoDriverLoaded());
-    EXPECT_EQ(Video.FlipScreen, nullptr);
+    EXPECT_FALSE(screen_.IsLoaded());
+    EXPECT_EQ(screen_.Video().FlipScreen, nullptr);
   }
   EXPECT_EQ(Load("recording.so"), VideoDriverLoad::kLoaded);
 }
@@ -83,18 +82,18 @@ TEST_F(ScreenTest, SwitchResolutionReopensOnlyForANewSize) {
   ASSERT_EQ(Load("recording.so"), VideoDriverLoad::kLoaded);
   RecordingDriver driver;
   driver.Clear();
-  SwitchResolution(320, 240);
+  screen_.SwitchResolution(320, 240);
   EXPECT_EQ(driver.Trace(), "");
-  SwitchResolution(640, 480);
+  screen_.SwitchResolution(640, 480);
   EXPECT_EQ(driver.Trace(), "CloseVideoDriver() InitVideoDriver(0, 640, 480)");
-  EXPECT_EQ(GetScreenWidth(), 640);
+  EXPECT_EQ(screen_.Width(), 640);
 }
 
 TEST_F(ScreenTest, FailedSwitchIsFatal) {
   ASSERT_EQ(Load("recording.so"), VideoDriverLoad::kLoaded);
   RecordingDriver driver;
   driver.FailNextInits(1);
-  EXPECT_EXIT(SwitchResolution(800, 600), testing::ExitedWithCode(1), "Could not switch resolutions");
+  EXPECT_EXIT(screen_.SwitchResolution(800, 600), testing::ExitedWithCode(1), "Could not switch resolutions");
 }
 
 TEST_F(ScreenTest, EveryEighthFlipPumpsMessages) {
@@ -105,7 +104,7 @@ TEST_F(ScreenTest, EveryEighthFlipPumpsMessages) {
   for (int flip = 1; flip <= 17; ++flip) {
     test::PushMouseMotion(flip, 0);
     const int before = test::PendingEvents();
-    Flip();
+    screen_.Flip();
     pumped_at[flip - 1] = test::PendingEvents() < before;
   }
   for (int flip = 1; flip <= 17; ++flip)
@@ -114,21 +113,23 @@ TEST_F(ScreenTest, EveryEighthFlipPumpsMessages) {
   EXPECT_EQ(driver.CountNamed("FlipScreen"), 17u);
 }
 
-uint32_t fake_now = 0;
-// Every read is 100 ms later: a 500 ms fade sees elapsed 200 and 400.
-uint32_t FakeClock() { return fake_now += 100; }
-
 TEST_F(ScreenTest, FadesStepTheMaskAndFreeTheGrab) {
   ASSERT_EQ(Load("recording.so"), VideoDriverLoad::kLoaded);
   RecordingDriver driver;
-  host::SetClock(FakeClock);
+  // Every read is 100 ms later: a 500 ms fade sees elapsed 200 and 400.
+  uint32_t now = 0;
+  platform_.clock.Replace([&now] { return now += 100; });
   const struct {
-    void (*fade)(uint32_t);
+    bool out;
     std::vector<long long> alphas;
-  } cases[] = {{FadeOut, {102, 204}}, {FadeIn, {153, 51}}};
+  } cases[] = {{true, {102, 204}}, {false, {153, 51}}};
   for (const auto& c : cases) {
     driver.Clear();
-    c.fade(500);
+    if (c.out) {
+      screen_.FadeOut(500);
+    } else {
+      screen_.FadeIn(500);
+    }
     std::vector<long long> alphas;
     for (const DriverCall& call : driver.CallsNamed("ApplyColorMask")) alphas.push_back(call.args[3]);
     EXPECT_EQ(alphas, c.alphas);
@@ -137,7 +138,7 @@ TEST_F(ScreenTest, FadesStepTheMaskAndFreeTheGrab) {
     EXPECT_EQ(driver.LiveImages(), 0);
   }
   driver.Clear();
-  FadeOut(0);
+  screen_.FadeOut(0);
   EXPECT_EQ(driver.Trace(), "GrabImage(0, 0, 320, 240, 3) DestroyImage(3)");
 }
 
@@ -145,7 +146,7 @@ TEST_F(ScreenTest, ClearScreenPaintsOpaqueBlack) {
   ASSERT_EQ(Load("recording.so"), VideoDriverLoad::kLoaded);
   RecordingDriver driver;
   driver.Clear();
-  ClearScreen();
+  screen_.Clear();
   EXPECT_EQ(driver.Trace(), "ApplyColorMask(0, 0, 0, 255)");
 }
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/VideoDriverInterface.h"
+#include "platform/host/GameFiles.h"
 #include "resources/Image32.h"
 #include "shell/DriverServices.h"
 #include "support/RecordingDriver.h"
@@ -53,7 +54,7 @@ class SoftwareDriverTest : public testing::Test {
   // the runtime does: a fresh instance for each test.
   void Load(std::optional<std::string> ini, const std::string& name = "software") {
     LoadUnconnected(ini, name);
-    services_ = std::make_unique<DriverServices>(dir_ / (name + ".so"));
+    services_ = std::make_unique<DriverServices>(files_, dir_ / (name + ".so"));
     EXPECT_EQ(Entry<ConnectVideoDriverFn>("ConnectVideoDriver")(&services_->Table()), TALVON_VIDEO_DRIVER_VERSION);
   }
   void LoadUnconnected(std::optional<std::string> ini, const std::string& name = "software") {
@@ -87,6 +88,7 @@ class SoftwareDriverTest : public testing::Test {
   test::TempDir dir_;
   std::string saved_config_;
   SDL_Window* window_ = nullptr;
+  host::GameFiles files_;
   std::unique_ptr<DriverServices> services_;
   void* library_ = nullptr;
 };
@@ -205,7 +207,7 @@ TEST_F(SoftwareDriverTest, NeedsAWindowAndASaneSize) {
 // it reads one: it would call past the end of a smaller one.
 TEST_F(SoftwareDriverTest, OpensOnlyWithAHostOfItsVersion) {
   LoadUnconnected(std::nullopt);
-  DriverServices services(dir_ / "software.so");
+  DriverServices services(files_, dir_ / "software.so");
   const auto connect = Entry<ConnectVideoDriverFn>("ConnectVideoDriver");
   EXPECT_FALSE(Init(320, 240));
   TalvonDriverHost other_version = services.Table(), smaller = services.Table();
@@ -531,7 +533,9 @@ TEST_P(SoftwareDriverPathTest, PrintScreenSavesThePresentedFrameAndNotesItOverTh
   std::optional<std::filesystem::path> saved;
   for (const auto& path : Screenshots(directory)) {
     std::error_code gone;
-    if (std::filesystem::last_write_time(path, gone) < pressed || gone || !picture.Load(path.string())) continue;
+    if (std::filesystem::last_write_time(path, gone) < pressed || gone ||
+        !picture.Load(host::GameFiles(), path.string()))
+      continue;
     if (picture.GetWidth() == 64 && picture.GetHeight() == 48 && picture.GetPixel(42, 31) == colour) saved = path;
     if (saved) break;
   }

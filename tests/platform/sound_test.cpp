@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "AudioTest.h"
+#include "platform/host/GameFiles.h"
 #include "support/AudioWriter.h"
 
 namespace talvon {
@@ -38,17 +39,20 @@ TEST_F(SoundTest, WavAndRawByNameIgnoringCase) {
   } cases[] = {{"hit.wav", wav, true},  {"HIT.WAV", wav, true},  {"hit.raw", raw, true}, {"hit.Raw", raw, true},
                {"hit.mp3", wav, false}, {"hit.ogg", wav, false}, {"hit", wav, false},    {"wav", wav, false}};
   for (const auto& c : cases) {
-    EXPECT_EQ(Sound::Load(dir_.Write(c.name, c.contents)) != nullptr, c.loads) << c.name;
+    EXPECT_EQ(Sound::Load(platform_.audio, platform_.files, dir_.Write(c.name, c.contents)) != nullptr, c.loads)
+        << c.name;
   }
-  EXPECT_NE(Sound::Load(Corpus("wav/libxmp-blip8.wav")), nullptr);
+  EXPECT_NE(Sound::Load(platform_.audio, platform_.files, Corpus("wav/libxmp-blip8.wav")), nullptr);
   // The name decides, not the content: an MP3 named .wav is no WAV.
-  EXPECT_EQ(Sound::Load(dir_.Write("coded.wav", test::ReadFile(Corpus("mp3/splash-cc0-lame.mp3")))), nullptr);
+  EXPECT_EQ(Sound::Load(platform_.audio, platform_.files,
+                        dir_.Write("coded.wav", test::ReadFile(Corpus("mp3/splash-cc0-lame.mp3")))),
+            nullptr);
 }
 
 // 8-bit unsigned mono at 22050 Hz: 22050 bytes last one second, and 0x80 is
 // silence.
 TEST_F(SoundTest, RawIsEightBitUnsignedMonoAt22050Hz) {
-  auto silent = Sound::Load(dir_.Write("mid.raw", std::string(22050, '\x80')));
+  auto silent = Sound::Load(platform_.audio, platform_.files, dir_.Write("mid.raw", std::string(22050, '\x80')));
   ASSERT_NE(silent, nullptr);
   const Mix_Chunk* chunk = Started(*silent);
   ASSERT_NE(chunk, nullptr);
@@ -57,7 +61,7 @@ TEST_F(SoundTest, RawIsEightBitUnsignedMonoAt22050Hz) {
   const int16_t* samples = reinterpret_cast<const int16_t*>(chunk->abuf);
   EXPECT_TRUE(std::all_of(samples, samples + chunk->alen / 2, [](int16_t s) { return s == 0; }));
 
-  auto loud = Sound::Load(dir_.Write("top.raw", std::string(2205, '\xff')));
+  auto loud = Sound::Load(platform_.audio, platform_.files, dir_.Write("top.raw", std::string(2205, '\xff')));
   ASSERT_NE(loud, nullptr);
   chunk = Started(*loud);
   ASSERT_NE(chunk, nullptr);
@@ -79,13 +83,15 @@ TEST_F(SoundTest, HostileFilesAreRefusedOrReadOnlyAsFarAsTheyGo) {
       // 44100 times its size.
       {"slow.wav", test::WavWithDataLength(1, 1 << 20, 1 << 20)},
   };
-  for (const auto& c : refused) EXPECT_EQ(Sound::Load(dir_.Write(c.name, c.contents)), nullptr) << c.name;
-  EXPECT_EQ(Sound::Load(dir_ / "folder.wav"), nullptr);
-  EXPECT_EQ(Sound::Load(dir_ / "pipe.wav"), nullptr);  // refused, not waited on
-  EXPECT_EQ(Sound::Load(dir_ / "missing.wav"), nullptr);
+  for (const auto& c : refused)
+    EXPECT_EQ(Sound::Load(platform_.audio, platform_.files, dir_.Write(c.name, c.contents)), nullptr) << c.name;
+  EXPECT_EQ(Sound::Load(platform_.audio, platform_.files, dir_ / "folder.wav"), nullptr);
+  EXPECT_EQ(Sound::Load(platform_.audio, platform_.files, dir_ / "pipe.wav"), nullptr);  // refused, not waited on
+  EXPECT_EQ(Sound::Load(platform_.audio, platform_.files, dir_ / "missing.wav"), nullptr);
 
   // A data chunk that claims 2 GB holds 4410 bytes: those are what plays.
-  auto cut = Sound::Load(dir_.Write("cut.wav", test::WavWithDataLength(22050, 0x7FFFFFF0u, 4410)));
+  auto cut = Sound::Load(platform_.audio, platform_.files,
+                         dir_.Write("cut.wav", test::WavWithDataLength(22050, 0x7FFFFFF0u, 4410)));
   ASSERT_NE(cut, nullptr);
   const Mix_Chunk* chunk = Started(*cut);
   ASSERT_NE(chunk, nullptr);
@@ -93,7 +99,7 @@ TEST_F(SoundTest, HostileFilesAreRefusedOrReadOnlyAsFarAsTheyGo) {
 }
 
 TEST_F(SoundTest, EachStartTakesAFreeChannelAndKeepsIt) {
-  auto sound = Sound::Load(dir_.Write("long.raw", std::string(22050 * 5, '\x10')));
+  auto sound = Sound::Load(platform_.audio, platform_.files, dir_.Write("long.raw", std::string(22050 * 5, '\x10')));
   ASSERT_NE(sound, nullptr);
   EXPECT_EQ(sound->GetChannel(), -1);
   sound->Start();
@@ -112,17 +118,17 @@ TEST_F(SoundTest, EachStartTakesAFreeChannelAndKeepsIt) {
 }
 
 TEST_F(SoundTest, EffectsLoadAndStartWithSoundOff) {
-  CloseAudio();
+  platform_.audio.Close();
   Open(0);
-  auto sound = Sound::Load(dir_.Write("hit.raw", std::string(22050, '\x10')));
+  auto sound = Sound::Load(platform_.audio, platform_.files, dir_.Write("hit.raw", std::string(22050, '\x10')));
   ASSERT_NE(sound, nullptr);
   sound->Start();
   EXPECT_GE(sound->GetChannel(), 0);
 }
 
 TEST_F(SoundTest, NothingLoadsWithoutAudio) {
-  CloseAudio();
-  EXPECT_EQ(Sound::Load(dir_.Write("hit.raw", std::string(100, '\x10'))), nullptr);
+  platform_.audio.Close();
+  EXPECT_EQ(Sound::Load(platform_.audio, platform_.files, dir_.Write("hit.raw", std::string(100, '\x10'))), nullptr);
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include "platform/host/GameFiles.h"
 #include "resources/FlicAnimation.h"
 
 #include <gtest/gtest.h>
@@ -105,7 +106,7 @@ TEST(FlicCorpus, EveryFrameMatchesTheReferenceAndTheRingFrameLeadsBack) {
     SCOPED_TRACE(f.name);
     const Reference ref = ReadReference(f.name);
     ASSERT_EQ(ref.indices.size(), static_cast<size_t>(ref.frames));
-    FlicAnimation flic(kData + ref.path);
+    FlicAnimation flic(host::GameFiles(), kData + ref.path);
     ASSERT_TRUE(flic.IsOpen());
     EXPECT_EQ(flic.GetWidth(), ref.width);
     EXPECT_EQ(flic.GetHeight(), ref.height);
@@ -146,7 +147,7 @@ TEST(FlicCorpus, FuzzFilesAreRefusedOrDecodeSafely) {
     if (entry.path().extension() != ".fli" || name.rfind("hopper", 0) == 0 || name == "a.fli") continue;
     SCOPED_TRACE(entry.path().string());
     ++files;
-    FlicAnimation flic(entry.path().string());
+    FlicAnimation flic(host::GameFiles(), entry.path().string());
     if (!flic.IsOpen()) continue;
     ++opened;
     ASSERT_EQ(flic.GetPicture().size(), static_cast<size_t>(flic.GetWidth()) * flic.GetHeight());
@@ -202,7 +203,7 @@ TEST(FlicHeader, RefusesWhatCannotBeAnAnimation) {
   FlicFixture slow = OneFrame();
   slow.speed = 60000;
   EXPECT_TRUE(FlicAnimation(test::EncodeFlic(slow)).IsOpen());
-  EXPECT_FALSE(FlicAnimation("/nonexistent/intro.flc").IsOpen());
+  EXPECT_FALSE(FlicAnimation(host::GameFiles(), "/nonexistent/intro.flc").IsOpen());
 }
 
 TEST(FlicHeader, OlderFilesCountSeventiethsAndTheirFramesFollowTheHeader) {
@@ -387,7 +388,7 @@ TEST(FlicAnimationFile, IsReadFromItsPathAndConvertedThroughThePalette) {
                Copy({{1, 2, 0, 1}, {0, 0, 0, 0}, {2, 2, 2, 2}})}};
   const std::vector<uint8_t> bytes = test::EncodeFlic(f);
   test::TempDir dir;
-  FlicAnimation flic(dir.Write("anim/intro.flc", std::string(bytes.begin(), bytes.end())));
+  FlicAnimation flic(host::GameFiles(), dir.Write("anim/intro.flc", std::string(bytes.begin(), bytes.end())));
   ASSERT_TRUE(flic.IsOpen());
   std::vector<RGBA> pixels(12);
   ASSERT_TRUE(flic.ReadFrame(pixels.data()));

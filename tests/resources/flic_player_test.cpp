@@ -1,6 +1,7 @@
 // Playing an animation on the screen: when frames appear, where, and what
 // ends playback. The clock is the test's: every reading advances it by 1 ms,
 // so the player's waits end without sleeping.
+#include "platform/Platform.h"
 #include "resources/FlicPlayer.h"
 
 #include <gtest/gtest.h>
@@ -32,52 +33,38 @@ struct Stage {
     uint32_t time;
     int picture;
   };
-  static inline uint32_t now = 0;
-  static inline uint32_t key_at = 0;  // 0: no key
-  static inline RecordingDriver* driver = nullptr;
-  static inline size_t flips = 0;
-  static inline std::vector<Shown> shown;
 
-  static uint32_t Read() {
+  Stage(const RecordingDriver& driver, Input& input) : driver(driver), input(input) {}
+
+  uint32_t Read() {
     const uint32_t time = now++;
-    if (driver->CountNamed("FlipScreen") != flips) {
-      flips = driver->CountNamed("FlipScreen");
-      shown.push_back({time, driver->Pixel(driver->Width() / 2, driver->Height() / 2).red});
+    if (driver.CountNamed("FlipScreen") != flips) {
+      flips = driver.CountNamed("FlipScreen");
+      shown.push_back({time, driver.Pixel(driver.Width() / 2, driver.Height() / 2).red});
     }
     if (key_at && time >= key_at) {
-      OnKeyDown(kVkA);
-      OnKeyUp(kVkA);
+      input.OnKeyDown(kVkA);
+      input.OnKeyUp(kVkA);
       key_at = 0;
     }
     return time;
   }
+
+  const RecordingDriver& driver;
+  Input& input;
+  uint32_t now = 1000;
+  uint32_t key_at = 0;  // 0: no key
+  size_t flips = 0;
+  std::vector<Shown> shown;
 };
 
 class FlicPlayerTest : public testing::Test {
  protected:
   void SetUp() override {
-    std::filesystem::create_directories(dir_ / "system/video");
-    std::filesystem::create_symlink(RecordingDriver::Path(), dir_ / "system/video/recording.so");
-    old_cwd_ = host::GetCurrentDirectory();
-    host::SetCurrentDirectory(dir_.Path());
-    test::StartEvents();
-    InitInput(settings_);
-    ClearKeyQueue();
-    ASSERT_EQ(LoadVideoDriver(nullptr, "recording.so", video_services_.Table()), VideoDriverLoad::kLoaded);
-    Stage::now = 1000;
-    Stage::key_at = 0;
-    Stage::driver = &driver_;
-    Stage::shown.clear();
-    driver_.Clear();
-    Stage::flips = 0;
-    host::SetClock(Stage::Read);
-  }
-  void TearDown() override {
-    host::SetClock(nullptr);
-    ClearKeyQueue();
-    UnloadVideoDriver();
-    CloseInput();
-    host::SetCurrentDirectory(old_cwd_);
+    test::StartEvents(platform_.window);
+    platform_.input.Init(settings_);
+    ASSERT_TRUE(driver_.Load());
+    platform_.clock.Replace([this] { return stage_.Read(); });
   }
 
   // An animation whose frame k is filled with pictures[k - 1]; palette
@@ -101,31 +88,31 @@ class FlicPlayerTest : public testing::Test {
 
   std::vector<int> PicturesShown() const {
     std::vector<int> pictures;
-    for (const auto& s : Stage::shown) pictures.push_back(s.picture);
+    for (const auto& s : stage_.shown) pictures.push_back(s.picture);
     return pictures;
   }
 
   test::TempDir dir_;
-  std::string old_cwd_;
-  DriverServices video_services_{RecordingDriver::Path()};
   EngineSettings settings_;
-  RecordingDriver driver_;
+  Platform platform_;
+  RecordingScreen driver_{platform_};
+  Stage stage_{driver_, platform_.input};
   int files_ = 0;
 };
 
 TEST_F(FlicPlayerTest, ShowsFrameTwoFirstRedrawsOnlyChangesAndEndsAfterTheFrameAKeyFallsIn) {
   // Four frames and the ring frame; the third repeats the second.
   const std::string path = Write(320, 200, 100, {1, 2, 2, 3, 1}, 4);
-  Stage::key_at = 1350;  // while the ring frame is on screen
-  ASSERT_TRUE(PlayFlic(path));
+  stage_.key_at = 1350;  // while the ring frame is on screen
+  ASSERT_TRUE(PlayFlic(platform_, path));
   EXPECT_EQ(PicturesShown(), (std::vector<int>{2, 3, 1}));
-  ASSERT_EQ(Stage::shown.size(), 3u);
+  ASSERT_EQ(stage_.shown.size(), 3u);
   // Frame k is due at 1000 + (k - 1) x 100 and stays until the next is due.
-  EXPECT_NEAR(Stage::shown[0].time, 1000, 5);
-  EXPECT_NEAR(Stage::shown[1].time, 1200, 5);
-  EXPECT_NEAR(Stage::shown[2].time, 1300, 5);
-  EXPECT_NEAR(Stage::now, 1400, 5);
-  EXPECT_FALSE(AreKeysLeft());  // the key was taken
+  EXPECT_NEAR(stage_.shown[0].time, 1000, 5);
+  EXPECT_NEAR(stage_.shown[1].time, 1200, 5);
+  EXPECT_NEAR(stage_.shown[2].time, 1300, 5);
+  EXPECT_NEAR(stage_.now, 1400, 5);
+  EXPECT_FALSE(platform_.input.AreKeysLeft());  // the key was taken
   const std::vector<DriverCall> blits = driver_.CallsNamed("DirectBlit");
   ASSERT_EQ(blits.size(), 3u);
   for (const auto& blit : blits) EXPECT_EQ(blit.args, (std::vector<long long>{0, 20, 320, 200, kBlitOpaque}));
@@ -138,17 +125,17 @@ TEST_F(FlicPlayerTest, WithNoDelayTenFramesAreSkippedAndTheEleventhShown) {
   std::vector<uint8_t> pictures;
   for (int k = 1; k <= 35; ++k) pictures.push_back(static_cast<uint8_t>(k));
   // The header promises more frames than the file holds: playback ends where the file does.
-  ASSERT_TRUE(PlayFlic(Write(8, 8, 0, pictures, 40)));
+  ASSERT_TRUE(PlayFlic(platform_, Write(8, 8, 0, pictures, 40)));
   EXPECT_EQ(PicturesShown(), (std::vector<int>{11, 22, 33}));
 }
 
 TEST_F(FlicPlayerTest, KeysQueuedBeforeEndItAtOnceAndOnlyOneIsTaken) {
-  OnKeyDown(kVkA);
-  OnKeyDown(kVkB);
-  ASSERT_TRUE(PlayFlic(Write(8, 8, 100, {1, 2, 1}, 2)));
+  platform_.input.OnKeyDown(kVkA);
+  platform_.input.OnKeyDown(kVkB);
+  ASSERT_TRUE(PlayFlic(platform_, Write(8, 8, 100, {1, 2, 1}, 2)));
   EXPECT_EQ(driver_.CountNamed("FlipScreen"), 0u);
-  ASSERT_TRUE(AreKeysLeft());
-  EXPECT_EQ(VirtualKeyOf(GetKey()), kVkB);
+  ASSERT_TRUE(platform_.input.AreKeysLeft());
+  EXPECT_EQ(VirtualKeyOf(platform_.input.GetKey()), kVkB);
 }
 
 TEST_F(FlicPlayerTest, IsCentredTruncatingTowardZero) {
@@ -158,9 +145,9 @@ TEST_F(FlicPlayerTest, IsCentredTruncatingTowardZero) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
     driver_.Clear();
-    Stage::flips = 0;
-    Stage::key_at = Stage::now + 50;
-    ASSERT_TRUE(PlayFlic(Write(c.width, c.height, 100, {1, 2, 1}, 2)));
+    stage_.flips = 0;
+    stage_.key_at = stage_.now + 50;
+    ASSERT_TRUE(PlayFlic(platform_, Write(c.width, c.height, 100, {1, 2, 1}, 2)));
     const std::vector<DriverCall> blits = driver_.CallsNamed("DirectBlit");
     ASSERT_EQ(blits.size(), 1u);
     EXPECT_EQ(blits[0].args, (std::vector<long long>{c.x, c.y, c.width, c.height, kBlitOpaque}));
@@ -168,12 +155,12 @@ TEST_F(FlicPlayerTest, IsCentredTruncatingTowardZero) {
 }
 
 TEST_F(FlicPlayerTest, AFileThatIsNoAnimationIsNotPlayed) {
-  EXPECT_FALSE(PlayFlic(dir_ / "anim/missing.flc"));
+  EXPECT_FALSE(PlayFlic(platform_, dir_ / "anim/missing.flc"));
   test::FlicFixture deep;
   deep.depth = 16;
   deep.frames = {{{16, std::vector<uint8_t>(24, 1)}}};
   const std::vector<uint8_t> bytes = test::EncodeFlic(deep);
-  EXPECT_FALSE(PlayFlic(dir_.Write("anim/deep.flc", std::string(bytes.begin(), bytes.end()))));
+  EXPECT_FALSE(PlayFlic(platform_, dir_.Write("anim/deep.flc", std::string(bytes.begin(), bytes.end()))));
   EXPECT_EQ(driver_.Trace(), "");
 }
 

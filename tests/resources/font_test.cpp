@@ -1,4 +1,5 @@
 #include "resources/Font.h"
+#include "platform/host/GameFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,9 @@
 
 namespace talvon {
 namespace {
+
+// For what is only read, never drawn: no driver makes its images.
+const VideoDriver kNoDriver;
 
 using test::TempDir;
 
@@ -47,9 +51,9 @@ std::vector<Image32> LayoutGlyphs() {
   return glyphs;
 }
 
-Font LoadedFont(const std::vector<Image32>& glyphs, int version = 1) {
+Font LoadedFont(const VideoDriver& video, const std::vector<Image32>& glyphs, int version = 1) {
   const std::vector<uint8_t> bytes = EncodeRfn(glyphs, version);
-  Font font;
+  Font font(video);
   EXPECT_TRUE(font.Read(bytes.data(), bytes.size()));
   return font;
 }
@@ -76,7 +80,7 @@ TEST(FontLoad, ReadsBothVersions) {
   const std::vector<Image32> glyphs = PatternGlyphs();
   for (int version : {1, 2}) {
     SCOPED_TRACE(version);
-    const Font font = LoadedFont(glyphs, version);
+    const Font font = LoadedFont(kNoDriver, glyphs, version);
     ASSERT_EQ(font.GetGlyphCount(), 256);
     EXPECT_EQ(font.GetColorIndex(), 0);
     EXPECT_EQ(font.GetColorCount(), 1);
@@ -96,11 +100,11 @@ TEST(FontLoad, ReadsBothVersions) {
 }
 
 TEST(FontLoad, MeasuresStrings) {
-  const Font font = LoadedFont(PatternGlyphs());
+  const Font font = LoadedFont(kNoDriver, PatternGlyphs());
   EXPECT_EQ(font.StringWidth(""), 0);
   EXPECT_EQ(font.StringWidth(std::string("\0\1\2", 3)), 1 + 2 + 3);
   EXPECT_EQ(font.StringWidth("\xff\x80"), 255 % 3 + 1 + 128 % 3 + 1);  // bytes above 127 are their own glyphs
-  Font empty;
+  Font empty(kNoDriver);
   EXPECT_EQ(empty.StringWidth("abc"), 0);
   EXPECT_EQ(empty.GetHeight(), 0);
 }
@@ -119,14 +123,14 @@ TEST(FontLoad, BadFilesFailAndLeaveTheFont) {
   bad.emplace_back("255_characters", EncodeRfn(PatternGlyphs(255), 1));
   patched("glyph_larger_than_file", 256 + 1, 0xff);
   std::vector<Image32> big = LayoutGlyphs();
-  Font font = LoadedFont(big);
+  Font font = LoadedFont(kNoDriver, big);
   font.SetColor(RGBA{1, 2, 3, 4});
   for (const auto& [name, bytes] : bad) EXPECT_FALSE(font.Read(bytes.data(), bytes.size())) << name;
   for (size_t size = 0; size < good.size(); size += size < 400 ? 1 : 97) {
     EXPECT_FALSE(font.Read(good.data(), size)) << size;
   }
   EXPECT_FALSE(font.Read(good.data(), good.size() - 1));
-  EXPECT_FALSE(font.Load("/nonexistent/font.rfn"));
+  EXPECT_FALSE(font.Load(host::GameFiles(), "/nonexistent/font.rfn"));
   EXPECT_EQ(font.GetGlyph('W').GetWidth(), 10);
   EXPECT_EQ(font.GetColorCount(), 2);
   EXPECT_EQ(font.GetColorIndex(), 1);
@@ -140,16 +144,16 @@ TEST(FontLoad, BadFilesFailAndLeaveTheFont) {
 TEST(FontLoad, LoadsFromAFile) {
   TempDir dir;
   ASSERT_TRUE(WriteRfnFile(dir / "f.rfn", PatternGlyphs(), 2));
-  Font font;
-  ASSERT_TRUE(font.Load(dir / "f.rfn"));
+  Font font(kNoDriver);
+  ASSERT_TRUE(font.Load(host::GameFiles(), dir / "f.rfn"));
   EXPECT_EQ(font.GetGlyph(9).GetPixel(0, 0), (RGBA{9, 0, 0, 9}));
 }
 
 TEST(FontColor, TintsOncePerColour) {
-  Font font;
+  Font font(kNoDriver);
   EXPECT_FALSE(font.SetColor(kOpaqueWhite));
   EXPECT_EQ(font.GetColorIndex(), -1);
-  font = LoadedFont(PatternGlyphs());
+  font = LoadedFont(kNoDriver, PatternGlyphs());
   ASSERT_TRUE(font.SetColor(RGBA{255, 0, 0, 255}));
   EXPECT_EQ(font.GetColorIndex(), 1);
   // Glyph 200, pixel (0, 0): white with alpha 200, which tints to 199.22, truncated.
@@ -182,7 +186,7 @@ TEST(FontColor, ArithmeticMixesTowardTheColourAndScalesAlpha) {
   for (const Case& c : cases) {
     std::vector<Image32> glyphs = LayoutGlyphs();
     glyphs['x'].SetPixel(0, 0, c.glyph);
-    Font font = LoadedFont(glyphs, 2);
+    Font font = LoadedFont(kNoDriver, glyphs, 2);
     ASSERT_TRUE(font.SetColor(c.color));
     EXPECT_EQ(font.GetColoredGlyph('x')[0], c.expected)
         << int(c.color.red) << " " << int(c.color.alpha) << " on " << int(c.glyph.red);
@@ -204,11 +208,11 @@ TEST(FontColor, KeepsOnlyTheMostRecentlyUsedTints) {
   auto shade = [](int i) { return RGBA{uint8_t(i), uint8_t(255 - i), uint8_t(7 * i), uint8_t(100 + i)}; };
   // The pixels a font gives when the colour is the first it tints.
   auto fresh = [&](RGBA color) {
-    Font font = LoadedFont(glyphs, 2);
+    Font font = LoadedFont(kNoDriver, glyphs, 2);
     font.SetColor(color);
     return ColoredPixels(font);
   };
-  Font font = LoadedFont(glyphs, 2);
+  Font font = LoadedFont(kNoDriver, glyphs, 2);
   const int kept = Font::kMaxTintedColors;
   std::vector<int> index;
   for (int i = 0; i < kept; ++i) {
@@ -262,12 +266,12 @@ std::string Blits(const RecordingDriver& video) {
 // A glyph of no width draws nothing and is not blitted.
 TEST(FontDraw, OneBlitPerCharacterThatShows) {
   RecordingVideo video;
-  Font unloaded;
+  Font unloaded(video.Table());
   EXPECT_FALSE(unloaded.DrawText(0, 0, "abc"));
   EXPECT_FALSE(unloaded.DrawTextBox(0, 0, 10, 10, 0, "abc"));
   EXPECT_EQ(video.Trace(), "");
 
-  Font font = LoadedFont(LayoutGlyphs());
+  Font font = LoadedFont(video.Table(), LayoutGlyphs());
   ASSERT_TRUE(font.DrawText(5, 6, std::string("aW\0 \xe9", 5)));
   EXPECT_EQ(Blits(video), Join({Blit(5, 6, 2), Blit(7, 6, 10), Blit(17, 6, 3), Blit(20, 6, 2)}));
   video.Clear();
@@ -294,7 +298,7 @@ std::vector<Image32> MixedAlphaGlyphs() {
 // clipped or not, in the font's own colour and tinted.
 TEST(FontDraw, TextDrawsTheSamePixelsAsBlendingEachGlyph) {
   RecordingVideo video;
-  Font font = LoadedFont(MixedAlphaGlyphs(), 2);
+  Font font = LoadedFont(video.Table(), MixedAlphaGlyphs(), 2);
   std::vector<RGBA> background(320 * 240);
   for (size_t i = 0; i < background.size(); ++i)
     background[i] = RGBA{uint8_t(i * 7), uint8_t(i / 320), uint8_t(i), 255};
@@ -311,14 +315,14 @@ TEST(FontDraw, TextDrawsTheSamePixelsAsBlendingEachGlyph) {
   for (const auto& c : cases) {
     ASSERT_TRUE(font.SetColor(c.color));
     const auto drawn = [&](bool by_blocks) {
-      Video.SetClippingRectangle(0, 0, 320, 240);
-      Video.DirectBlit(0, 0, 320, 240, background.data(), kBlitOpaque);
-      Video.SetClippingRectangle(c.clip.x, c.clip.y, c.clip.width, c.clip.height);
+      video.Table().SetClippingRectangle(0, 0, 320, 240);
+      video.Table().DirectBlit(0, 0, 320, 240, background.data(), kBlitOpaque);
+      video.Table().SetClippingRectangle(c.clip.x, c.clip.y, c.clip.width, c.clip.height);
       if (!by_blocks) font.DrawText(c.x, c.y, text);
       for (int i = 0, x = c.x; by_blocks && i < int(text.size()); ++i) {
         const Image32& glyph = font.GetGlyph(uint8_t(text[i]));
-        Video.DirectBlit(x, c.y, glyph.GetWidth(), glyph.GetHeight(), font.GetColoredGlyph(uint8_t(text[i])),
-                         kBlitAlpha);
+        video.Table().DirectBlit(x, c.y, glyph.GetWidth(), glyph.GetHeight(), font.GetColoredGlyph(uint8_t(text[i])),
+                                 kBlitAlpha);
         x += glyph.GetWidth();
       }
       return video.FramePixels();
@@ -333,7 +337,7 @@ TEST(FontDraw, EachGlyphIsMadeAnImageOncePerColour) {
   RecordingVideo video;
   const RGBA gold{250, 200, 40, 255}, grey{90, 90, 90, 128};
   {
-    Font font = LoadedFont(LayoutGlyphs());
+    Font font = LoadedFont(video.Table(), LayoutGlyphs());
     ASSERT_TRUE(font.SetColor(gold));
     ASSERT_TRUE(font.DrawText(0, 0, "aaab") && font.DrawText(0, 10, "ba"));
     EXPECT_EQ(video.CountNamed("CreateImage"), 2u);
@@ -350,10 +354,10 @@ TEST(FontDraw, EachGlyphIsMadeAnImageOncePerColour) {
 
 // Glyph i of count is (i % 997 + 1) pixels wide and 1 high, so a width
 // names the glyph drawn.
-Font WidthCodedFont(int count) {
+Font WidthCodedFont(const VideoDriver& video, int count) {
   std::vector<Image32> glyphs;
   for (int i = 0; i < count; ++i) glyphs.emplace_back(i % 997 + 1, 1);
-  return LoadedFont(glyphs);
+  return LoadedFont(video, glyphs);
 }
 
 // A font of 256 glyphs is the Windows-1252 code page: code points 0-255 are
@@ -372,7 +376,7 @@ TEST(FontDraw, CodePointsPickTheirGlyphs) {
       {9000, 9000, '?'},      {9000, 0x1f600, '?'},
   };
   RecordingVideo video;
-  const Font fonts[] = {WidthCodedFont(256), WidthCodedFont(9000)};
+  const Font fonts[] = {WidthCodedFont(video.Table(), 256), WidthCodedFont(video.Table(), 9000)};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.count << " glyphs, U+" << std::hex << uint32_t(c.code_point));
     const Font& font = fonts[c.count == 256 ? 0 : 1];
@@ -404,7 +408,7 @@ TEST(FontDraw, Utf16TextIsReadByCodePoint) {
   RecordingVideo video;
   std::vector<Image32> every_bmp_glyph;  // U+FFFD included; glyph i is i % 13 + 1 wide
   for (int i = 0; i < 0xFFFE; ++i) every_bmp_glyph.emplace_back(i % 13 + 1, 1);
-  const Font fonts[] = {WidthCodedFont(256), LoadedFont(every_bmp_glyph)};
+  const Font fonts[] = {WidthCodedFont(video.Table(), 256), LoadedFont(video.Table(), every_bmp_glyph)};
   for (const auto& c : cases) {
     for (const Font& font : fonts) {
       SCOPED_TRACE(testing::Message() << font.GetGlyphCount() << " glyphs, " << c.utf16.size() << " units");
@@ -428,7 +432,7 @@ TEST(FontDraw, Utf16TextIsReadByCodePoint) {
 
 // A width is counted as far as INT_MAX and stays there.
 TEST(FontLoad, WidthsStopAtIntMax) {
-  const Font font = WidthCodedFont(256);  // glyph 255 is 256 wide
+  const Font font = WidthCodedFont(kNoDriver, 256);  // glyph 255 is 256 wide
   const size_t most = INT_MAX / 256;
   EXPECT_EQ(font.StringWidth(std::string(most, '\xff')), int(most * 256));
   EXPECT_EQ(font.StringWidth(std::string(most + 1, '\xff')), INT_MAX);
@@ -439,7 +443,7 @@ TEST(FontDraw, DrawsTheCurrentColourIntoTheFrame) {
   RecordingVideo video;
   std::vector<Image32> glyphs = LayoutGlyphs();
   glyphs['a'].SetPixel(1, 0, RGBA{255, 255, 255, 0});  // a transparent hole
-  Font font = LoadedFont(glyphs, 2);
+  Font font = LoadedFont(video.Table(), glyphs, 2);
   ASSERT_TRUE(font.SetColor(RGBA{0, 255, 0, 255}));
   ASSERT_TRUE(font.DrawText(10, 10, "a"));
   // An opaque glyph pixel in an opaque colour has alpha 254: nearly all green over black.
@@ -477,7 +481,7 @@ TEST(FontDraw, TextBoxLaysOutWords) {
       {"bytes_above_127_are_word_characters", "\xa0\xe9", 100, {Blit(10, y, 2), Blit(12, y, 2)}},
   };
   RecordingVideo video;
-  const Font font = LoadedFont(LayoutGlyphs());
+  const Font font = LoadedFont(video.Table(), LayoutGlyphs());
   for (const Case& c : cases) {
     video.Clear();
     ASSERT_TRUE(font.DrawTextBox(10, 20, c.width, 1, 3, c.text));
@@ -490,7 +494,7 @@ TEST(FontDraw, TextBoxLaysOutWords) {
 
 TEST(FontDraw, VeryLongWordsAreDrawnWhole) {
   RecordingVideo video;
-  const Font font = LoadedFont(LayoutGlyphs());
+  const Font font = LoadedFont(video.Table(), LayoutGlyphs());
   ASSERT_TRUE(font.DrawTextBox(0, 0, 320, 240, 0, std::string(600, 'a') + " b"));
   // The word runs on to the screen's right side (160 glyphs of 2 show), then "b" wraps to the left edge.
   const std::vector<DriverCall> blits = video.CallsNamed("BlitImage");
@@ -542,8 +546,8 @@ TEST(FontDraw, FarOffOrEndlessTextBlitsOnlyWhatShows) {
       {"box below", true, 10, INT32_MAX, INT32_MAX, INT32_MAX, megabyte_of_words, {}},
   };
   RecordingVideo video;
-  const Font font = LoadedFont(LayoutGlyphs());
-  Video.SetClippingRectangle(10, 10, 30, 12);  // x 10 to 39, y 10 to 21
+  const Font font = LoadedFont(video.Table(), LayoutGlyphs());
+  video.Table().SetClippingRectangle(10, 10, 30, 12);  // x 10 to 39, y 10 to 21
   for (const Case& c : cases) {
     video.Clear();
     ASSERT_TRUE(c.box ? font.DrawTextBox(c.x, c.y, c.width, 1, c.offset, c.text) : font.DrawText(c.x, c.y, c.text));
@@ -553,10 +557,10 @@ TEST(FontDraw, FarOffOrEndlessTextBlitsOnlyWhatShows) {
 
 TEST(SystemFont, BuiltFromAFreeFontAndNamedInSystemIni) {
   std::string name;
-  ASSERT_TRUE(ReadConfigString(TALVON_DIST "/system/system.ini", "", "Font", name, 512, ""));
+  ASSERT_TRUE(ReadConfigString(host::GameFiles(), TALVON_DIST "/system/system.ini", "", "Font", name, 512, ""));
   ASSERT_EQ(name, "system.rfn");
-  Font font;
-  ASSERT_TRUE(font.Load(TALVON_DIST "/system/" + name));
+  Font font(kNoDriver);
+  ASSERT_TRUE(font.Load(host::GameFiles(), TALVON_DIST "/system/" + name));
   // Text boxes advance 12 pixels a line: the cells may reach one row further,
   // for accents on capitals and the underscore.
   EXPECT_GE(font.GetHeight(), 10);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/host/ByteReader.h"
+#include "platform/host/GameFiles.h"
 #include "resources/Image32.h"
 #include "resources/ImageReaders.h"
 #include "support/BmpWriter.h"
@@ -400,8 +401,8 @@ TEST(BmpReader, RefusesBadFilesAndLeavesTheImage) {
 void ExpectMatchesReference(const std::string& file, const std::string& reference, bool skips_pixels) {
   SCOPED_TRACE(file);
   Image32 image, ref;
-  ASSERT_TRUE(image.Load(file));
-  ASSERT_TRUE(ref.Load(reference));
+  ASSERT_TRUE(image.Load(host::GameFiles(), file));
+  ASSERT_TRUE(ref.Load(host::GameFiles(), reference));
   ASSERT_EQ(image.GetWidth(), ref.GetWidth());
   ASSERT_EQ(image.GetHeight(), ref.GetHeight());
   int reached = 0;
@@ -425,8 +426,8 @@ TEST(BmpReader, SuiteMatchesReferenceDecodes) {
         "pal8v4", "pal8v5", "pal8w124", "pal8w125", "pal8w126", "rgb24", "rgb24pal", "rgb32", "rgb32bfdef"}) {
     SCOPED_TRACE(name);
     Image32 image, ref;
-    ASSERT_TRUE(image.Load(suite + "g/" + name + ".bmp"));
-    ASSERT_TRUE(ref.Load(suite + "ref/" + name + ".png"));
+    ASSERT_TRUE(image.Load(host::GameFiles(), suite + "g/" + name + ".bmp"));
+    ASSERT_TRUE(ref.Load(host::GameFiles(), suite + "ref/" + name + ".png"));
     ASSERT_EQ(image.GetWidth(), ref.GetWidth());
     ASSERT_EQ(image.GetHeight(), ref.GetHeight());
     for (int y = 0; y < ref.GetHeight(); ++y) {
@@ -460,7 +461,7 @@ TEST(BmpReader, EveryCorpusFileDecodesOrFailsCleanly) {
   for (const auto& entry : std::filesystem::recursive_directory_iterator(std::string(TALVON_TEST_DATA) + "/bmpsuite")) {
     if (entry.path().extension() != ".bmp") continue;
     Image32 image;
-    if (!image.Load(entry.path().string())) {
+    if (!image.Load(host::GameFiles(), entry.path().string())) {
       ++refused;
       continue;
     }
@@ -475,13 +476,13 @@ TEST(BmpReader, EveryCorpusFileDecodesOrFailsCleanly) {
   Image32 image;
   const std::string suite = std::string(TALVON_TEST_DATA) + "/bmpsuite/";
   for (const auto& entry : std::filesystem::directory_iterator(suite + "g")) {
-    EXPECT_TRUE(image.Load(entry.path().string())) << entry.path();
+    EXPECT_TRUE(image.Load(host::GameFiles(), entry.path().string())) << entry.path();
   }
   for (const char* bad :
        {"b/reallybig.bmp", "b/badwidth.bmp", "b/rletopdown.bmp", "b/shortfile.bmp", "b/badbitcount.bmp", "b/badrle.bmp",
         "b/badrlebis.bmp", "b/badrleter.bmp", "b/badrle4.bmp", "b/badrle4bis.bmp", "b/badrle4ter.bmp", "q/rgba64.bmp",
         "q/rgb24jpeg.bmp", "q/rgb24png.bmp", "q/rgb24rle24.bmp", "q/pal1huffmsb.bmp"}) {
-    EXPECT_FALSE(image.Load(suite + bad)) << bad;
+    EXPECT_FALSE(image.Load(host::GameFiles(), suite + bad)) << bad;
   }
 }
 
@@ -497,7 +498,7 @@ TEST(BmpReader, AFileAtTheImageLimitLoads) {
   const std::string path = dir.Write("big.bmp", std::string(header.begin(), header.end()));
   std::filesystem::resize_file(path, bmp.file_size);
   Image32 image;
-  ASSERT_TRUE(image.Load(path));
+  ASSERT_TRUE(image.Load(host::GameFiles(), path));
   EXPECT_EQ(image.GetWidth(), 8192);
   EXPECT_EQ(image.GetPixel(8191, 8191), kOpaqueBlack);
 }

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/host/GameFiles.h"
 #include "resources/Image32.h"
 #include "support/NetpbmImage.h"
 
@@ -21,7 +22,7 @@ TEST(ImageReaders, FilesFromTodaysToolsMatchTheirReferences) {
       SCOPED_TRACE(path);
       Image32 image, ref;
       ASSERT_TRUE(test::LoadNetpbm(path + ".ref.pam", ref));
-      ASSERT_TRUE(image.Load(path));
+      ASSERT_TRUE(image.Load(host::GameFiles(), path));
       ASSERT_EQ(image.GetWidth(), ref.GetWidth());
       ASSERT_EQ(image.GetHeight(), ref.GetHeight());
       for (int y = 0; y < ref.GetHeight(); ++y) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/host/GameFiles.h"
 #include "resources/Image32.h"
 #include "resources/ImageReaders.h"
 #include "support/NetpbmImage.h"
@@ -236,7 +237,7 @@ TEST(PcxReader, CorpusMatchesReferences) {
     ref.replace(ref.size() - 4, 4, ".ref.ppm");
     Image32 expected, image;
     ASSERT_TRUE(test::LoadNetpbm(ref, expected));
-    ASSERT_TRUE(image.Load(entry.path().string()));
+    ASSERT_TRUE(image.Load(host::GameFiles(), entry.path().string()));
     ASSERT_EQ(image.GetWidth(), expected.GetWidth());
     ASSERT_EQ(image.GetHeight(), expected.GetHeight());
     for (int i = 0; i < image.GetWidth() * image.GetHeight(); ++i) {
@@ -247,25 +248,25 @@ TEST(PcxReader, CorpusMatchesReferences) {
   EXPECT_EQ(checked, 6);
   // An odd stride of 371 bytes, decoded by another reader.
   Image32 image, ref;
-  ASSERT_TRUE(image.Load(dir + "pillow/odd_stride.pcx"));
-  ASSERT_TRUE(ref.Load(dir + "pillow/odd_stride.pillow-ref.png"));
+  ASSERT_TRUE(image.Load(host::GameFiles(), dir + "pillow/odd_stride.pcx"));
+  ASSERT_TRUE(ref.Load(host::GameFiles(), dir + "pillow/odd_stride.pillow-ref.png"));
   ASSERT_EQ(image.GetWidth(), ref.GetWidth());
   ASSERT_EQ(image.GetHeight(), ref.GetHeight());
   for (int i = 0; i < ref.GetWidth() * ref.GetHeight(); ++i) ASSERT_EQ(image.GetPixels()[i], ref.GetPixels()[i]) << i;
   // One plane of one bit, decoded by another reader.
-  ASSERT_TRUE(image.Load(dir + "pillow/pil184.pcx"));
-  ASSERT_TRUE(ref.Load(dir + "pillow/pil184.pillow-ref.png"));
+  ASSERT_TRUE(image.Load(host::GameFiles(), dir + "pillow/pil184.pcx"));
+  ASSERT_TRUE(ref.Load(host::GameFiles(), dir + "pillow/pil184.pillow-ref.png"));
   ASSERT_EQ(image.GetWidth(), ref.GetWidth());
   ASSERT_EQ(image.GetHeight(), ref.GetHeight());
   for (int i = 0; i < ref.GetWidth() * ref.GetHeight(); ++i) ASSERT_EQ(image.GetPixels()[i], ref.GetPixels()[i]) << i;
   // Four planes of one bit: its pixel has bits 0 and 1 set, and the header's only colour is entry 3,
   // red (as ImageMagick shows it; the Pillow reference beside it takes the planes in the other order).
-  ASSERT_TRUE(image.Load(dir + "pillow/p_4_planes.pcx"));
+  ASSERT_TRUE(image.Load(host::GameFiles(), dir + "pillow/p_4_planes.pcx"));
   ASSERT_EQ(image.GetWidth(), 1);
   EXPECT_EQ(image.GetPixel(0, 0), (RGBA{255, 0, 0, 255}));
   // A fuzz case, and an 8-bit file whose lines are narrower than the image.
   for (const char* bad : {"ossfuzz-4836216264589312.pcx", "01r_00.pcx"}) {
-    EXPECT_FALSE(image.Load(dir + "pillow/" + bad)) << bad;
+    EXPECT_FALSE(image.Load(host::GameFiles(), dir + "pillow/" + bad)) << bad;
   }
 }
 

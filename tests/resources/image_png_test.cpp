@@ -11,6 +11,7 @@
 
 #include "platform/PngWriter.h"
 #include "platform/host/ByteReader.h"
+#include "platform/host/GameFiles.h"
 #include "resources/Image32.h"
 #include "resources/ImageReaders.h"
 #include "support/PeakMemory.h"
@@ -178,10 +179,10 @@ TEST(PngReader, CorpusMatchesLibpngReference) {
   for (const std::string& path : files) {
     SCOPED_TRACE(path);
     std::vector<uint8_t> bytes;
-    ASSERT_TRUE(host::ReadWholeFile(path, bytes));
+    ASSERT_TRUE(host::GameFiles().ReadWholeFile(path, bytes));
     const Reference ref = DecodeWithLibpng(bytes);
     Image32 image;
-    const bool ok = image.Load(path);
+    const bool ok = image.Load(host::GameFiles(), path);
     ASSERT_EQ(ok, ref.ok);
     if (!ok) {
       ++refused;
@@ -206,7 +207,7 @@ TEST(PngReader, PngSuiteLoadsEveryFileButTheCorruptOnes) {
     const bool x = entry.path().filename().string()[0] == 'x';
     corrupt += x;
     Image32 image;
-    EXPECT_EQ(image.Load(entry.path().string()), !x) << entry.path();
+    EXPECT_EQ(image.Load(host::GameFiles(), entry.path().string()), !x) << entry.path();
   }
   EXPECT_GT(corrupt, 10);
 }
@@ -437,10 +438,10 @@ TEST(PngWriter, ReplacesOrKeepsWhatIsThere) {
   EXPECT_FALSE(WritePng(path, 2, 2, blue.data(), message, host::ExistingFile::kKeep));
   EXPECT_EQ(errno, EEXIST);
   Image32 image;
-  ASSERT_TRUE(image.Load(path));
+  ASSERT_TRUE(image.Load(host::GameFiles(), path));
   EXPECT_EQ(image.GetPixel(1, 1), (RGBA{255, 0, 0, 255}));
   ASSERT_TRUE(WritePng(path, 2, 2, blue.data(), message)) << message;
-  ASSERT_TRUE(image.Load(path));
+  ASSERT_TRUE(image.Load(host::GameFiles(), path));
   EXPECT_EQ(image.GetPixel(1, 1), (RGBA{0, 0, 255, 255}));
   EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator()), 1);  // no temporary left
 }

@@ -1,3 +1,4 @@
+#include "platform/host/GameFiles.h"
 #include "resources/Image32.h"
 
 #include <gtest/gtest.h>
@@ -116,7 +117,7 @@ TEST(Image32, LoadChoosesTheReaderByExtensionIgnoringCase) {
                         {"abmp", false},
                         {"a.bm", false}}) {
     Image32 image = MarkedImage();
-    EXPECT_EQ(image.Load(WriteBytes(dir, c.name, bmp)), c.loads) << c.name;
+    EXPECT_EQ(image.Load(host::GameFiles(), WriteBytes(dir, c.name, bmp)), c.loads) << c.name;
     if (c.loads) {
       ASSERT_EQ(image.GetWidth(), 2);
       EXPECT_EQ(image.GetPixel(0, 0), kRed);
@@ -131,27 +132,27 @@ TEST(Image32, LoadChoosesTheReaderByExtensionIgnoringCase) {
   std::filesystem::copy_file(png, dir / "UPPER.PNG");
   std::filesystem::copy_file(png, dir / "x.png.bak");
   Image32 image = MarkedImage();
-  EXPECT_TRUE(image.Load(dir / "UPPER.PNG"));
+  EXPECT_TRUE(image.Load(host::GameFiles(), dir / "UPPER.PNG"));
   EXPECT_EQ(image.GetWidth(), 32);
-  EXPECT_FALSE(image.Load(dir / "x.png.bak"));
+  EXPECT_FALSE(image.Load(host::GameFiles(), dir / "x.png.bak"));
   EXPECT_EQ(image.GetWidth(), 32);
-  EXPECT_FALSE(image.Load("bmp"));
-  EXPECT_FALSE(image.Load(dir / "missing.bmp"));
+  EXPECT_FALSE(image.Load(host::GameFiles(), "bmp"));
+  EXPECT_FALSE(image.Load(host::GameFiles(), dir / "missing.bmp"));
   EXPECT_EQ(image.GetWidth(), 32);
 }
 
 TEST(LoadImageHandle, HandsTheLoadedPixelsToTheDriver) {
   TempDir dir;
   RecordingVideo video;
-  const ImageHandle image = LoadImageHandle(WriteBytes(dir, "a.bmp", TwoPixelBmp()));
+  const ImageHandle image = LoadImageHandle(video.Table(), host::GameFiles(), WriteBytes(dir, "a.bmp", TwoPixelBmp()));
   ASSERT_NE(image, nullptr);
   EXPECT_EQ(video.Trace(), "CreateImage(2, 1, 1)");
   EXPECT_EQ(video.ImagePixels(image), (std::vector<RGBA>{kRed, {0, 0, 255, 255}}));
   video.Clear();
-  EXPECT_EQ(LoadImageHandle(WriteBytes(dir, "b.bmp", {'B', 'M'})), nullptr);
-  EXPECT_EQ(LoadImageHandle(dir / "a.txt"), nullptr);
+  EXPECT_EQ(LoadImageHandle(video.Table(), host::GameFiles(), WriteBytes(dir, "b.bmp", {'B', 'M'})), nullptr);
+  EXPECT_EQ(LoadImageHandle(video.Table(), host::GameFiles(), dir / "a.txt"), nullptr);
   EXPECT_EQ(video.Trace(), "");
-  Video.DestroyImage(image);
+  video.Table().DestroyImage(image);
 }
 
 }  // namespace

@@ -1,4 +1,6 @@
 #include "resources/Map.h"
+#include "platform/VideoDriver.h"
+#include "platform/host/GameFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -250,8 +252,8 @@ TEST(MapFileTest, HugeCountsFailAtOnce) {
 TEST(MapFileTest, ReadsFromAPathAndFailsOnAMissingFile) {
   TempDir dir;
   MapFile map;
-  EXPECT_FALSE(map.Read(dir / "missing.rmp"));
-  ASSERT_TRUE(map.Read(dir.Write("town.rmp", AsText(EncodeMap(FullMap())))));
+  EXPECT_FALSE(map.Read(host::GameFiles(), dir / "missing.rmp"));
+  ASSERT_TRUE(map.Read(host::GameFiles(), dir.Write("town.rmp", AsText(EncodeMap(FullMap())))));
   EXPECT_EQ(map.GetEntityCount(), 4);
 }
 
@@ -266,7 +268,7 @@ TEST(MapFileTest, ATilesetOfAll65535TilesLoadsFromAFile) {
   const std::string path = dir.Write("big.rmp", AsText(bytes));
   std::filesystem::resize_file(path, bytes.size() + size_t{65535} * (16 * 16 * 4 + 32));
   MapFile map;
-  ASSERT_TRUE(map.Read(path));
+  ASSERT_TRUE(map.Read(host::GameFiles(), path));
   EXPECT_EQ(map.GetTileset().GetTileCount(), 65535);
   ASSERT_NE(map.GetTileset().GetTile(65534), nullptr);
   EXPECT_EQ(map.GetTileset().GetTile(65534)->GetPixel(15, 15), (RGBA{0, 0, 0, 0}));
@@ -300,7 +302,9 @@ TEST(MapLayerTest, CellsOutsideTheLayerReadAsNoTileAndIgnoreWrites) {
 
 class MapTest : public ::testing::Test {
  protected:
-  bool Load(const MapFixture& fixture) { return map_.Load(dir_.Write("map.rmp", AsText(EncodeMap(fixture)))); }
+  bool Load(const MapFixture& fixture) {
+    return map_.Load(host::GameFiles(), dir_.Write("map.rmp", AsText(EncodeMap(fixture))));
+  }
   int Cell(int x, int y = 0, int layer = 0) const { return map_.GetLayer(layer)->GetTile(x, y); }
   void Frames(int count) {
     for (int i = 0; i < count; ++i) map_.UpdateAnimation();
@@ -308,7 +312,7 @@ class MapTest : public ::testing::Test {
 
   RecordingVideo video_;
   TempDir dir_;
-  Map map_;
+  Map map_{video_.Table()};
 };
 
 TEST_F(MapTest, LoadMakesOneImagePerTile) {
@@ -328,12 +332,12 @@ TEST_F(MapTest, LoadMakesOneImagePerTile) {
 TEST_F(MapTest, ReloadAndDestructionReleaseTheImages) {
   const int before = video_.LiveImages();
   {
-    Map map;
-    ASSERT_TRUE(map.Load(dir_.Write("a.rmp", AsText(EncodeMap(FullMap())))));
+    Map map(video_.Table());
+    ASSERT_TRUE(map.Load(host::GameFiles(), dir_.Write("a.rmp", AsText(EncodeMap(FullMap())))));
     EXPECT_EQ(video_.LiveImages(), before + 3);
     MapFixture two = FullMap();
     two.tileset.tiles.pop_back();
-    ASSERT_TRUE(map.Load(dir_.Write("b.rmp", AsText(EncodeMap(two)))));
+    ASSERT_TRUE(map.Load(host::GameFiles(), dir_.Write("b.rmp", AsText(EncodeMap(two)))));
     EXPECT_EQ(video_.LiveImages(), before + 2);
   }
   EXPECT_EQ(video_.LiveImages(), before);
@@ -375,7 +379,7 @@ TEST_F(MapTest, FailedLoadLeavesAnEmptyMap) {
     EXPECT_EQ(map_.GetTileImage(0), nullptr);
     map_.UpdateAnimation();
   }
-  EXPECT_FALSE(map_.Load(dir_ / "missing.rmp"));
+  EXPECT_FALSE(map_.Load(host::GameFiles(), dir_ / "missing.rmp"));
   EXPECT_EQ(map_.GetLayerCount(), 0);
 }
 

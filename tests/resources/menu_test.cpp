@@ -1,5 +1,7 @@
 // Menus executed on the recording driver with keys pressed between frames.
 #include "resources/Menu.h"
+#include "platform/Platform.h"
+#include "platform/host/GameFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -44,9 +46,9 @@ void ReadDigitFont(Font& font) {
   ASSERT_TRUE(font.Read(file.data(), file.size()));
 }
 
-ImageHandle SolidImage(int width, int height) {
+ImageHandle SolidImage(const VideoDriver& video, int width, int height) {
   const std::vector<RGBA> pixels(static_cast<size_t>(width) * height, RGBA{0, 255, 0, 255});
-  return Video.CreateImage(width, height, pixels.data());
+  return video.CreateImage(width, height, pixels.data());
 }
 
 Menu MenuOf(int count) {
@@ -60,14 +62,10 @@ Menu MenuOf(int count) {
 class MenuTest : public testing::Test {
  protected:
   void SetUp() override {
-    std::filesystem::create_directories(dir_ / "system/video");
-    std::filesystem::create_symlink(RecordingDriver::Path(), dir_ / "system/video/recording.so");
-    old_cwd_ = host::GetCurrentDirectory();
-    host::SetCurrentDirectory(dir_.Path());
-    test::StartEvents();
-    ASSERT_EQ(LoadVideoDriver(nullptr, "recording.so", video_services_.Table()), VideoDriverLoad::kLoaded);
+    test::StartEvents(platform_.window);
+    ASSERT_TRUE(driver_.Load());
     ReadDigitFont(font_);
-    arrows_ = {SolidImage(8, 8), SolidImage(6, 4), SolidImage(6, 5)};
+    arrows_ = {SolidImage(Video(), 8, 8), SolidImage(Video(), 6, 4), SolidImage(Video(), 6, 5)};
     objects_ = SystemObjects{&font_, nullptr, arrows_[0], arrows_[1], arrows_[2]};
     names_ = {{driver_.ImageId(objects_.arrow), "arrow"},
               {driver_.ImageId(objects_.up_arrow), "up"},
@@ -78,21 +76,20 @@ class MenuTest : public testing::Test {
     const std::vector<DriverCall> made = driver_.CallsNamed("CreateImage");
     ASSERT_GE(made.size(), 10u);
     for (int d = 0; d < 10; ++d) names_[made[made.size() - 10 + d].args[2]] = std::to_string(d);
-    Video.ApplyColorMask(kOpaqueBlack);
+    Video().ApplyColorMask(kOpaqueBlack);
     driver_.Clear();
   }
   void TearDown() override {
-    for (ImageHandle image : arrows_) Video.DestroyImage(image);
-    font_ = Font();  // its glyphs' images go with the driver's
-    UnloadVideoDriver();
-    host::SetCurrentDirectory(old_cwd_);
+    for (ImageHandle image : arrows_) Video().DestroyImage(image);
   }
+
+  const VideoDriver& Video() const { return platform_.screen.Video(); }
 
   int Run(const Menu& menu, bool vertical, KeyBatches keys, int x = 20, int y = 30, int width = 100, int height = 64,
           int spacing = 16) {
     KeysAtFlips pressing(std::move(keys));
-    const int chosen = vertical ? menu.ExecuteVertical(objects_, x, y, width, height, spacing)
-                                : menu.ExecuteHorizontal(objects_, x, y, width, height, spacing);
+    const int chosen = vertical ? menu.ExecuteVertical(platform_, objects_, x, y, width, height, spacing)
+                                : menu.ExecuteHorizontal(platform_, objects_, x, y, width, height, spacing);
     EXPECT_FALSE(pressing.RanOut()) << "the menu wanted more keys";
     return chosen;
   }
@@ -114,11 +111,9 @@ class MenuTest : public testing::Test {
     return frames;
   }
 
-  test::TempDir dir_;
-  std::string old_cwd_;
-  DriverServices video_services_{RecordingDriver::Path()};
-  RecordingDriver driver_;
-  Font font_;
+  Platform platform_;
+  RecordingScreen driver_{platform_};
+  Font font_{platform_.screen.Video()};
   std::array<ImageHandle, 3> arrows_{};
   SystemObjects objects_;  // lends the arrows; a test may leave some out
   std::map<long long, std::string> names_;
@@ -203,11 +198,11 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<ChoiceCase>& info) { return std::string(info.param.name); });
 
 TEST_F(MenuTest, AnEmptyMenuShowsItsWindowAndTheArrowAtTheCorner) {
-  WindowStyle style;
+  WindowStyle style(Video());
   test::TempDir files;
   const std::vector<uint8_t> bytes = test::EncodeWindowStyle(
       test::SizedWindowStyle({{{4, 4}, {4, 4}, {4, 4}, {4, 4}, {4, 4}, {4, 4}, {4, 4}, {4, 4}, {8, 8}}}));
-  ASSERT_TRUE(style.Load(files.Write("frame.rws", std::string(bytes.begin(), bytes.end()))));
+  ASSERT_TRUE(style.Load(host::GameFiles(), files.Write("frame.rws", std::string(bytes.begin(), bytes.end()))));
   objects_.window_style = &style;
   driver_.Clear();
   EXPECT_EQ(Run(Menu(), true, {{kEnter}}), 0);
@@ -246,7 +241,7 @@ TEST_F(MenuTest, ExtremeCoordinatesAndSizesStillChoose) {
 }
 
 TEST_F(MenuTest, TheScreenBehindIsGrabbedOnceAndItemsAreCutToTheWindow) {
-  Video.SetClippingRectangle(0, 0, 300, 200);
+  Video().SetClippingRectangle(0, 0, 300, 200);
   Menu menu;
   menu.AddItem("99999999");  // 80 pixels wide, in a window 40 wide
   const int live = driver_.LiveImages();
@@ -263,7 +258,7 @@ TEST_F(MenuTest, TheScreenBehindIsGrabbedOnceAndItemsAreCutToTheWindow) {
   EXPECT_EQ(driver_.Pixel(36, 31), kOpaqueWhite);
   EXPECT_EQ(driver_.Pixel(60, 31), kOpaqueBlack);  // past the window's right side at 60
   int x = 0, y = 0, width = 0, height = 0;
-  Video.GetClippingRectangle(&x, &y, &width, &height);
+  Video().GetClippingRectangle(&x, &y, &width, &height);
   EXPECT_EQ((std::vector<int>{x, y, width, height}), (std::vector<int>{0, 0, 300, 200}));
 }
 

@@ -1,4 +1,6 @@
 #include "resources/Spriteset.h"
+#include "platform/VideoDriver.h"
+#include "platform/host/GameFiles.h"
 #include "resources/SpritesetCache.h"
 
 #include <filesystem>
@@ -193,18 +195,19 @@ class SpritesetTest : public ::testing::Test {
 
   RecordingVideo video_;
   TempDir dir_;
+  host::GameFiles files_;
 };
 
 TEST_F(SpritesetTest, LoadMakesOneImagePerFrame) {
-  Spriteset spriteset;
-  ASSERT_TRUE(spriteset.Load(Write("walk.rss", Version2({4, 0, 2}))));
+  Spriteset spriteset(video_.Table());
+  ASSERT_TRUE(spriteset.Load(host::GameFiles(), Write("walk.rss", Version2({4, 0, 2}))));
   EXPECT_EQ(video_.CountNamed("CreateImage"), 6u);
   EXPECT_EQ(video_.ImagePixels(spriteset.GetFrameImage(2, 1)), std::vector<RGBA>(6, FrameColor(2, 1)));
 }
 
 TEST_F(SpritesetTest, FrameImageWrapsTheFrameIndex) {
-  Spriteset spriteset;
-  ASSERT_TRUE(spriteset.Load(Write("walk.rss", Version2({4, 0, 2}))));
+  Spriteset spriteset(video_.Table());
+  ASSERT_TRUE(spriteset.Load(host::GameFiles(), Write("walk.rss", Version2({4, 0, 2}))));
   struct Case {
     int direction, frame, expected_frame;
   };
@@ -229,12 +232,12 @@ TEST_F(SpritesetTest, FailedLoadLeavesAnEmptySpritesetWithoutImages) {
   std::vector<uint8_t> wrong_version = EncodeSpriteset(Version2({1}));
   wrong_version[4] = 9;
 
-  Spriteset spriteset;
+  Spriteset spriteset(video_.Table());
   for (const std::string& path :
        {Write("wide.rss", too_wide), dir_.Write("bad.rss", AsText(wrong_version)), dir_ / "missing.rss"}) {
     SCOPED_TRACE(path);
-    ASSERT_TRUE(spriteset.Load(Write("walk.rss", Version2({4}))));
-    EXPECT_FALSE(spriteset.Load(path));
+    ASSERT_TRUE(spriteset.Load(host::GameFiles(), Write("walk.rss", Version2({4}))));
+    EXPECT_FALSE(spriteset.Load(host::GameFiles(), path));
     EXPECT_EQ(video_.LiveImages(), before);
     EXPECT_EQ(spriteset.GetDirectionCount(), 0);
     EXPECT_EQ(spriteset.GetFrameImage(0, 0), nullptr);
@@ -254,7 +257,7 @@ class SpritesetCacheTest : public SpritesetTest {
 
 TEST_F(SpritesetCacheTest, SharesBySameNameAndReleasesAtZero) {
   const int before = video_.LiveImages();
-  SpritesetCache cache;
+  SpritesetCache cache{video_.Table(), files_};
   Write("hero.rss", Version2({2}));
   Spriteset* first = cache.Load("hero.rss");
   ASSERT_NE(first, nullptr);
@@ -278,7 +281,7 @@ TEST_F(SpritesetCacheTest, SharesBySameNameAndReleasesAtZero) {
 }
 
 TEST_F(SpritesetCacheTest, NamesAreCaseSensitive) {
-  SpritesetCache cache;
+  SpritesetCache cache{video_.Table(), files_};
   Write("hero.rss", Version2({1}));
   Write("Hero.rss", Version2({2}));
   Spriteset* lower = cache.Load("hero.rss");
@@ -296,7 +299,7 @@ TEST_F(SpritesetCacheTest, NamesAreCaseSensitive) {
 }
 
 TEST_F(SpritesetCacheTest, FailedLoadKeepsNoEntry) {
-  SpritesetCache cache;
+  SpritesetCache cache{video_.Table(), files_};
   EXPECT_EQ(cache.Load("ghost.rss"), nullptr);
   EXPECT_EQ(cache.GetEntryCount(), 0);
   Write("ghost.rss", Version2({1}));
@@ -305,12 +308,12 @@ TEST_F(SpritesetCacheTest, FailedLoadKeepsNoEntry) {
 }
 
 TEST_F(SpritesetCacheTest, ReleaseKeepsTheOrderAndIgnoresStrangers) {
-  SpritesetCache cache;
+  SpritesetCache cache{video_.Table(), files_};
   for (const char* name : {"a.rss", "b.rss", "c.rss"}) Write(name, Version2({1}));
   Spriteset* a = cache.Load("a.rss");
   Spriteset* b = cache.Load("b.rss");
   Spriteset* c = cache.Load("c.rss");
-  Spriteset stranger;
+  Spriteset stranger(video_.Table());
   cache.Release(&stranger);
   cache.Release(nullptr);
   EXPECT_EQ(cache.GetEntryCount(), 3);
@@ -324,7 +327,7 @@ TEST_F(SpritesetCacheTest, ReleaseKeepsTheOrderAndIgnoresStrangers) {
 // often asked, beside the references of the party and the map.
 TEST_F(SpritesetCacheTest, KeptSpritesetsHoldOneReferenceUntilReleased) {
   const int before = video_.LiveImages();
-  SpritesetCache cache;
+  SpritesetCache cache{video_.Table(), files_};
   Write("hero.rss", Version2({2}));
   Write("cat.rss", Version2({1}));
   Spriteset* hero = cache.Load("hero.rss");
@@ -351,7 +354,7 @@ TEST_F(SpritesetCacheTest, KeptSpritesetsHoldOneReferenceUntilReleased) {
 TEST_F(SpritesetCacheTest, DestroyingTheCacheReleasesEverything) {
   const int before = video_.LiveImages();
   {
-    SpritesetCache cache;
+    SpritesetCache cache{video_.Table(), files_};
     Write("a.rss", Version2({2}));
     Write("b.rss", Version2({1, 1}));
     cache.Load("a.rss");

@@ -1,4 +1,5 @@
 #include "resources/WindowStyle.h"
+#include "platform/host/GameFiles.h"
 
 #include <climits>
 #include <map>
@@ -12,6 +13,9 @@
 
 namespace talvon {
 namespace {
+
+// For what is only read, never drawn: no driver makes its images.
+const VideoDriver kNoDriver;
 
 using test::EncodeWindowStyle;
 using test::SizedWindowStyle;
@@ -45,7 +49,7 @@ bool ReadBytes(WindowStyle& style, const std::vector<uint8_t>& bytes) {
 TEST(WindowStyleReadTest, Version1PartsAreEdgeSquaresAfterTheHeader) {
   const std::vector<uint8_t> bytes = EncodeWindowStyle(Version1(8));
   ASSERT_EQ(bytes.size(), 64u + 9 * 256);
-  WindowStyle style;
+  WindowStyle style(kNoDriver);
   ASSERT_TRUE(ReadBytes(style, bytes));
   for (int i = 0; i < WindowStyle::kPartCount; ++i) {
     const Image32& part = style.GetPart(static_cast<WindowStyle::Part>(i));
@@ -56,7 +60,7 @@ TEST(WindowStyleReadTest, Version1PartsAreEdgeSquaresAfterTheHeader) {
 }
 
 TEST(WindowStyleReadTest, Version2PartsHaveTheirOwnSizes) {
-  WindowStyle style;
+  WindowStyle style(kNoDriver);
   ASSERT_TRUE(ReadBytes(style, EncodeWindowStyle(SizedWindowStyle(
                                    {{{4, 4}, {1, 6}, {5, 5}, {6, 1}, {2, 3}, {1, 1}, {3, 2}, {7, 1}, {9, 9}}}))));
   EXPECT_EQ(style.GetPart(WindowStyle::kTop).GetHeight(), 6);
@@ -82,7 +86,7 @@ TEST(WindowStyleReadTest, WrongHeaderOrEarlyEndFailsAndKeepsTheParts) {
   }
   for (const std::vector<uint8_t>& bytes : bad) {
     SCOPED_TRACE(bytes.size());
-    WindowStyle style;
+    WindowStyle style(kNoDriver);
     ASSERT_TRUE(ReadBytes(style, EncodeWindowStyle(Version1(8))));
     EXPECT_FALSE(ReadBytes(style, bytes));
     ExpectStillVersion1(style);
@@ -92,14 +96,14 @@ TEST(WindowStyleReadTest, WrongHeaderOrEarlyEndFailsAndKeepsTheParts) {
 TEST(WindowStyleReadTest, HugePartSizesFailAtOnce) {
   std::vector<uint8_t> bytes = EncodeWindowStyle(Framed());
   bytes[64] = bytes[65] = bytes[66] = bytes[67] = 0xFF;  // a 65535 x 65535 first part
-  WindowStyle style;
+  WindowStyle style(kNoDriver);
   EXPECT_FALSE(ReadBytes(style, bytes));
 }
 
 class WindowStyleTest : public ::testing::Test {
  protected:
   bool Load(const WindowStyleFixture& fixture) {
-    return style_.Load(dir_.Write("style.rws", AsText(EncodeWindowStyle(fixture))));
+    return style_.Load(host::GameFiles(), dir_.Write("style.rws", AsText(EncodeWindowStyle(fixture))));
   }
   long long Id(WindowStyle::Part part) const { return video_.ImageId(style_.GetImage(part)); }
 
@@ -118,7 +122,7 @@ class WindowStyleTest : public ::testing::Test {
 
   RecordingVideo video_;
   TempDir dir_;
-  WindowStyle style_;
+  WindowStyle style_{video_.Table()};
 };
 
 TEST_F(WindowStyleTest, LoadMakesNineImages) {
@@ -141,7 +145,7 @@ TEST_F(WindowStyleTest, FailedLoadDropsTheImagesItHeld) {
     SCOPED_TRACE(path);
     ASSERT_TRUE(Load(Framed()));
     EXPECT_EQ(video_.LiveImages(), before + 9);
-    EXPECT_FALSE(style_.Load(path));
+    EXPECT_FALSE(style_.Load(host::GameFiles(), path));
     EXPECT_EQ(video_.LiveImages(), before);
     for (int i = 0; i < WindowStyle::kPartCount; ++i)
       EXPECT_EQ(style_.GetImage(static_cast<WindowStyle::Part>(i)), nullptr);
@@ -151,8 +155,8 @@ TEST_F(WindowStyleTest, FailedLoadDropsTheImagesItHeld) {
 TEST_F(WindowStyleTest, DestructionReleasesTheImages) {
   const int before = video_.LiveImages();
   {
-    WindowStyle style;
-    ASSERT_TRUE(style.Load(dir_.Write("a.rws", AsText(EncodeWindowStyle(Version1(2))))));
+    WindowStyle style(video_.Table());
+    ASSERT_TRUE(style.Load(host::GameFiles(), dir_.Write("a.rws", AsText(EncodeWindowStyle(Version1(2))))));
     EXPECT_EQ(video_.LiveImages(), before + 9);
   }
   EXPECT_EQ(video_.LiveImages(), before);
@@ -217,10 +221,10 @@ TEST_F(WindowStyleTest, EachCornerIsPlacedByItsOwnSize) {
 TEST_F(WindowStyleTest, CallersClipIsRestoredAndClipsTheCorners) {
   ASSERT_TRUE(Load(Framed()));
   video_.Clear();
-  Video.SetClippingRectangle(0, 0, 100, 100);
+  video_.Table().SetClippingRectangle(0, 0, 100, 100);
   style_.DrawWindow(10, 10, 100, 50);
   int x, y, w, h;
-  Video.GetClippingRectangle(&x, &y, &w, &h);
+  video_.Table().GetClippingRectangle(&x, &y, &w, &h);
   EXPECT_EQ((std::vector<int>{x, y, w, h}), (std::vector<int>{0, 0, 100, 100}));
   EXPECT_EQ(video_.Pixel(5, 5), PartColor(WindowStyle::kUpperLeft));
   EXPECT_EQ(video_.Pixel(112, 5), kOpaqueBlack);                     // upper-right corner, outside the caller's clip
@@ -245,7 +249,7 @@ TEST_F(WindowStyleTest, StyleWithoutImagesDrawsNothing) {
   EXPECT_TRUE(style_.DrawWindow(10, 10, 100, 50));
   std::vector<uint8_t> bad = EncodeWindowStyle(Framed());
   bad.pop_back();
-  EXPECT_FALSE(style_.Load(dir_.Write("short.rws", AsText(bad))));
+  EXPECT_FALSE(style_.Load(host::GameFiles(), dir_.Write("short.rws", AsText(bad))));
   EXPECT_TRUE(style_.DrawWindow(10, 10, 100, 50));
   EXPECT_EQ(video_.CountNamed("BlitImage"), 0u);
   EXPECT_EQ(video_.CountNamed("SetClippingRectangle"), 0u);

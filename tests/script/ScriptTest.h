@@ -50,32 +50,29 @@ inline std::string EvalText(ScriptContext& script, const std::string& expression
   return text;
 }
 
-// Replaces the system clock while it lives: every reading returns `now` and
-// then advances it by `step` milliseconds, and `reads` counts the readings.
+// Replaces a clock while it lives: every reading returns `now` and then
+// advances it by `step` milliseconds, and `reads` counts the readings.
 // Waiting then never sleeps in real time.
 class TestClock {
  public:
-  explicit TestClock(uint32_t start, uint32_t step = 0) {
-    now = start;
-    TestClock::step = step;
-    reads = 0;
-    host::SetClock(Read);
+  TestClock(host::Clock& clock, uint32_t start, uint32_t step = 0) : now(start), step(step), clock_(clock) {
+    clock_.Replace([this] {
+      ++reads;
+      const uint32_t time = now;
+      now += this->step;
+      return time;
+    });
   }
-  ~TestClock() { host::SetClock(nullptr); }
+  ~TestClock() { clock_.Replace(nullptr); }
   TestClock(const TestClock&) = delete;
   TestClock& operator=(const TestClock&) = delete;
 
-  static inline uint32_t now = 0;
-  static inline uint32_t step = 0;
-  static inline int reads = 0;
+  uint32_t now;
+  uint32_t step;
+  int reads = 0;
 
  private:
-  static uint32_t Read() {
-    ++reads;
-    const uint32_t time = now;
-    now += step;
-    return time;
-  }
+  host::Clock& clock_;
 };
 
 // Reads a font whose every glyph is a 2 x 4 block of opaque white.
@@ -102,7 +99,8 @@ class ScriptTest : public ::testing::Test {
 
   std::string PathOf(const std::string& name) const { return dir_ / name; }
 
-  ScriptHost scripts_;
+  Platform platform_;
+  ScriptHost scripts_{platform_};
   FakeEngine engine_;
   bool loaded_ = false;  // LoadScript's result in the last Load
 
@@ -111,12 +109,14 @@ class ScriptTest : public ::testing::Test {
 };
 
 // The library's drawing functions at work: events started, the recording
-// driver open, a block font as the engine's font, and one context loaded
-// from an empty script, which Eval evaluates in.
+// driver loaded as the platform's screen, a block font as the engine's
+// font, and one context loaded from an empty script, which Eval evaluates
+// in.
 class DrawingScriptTest : public ScriptTest {
  protected:
   void SetUp() override {
-    StartEvents();
+    StartEvents(platform_.window);
+    ASSERT_TRUE(video_.Load());
     ReadBlockFont(font_);
     engine_.font = &font_;
     script_ = Load("");
@@ -125,8 +125,8 @@ class DrawingScriptTest : public ScriptTest {
 
   std::string Eval(const std::string& code) { return EvalText(*script_, code); }
 
-  RecordingVideo video_;
-  Font font_;
+  RecordingScreen video_{platform_};
+  Font font_{platform_.screen.Video()};
   ScriptContextPtr script_;
 };
 

@@ -13,6 +13,7 @@ namespace {
 class LibraryCallsTest : public ScriptTest {
  protected:
   void SetUp() override {
+    ASSERT_TRUE(video_.Load());
     script_ = Load("");
     ASSERT_TRUE(loaded_);
   }
@@ -22,7 +23,7 @@ class LibraryCallsTest : public ScriptTest {
   std::string Run(const std::string& statements) { return EvalText(*script_, "var after = 'not run'; " + statements); }
   std::string After() { return EvalText(*script_, "after"); }
 
-  RecordingVideo video_;
+  RecordingScreen video_{platform_};
   ScriptContextPtr script_;
 };
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "ScriptTest.h"
+#include "platform/host/GameFiles.h"
 #include "resources/WindowStyle.h"
 #include "support/Events.h"
 #include "support/RecordingDriver.h"
@@ -113,8 +114,8 @@ TEST_F(LibraryDrawingTest, DrawWindowFramesTheRectangleInTheCurrentStyle) {
   std::array<std::array<int, 2>, 9> sizes;
   sizes.fill({2, 2});
   const std::vector<uint8_t> bytes = EncodeWindowStyle(SizedWindowStyle(sizes));
-  WindowStyle style;
-  ASSERT_TRUE(style.Load(files.Write("frame.rws", std::string(bytes.begin(), bytes.end()))));
+  WindowStyle style(platform_.screen.Video());
+  ASSERT_TRUE(style.Load(host::GameFiles(), files.Write("frame.rws", std::string(bytes.begin(), bytes.end()))));
   engine_.windowStyle = &style;
   Eval("DrawWindow(50, 60, 10, 8)");
   EXPECT_EQ(video_.Pixel(48, 58), (RGBA{1, 0, 0, 255}));  // upper-left corner
@@ -136,7 +137,7 @@ TEST_F(LibraryDrawingTest, ClearScreenMasksTheWholeFrameOpaqueBlack) {
 
 TEST_F(LibraryDrawingTest, FadesOfANegativeDurationTakeNoTime) {
   const int images = video_.LiveImages();
-  TestClock clock(100, 1);
+  TestClock clock(platform_.clock, 100, 1);
   // Two clock readings each: the start and one comparison.
   EXPECT_EQ(Eval("var start = GetTime(); FadeOut(-1); FadeIn(-100000); String(FadeIn(0)) + ' ' + (GetTime() - start)"),
             "undefined 7");

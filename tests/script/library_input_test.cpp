@@ -11,14 +11,11 @@ namespace {
 class LibraryInputTest : public ScriptTest {
  protected:
   void SetUp() override {
-    StartEvents();
-    InitInput(settings_);
-    ClearKeyQueue();
-    UpdateInput();
+    StartEvents(platform_.window);
+    platform_.input.Init(settings_);
     script_ = Load("");
     ASSERT_TRUE(loaded_);
   }
-  void TearDown() override { CloseInput(); }
 
   std::string Eval(const std::string& code) { return EvalText(*script_, code); }
 
@@ -33,24 +30,24 @@ TEST_F(LibraryInputTest, GetTimeIsTheClockAsA31BitInteger) {
   } cases[] = {
       {0, "0"}, {123456, "123456"}, {(1u << 30) - 1, "1073741823"}, {1u << 30, "-1073741824"}, {0xFFFFFFFFu, "-1"}};
   for (const auto& c : cases) {
-    TestClock clock(c.clock);
+    TestClock clock(platform_.clock, c.clock);
     EXPECT_EQ(Eval("GetTime()"), c.seen) << c.clock;
   }
 }
 
 TEST_F(LibraryInputTest, DelayWaitsItsCountByTheClock) {
-  TestClock clock(5000, 1);
+  TestClock clock(platform_.clock, 5000, 1);
   EXPECT_EQ(Eval("var start = GetTime(); String(Delay(30)) + ' ' + (GetTime() - start)"), "undefined 32");
   // Past the clock's wrap the wait is just as long.
-  TestClock wrapping(0xFFFFFFF0u, 1);
+  TestClock wrapping(platform_.clock, 0xFFFFFFF0u, 1);
   EXPECT_EQ(Eval("var start = GetTime(); Delay(40); GetTime() - start"), "42");
 }
 
 TEST_F(LibraryInputTest, DelayOfZeroOrLessReturnsAtOnce) {
   for (const char* count : {"0", "-1", "-2147483648", "'soon'"}) {
-    TestClock clock(777, 1000);
+    TestClock clock(platform_.clock, 777, 1000);
     EXPECT_EQ(Eval(std::string("Delay(") + count + "); 'back'"), "back") << count;
-    EXPECT_LE(TestClock::reads, 1) << count;
+    EXPECT_LE(clock.reads, 1) << count;
   }
 }
 
@@ -58,7 +55,7 @@ TEST_F(LibraryInputTest, DelayPumpsMessagesWhileItWaits) {
   TapKey(SDLK_a, SDL_SCANCODE_A);
   TapKey(SDLK_b, SDL_SCANCODE_B);
   ASSERT_EQ(PendingEvents(), 4);
-  TestClock clock(0, 1);
+  TestClock clock(platform_.clock, 0, 1);
   Eval("Delay(5)");
   EXPECT_EQ(PendingEvents(), 0);
   EXPECT_EQ(Eval("[GetKey(), GetKey(), KeysLeft()].join()"), "29,30,0");

@@ -4,8 +4,8 @@
 
 #include "ScriptTest.h"
 #include "engine/SaveFile.h"
-#include "platform/Directories.h"
 #include "platform/VideoDriver.h"
+#include "platform/host/GameFiles.h"
 #include "resources/Map.h"
 #include "support/Events.h"
 #include "support/MapWriter.h"
@@ -17,7 +17,8 @@ namespace {
 class LibraryObjectsTest : public ScriptTest {
  protected:
   void SetUp() override {
-    StartEvents();
+    StartEvents(platform_.window);
+    ASSERT_TRUE(video_.Load());
     script_ = Load("");
     ASSERT_TRUE(loaded_);
   }
@@ -25,7 +26,7 @@ class LibraryObjectsTest : public ScriptTest {
   std::string Eval(const std::string& code) { return EvalText(*script_, code); }
   std::string Run(const std::string& statements) { return Eval("var after = 'not run'; " + statements); }
 
-  RecordingVideo video_;
+  RecordingScreen video_{platform_};
   ScriptContextPtr script_;
 };
 
@@ -41,7 +42,7 @@ TEST_F(LibraryObjectsTest, LoadImageOfAMissingFileEndsTheGameNamingItAsTheScript
 TEST_F(LibraryObjectsTest, ImagesFromLoadImageAndGrabImageBlitAndAreFreedWithTheScript) {
   const int before = video_.LiveImages();
   const std::vector<RGBA> red(4, RGBA{255, 0, 0, 255});
-  engine_.image = Video.CreateImage(2, 2, red.data());
+  engine_.image = platform_.screen.Video().CreateImage(2, 2, red.data());
   EXPECT_EQ(Eval("var loaded = LoadImage('hero.png'); loaded.blit(5, 6); typeof loaded"), "object");
   EXPECT_EQ(video_.Pixel(6, 7), (RGBA{255, 0, 0, 255}));
   EXPECT_EQ(Eval("var grabbed = GrabImage(5, 6, 2, 1); grabbed.blit(0, 0); grabbed.mine = 1; grabbed.mine"), "1");
@@ -95,24 +96,24 @@ TEST_F(LibraryObjectsTest, OpenFileOfANameTheEngineRefusesEndsTheGameNamingIt) {
 
 TEST_F(LibraryObjectsTest, OpenFileWrapsTheEnginesSaveFileUntilTheScriptEnds) {
   TempDir game;
-  ASSERT_TRUE(EnterDirectory(game.Path()));
-  const std::unique_ptr<SaveFile> save = SaveFile::Open("progress.sav");
+  ASSERT_TRUE(platform_.directories.Enter(game.Path()));
+  const std::unique_ptr<SaveFile> save = SaveFile::Open(platform_.files, platform_.clock, "progress.sav");
   engine_.file = save.get();
   EXPECT_EQ(Eval("var f = OpenFile('progress.sav'); f.write('gold', 12); f.read('gold', 0) + 1"), "13");
   EXPECT_EQ(engine_.calls, std::vector<std::string>{"OpenFile(progress.sav)"});
   script_.reset();
   EXPECT_EQ(engine_.calls.back(), "CloseFile()");
-  LeaveDirectory();
+  platform_.directories.Leave();
 }
 
 // Older scripts construct objects with `new`; it gives what the plain call gives.
 TEST_F(LibraryObjectsTest, ObjectMakersWorkWithNew) {
   TempDir game;
-  ASSERT_TRUE(EnterDirectory(game.Path()));
-  const std::unique_ptr<SaveFile> save = SaveFile::Open("slot");
+  ASSERT_TRUE(platform_.directories.Enter(game.Path()));
+  const std::unique_ptr<SaveFile> save = SaveFile::Open(platform_.files, platform_.clock, "slot");
   engine_.file = save.get();
   const std::vector<RGBA> red(4, RGBA{255, 0, 0, 255});
-  engine_.image = Video.CreateImage(2, 2, red.data());
+  engine_.image = platform_.screen.Video().CreateImage(2, 2, red.data());
   EXPECT_EQ(Eval("var made = [new LoadImage('hero.png'), new GrabImage(0, 0, 1, 1), new CreateSurface(2, 2),"
                  " new OpenFile('slot')]; made[0].blit(4, 4); made.join()"),
             "[object image],[object image],[object surface],[object file]");
@@ -121,7 +122,7 @@ TEST_F(LibraryObjectsTest, ObjectMakersWorkWithNew) {
             "true");
   EXPECT_FALSE(script_->HasError());
   script_.reset();
-  LeaveDirectory();
+  platform_.directories.Leave();
 }
 
 class LibraryMapTest : public LibraryObjectsTest {
@@ -132,14 +133,14 @@ class LibraryMapTest : public LibraryObjectsTest {
     fixture.tileset.tiles = {SolidTile(16, 16, kOpaqueWhite), SolidTile(16, 16, kOpaqueBlack)};
     fixture.layers = {FilledLayer(4, 3, 1), FilledLayer(2, 2, 0)};
     const std::vector<uint8_t> bytes = EncodeMap(fixture);
-    ASSERT_TRUE(map_.Load(files_.Write("town.rmp", std::string(bytes.begin(), bytes.end()))));
+    ASSERT_TRUE(map_.Load(host::GameFiles(), files_.Write("town.rmp", std::string(bytes.begin(), bytes.end()))));
     engine_.map = &map_;
   }
 
   std::vector<int32_t> Cells(int layer) const { return map_.GetLayer(layer)->GetCells(); }
 
   TempDir files_;
-  Map map_;
+  Map map_{platform_.screen.Video()};
 };
 
 TEST_F(LibraryMapTest, GetTileReadsWhatSetTileWrote) {

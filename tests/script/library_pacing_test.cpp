@@ -6,6 +6,7 @@
 
 #include "ScriptTest.h"
 #include "engine/EngineAdditions.h"
+#include "platform/host/GameFiles.h"
 #include "resources/WindowStyle.h"
 #include "support/Events.h"
 #include "support/RecordingDriver.h"
@@ -32,7 +33,7 @@ class LibraryPacingTest : public DrawingScriptTest {
 TEST_F(LibraryPacingTest, EachContextHasItsOwnFrameRateStartingAtZero) {
   ScriptContextPtr map_script = Load("", "map.js");
   EXPECT_EQ(Eval("GetFrameRate()"), "0");
-  TestClock clock(1000, 1);
+  TestClock clock(platform_.clock, 1000, 1);
   EXPECT_EQ(Eval("String(SetFrameRate(30)) + ' ' + GetFrameRate()"), "undefined 30");
   EXPECT_EQ(EvalText(*map_script, "GetFrameRate()"), "0");
   EXPECT_EQ(EvalText(*map_script, "SetFrameRate(-5); GetFrameRate()"), "0");  // a negative rate is no pacing
@@ -40,7 +41,7 @@ TEST_F(LibraryPacingTest, EachContextHasItsOwnFrameRateStartingAtZero) {
 }
 
 TEST_F(LibraryPacingTest, WithoutARateEveryFlipPresents) {
-  TestClock clock(1000, 100);  // far too slow for any rate
+  TestClock clock(platform_.clock, 1000, 100);  // far too slow for any rate
   EXPECT_EQ(Frames(5), "PPPPP");
   Eval("SetFrameRate(50)");
   EXPECT_EQ(Frames(3), "P--");
@@ -65,7 +66,7 @@ TEST_F(LibraryPacingTest, FramesOfAQuickScriptFallDueOnTheMillisecond) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.start);
     SCOPED_TRACE(c.rate);
-    TestClock clock(c.start, 1);
+    TestClock clock(platform_.clock, c.start, 1);
     Eval("SetFrameRate(" + std::to_string(c.rate) + "); var times = [GetTime()];");
     std::vector<int> gaps;
     for (size_t i = 0; i < c.gaps.size(); ++i) {
@@ -78,14 +79,14 @@ TEST_F(LibraryPacingTest, FramesOfAQuickScriptFallDueOnTheMillisecond) {
 }
 
 TEST_F(LibraryPacingTest, ALateScriptDropsTenFlipsInARowAndPresentsTheEleventh) {
-  TestClock clock(1000, 100);  // 100 ms a clock reading: always late at 50 frames a second
+  TestClock clock(platform_.clock, 1000, 100);  // 100 ms a clock reading: always late at 50 frames a second
   Eval("SetFrameRate(50)");
   EXPECT_EQ(Frames(23, "DrawText(0, 0, 'A'); FlipScreen()"), "P----------P----------P");
   // Only the first frame, composed before the script fell behind, drew its text.
   EXPECT_EQ(video_.CountNamed("BlitImage"), 1u);
 
   // Once it keeps up again (it is about 90 frames behind), its frames draw and present.
-  TestClock::step = 1;
+  clock.step = 1;
   const std::string later = Frames(150, "DrawText(0, 0, 'A'); FlipScreen()");
   EXPECT_EQ(later.substr(later.size() - 5), "PPPPP");
   EXPECT_GT(video_.CountNamed("BlitImage"), 5u);
@@ -125,9 +126,9 @@ TEST_F(LibraryPacingTest, AScriptHeldLongerThanTheGameCatchesUpStartsItsSchedule
     SCOPED_TRACE(c.catch_up_frames);
     CatchingUpEngine engine(c.catch_up_frames);
     script_ = LoadFor(engine, "");
-    TestClock clock(70000, 1);
+    TestClock clock(platform_.clock, 70000, 1);
     Eval("SetFrameRate(60); FlipScreen()");
-    TestClock::now += 100;
+    clock.now += 100;
     EXPECT_EQ(Frames(12), c.shown);
     script_.reset();  // before its engine
   }
@@ -138,12 +139,12 @@ TEST_F(LibraryPacingTest, AScriptHeldLongerThanTheGameCatchesUpStartsItsSchedule
 TEST_F(LibraryPacingTest, ALateScriptNeverWaits) {
   for (const uint32_t start : {70000u, 71582600u, 71582780u, 0xFFFFFF00u}) {
     SCOPED_TRACE(start);
-    TestClock clock(start, 100);
+    TestClock clock(platform_.clock, start, 100);
     Eval("SetFrameRate(60)");
     for (int flip = 0; flip < 5; ++flip) {
-      const uint32_t before = TestClock::now;
+      const uint32_t before = clock.now;
       Eval("FlipScreen()");
-      EXPECT_EQ(TestClock::now - before, 100u) << flip;  // the one reading that found it late
+      EXPECT_EQ(clock.now - before, 100u) << flip;  // the one reading that found it late
     }
   }
 }
@@ -153,8 +154,8 @@ TEST_F(LibraryPacingTest, GatedFunctionsDrawOnlyWhileTheFrameIsOnTime) {
   WindowStyleFixture fixture;
   for (auto& part : fixture.parts) part = SolidPart(2, 2, RGBA{9, 9, 9, 255});
   const std::vector<uint8_t> bytes = EncodeWindowStyle(fixture);
-  WindowStyle style;
-  ASSERT_TRUE(style.Load(files.Write("frame.rws", std::string(bytes.begin(), bytes.end()))));
+  WindowStyle style(platform_.screen.Video());
+  ASSERT_TRUE(style.Load(host::GameFiles(), files.Write("frame.rws", std::string(bytes.begin(), bytes.end()))));
   engine_.windowStyle = &style;
   const std::string draw =
       "DrawText(0, 0, 'A'); DrawTextBox(0, 20, 100, 50, 0, 'B C'); DrawWindow(50, 50, 10, 10);"
@@ -178,7 +179,7 @@ TEST_F(LibraryPacingTest, GatedFunctionsDrawOnlyWhileTheFrameIsOnTime) {
 }
 
 TEST_F(LibraryPacingTest, GrabImageIsRefusedWhileARateIsSet) {
-  TestClock clock(1000, 1);
+  TestClock clock(platform_.clock, 1000, 1);
   EXPECT_EQ(Eval("var after = 'not run'; SetFrameRate(20); GrabImage(0, 0, 10, 10); after = 'ran'"), "<threw>");
   EXPECT_EQ(Eval("after"), "not run");
   EXPECT_EQ(engine_.ending.Message(), "GrabImage() should never be called if SetFrameRate() is non-zero");

@@ -14,18 +14,19 @@ namespace {
 class MenuObjectTest : public ScriptTest {
  protected:
   void SetUp() override {
-    StartEvents();
+    StartEvents(platform_.window);
+    ASSERT_TRUE(video_.Load());
     ReadBlockFont(font_);
     engine_.font = &font_;
     const std::vector<RGBA> green(8 * 8, RGBA{0, 255, 0, 255});
-    engine_.arrows[0] = Video.CreateImage(8, 8, green.data());
+    engine_.arrows[0] = platform_.screen.Video().CreateImage(8, 8, green.data());
     script_ = Load("");
     ASSERT_TRUE(loaded_);
     video_.Clear();
   }
   void TearDown() override {
     script_.reset();
-    Video.DestroyImage(engine_.arrows[0]);
+    platform_.screen.Video().DestroyImage(engine_.arrows[0]);
   }
 
   // Evaluates the code while the keys are pressed, one batch after each flip.
@@ -36,8 +37,8 @@ class MenuObjectTest : public ScriptTest {
     return result;
   }
 
-  RecordingVideo video_;
-  Font font_;
+  RecordingScreen video_{platform_};
+  Font font_{platform_.screen.Video()};
   ScriptContextPtr script_;
 };
 
@@ -121,7 +122,7 @@ TEST_F(MenuObjectTest, DisabledItemsAreNotChosen) {
 // The engine's font and arrow are taken anew at each execution, so a menu
 // follows SetFont.
 TEST_F(MenuObjectTest, EachExecutionBorrowsTheEnginesCurrentFontAndArrow) {
-  Font wide;
+  Font wide(platform_.screen.Video());
   Image32 block(3, 5);
   const std::vector<uint8_t> file = EncodeRfn(std::vector<Image32>(kRfnCharacterCount, block), 1);
   ASSERT_TRUE(wide.Read(file.data(), file.size()));

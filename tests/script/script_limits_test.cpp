@@ -151,9 +151,9 @@ TEST_F(ScriptLimitsTest, WaitsCarryOnACollection) {
     ASSERT_TRUE(JS::IsIncrementalGCInProgress(cx));
     {
       std::optional<TestClock> clock;
-      if (!real) clock.emplace(1000, 1);
+      if (!real) clock.emplace(platform_.clock, 1000, 1);
       for (int wait = 0; wait < 200 && JS::IsIncrementalGCInProgress(cx); ++wait) {
-        host::WaitUntil(host::GetTime() + 5);
+        platform_.clock.WaitUntil(platform_.clock.GetTime() + 5);
       }
     }
     EXPECT_EQ(JS::IsIncrementalGCInProgress(cx), !real);

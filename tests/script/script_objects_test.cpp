@@ -12,7 +12,6 @@
 
 #include "ScriptTest.h"
 #include "engine/OpenSaveFiles.h"
-#include "platform/Directories.h"
 #include "platform/VideoDriver.h"
 #include "script/FileObject.h"
 #include "script/FunctionLibrary.h"
@@ -32,6 +31,7 @@ constexpr RGBA kBlack{0, 0, 0, 255};  // the recording driver's empty frame
 // objects that hand theirs back.
 class SavingEngine : public FakeEngine {
  public:
+  explicit SavingEngine(const Platform& platform) : files(platform.files, platform.clock) {}
   SaveFile* OpenFile(const std::string& name) override { return files.Open(name); }
   void CloseFile(SaveFile* file) override {
     files.Close(file);
@@ -45,7 +45,8 @@ class SavingEngine : public FakeEngine {
 // The library's makers of objects stood in for by entries of the tests.
 void NewImage(library::Call& call) {
   std::vector<RGBA> pixels(static_cast<size_t>(call.Int(0)) * call.Int(1), kRed);
-  library::ReturnImage(call, Video.CreateImage(call.Int(0), call.Int(1), pixels.data()));
+  const VideoDriver& video = call.Script().GetPlatform().screen.Video();
+  library::ReturnImage(call, video.CreateImage(call.Int(0), call.Int(1), pixels.data()));
 }
 void NewSurface(library::Call& call) { library::ReturnSurface(call, call.Int(0), call.Int(1)); }
 void NewFile(library::Call& call) { library::ReturnFile(call, call.Engine().OpenFile(call.Text(0))); }
@@ -58,8 +59,11 @@ const LibraryFunction kMakers[] = {library::Function("NewImage", NewImage, Kind:
 
 class ScriptObjectsTest : public ScriptTest {
  protected:
-  void SetUp() override { ASSERT_TRUE(EnterDirectory(game_.Path())); }
-  void TearDown() override { LeaveDirectory(); }
+  void SetUp() override {
+    ASSERT_TRUE(video_.Load());
+    ASSERT_TRUE(platform_.directories.Enter(game_.Path()));
+  }
+  void TearDown() override { platform_.directories.Leave(); }
 
   // Loads the source for the saving engine, then adds the test natives.
   ScriptContextPtr LoadWithNatives(const std::string& source = "") {
@@ -80,9 +84,9 @@ class ScriptObjectsTest : public ScriptTest {
     return text;
   }
 
-  RecordingVideo video_;
-  TempDir game_;        // the game's directory, where save/ is made
-  SavingEngine files_;  // the engine of LoadWithNatives's scripts
+  RecordingScreen video_{platform_};
+  TempDir game_;                   // the game's directory, where save/ is made
+  SavingEngine files_{platform_};  // the engine of LoadWithNatives's scripts
 };
 
 TEST_F(ScriptObjectsTest, TooFewArgumentsStopTheScriptWithTheMethodsMessage) {
@@ -315,10 +319,10 @@ TEST_F(ScriptObjectsTest, BlitPartDrawsOnlyThePartThatLiesInTheImage) {
            "colours.forEach(function (c, x) { s.setPenColor({red: c[0], green: c[1], blue: c[2], alpha: 255});"
            "                                  s.setPixel(x, 0); });"
            "var image = s.createImage()");
-  Video.SetClippingRectangle(0, 0, 300, 200);
+  platform_.screen.Video().SetClippingRectangle(0, 0, 300, 200);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.part);
-    Video.ApplyColorMask(kBlack);
+    platform_.screen.Video().ApplyColorMask(kBlack);
     EXPECT_EQ(EvalText(*script, std::string("image.blitPart(10, 5, ") + c.part + ")"), "undefined");
     std::string row;
     for (int x = 8; x < 15; ++x) {
@@ -333,16 +337,16 @@ TEST_F(ScriptObjectsTest, BlitPartDrawsOnlyThePartThatLiesInTheImage) {
     EXPECT_EQ(video_.Pixel(11, 4), kBlack);
     EXPECT_EQ(video_.Pixel(11, 6), kBlack);
     int x = 0, y = 0, width = 0, height = 0;  // the clip is given back
-    Video.GetClippingRectangle(&x, &y, &width, &height);
+    platform_.screen.Video().GetClippingRectangle(&x, &y, &width, &height);
     EXPECT_EQ(std::vector<int>({x, y, width, height}), std::vector<int>({0, 0, 300, 200}));
   }
   // Within the caller's clip only, and not while the frame is late.
-  Video.ApplyColorMask(kBlack);
-  Video.SetClippingRectangle(0, 0, 12, 200);
+  platform_.screen.Video().ApplyColorMask(kBlack);
+  platform_.screen.Video().SetClippingRectangle(0, 0, 12, 200);
   EvalText(*script, "image.blitPart(10, 5, 0, 0, 4, 1)");
   EXPECT_EQ(video_.Pixel(11, 5), RGBA({0, 255, 0, 255}));
   EXPECT_EQ(video_.Pixel(12, 5), kBlack);
-  Video.SetClippingRectangle(0, 0, 320, 240);
+  platform_.screen.Video().SetClippingRectangle(0, 0, 320, 240);
   script->Pacing().frameOnTime = false;
   EvalText(*script, "image.blitPart(20, 5, 0, 0, 4, 1)");
   EXPECT_EQ(video_.Pixel(20, 5), kBlack);

@@ -43,7 +43,7 @@ TEST_F(ScriptRealmTest, ACollectedObjectsCleanupRunsAtTheNextWaitNotDuringCollec
       "(function () { registry.register({}, 'gone'); })()");
   JS_GC(scripts_.Context());
   EXPECT_EQ(Eval("held.join()"), "");
-  RunDueWork();
+  platform_.due_work.Run();
   EXPECT_EQ(Eval("held.join()"), "gone");
 }
 
@@ -51,7 +51,7 @@ TEST_F(ScriptRealmTest, AWeakRefsTargetIsHeldOnlyUntilTheNextWait) {
   Eval("var ref; (function () { ref = new WeakRef({}); })()");
   JS_GC(scripts_.Context());
   EXPECT_EQ(Eval("typeof ref.deref()"), "object");
-  RunDueWork();
+  platform_.due_work.Run();
   JS_GC(scripts_.Context());
   EXPECT_EQ(Eval("typeof ref.deref()"), "undefined");
 }

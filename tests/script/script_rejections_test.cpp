@@ -23,7 +23,7 @@ class ScriptRejectionsTest : public DrawingScriptTest {
     return "Script error in '" + PathOf("game.js") + "', line: " + std::to_string(line) + "\n\n";
   }
 
-  TestClock clock_{1000};
+  TestClock clock_{platform_.clock, 1000};
   ScriptContextPtr game_;
 };
 
@@ -108,7 +108,7 @@ TEST_F(ScriptRejectionsTest, ADestroyedScriptsRejectionsGoWithIt) {
   ScriptContextPtr other = Load("", "other.js");
   EXPECT_EQ(EvalText(*other, "Promise.reject(new Error('gone')), 'rejected'"), "rejected");
   other.reset();
-  RunDueWork();
+  platform_.due_work.Run();
   EXPECT_FALSE(engine_.ending.IsRequested()) << engine_.ending.Message();
 }
 

@@ -18,12 +18,12 @@ class ScriptTimersTest : public DrawingScriptTest {
   // Moves the clock to ms after the start and runs what is due, as a wait
   // would; then the script's log.
   std::string At(uint32_t ms) {
-    TestClock::now = kStart + ms;
-    RunDueWork();
+    clock_.now = kStart + ms;
+    platform_.due_work.Run();
     return Eval("log.join()");
   }
 
-  TestClock clock_{kStart};
+  TestClock clock_{platform_.clock, kStart};
 };
 
 TEST_F(ScriptTimersTest, TimersFireInTheOrderDueAndInTheOrderSetWhenDueTogether) {
@@ -120,7 +120,7 @@ TEST_F(ScriptTimersTest, DelaysAreWholeMillisecondsOfAtLeastOne) {
   uint32_t base = 0;
   for (const auto& c : cases) {
     base += 10000;
-    TestClock::now = kStart + base;
+    clock_.now = kStart + base;
     Eval(std::string("var log = []; setTimeout(() => log.push('fired'), ") + c.delay + ")");
     EXPECT_EQ(At(base + c.due - 1), "") << c.delay;
     EXPECT_EQ(At(base + c.due), "fired") << c.delay;
@@ -164,7 +164,7 @@ TEST_F(ScriptTimersTest, ADestroyedScriptsWorkIsDroppedUnrun) {
 // The runtime's own loop, as game() writes it: awaits resume at its flips and
 // waits, not only when game() returns.
 TEST_F(ScriptTimersTest, AwaitResumesInsideTheGamesOwnLoop) {
-  TestClock::step = 1;
+  clock_.step = 1;
   ScriptContextPtr game = Load(
       "var log = [];\n"
       "async function walk() {\n"

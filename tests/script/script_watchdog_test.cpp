@@ -26,9 +26,9 @@ class ScriptWatchdogDeathTest : public ScriptTest {
   // Inside the dying child: a window, an exit hook that says it ran, and a
   // script that never calls the library; alarm() turns a hang into a failure.
   void LoopUntilTheWindowGoes(void (*ask_to_end)()) {
-    StartEvents();
-    ASSERT_TRUE(host::CreateMainWindow());
-    SetExitHook([] { std::fputs("exit hook ran\n", stderr); });
+    StartEvents(platform_.window);
+    ASSERT_TRUE(platform_.window.CreateMainWindow());
+    platform_.pump.SetExitHook([] { std::fputs("exit hook ran\n", stderr); });
     alarm(20);
     ask_to_end();
     Load("while (true) {}\n");
@@ -67,8 +67,7 @@ TEST_F(ScriptWatchdogDeathTest, AnEndlessLoopEndsAsAltF4WhenAskedToEnd) {
 // Keys typed while a script computes reach the key queue during the loop, in
 // the order they were typed, none lost; nothing else of the library runs.
 TEST_F(ScriptWatchdogTest, KeysTypedDuringALongLoopArriveInOrder) {
-  StartEvents();
-  ClearKeyQueue();
+  StartEvents(platform_.window);
   const SDL_Keycode keys[] = {SDLK_a, SDLK_s, SDLK_d, SDLK_f, SDLK_j, SDLK_k, SDLK_l, SDLK_q, SDLK_w, SDLK_e};
   std::thread typist([&keys] {
     for (int round = 0; round < 3; ++round) {
@@ -85,7 +84,7 @@ TEST_F(ScriptWatchdogTest, KeysTypedDuringALongLoopArriveInOrder) {
   ASSERT_FALSE(script->HasError()) << script->BuildErrorText();
   EXPECT_EQ(PendingEvents(), 0);  // handled inside the loop, not by GetKey below
   std::string typed;              // engine key codes 29 to 54 are A to Z
-  while (AreKeysLeft()) typed += static_cast<char>('a' + GetKey() - 29);
+  while (platform_.input.AreKeysLeft()) typed += static_cast<char>('a' + platform_.input.GetKey() - 29);
   EXPECT_EQ(typed, "asdfjklqweasdfjklqweasdfjklqwe");
 }
 

@@ -8,6 +8,7 @@
 #include <iterator>
 #include <string>
 
+#include "platform/host/GameFiles.h"
 #include "support/TempDir.h"
 
 namespace talvon::test {
@@ -20,7 +21,7 @@ std::string Contents(const std::string& path) {
 
 TEST(EngineSettingsTest, HeapLimitIsReadInMegabytesAndWrittenWhenSet) {
   TempDir dir;
-  EXPECT_EQ(ReadEngineSettings(dir / "missing.ini").script_heap_mb, 1024);
+  EXPECT_EQ(ReadEngineSettings(host::GameFiles(), dir / "missing.ini").script_heap_mb, 1024);
   EXPECT_EQ(ScriptHeapBytes(EngineSettings{}), size_t{1} << 30);
 
   EngineSettings settings;
@@ -30,7 +31,7 @@ TEST(EngineSettingsTest, HeapLimitIsReadInMegabytesAndWrittenWhenSet) {
   settings.script_heap_mb = 2048;
   ASSERT_TRUE(WriteEngineSettings(dir / "set.ini", settings));
   EXPECT_NE(Contents(dir / "set.ini").find("[Script]"), std::string::npos);
-  const EngineSettings read = ReadEngineSettings(dir / "set.ini");
+  const EngineSettings read = ReadEngineSettings(host::GameFiles(), dir / "set.ini");
   EXPECT_EQ(read.script_heap_mb, 2048);
   EXPECT_EQ(ScriptHeapBytes(read), size_t{2048} << 20);
 

@@ -6,77 +6,84 @@
 #include <cstdlib>
 
 #include "platform/Input.h"
+#include "platform/Platform.h"
 #include "support/Events.h"
 
 namespace talvon {
 namespace {
 
 TEST(PumpMessages, HandlesAtMostFiveMessagesPerCall) {
-  test::StartEvents();
+  Platform platform;
+  test::StartEvents(platform.window);
   for (int i = 0; i < 6; ++i) test::PushMouseMotion(i, i);
-  PumpMessages();
+  platform.pump.PumpMessages();
   EXPECT_EQ(test::PendingEvents(), 1);
-  EXPECT_EQ(GetMouseX(), 4);
-  PumpMessages();
+  EXPECT_EQ(platform.input.GetMouseX(), 4);
+  platform.pump.PumpMessages();
   EXPECT_EQ(test::PendingEvents(), 0);
-  EXPECT_EQ(GetMouseX(), 5);
+  EXPECT_EQ(platform.input.GetMouseX(), 5);
 }
 
 TEST(HandleEvent, MousePositionComesFromTheUnsignedHalves) {
-  HandleEvent(host::Event{host::EventType::kMouseMove, 0, 0x140, 0xF0});
-  EXPECT_EQ(GetMouseX(), 320);
-  EXPECT_EQ(GetMouseY(), 240);
+  Platform platform;
+  platform.pump.HandleEvent(host::Event{host::EventType::kMouseMove, 0, 0x140, 0xF0});
+  EXPECT_EQ(platform.input.GetMouseX(), 320);
+  EXPECT_EQ(platform.input.GetMouseY(), 240);
 }
 
 TEST(MessagePumpDeathTest, AltF4EndsWithExitCodeZeroAfterTheExitHook) {
+  Platform platform;
   // Everything happens in the dying child, so nothing is left queued here.
-  test::StartEvents();
+  test::StartEvents(platform.window);
   EXPECT_EXIT(
       {
-        SetExitHook([] { fputs("hook ran\n", stderr); });
+        platform.pump.SetExitHook([] { fputs("hook ran\n", stderr); });
         test::PushKey(SDLK_F4, SDL_SCANCODE_F4, true, KMOD_LALT);
-        PumpMessages();
+        platform.pump.PumpMessages();
       },
       testing::ExitedWithCode(0), "hook ran");
 }
 
 TEST(MessagePumpDeathTest, CtrlAltF4IsAnOrdinaryKey) {
+  Platform platform;
   // The child reaches its own ending only if the chord did not end the runtime.
-  test::StartEvents();
+  test::StartEvents(platform.window);
   EXPECT_EXIT(
       {
         test::PushKey(SDLK_F4, SDL_SCANCODE_F4, true, KMOD_LCTRL | KMOD_LALT);
-        PumpMessages();
-        fprintf(stderr, "queued %d\n", GetKey());
+        platform.pump.PumpMessages();
+        fprintf(stderr, "queued %d\n", platform.input.GetKey());
         std::_Exit(3);
       },
       testing::ExitedWithCode(3), "queued 5");  // KEY_F4
 }
 
 TEST(MessagePumpDeathTest, ClosingTheWindowTakesTheAltF4Path) {
-  test::StartEvents();
+  Platform platform;
+  test::StartEvents(platform.window);
   EXPECT_EXIT(
       {
         SDL_Event quit{};
         quit.type = SDL_QUIT;
         SDL_PushEvent(&quit);
-        PumpMessages();
+        platform.pump.PumpMessages();
       },
       testing::ExitedWithCode(0), "");
 }
 
 TEST(FatalErrorDeathTest, ShowsTheMessageAndEndsWithExitCodeOne) {
-  EXPECT_EXIT(FatalError("Could not switch resolutions"), testing::ExitedWithCode(1),
+  Platform platform;
+  EXPECT_EXIT(platform.pump.FatalError("Could not switch resolutions"), testing::ExitedWithCode(1),
               "Talvon: Could not switch resolutions");
   // A close request still pending goes with the destroyed window: the pump
   // inside FatalError must not take the Alt+F4 exit instead.
-  test::StartEvents();
+  test::StartEvents(platform.window);
   EXPECT_EXIT(
       {
         SDL_Event quit{};
         quit.type = SDL_QUIT;
         SDL_PushEvent(&quit);
-        FatalError("Error: Could not load system font");
+        platform.pump.FatalError("Error: Could not load system font");
       },
       testing::ExitedWithCode(1), "Talvon: Error: Could not load system font");
 }

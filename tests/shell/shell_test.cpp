@@ -1,10 +1,11 @@
 #include "shell/Shell.h"
+#include "platform/host/GameFiles.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "platform/Directories.h"
+#include "platform/Platform.h"
 #include "platform/host/FileSystem.h"
 #include "platform/host/GameArchive.h"
 #include "support/PeakMemory.h"
@@ -16,26 +17,27 @@ namespace {
 
 TEST(Directories, EveryEnterIsUndoneByItsLeaveEvenWhenItFailed) {
   test::TempDir dir;
+  DirectoryStack directories;
   dir.Write("a/b/file", "");
   const std::string start = host::GetCurrentDirectory();
-  ASSERT_TRUE(EnterDirectory(dir.Path()));
-  EXPECT_TRUE(EnterDirectory("a"));
-  EXPECT_TRUE(EnterDirectory("b"));
-  EXPECT_FALSE(EnterDirectory("missing"));
+  ASSERT_TRUE(directories.Enter(dir.Path()));
+  EXPECT_TRUE(directories.Enter("a"));
+  EXPECT_TRUE(directories.Enter("b"));
+  EXPECT_FALSE(directories.Enter("missing"));
   EXPECT_EQ(host::GetCurrentDirectory(), dir.Path() + "/a/b");
-  EXPECT_TRUE(LeaveDirectory());
+  EXPECT_TRUE(directories.Leave());
   EXPECT_EQ(host::GetCurrentDirectory(), dir.Path() + "/a/b");
-  EXPECT_TRUE(LeaveDirectory());
-  EXPECT_TRUE(LeaveDirectory());
+  EXPECT_TRUE(directories.Leave());
+  EXPECT_TRUE(directories.Leave());
   EXPECT_EQ(host::GetCurrentDirectory(), dir.Path());
-  EXPECT_TRUE(LeaveDirectory());
+  EXPECT_TRUE(directories.Leave());
   EXPECT_EQ(host::GetCurrentDirectory(), start);
-  EXPECT_FALSE(LeaveDirectory());  // nothing left to pop
+  EXPECT_FALSE(directories.Leave());  // nothing left to pop
 
   // Names are looked up ignoring case, as games and command lines write them.
-  ASSERT_TRUE(EnterDirectory(dir.Path() + "/A/B"));
+  ASSERT_TRUE(directories.Enter(dir.Path() + "/A/B"));
   EXPECT_EQ(host::GetCurrentDirectory(), dir.Path() + "/a/b");
-  EXPECT_TRUE(LeaveDirectory());
+  EXPECT_TRUE(directories.Leave());
 }
 
 TEST(Shell, SystemPathsHoldTheWholeDirectoryAndDefaultToUnknown) {
@@ -45,9 +47,10 @@ TEST(Shell, SystemPathsHoldTheWholeDirectoryAndDefaultToUnknown) {
   const std::string relative = std::string(120, 'r') + "/" + std::string(120, 's');
   dir.Write(relative + "/system/system.ini", "Font=system.rfn\nWindowStyle=frame.rws\n");
   const std::string runtime = dir / relative;
-  ASSERT_TRUE(EnterDirectory(runtime));
-  const Shell shell;
-  LeaveDirectory();
+  Platform platform;
+  ASSERT_TRUE(platform.directories.Enter(runtime));
+  const Shell shell(platform);
+  platform.directories.Leave();
   EXPECT_EQ(shell.GetSystemPaths().font, runtime + "/system/system.rfn");
   EXPECT_EQ(shell.GetSystemPaths().window_style, runtime + "/system/frame.rws");
   EXPECT_EQ(shell.GetSystemPaths().arrow, runtime + "/system/unknown");
@@ -55,6 +58,7 @@ TEST(Shell, SystemPathsHoldTheWholeDirectoryAndDefaultToUnknown) {
 }
 
 TEST(ListGames, NamedGamesSortedIgnoringCaseWithoutDotDirectories) {
+  host::GameFiles files;
   test::TempDir games;
   games.Write("b/game.inf", "name=beta\n");
   games.Write("a/game.inf", "name=Alpha\n");
@@ -67,7 +71,7 @@ TEST(ListGames, NamedGamesSortedIgnoringCaseWithoutDotDirectories) {
   test::TempDir players;                     // the player's own games come first when names clash
   players.Write("mine/game.inf", "name=beta\n");
   ASSERT_TRUE(test::WriteZip(players / "z.zip", {{"zeta/game.inf", "name=Zeta\n"}}));  // a zipped game
-  const std::vector<GameEntry> list = Shell::ListGames({players.Path(), games.Path()});
+  const std::vector<GameEntry> list = Shell::ListGames(files, {players.Path(), games.Path()});
   std::vector<std::string> names, directories;
   for (const GameEntry& game : list) {
     names.push_back(game.name);
@@ -82,6 +86,7 @@ TEST(ListGames, NamedGamesSortedIgnoringCaseWithoutDotDirectories) {
 // play, libzip and the game's index keep over 100 MB) is listed reading
 // its game.inf alone, at a small part of that.
 TEST(ListGames, AZippedGameOfVeryManyFilesIsListedWithoutIndexingThem) {
+  host::GameFiles files;
   test::TempDir games;
   // Written by a child of its own: the memory that takes would stay with
   // this process, and the forked listing would reuse it unseen.
@@ -97,7 +102,7 @@ TEST(ListGames, AZippedGameOfVeryManyFilesIsListedWithoutIndexingThem) {
   ASSERT_EQ(status, 0);
   const long listing = test::PeakGrowthKilobytes([&] {
     std::vector<std::string> names;
-    for (const GameEntry& game : Shell::ListGames({games.Path()})) names.push_back(game.name);
+    for (const GameEntry& game : Shell::ListGames(files, {games.Path()})) names.push_back(game.name);
     if (names != std::vector<std::string>{"Big"}) _exit(1);
   });
   ASSERT_GE(listing, 0) << "the game was not listed";

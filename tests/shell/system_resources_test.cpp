@@ -8,8 +8,10 @@
 #include "platform/Audio.h"
 #include "platform/ConfigFile.h"
 #include "platform/EngineSettings.h"
+#include "platform/Platform.h"
 #include "platform/Sound.h"
 #include "platform/VideoDriver.h"
+#include "platform/host/GameFiles.h"
 #include "platform/host/Window.h"
 #include "resources/Font.h"
 #include "resources/Image32.h"
@@ -21,49 +23,49 @@ namespace {
 
 std::string SystemFile(const std::string& key) {
   std::string name;
-  ReadConfigString(std::string(TALVON_DIST) + "/system/system.ini", "", key, name, 512, "");
+  ReadConfigString(host::GameFiles(), std::string(TALVON_DIST) + "/system/system.ini", "", key, name, 512, "");
   return std::string(TALVON_DIST) + "/system/" + name;
 }
 
 TEST(SystemResources, SystemIniNamesSevenFilesTheRuntimeReads) {
   RecordingVideo video;
-  Font font;
-  EXPECT_TRUE(font.Load(SystemFile("Font")));
-  WindowStyle style;
-  EXPECT_TRUE(style.Load(SystemFile("WindowStyle")));
+  Font font(video.Table());
+  EXPECT_TRUE(font.Load(host::GameFiles(), SystemFile("Font")));
+  WindowStyle style(video.Table());
+  EXPECT_TRUE(style.Load(host::GameFiles(), SystemFile("WindowStyle")));
   const struct {
     const char* key;
     int max_width, max_height;  // the arrow goes left of items 16 pixels in; items are 16 apart
   } images[] = {{"IntroImage", 320, 240}, {"Arrow", 16, 16}, {"UpArrow", 16, 8}, {"DownArrow", 16, 8}};
   for (const auto& image : images) {
-    const ImageHandle handle = LoadImageHandle(SystemFile(image.key));
+    const ImageHandle handle = LoadImageHandle(video.Table(), host::GameFiles(), SystemFile(image.key));
     ASSERT_NE(handle, nullptr) << image.key;
-    EXPECT_GT(Video.GetImageWidth(handle), 0) << image.key;
-    EXPECT_LE(Video.GetImageWidth(handle), image.max_width) << image.key;
-    EXPECT_LE(Video.GetImageHeight(handle), image.max_height) << image.key;
-    Video.DestroyImage(handle);
+    EXPECT_GT(video.Table().GetImageWidth(handle), 0) << image.key;
+    EXPECT_LE(video.Table().GetImageWidth(handle), image.max_width) << image.key;
+    EXPECT_LE(video.Table().GetImageHeight(handle), image.max_height) << image.key;
+    video.Table().DestroyImage(handle);
   }
-  const ImageHandle intro = LoadImageHandle(SystemFile("IntroImage"));
-  Video.BlitImage(intro, 0, 0);
-  Video.DestroyImage(intro);
+  const ImageHandle intro = LoadImageHandle(video.Table(), host::GameFiles(), SystemFile("IntroImage"));
+  video.Table().BlitImage(intro, 0, 0);
+  video.Table().DestroyImage(intro);
   EXPECT_EQ(video.Width() * video.Height(), 320 * 240);
   for (const RGBA pixel : video.FramePixels()) ASSERT_NE(pixel, kOpaqueBlack);  // it covers the screen
 
-  ASSERT_TRUE(host::StartVideo());
+  Platform platform;
+  ASSERT_TRUE(platform.window.StartVideo());
   EngineSettings silent;
   silent.output_driver = 0;
-  ASSERT_TRUE(InitAudio(silent));
-  EXPECT_NE(Sound::Load(SystemFile("IntroSound")), nullptr);
-  CloseAudio();
+  ASSERT_TRUE(platform.audio.Init(silent));
+  EXPECT_NE(Sound::Load(platform.audio, platform.files, SystemFile("IntroSound")), nullptr);
 }
 
 // Corners and edges meet: no pixel of the frame around the window lets the
 // black screen through, but for the very tips of the rounded corners.
 TEST(SystemResources, TheWindowStyleFramesAWindowWithoutGaps) {
   RecordingVideo video;
-  WindowStyle style;
-  ASSERT_TRUE(style.Load(SystemFile("WindowStyle")));
-  const int frame = Video.GetImageWidth(style.GetImage(WindowStyle::kLeft));
+  WindowStyle style(video.Table());
+  ASSERT_TRUE(style.Load(host::GameFiles(), SystemFile("WindowStyle")));
+  const int frame = video.Table().GetImageWidth(style.GetImage(WindowStyle::kLeft));
   ASSERT_GT(frame, 0);
   style.DrawWindow(40, 40, 100, 50);
   const RGBA inside = video.Pixel(90, 65);

@@ -1,6 +1,7 @@
 // SIGTERM and SIGINT end the runtime from the next pump, as closing the window
 // does; a second signal ends it at once.
 #include "platform/Termination.h"
+#include "platform/Platform.h"
 
 #include <gtest/gtest.h>
 
@@ -15,11 +16,11 @@ namespace talvon {
 namespace {
 
 // Inside the dying child: handlers, a window and an exit hook that says it ran.
-void StartWindowWithHandlers() {
-  test::StartEvents();
+void StartWindowWithHandlers(Platform& platform) {
+  test::StartEvents(platform.window);
   InstallTerminationHandlers();
-  if (!host::CreateMainWindow()) std::_Exit(3);
-  SetExitHook([] { std::fputs("exit hook ran\n", stderr); });
+  if (!platform.window.CreateMainWindow()) std::_Exit(3);
+  platform.pump.SetExitHook([] { std::fputs("exit hook ran\n", stderr); });
 }
 
 TEST(TerminationDeathTest, ASignalEndsTheRuntimeAtTheNextPumpAsAltF4) {
@@ -27,10 +28,11 @@ TEST(TerminationDeathTest, ASignalEndsTheRuntimeAtTheNextPumpAsAltF4) {
     SCOPED_TRACE(signal);
     EXPECT_EXIT(
         {
-          StartWindowWithHandlers();
+          Platform platform;
+          StartWindowWithHandlers(platform);
           std::raise(signal);
           std::fputs("handler returned\n", stderr);
-          PumpMessages();
+          platform.pump.PumpMessages();
           std::fputs("pump returned\n", stderr);
         },
         testing::ExitedWithCode(0), "handler returned\nexit hook ran\n$");
@@ -40,7 +42,8 @@ TEST(TerminationDeathTest, ASignalEndsTheRuntimeAtTheNextPumpAsAltF4) {
 TEST(TerminationDeathTest, ASecondSignalEndsTheProcessAtOnce) {
   EXPECT_EXIT(
       {
-        StartWindowWithHandlers();
+        Platform platform;
+        StartWindowWithHandlers(platform);
         std::raise(SIGTERM);
         std::raise(SIGTERM);
       },
@@ -51,9 +54,10 @@ TEST(TerminationDeathTest, ASecondSignalEndsTheProcessAtOnce) {
 TEST(TerminationDeathTest, AFatalErrorIsNotTurnedIntoAnAltF4Exit) {
   EXPECT_EXIT(
       {
-        StartWindowWithHandlers();
+        Platform platform;
+        StartWindowWithHandlers(platform);
         std::raise(SIGTERM);
-        FatalError("Error: Could not load system font");
+        platform.pump.FatalError("Error: Could not load system font");
       },
       testing::ExitedWithCode(1), "Talvon: Error: Could not load system font");
 }

@@ -1,15 +1,13 @@
 #include "support/Events.h"
 
-#include "platform/Input.h"
 #include "platform/host/Window.h"
 
 namespace talvon::test {
 
-void StartEvents() {
-  host::StartVideo();
+void StartEvents(host::Window& window) {
+  window.StartVideo();
   SDL_PumpEvents();
   SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-  CloseInput();  // no key an earlier test in this process left held or queued
 }
 
 void PushKey(SDL_Keycode key, SDL_Scancode scancode, bool down, Uint16 modifiers) {

@@ -3,10 +3,14 @@
 
 #include <SDL2/SDL.h>
 
+namespace talvon::host {
+class Window;
+}
+
 namespace talvon::test {
 
-// Starts SDL's events (headless) with an empty queue, and no key held or queued.
-void StartEvents();
+// Starts SDL's events (headless) through the window, with an empty queue.
+void StartEvents(host::Window& window);
 void PushKey(SDL_Keycode key, SDL_Scancode scancode, bool down, Uint16 modifiers = KMOD_NONE);
 void TapKey(SDL_Keycode key, SDL_Scancode scancode, Uint16 modifiers = KMOD_NONE);  // down, then up
 void PushMouseMotion(int x, int y);

@@ -1,6 +1,5 @@
 #include "support/KeysAtFlips.h"
 
-#include "platform/VideoDriver.h"
 #include "support/Events.h"
 
 namespace talvon::test {
@@ -10,13 +9,11 @@ struct Script {
   KeyBatches batches;
   size_t flips = 0;
   bool ran_out = false;
-  FlipScreenFn driver_flip = nullptr;
 };
 
 Script script;
 
-bool FlipAndPress() {
-  const bool flipped = script.driver_flip();
+void PressAfterFlip() {
   if (script.flips < script.batches.size()) {
     for (SDL_Scancode key : script.batches[script.flips]) TapScancode(key);
   } else {
@@ -24,7 +21,6 @@ bool FlipAndPress() {
     TapScancode(SDL_SCANCODE_ESCAPE);
   }
   ++script.flips;
-  return flipped;
 }
 
 }  // namespace
@@ -32,13 +28,11 @@ bool FlipAndPress() {
 void TapScancode(SDL_Scancode key) { TapKey(SDL_GetKeyFromScancode(key), key); }
 
 KeysAtFlips::KeysAtFlips(KeyBatches batches) {
-  script = Script{std::move(batches), 0, false, Video.FlipScreen};
-  Video.FlipScreen = FlipAndPress;
+  script = Script{std::move(batches), 0, false};
+  driver_.CallAfterFlips(PressAfterFlip);
 }
 
-KeysAtFlips::~KeysAtFlips() {
-  if (Video.FlipScreen == FlipAndPress) Video.FlipScreen = script.driver_flip;
-}
+KeysAtFlips::~KeysAtFlips() { driver_.CallAfterFlips(nullptr); }
 
 bool KeysAtFlips::RanOut() const { return script.ran_out; }
 int KeysAtFlips::Flips() const { return static_cast<int>(script.flips); }

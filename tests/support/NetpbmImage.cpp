@@ -4,7 +4,7 @@
 #include <sstream>
 #include <vector>
 
-#include "platform/host/ByteReader.h"
+#include "platform/host/GameFiles.h"
 
 namespace talvon::test {
 namespace {
@@ -67,7 +67,7 @@ bool LoadPpm(const std::string& text, Image32& image) {
 
 bool LoadNetpbm(const std::string& path, Image32& image) {
   std::vector<uint8_t> bytes;
-  if (!host::ReadWholeFile(path, bytes)) return false;
+  if (!host::GameFiles().ReadWholeFile(path, bytes)) return false;
   const std::string text(bytes.begin(), bytes.end());
   if (text.compare(0, 3, "P7\n") == 0) return LoadPam(text, image);
   if (text.compare(0, 2, "P6") == 0 || text.compare(0, 2, "P3") == 0) return LoadPpm(text, image);

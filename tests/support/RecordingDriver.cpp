@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include "platform/VideoDriver.h"
 
@@ -125,25 +126,16 @@ void RecordingDriver::ResetIfLoaded() {
   dlclose(library);
 }
 
+void RecordingDriver::CallAfterFlips(void (*after)()) {
+  if (auto call = Find<void (*)(void (*)())>(library_, "RecordingDriverAfterFlips")) call(after);
+}
+
 void RecordingDriver::FailNextInits(int count) {
   if (auto fail = Find<void (*)(int)>(library_, "RecordingDriverFailInits")) fail(count);
 }
 
 RecordingVideo::RecordingVideo(int width, int height) {
-  Video.FlipScreen = reinterpret_cast<FlipScreenFn>(Symbol("FlipScreen"));
-  Video.SetClippingRectangle = reinterpret_cast<SetClippingRectangleFn>(Symbol("SetClippingRectangle"));
-  Video.GetClippingRectangle = reinterpret_cast<GetClippingRectangleFn>(Symbol("GetClippingRectangle"));
-  Video.ApplyColorMask = reinterpret_cast<ApplyColorMaskFn>(Symbol("ApplyColorMask"));
-  Video.CreateImage = reinterpret_cast<CreateImageFn>(Symbol("CreateImage"));
-  Video.GrabImage = reinterpret_cast<GrabImageFn>(Symbol("GrabImage"));
-  Video.DestroyImage = reinterpret_cast<DestroyImageFn>(Symbol("DestroyImage"));
-  Video.BlitImage = reinterpret_cast<BlitImageFn>(Symbol("BlitImage"));
-  Video.GetImageWidth = reinterpret_cast<GetImageWidthFn>(Symbol("GetImageWidth"));
-  Video.GetImageHeight = reinterpret_cast<GetImageHeightFn>(Symbol("GetImageHeight"));
-  Video.LockImage = reinterpret_cast<LockImageFn>(Symbol("LockImage"));
-  Video.UnlockImage = reinterpret_cast<UnlockImageFn>(Symbol("UnlockImage"));
-  Video.DirectBlit = reinterpret_cast<DirectBlitFn>(Symbol("DirectBlit"));
-  Video.DirectGrab = reinterpret_cast<DirectGrabFn>(Symbol("DirectGrab"));
+  EXPECT_TRUE(FindDrawingEntryPoints(Library(), table_)) << "recording driver lacks a drawing entry point";
   auto connect = reinterpret_cast<ConnectVideoDriverFn>(Symbol("ConnectVideoDriver"));
   EXPECT_TRUE(connect && connect(&services_.Table()) == TALVON_VIDEO_DRIVER_VERSION);
   EXPECT_TRUE(Reopen(width, height)) << "recording driver refused " << width << " x " << height;
@@ -152,7 +144,6 @@ RecordingVideo::RecordingVideo(int width, int height) {
 
 RecordingVideo::~RecordingVideo() {
   if (auto close = reinterpret_cast<CloseVideoDriverFn>(Symbol("CloseVideoDriver"))) close();
-  Video = VideoDriver{};
 }
 
 bool RecordingVideo::Reopen(int width, int height) {
@@ -162,5 +153,19 @@ bool RecordingVideo::Reopen(int width, int height) {
   close();
   return init(nullptr, width, height);
 }
+
+bool RecordingScreen::Load(int width, int height) {
+  std::filesystem::create_directories(tree_ / "system/video");
+  std::filesystem::create_symlink(Path(), tree_ / "system/video/recording.so");
+  if (!platform_.directories.Enter(tree_.Path())) return false;
+  const bool loaded = platform_.screen.Load(nullptr, "recording.so", services_.Table()) == VideoDriverLoad::kLoaded;
+  platform_.directories.Leave();
+  if (!loaded) return false;
+  platform_.screen.SwitchResolution(width, height);
+  Clear();
+  return true;
+}
+
+RecordingScreen::~RecordingScreen() { platform_.screen.Unload(); }
 
 }  // namespace talvon

@@ -7,17 +7,17 @@
 //
 // Two ways to use it:
 //
-//   // 1. Drawing code under test calls talvon::Video directly.
-//   RecordingVideo video;                 // 320 x 240, talvon::Video filled
-//   DrawSomething();                       // calls Video.BlitImage(...) etc.
+//   // 1. Drawing code under test draws through the driver's table.
+//   RecordingVideo video;                 // 320 x 240, its table filled
+//   DrawSomething(video.Table());          // calls video.BlitImage(...) etc.
 //   EXPECT_EQ(video.Trace(), "SetClippingRectangle(10, 10, 100, 50) BlitImage(1, 2, 2)");
 //   EXPECT_EQ(video.Pixel(2, 2), (RGBA{255, 0, 0, 255}));
 //
-//   // 2. Code under test loads the driver itself (screen services): attach to
-//   //    the same loaded library to read its log, without opening it.
+//   // 2. Code under test loads the driver itself (a Screen): attach to the
+//   //    same loaded library to read its log, without opening it.
 //   RecordingDriver driver;               // dlopen of the same file: same instance
 //   driver.FailNextInits(1);              // make the next InitVideoDriver return false
-//   ... LoadVideoDriver(...) ...
+//   ... screen.Load(...) ...
 //   EXPECT_EQ(driver.CountNamed("InitVideoDriver"), 1u);
 //
 // The log and the frame belong to the one loaded library: they outlive any
@@ -32,8 +32,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/VideoDriverInterface.h"
+#include "platform/Platform.h"
+#include "platform/VideoDriver.h"
+#include "platform/host/GameFiles.h"
 #include "shell/DriverServices.h"
+#include "support/TempDir.h"
 #include "support/driver/RecordingLog.h"
 
 namespace talvon {
@@ -77,8 +80,10 @@ class RecordingDriver {
 
   // The next `count` InitVideoDriver calls return false (and are logged).
   void FailNextInits(int count);
+  // Calls `after` after every flip from now on; null for none.
+  void CallAfterFlips(void (*after)());
 
-  // The entry points themselves, for code that wants one without talvon::Video.
+  // The entry points themselves, for code that wants one outside a table.
   void* Symbol(const char* name) const;
 
   // Once loaded the library stays loaded for the whole program (a C++ library
@@ -87,24 +92,49 @@ class RecordingDriver {
   // test; it does nothing when no one has loaded the driver.
   static void ResetIfLoaded();
 
+ protected:
+  void* Library() const { return library_; }
+
  private:
   void* library_ = nullptr;
 };
 
 // Connects the recording driver to the runtime's services, opens it at width
-// x height and fills the program-wide table talvon::Video with its fourteen
-// drawing entry points; the log is empty afterwards. The destructor closes
-// the driver and empties talvon::Video.
+// x height and fills a table with its fourteen drawing entry points, for the
+// code under test to draw through; the log is empty afterwards. The
+// destructor closes the driver.
 class RecordingVideo : public RecordingDriver {
  public:
   explicit RecordingVideo(int width = 320, int height = 240);
   ~RecordingVideo();
 
+  const VideoDriver& Table() const { return table_; }
+
   // Close and reopen at another size, as a resolution switch does (logged).
   bool Reopen(int width, int height);
 
  private:
-  DriverServices services_{Path()};
+  host::GameFiles files_;
+  DriverServices services_{files_, Path()};
+  VideoDriver table_;
+};
+
+// The recording driver loaded as a platform's screen, as the runtime loads
+// a driver (from a tree of the test's own whose system/video holds it), for
+// code under test that draws on the platform's screen; the log is empty
+// after Load. The destructor unloads the screen.
+class RecordingScreen : public RecordingDriver {
+ public:
+  explicit RecordingScreen(Platform& platform) : platform_(platform) {}
+  ~RecordingScreen();
+
+  // Loads the driver into the screen and switches it to width x height.
+  bool Load(int width = 320, int height = 240);
+
+ private:
+  Platform& platform_;
+  test::TempDir tree_;
+  DriverServices services_{platform_.files, Path()};
 };
 
 }  // namespace talvon

@@ -5,12 +5,17 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/VideoDriver.h"
+#include "platform/host/GameFiles.h"
 #include "resources/Font.h"
 #include "support/TempDir.h"
 #include "support/ToolRun.h"
 
 namespace talvon {
 namespace {
+
+// For what is only read, never drawn: no driver makes its images.
+const VideoDriver kNoDriver;
 
 using test::TempDir;
 
@@ -104,8 +109,8 @@ TEST(FontMaker, BitmapFontGlyphsLandOnTheBaseline) {
   const test::ToolRun run = FontMaker(dir, bdf + " " + (dir / "out.rfn"));
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_NE(run.out.find("8 pixels high"), std::string::npos) << run.out;
-  Font font;
-  ASSERT_TRUE(font.Load(dir / "out.rfn"));
+  Font font(kNoDriver);
+  ASSERT_TRUE(font.Load(host::GameFiles(), dir / "out.rfn"));
   EXPECT_EQ(font.GetHeight(), 8);  // 6 above the baseline, 2 below
   EXPECT_EQ(Rows(font.GetGlyph('A')),
             "..#...\n"
@@ -143,9 +148,9 @@ TEST(FontMaker, OutlineFontIsAntiAliasedUnlessMono) {
   TempDir dir;
   ASSERT_EQ(FontMaker(dir, "--size 10 " + kDejaVu + " " + (dir / "aa.rfn")).status, 0);
   ASSERT_EQ(FontMaker(dir, "--mono --size 10 " + kDejaVu + " " + (dir / "mono.rfn")).status, 0);
-  Font aa, mono;
-  ASSERT_TRUE(aa.Load(dir / "aa.rfn"));
-  ASSERT_TRUE(mono.Load(dir / "mono.rfn"));
+  Font aa(kNoDriver), mono(kNoDriver);
+  ASSERT_TRUE(aa.Load(host::GameFiles(), dir / "aa.rfn"));
+  ASSERT_TRUE(mono.Load(host::GameFiles(), dir / "mono.rfn"));
   int partial_aa = 0, partial_mono = 0, ink_mono = 0;
   for (int c = 0; c < 256; ++c) {
     for (const Font* font : {&aa, &mono}) {
@@ -164,8 +169,8 @@ TEST(FontMaker, OutlineFontIsAntiAliasedUnlessMono) {
   EXPECT_GT(ink_mono, 1000);
   // Bigger sizes make wider text.
   ASSERT_EQ(FontMaker(dir, "--size 20 " + kDejaVu + " " + (dir / "big.rfn")).status, 0);
-  Font big;
-  ASSERT_TRUE(big.Load(dir / "big.rfn"));
+  Font big(kNoDriver);
+  ASSERT_TRUE(big.Load(host::GameFiles(), dir / "big.rfn"));
   EXPECT_GT(big.StringWidth("Hello"), aa.StringWidth("Hello") * 3 / 2);
 }
 

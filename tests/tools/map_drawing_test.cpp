@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/host/GameFiles.h"
 #include "resources/Image32.h"
 #include "support/RuntimeTree.h"
 #include "support/TempDir.h"
@@ -236,7 +237,7 @@ Image32 Played(const test::RuntimeTree& tree, const std::string& map, int width,
   const test::RunResult result = tree.Run(options);
   EXPECT_EQ(result.exit_code, 0) << result.output;
   Image32 frame;
-  EXPECT_TRUE(frame.Load(tree / "shot.png")) << result.output;
+  EXPECT_TRUE(frame.Load(host::GameFiles(), tree / "shot.png")) << result.output;
   return frame;
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/PngWriter.h"
+#include "platform/host/GameFiles.h"
 #include "resources/MapFile.h"
 #include "support/LandTileset.h"
 #include "support/PeakMemory.h"
@@ -157,7 +158,7 @@ TEST_F(MapTool, TmxBecomesTheMapTheRuntimeReads) {
   const test::ToolRun run = Convert("town.tmx", kTmx);
   ASSERT_EQ(run.status, 0) << run.err;
   MapFile map;
-  ASSERT_TRUE(map.Read(dir_ / "out.rmp"));
+  ASSERT_TRUE(map.Read(host::GameFiles(), dir_ / "out.rmp"));
 
   EXPECT_EQ(map.GetStartX(), 12);
   EXPECT_EQ(map.GetStartY(), 4);
@@ -266,7 +267,7 @@ TEST_F(MapTool, AFlippedAnimationShowsItsFramesFlipped) {
   const test::ToolRun run = Convert("town.tmx", Replaced(kTmx, "1,2,3,", "1,2147483650,3,"));
   ASSERT_EQ(run.status, 0) << run.err;
   MapFile map;
-  ASSERT_TRUE(map.Read(dir_ / "out.rmp"));
+  ASSERT_TRUE(map.Read(host::GameFiles(), dir_ / "out.rmp"));
   const Tileset& tiles = map.GetTileset();
   const int first = map.GetLayer(0)->GetCells()[1];
   const Tile& one = *tiles.GetTile(first);
@@ -573,7 +574,7 @@ TEST_F(MapTool, IgnoresUnknownSettingsAndNotesThemWithStrict) {
         << run.err;
     EXPECT_NE(run.err.find("encloses nothing to block; left out"), std::string::npos) << run.err;
     MapFile map;
-    ASSERT_TRUE(map.Read(dir_ / "out.rmp"));
+    ASSERT_TRUE(map.Read(host::GameFiles(), dir_ / "out.rmp"));
     ExpectObstructed(
         *map.GetTileset().GetTile(3), [](int, int) { return false; }, open);
   }
@@ -631,7 +632,7 @@ TEST_F(MapTool, MapsThatWarpToEachOtherConvertWithoutWarnings) {
     EXPECT_NE(run.out.find("wrote '" + (dir_ / "game/maps/shop.rmp") + "'"), std::string::npos) << run.out;
     EXPECT_EQ(test::ReadFile(dir_ / "game/maps/town.rmp"), town_alone) << sources;
     MapFile map;
-    ASSERT_TRUE(map.Read(dir_ / "game/maps/shop.rmp")) << sources;
+    ASSERT_TRUE(map.Read(host::GameFiles(), dir_ / "game/maps/shop.rmp")) << sources;
     EXPECT_EQ(static_cast<const WarpEntity&>(*map.GetEntity(0)).destination_map, "town.rmp");
   }
   // A warp to a map nobody makes still warns, naming the map it comes from.
@@ -701,7 +702,7 @@ TEST_F(MapTool, TmxAndJsonInfiniteMapsWithGroupsMakeTheSameMap) {
   EXPECT_EQ(test::ReadFile(dir_ / "out.rmp"), tmx_bytes);
 
   MapFile map;
-  ASSERT_TRUE(map.Read(dir_ / "out.rmp"));
+  ASSERT_TRUE(map.Read(host::GameFiles(), dir_ / "out.rmp"));
   ASSERT_EQ(map.GetLayerCount(), 1);
   // Drawn one tile right: cells -1 and 2 of rows 0 and 1.
   EXPECT_EQ(map.GetLayer(0)->GetWidth(), 4);
@@ -749,7 +750,7 @@ TEST(MapToolTileset, HoldsEachTileTheMapShowsOnce) {
   const test::ToolRun run = test::RunTalvonTool(dir, "map " + tmx + " " + (dir / "out.rmp"));
   ASSERT_EQ(run.status, 0) << run.err;
   MapFile map;
-  ASSERT_TRUE(map.Read(dir / "out.rmp"));
+  ASSERT_TRUE(map.Read(host::GameFiles(), dir / "out.rmp"));
   // Land 0, land 2, land 2 flipped, land 2 at half opacity, and the empty tile.
   EXPECT_EQ(map.GetTileset().GetTileCount(), 5);
   const std::vector<int32_t> top = map.GetLayer(1)->GetCells();

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "platform/PngWriter.h"
+#include "platform/VideoDriver.h"
+#include "platform/host/GameFiles.h"
 #include "resources/SpritesetFile.h"
 #include "resources/WindowStyle.h"
 #include "support/TempDir.h"
@@ -14,6 +16,9 @@
 
 namespace talvon {
 namespace {
+
+// For what is only read, never drawn: no driver makes its images.
+const VideoDriver kNoDriver;
 
 using test::TempDir;
 
@@ -60,7 +65,7 @@ TEST(SpritesetTool, FourRowSheetWalksInEightDirections) {
       test::RunTalvonTool(dir, "spriteset " + sheet + " " + (dir / "hero.rss") + " --frame 4x6 --delay 5");
   ASSERT_EQ(run.status, 0) << run.err;
   SpritesetFile spriteset;
-  ASSERT_TRUE(spriteset.Read(dir / "hero.rss"));
+  ASSERT_TRUE(spriteset.Read(host::GameFiles(), dir / "hero.rss"));
   EXPECT_EQ(spriteset.GetFrameWidth(), 4);
   EXPECT_EQ(spriteset.GetFrameHeight(), 6);
   ASSERT_EQ(spriteset.GetDirectionCount(), 8);
@@ -88,7 +93,7 @@ TEST(SpritesetTool, JsonBesideTheSheetGivesSizeDelaysAndBase) {
   const test::ToolRun run = test::RunTalvonTool(dir, "spriteset " + sheet + " " + (dir / "hero.rss"));
   ASSERT_EQ(run.status, 0) << run.err;
   SpritesetFile spriteset;
-  ASSERT_TRUE(spriteset.Read(dir / "hero.rss"));
+  ASSERT_TRUE(spriteset.Read(host::GameFiles(), dir / "hero.rss"));
   EXPECT_EQ(spriteset.GetFrameDelay(0, 2), 3);
   EXPECT_EQ(spriteset.GetFrameDelay(3, 0), 4);  // down-right is the right row
   EXPECT_EQ(spriteset.GetFrameDelay(4, 1), 8);
@@ -105,7 +110,7 @@ TEST(SpritesetTool, JsonBesideTheSheetGivesSizeDelaysAndBase) {
   const test::ToolRun one_row =
       test::RunTalvonTool(dir, "spriteset " + chest + " " + (dir / "chest.rss") + " --frame 4x6 --base 0,0,3,5");
   ASSERT_EQ(one_row.status, 0) << one_row.err;
-  ASSERT_TRUE(spriteset.Read(dir / "chest.rss"));
+  ASSERT_TRUE(spriteset.Read(host::GameFiles(), dir / "chest.rss"));
   EXPECT_EQ(spriteset.GetDirectionCount(), 1);
   EXPECT_EQ(spriteset.GetFrameCount(0), 2);
   EXPECT_EQ(spriteset.GetBaseX2(), 3);
@@ -192,7 +197,7 @@ TEST(WindowStyleTool, GridCellsBecomeTheNineParts) {
       WritePicture(dir, "equal.png", 12, 12, [](int x, int y) { return GridPixel(x, y, x / 4, y / 4); });
   const test::ToolRun run = test::RunTalvonTool(dir, "windowstyle " + equal + " " + (dir / "equal.rws"));
   ASSERT_EQ(run.status, 0) << run.err;
-  WindowStyle style;
+  WindowStyle style(kNoDriver);
   ASSERT_TRUE(ReadStyle(dir / "equal.rws", style));
   const int thirds[3] = {4, 4, 4};
   ExpectParts(style, thirds, thirds);

@@ -14,6 +14,7 @@
 
 #include "platform/EngineSettings.h"
 #include "platform/host/FileSystem.h"
+#include "platform/host/GameFiles.h"
 #include "platform/host/Places.h"
 #include "platform/host/Terminal.h"
 
@@ -129,7 +130,7 @@ int Run(int argc, char** argv) {
     }
     values.emplace_back(found, value);
   }
-  EngineSettings settings = defaults ? EngineSettings{} : ReadEngineSettings(current);
+  EngineSettings settings = defaults ? EngineSettings{} : ReadEngineSettings(host::GameFiles(), current);
   if (settings.driver.empty()) settings.driver = DefaultDriver(runtime_dir);
   for (const auto& [key, value] : values) SetValue(settings, *key, value);
   if (!any_option && isatty(STDIN_FILENO)) Ask(settings);

@@ -177,8 +177,12 @@ std::string At(const MapEntity& entity) {
 
 class GameChecker {
  public:
-  GameChecker(const std::string& directory, Findings& findings)
-      : directory_(directory), findings_(findings), judge_(findings), scanner_(ScannedFunctions()) {}
+  GameChecker(Platform& platform, const std::string& directory, Findings& findings)
+      : files_(platform.files),
+        directory_(directory),
+        findings_(findings),
+        judge_(platform, findings),
+        scanner_(platform, ScannedFunctions()) {}
 
   bool IsReady() const { return scanner_.IsReady(); }
 
@@ -206,6 +210,7 @@ class GameChecker {
   void CheckFunction(const std::string& file, const MapEntity& entity, const std::string& function,
                      const std::optional<std::set<std::string>>& functions);
 
+  const host::GameFiles& files_;
   std::string directory_;
   Findings& findings_;
   LoadJudge judge_;
@@ -217,15 +222,15 @@ class GameChecker {
 };
 
 void GameChecker::CheckGameInf() {
-  if (!LookUpGameName(directory_, kInf, host::Reach::kGameOnly).found) {
+  if (!LookUpGameName(files_, directory_, kInf, host::Reach::kGameOnly).found) {
     findings_.Error(kInf, 0, "missing: without it the game has no name (the browser does not list it) and no script");
     return;
   }
   std::vector<uint8_t> bytes;
-  host::ReadWholeFile(kInf, bytes, 16u << 20);
+  files_.ReadWholeFile(kInf, bytes, 16u << 20);
   const std::string text(bytes.begin(), bytes.end());
   ConfigFile inf;
-  inf.Load(kInf);
+  inf.Load(files_.OpenForReading(kInf));
   for (const ConfigSection& section : inf.Sections()) {
     if (!section.name.empty()) {
       findings_.Warn(kInf, LineBeginning(text, "[" + section.name + "]", false),
@@ -338,7 +343,7 @@ void GameChecker::CheckDirectory(const FileKindInfo& info, const std::string& be
 // (and, where the kernel checks that as it resolves, only a relative one);
 // whether it does is asked of the runtime's resolver itself.
 void GameChecker::CheckLink(const FileKindInfo& info, const std::string& file) {
-  if (host::OpenForReading(file, ReachOf(info.kind))) {
+  if (files_.OpenForReading(file, ReachOf(info.kind))) {
     findings_.Warn(file, 0, kLink + "loads through it, as it leads to a file or folder inside the game");
   } else {
     findings_.Warn(file, 0,
@@ -379,7 +384,7 @@ void GameChecker::WarnOfCase(const std::string& file, int line, const std::strin
 std::optional<std::string> GameChecker::Find(FileKind kind, const std::string& name, const std::string& file, int line,
                                              const std::string& what) {
   const FileKindInfo& info = KindInfo(kind);
-  const NameLookup lookup = LookUpGameName(directory_, GamePath(info.directory, name), ReachOf(kind));
+  const NameLookup lookup = LookUpGameName(files_, directory_, GamePath(info.directory, name), ReachOf(kind));
   if (!lookup.found) {
     findings_.Error(file, line,
                     what + ": no " + info.noun + " '" + name + "' in " + info.directory + "/ that the game may read");
@@ -431,7 +436,7 @@ void GameChecker::CheckImports(const std::string& file, const ScriptScan& scan) 
       findings_.Error(file, import.line, what + ": " + why);
       continue;
     }
-    const NameLookup lookup = LookUpGameName(directory_, path, host::Reach::kGameOnly);
+    const NameLookup lookup = LookUpGameName(files_, directory_, path, host::Reach::kGameOnly);
     if (!lookup.found) {
       findings_.Error(file, import.line, what + ": no module '" + path + "' that the game may read");
       continue;
@@ -446,8 +451,8 @@ const DrawingFont& GameChecker::SystemFont() {
   if (!system_font_) {
     const std::string system = host::RuntimeDirectory() + "/system/";
     std::string name;
-    ReadConfigString(system + "system.ini", "", "Font", name, 512, "system.rfn");
-    system_font_ = ReadDrawingFont(system + name, "the system font");
+    ReadConfigString(files_, system + "system.ini", "", "Font", name, 512, "system.rfn");
+    system_font_ = ReadDrawingFont(files_, system + name, "the system font");
   }
   return *system_font_;
 }
@@ -472,7 +477,7 @@ void GameChecker::CheckNames(const std::string& file, const ScriptScan& scan) {
       if (call.function != loader.function || stops) continue;
       const std::optional<std::string> found = Find(loader.kind, call.name, file, call.line, what);
       if (found && loader.kind == FileKind::kFont)
-        fonts.push_back(ReadDrawingFont(*found, "'" + Excerpt(call.name) + "'"));
+        fonts.push_back(ReadDrawingFont(files_, *found, "'" + Excerpt(call.name) + "'"));
     }
   }
   if (fonts.empty()) fonts.push_back(SystemFont());
@@ -492,7 +497,8 @@ bool GameChecker::Definitions(const std::string& file, std::set<std::string>& na
       return loader.kind == FileKind::kScript && call.function == loader.function;
     };
     if (std::none_of(std::begin(kLoaders), std::end(kLoaders), includes)) continue;
-    const NameLookup lookup = LookUpGameName(directory_, GamePath("scripts", call.name), host::Reach::kGameOnly);
+    const NameLookup lookup =
+        LookUpGameName(files_, directory_, GamePath("scripts", call.name), host::Reach::kGameOnly);
     if (lookup.found) complete = Definitions(lookup.file, names, seen) && complete;
   }
   return complete;
@@ -501,7 +507,7 @@ bool GameChecker::Definitions(const std::string& file, std::set<std::string>& na
 void GameChecker::CheckMap(const std::string& file) {
   if (!checked_maps_.insert(file).second || !judge_.Loads(FileKind::kMap, file)) return;
   MapFile map;
-  if (!map.Read(file)) return;
+  if (!map.Read(files_, file)) return;
   if (map.GetStartLayer() >= map.GetLayerCount()) {
     findings_.Error(file, 0,
                     "its start layer " + std::to_string(map.GetStartLayer()) + " is not one of its " +
@@ -586,12 +592,13 @@ int RunCheck(int argc, char** argv) {
   char real[PATH_MAX];
   const std::string directory = realpath(given.c_str(), real) ? real : given;
   const std::string start = host::GetCurrentDirectory();
-  host::SetSystemDirectory(host::RuntimeDirectory() + "/system");
+  Platform platform;
+  platform.files.SetSystemDirectory(host::RuntimeDirectory() + "/system");
   Findings findings;
   {
-    const host::GameConfinement confinement(directory);
+    const host::GameConfinement confinement(platform.files, directory);
     host::SetCurrentDirectory(directory);
-    GameChecker checker(directory, findings);
+    GameChecker checker(platform, directory, findings);
     if (!checker.IsReady()) return Fail(kName, "the script engine could not start");
     checker.Run();
     host::SetCurrentDirectory(start);

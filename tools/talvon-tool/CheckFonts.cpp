@@ -2,7 +2,6 @@
 
 #include <set>
 
-#include "platform/host/ByteReader.h"
 #include "resources/CodePage.h"
 #include "resources/RfnFile.h"
 #include "tools/talvon-tool/CommandLine.h"
@@ -55,11 +54,11 @@ std::string Utf8Of(char32_t point) {
 
 }  // namespace
 
-DrawingFont ReadDrawingFont(const std::string& path, const std::string& name) {
+DrawingFont ReadDrawingFont(const host::GameFiles& files, const std::string& path, const std::string& name) {
   DrawingFont font{name, 0};
   std::vector<uint8_t> bytes;
   std::vector<Image32> glyphs;
-  if (host::ReadWholeFile(path, bytes, 64u << 20) && ReadRfn(bytes.data(), bytes.size(), glyphs)) {
+  if (files.ReadWholeFile(path, bytes, 64u << 20) && ReadRfn(bytes.data(), bytes.size(), glyphs)) {
     font.glyph_count = static_cast<int>(glyphs.size());
   }
   return font;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/host/GameFiles.h"
 #include "tools/talvon-tool/CheckFindings.h"
 #include "tools/talvon-tool/ScriptScanner.h"
 
@@ -17,7 +18,7 @@ struct DrawingFont {
 };
 
 // The font of `path` (an .rfn), named so in messages.
-DrawingFont ReadDrawingFont(const std::string& path, const std::string& name);
+DrawingFont ReadDrawingFont(const host::GameFiles& files, const std::string& path, const std::string& name);
 
 // Warns of each character of the scan's drawn texts that one of `fonts`
 // (those the script may draw with) lacks.

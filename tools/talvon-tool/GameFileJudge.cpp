@@ -41,8 +41,8 @@ ImageHandle CreateNoImage(int, int, const RGBA*) { return reinterpret_cast<Image
 bool DestroyNoImage(ImageHandle) { return true; }
 
 // A FLIC plays as far as it decodes: every frame must.
-bool AnimationLoads(const std::string& file) {
-  FlicAnimation animation(file);
+bool AnimationLoads(const host::GameFiles& files, const std::string& file) {
+  FlicAnimation animation(files, file);
   if (!animation.IsOpen()) return false;
   std::vector<RGBA> pixels(size_t(animation.GetWidth()) * animation.GetHeight());
   for (int frame = 1; frame <= animation.GetFrameCount(); ++frame) {
@@ -51,24 +51,25 @@ bool AnimationLoads(const std::string& file) {
   return true;
 }
 
-bool KindLoads(FileKind kind, const std::string& file) {
+bool KindLoads(Platform& platform, const VideoDriver& video, FileKind kind, const std::string& file) {
+  const host::GameFiles& files = platform.files;
   switch (kind) {
     case FileKind::kImage:
-      return LoadImageHandle(file) != nullptr;
+      return LoadImageHandle(video, files, file) != nullptr;
     case FileKind::kFont:
-      return Font().Load(file);
+      return Font(video).Load(files, file);
     case FileKind::kWindowStyle:
-      return WindowStyle().Load(file);
+      return WindowStyle(video).Load(files, file);
     case FileKind::kSpriteset:
-      return Spriteset().Load(file);
+      return Spriteset(video).Load(files, file);
     case FileKind::kSound:
-      return Sound::Load(file) != nullptr;
+      return Sound::Load(platform.audio, files, file) != nullptr;
     case FileKind::kMusic:
-      return Music::Load(file) != nullptr;
+      return Music::Load(platform.music, files, file) != nullptr;
     case FileKind::kAnimation:
-      return AnimationLoads(file);
+      return AnimationLoads(files, file);
     case FileKind::kMap:
-      return Map().Load(file);
+      return Map(video).Load(files, file);
     case FileKind::kScript:
       break;
   }
@@ -99,9 +100,10 @@ const FileKindInfo& KindInfo(FileKind kind) {
   return kKinds.back();
 }
 
-NameLookup LookUpGameName(const std::string& game_directory, const std::string& path, host::Reach reach) {
+NameLookup LookUpGameName(const host::GameFiles& files, const std::string& game_directory, const std::string& path,
+                          host::Reach reach) {
   NameLookup lookup;
-  const host::FileDescriptor file = host::OpenForReading(path, reach);
+  const host::FileDescriptor file = files.OpenForReading(path, reach);
   struct stat info {};
   if (!file || fstat(file.Get(), &info) != 0 || !S_ISREG(info.st_mode)) return lookup;
   lookup.found = true;
@@ -116,17 +118,16 @@ NameLookup LookUpGameName(const std::string& game_directory, const std::string& 
   return lookup;
 }
 
-LoadJudge::LoadJudge(Findings& findings) : findings_(findings) {
-  Video.CreateImage = &CreateNoImage;
-  Video.DestroyImage = &DestroyNoImage;
+LoadJudge::LoadJudge(Platform& platform, Findings& findings) : platform_(platform), findings_(findings) {
+  video_.CreateImage = &CreateNoImage;
+  video_.DestroyImage = &DestroyNoImage;
   EngineSettings silent;
   silent.output_driver = 0;
-  audio_ = InitAudio(silent);
+  audio_ = platform_.audio.Init(silent);
 }
 
 LoadJudge::~LoadJudge() {
-  if (audio_) CloseAudio();
-  Video = VideoDriver();
+  if (audio_) platform_.audio.Close();
 }
 
 bool LoadJudge::Loads(FileKind kind, const std::string& file) {
@@ -135,7 +136,7 @@ bool LoadJudge::Loads(FileKind kind, const std::string& file) {
   // Sound loads into the output's format: without an output (even SDL's
   // silent one) there is none to judge by, and no verdict is given.
   const bool audible = kind == FileKind::kSound || kind == FileKind::kMusic;
-  const bool loads = (audible && !audio_) || KindLoads(kind, file);
+  const bool loads = (audible && !audio_) || KindLoads(platform_, video_, kind, file);
   if (!loads) findings_.Error(file, 0, Refusal(KindInfo(kind), file));
   verdicts_[file] = loads;
   return loads;

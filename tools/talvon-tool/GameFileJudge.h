@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/Platform.h"
+#include "platform/VideoDriver.h"
 #include "platform/host/GameFiles.h"
 #include "tools/talvon-tool/CheckFindings.h"
 
@@ -33,13 +35,16 @@ struct NameLookup {
 
 // Looks up a path as the runtime names it ("images/Hero.png"), '\' and case as
 // the runtime reads them, reaching only what the game may reach.
-NameLookup LookUpGameName(const std::string& game_directory, const std::string& path, host::Reach reach);
+NameLookup LookUpGameName(const host::GameFiles& files, const std::string& game_directory, const std::string& path,
+                          host::Reach reach);
 
 // Judges each file once, with the runtime's loaders: a file they refuse is an
 // error of its own, named once however many names lead to it.
 class LoadJudge {
  public:
-  explicit LoadJudge(Findings& findings);
+  // Files are read through the platform's files and sounds played on its
+  // audio, opened silent while the judge lives.
+  LoadJudge(Platform& platform, Findings& findings);
   ~LoadJudge();
   LoadJudge(const LoadJudge&) = delete;
   LoadJudge& operator=(const LoadJudge&) = delete;
@@ -48,6 +53,8 @@ class LoadJudge {
   bool Loads(FileKind kind, const std::string& file);
 
  private:
+  Platform& platform_;
+  VideoDriver video_;  // makes images that hold nothing
   Findings& findings_;
   std::map<std::string, bool> verdicts_;
   bool audio_ = false;

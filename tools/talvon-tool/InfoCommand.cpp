@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/VideoDriver.h"
 #include "platform/host/ByteReader.h"
+#include "platform/host/GameFiles.h"
 #include "platform/host/Terminal.h"
 #include "resources/FlicAnimation.h"
 #include "resources/MapFile.h"
@@ -282,7 +284,8 @@ std::string DescribeFont(const std::vector<uint8_t>& bytes, host::ByteReader& re
 std::string DescribeWindowStyle(const std::vector<uint8_t>& bytes, host::ByteReader& reader) {
   static const char* const kParts[] = {"upper-left", "top",        "upper-right", "right",     "lower-right",
                                        "bottom",     "lower-left", "left",        "background"};
-  WindowStyle style;
+  const VideoDriver no_driver;  // a style only read makes no images
+  WindowStyle style(no_driver);
   if (!style.Read(reader)) return BodyProblem(reader, bytes.size());
   for (int part = 0; part < WindowStyle::kPartCount; ++part) {
     const Image32& image = style.GetPart(static_cast<WindowStyle::Part>(part));
@@ -340,7 +343,7 @@ int RunInfo(int argc, char** argv) {
   if (line.Files().size() != 1) return UsageError(kName, "give one file");
   const std::string& path = line.Files()[0];
   std::vector<uint8_t> bytes;
-  if (!host::ReadWholeFile(path, bytes, FlicAnimation::kMaxFileBytes * 2)) {
+  if (!host::GameFiles().ReadWholeFile(path, bytes, FlicAnimation::kMaxFileBytes * 2)) {
     return Fail(kName, "cannot read '" + path + "' (missing, not a regular file, or over 512 MiB)");
   }
   if (EndsWith(path, ".flc") || EndsWith(path, ".fli"))

@@ -1,6 +1,6 @@
 #include "tools/talvon-tool/InputFiles.h"
 
-#include "platform/host/ByteReader.h"
+#include "platform/host/GameFiles.h"
 #include "tools/talvon-tool/CommandLine.h"
 
 namespace talvon::tool {
@@ -56,7 +56,7 @@ class DepthCheck : public Json::json_sax_t {
 }  // namespace
 
 bool ReadInputFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& error) {
-  if (host::ReadWholeFile(path, bytes, kMaxInputBytes)) return true;
+  if (host::GameFiles().ReadWholeFile(path, bytes, kMaxInputBytes)) return true;
   error = "cannot read '" + Excerpt(path) + "' (missing, not a regular file, or over 512 MiB)";
   return false;
 }

@@ -8,8 +8,8 @@
 
 #include "platform/ConfigFile.h"
 #include "platform/PngWriter.h"
-#include "platform/host/ByteReader.h"
 #include "platform/host/FileSystem.h"
+#include "platform/host/GameFiles.h"
 #include "platform/host/Places.h"
 #include "platform/host/Terminal.h"
 #include "tools/talvon-tool/CommandLine.h"
@@ -184,10 +184,11 @@ bool WritePicture(const std::string& path, const Image32& picture, std::string& 
 // The runtime's system font, as the new game's own.
 bool CopySystemFont(const std::string& path, std::string& error) {
   const std::string system = host::RuntimeDirectory() + "/system/";
+  const host::GameFiles files;
   std::string font;
-  ReadConfigString(system + "system.ini", "", "Font", font, 512, "system.rfn");
+  ReadConfigString(files, system + "system.ini", "", "Font", font, 512, "system.rfn");
   std::vector<uint8_t> bytes;
-  if (host::ReadWholeFile(system + font, bytes, 16u << 20)) return WriteBytes(path, bytes, error);
+  if (files.ReadWholeFile(system + font, bytes, 16u << 20)) return WriteBytes(path, bytes, error);
   error = "cannot read the system font '" + system + font + "'";
   return false;
 }

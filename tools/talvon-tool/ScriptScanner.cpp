@@ -125,13 +125,15 @@ void ReadWalk(const std::string& json, ScriptScan& scan) {
 }  // namespace
 
 struct ScriptScanner::Engine {
+  explicit Engine(Platform& platform) : host(platform) {}
   ScriptHost host;  // first: its context outlives the roots below
   JSContext* cx = nullptr;
   JS::PersistentRootedObject global;
   JS::PersistentRootedValue walker;
 };
 
-ScriptScanner::ScriptScanner(const std::vector<std::string>& loaders) : engine_(new Engine) {
+ScriptScanner::ScriptScanner(Platform& platform, const std::vector<std::string>& loaders)
+    : files_(platform.files), engine_(new Engine(platform)) {
   JSContext* cx = engine_->host.Context();
   if (!cx) return;
   JS::RootedObject global(
@@ -171,7 +173,7 @@ bool ScriptScanner::IsReady() const { return engine_->cx != nullptr; }
 ScriptScan ScriptScanner::Scan(const std::string& path, bool module) {
   ScriptScan scan;
   std::string bytes;
-  if (!ReadScriptFile(path, bytes, scan.error)) return scan;
+  if (!ReadScriptFile(files_, path, bytes, scan.error)) return scan;
   JSContext* cx = engine_->cx;
   JSAutoRealm realm(cx, engine_->global);
   const bool compiled =

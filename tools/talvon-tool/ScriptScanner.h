@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/Platform.h"
+
 namespace talvon::tool {
 
 // A call such as LoadImage("hero.png") on line 12.
@@ -32,7 +34,9 @@ struct ScriptScan {
 class ScriptScanner {
  public:
   // Looks for literal names passed to the functions named in loaders.
-  explicit ScriptScanner(const std::vector<std::string>& loaders);
+  // Scripts are read through the platform's files, and compiled by a script
+  // engine of its own on it; the platform must outlive the scanner.
+  ScriptScanner(Platform& platform, const std::vector<std::string>& loaders);
   ~ScriptScanner();
   ScriptScanner(const ScriptScanner&) = delete;
   ScriptScanner& operator=(const ScriptScanner&) = delete;
@@ -46,6 +50,7 @@ class ScriptScanner {
 
  private:
   struct Engine;
+  const host::GameFiles& files_;
   std::unique_ptr<Engine> engine_;
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/host/GameFiles.h"
 #include "tools/talvon-tool/CommandLine.h"
 
 namespace talvon::tool {
@@ -21,7 +22,7 @@ bool IsTransparent(const Image32& image) {
 }
 
 bool LoadPicture(const std::string& path, Image32& picture, std::string& error) {
-  if (picture.Load(path)) return true;
+  if (picture.Load(host::GameFiles(), path)) return true;
   error = "cannot read the picture '" + Excerpt(path) + "' (PNG, BMP or PCX)";
   return false;
 }

@@ -2,15 +2,7 @@
 
 #include <cstring>
 
-#include "platform/host/GameFiles.h"
-
 namespace talvon::host {
-
-// Only regular files are read: a game could put a pipe or a device where a
-// resource should be, and reading that would block or never end.
-bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& data, size_t max_bytes) {
-  return host::ReadRegularFile(host::OpenForReading(path), data, max_bytes);
-}
 
 bool ByteReader::NoteShortRead(size_t at, size_t wanted) {
   if (short_at_ == kNoShortRead) {

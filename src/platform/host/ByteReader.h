@@ -10,9 +10,6 @@
 
 namespace talvon::host {
 
-// Reads a whole file; fails if it can't be opened or is larger than max_bytes.
-bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& data, size_t max_bytes = 256u << 20);
-
 class ByteReader {
  public:
   ByteReader(const uint8_t* data, size_t size) : data_(data), size_(size) {}

@@ -147,14 +147,14 @@ std::vector<std::string> ListDirectory(const std::string& path, bool directories
 
 namespace {
 
-constexpr const char* kTemporaryPrefix = ".talvon-write-";
+constexpr char kTemporaryPrefix[] = ".talvon-write-";
 
 // A new file of the directory under a name of its own: created exclusively
-// and never through a link, so it can replace nothing.
+// and never through a link, so it can replace nothing. A name another write
+// holds is passed over.
 int CreateTemporary(int directory, std::string& name) {
-  static unsigned counter = 0;
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    name = kTemporaryPrefix + std::to_string(getpid()) + "-" + std::to_string(++counter);
+  for (int attempt = 1; attempt <= 100; ++attempt) {
+    name = kTemporaryPrefix + std::to_string(getpid()) + "-" + std::to_string(attempt);
     const int fd = openat(directory, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd >= 0 || errno != EEXIST) return fd;
   }

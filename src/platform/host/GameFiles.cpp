@@ -39,15 +39,13 @@ int FileDescriptor::Release() {
   return fd;
 }
 
-namespace {
-
 using Parts = std::vector<std::string>;
 
 // A directory names may lead into: its absolute path as the runtime reached
 // it, split into parts. The links of the runtime's own system directory are
 // the installer's and lead wherever they lead; a game's own links must stay
 // inside the game.
-struct Root {
+struct GameRoot {
   Parts parts;
   FileDescriptor fd;  // O_PATH: the directory every open starts from
   bool links_confined = true;
@@ -56,20 +54,18 @@ struct Root {
 
 // The confined game, and where it keeps its saves when it can't keep them
 // itself.
-struct Game {
-  Root root;
+struct ConfinedGame {
+  GameRoot root;
   bool installed = false;      // inside the installed runtime's tree, which is never written
   std::string saves_name;      // of PlayerDataDirectory()/saves: PlayerSavesName()
   std::string old_saves_name;  // of saves/, where earlier releases kept them; empty if unsafe to take
 };
 
+namespace {
+
 // What one file of a zipped game may take in memory: the most any reader
 // takes from a file.
 constexpr size_t kMaxArchiveFileBytes = 256u << 20;
-
-Root system_root;
-std::optional<Game> game;     // while one is confined
-bool component_walk = false;  // openat2 is missing
 
 std::string Join(const Parts& parts, size_t from = 0) {
   std::string path;
@@ -77,8 +73,8 @@ std::string Join(const Parts& parts, size_t from = 0) {
   return path;
 }
 
-Root MakeRoot(const std::string& directory, std::string* error = nullptr) {
-  Root root;
+GameRoot MakeRoot(const std::string& directory, std::string* error = nullptr) {
+  GameRoot root;
   if (directory.empty() || directory[0] != '/') AppendPathParts(GetCurrentDirectory(), root.parts);
   AppendPathParts(directory, root.parts);
   const std::string absolute = "/" + Join(root.parts);
@@ -98,7 +94,7 @@ std::string RealPath(const std::string& path) {
 }
 
 // The path below root of a path given by its parts, if it is below it.
-std::optional<std::string> Below(const Parts& parts, const Root& root) {
+std::optional<std::string> Below(const Parts& parts, const GameRoot& root) {
   if ((!root.fd && !root.archive) || parts.size() < root.parts.size() ||
       !std::equal(root.parts.begin(), root.parts.end(), parts.begin()))
     return std::nullopt;
@@ -111,48 +107,16 @@ bool IsWithin(const std::string& path, const std::string& directory) {
          (path.size() == directory.size() || path[directory.size()] == '/');
 }
 
-// The kernel's resolution of a whole name as written; below a game, its
-// confined resolution (ConfinedOpen.h).
-int OpenWhole(const Root& root, const std::string& path, int flags) {
-  const char* name = path.empty() ? "." : path.c_str();
-  if (!root.links_confined) return openat(root.fd.Get(), name, flags | O_CLOEXEC);
-  if (component_walk) {
-    errno = ENOSYS;
-    return -1;
-  }
-  const int fd = OpenConfined(root.fd.Get(), name, flags | O_CLOEXEC);
-  if (fd < 0 && errno == ENOSYS) component_walk = true;
-  return fd;
-}
-
-// Opens path, relative to root: as written, or, for a name that exists only
-// in another case and where openat2 is missing, a part at a time with the
-// same confinement.
-int OpenBeneath(const Root& root, const std::string& path, int flags) {
-  const int fd = OpenWhole(root, path, flags);
-  if (fd >= 0 || (errno != ENOENT && errno != ENOSYS)) return fd;
-  const WalkRules rules{root.links_confined ? Links::kFollowInside : Links::kFollow, false};
-  return WalkBeneath(root.fd.Get(), path, flags, rules);
-}
-
 FileDescriptor Refused() {
   errno = ENOENT;
   return FileDescriptor();
-}
-
-FileDescriptor OpenBelow(const Root& root, const std::string& path) {
-  if (root.archive) return root.archive->OpenFile(path, kMaxArchiveFileBytes);
-  const int fd = OpenBeneath(root, path, O_RDONLY | O_NONBLOCK);
-  // A name that leads out (EXDEV) or through a magic link (ELOOP) is missing.
-  if (fd < 0 && (errno == EXDEV || errno == ELOOP)) errno = ENOENT;
-  return FileDescriptor(fd);
 }
 
 // The name saves/ held the game's saves under in earlier releases: the
 // game's file name, an archive's without ".zip". Empty when that is no
 // plain name (it led elsewhere), or when it has the form of a
 // PlayerSavesName (taking it would take another game's saves).
-std::string OldSavesName(const Root& root) {
+std::string OldSavesName(const GameRoot& root) {
   std::string name = root.parts.empty() ? "game" : root.parts.back();
   if (root.archive) name.erase(name.size() - 4);
   return IsPlainFileName(name) && !IsPlayerSavesName(name) ? name : "";
@@ -160,35 +124,78 @@ std::string OldSavesName(const Root& root) {
 
 }  // namespace
 
-void SetSystemDirectory(const std::string& path) {
-  system_root = MakeRoot(path);
-  system_root.links_confined = false;
+GameFiles::GameFiles() : system_root_(std::make_unique<GameRoot>()) {}
+
+GameFiles::~GameFiles() = default;
+
+void GameFiles::SetSystemDirectory(const std::string& path) {
+  *system_root_ = MakeRoot(path);
+  system_root_->links_confined = false;
 }
 
-GameConfinement::GameConfinement(const std::string& directory) {
-  game.emplace();
+GameConfinement::GameConfinement(GameFiles& files, const std::string& directory) : files_(files) {
+  auto game = std::make_unique<ConfinedGame>();
   game->root = MakeRoot(directory, &error_);
   const std::string real = RealPath("/" + Join(game->root.parts));
   const std::string installed = InstalledTree();
   game->installed = !installed.empty() && IsWithin(real, RealPath(installed));
   game->saves_name = PlayerSavesName(real);
   game->old_saves_name = OldSavesName(game->root);
+  files_.game_ = std::move(game);
 }
 
-GameConfinement::~GameConfinement() { game.reset(); }
+GameConfinement::~GameConfinement() { files_.game_.reset(); }
 
-FileDescriptor OpenForReading(const std::string& path, Reach reach) {
+// The kernel's resolution of a whole name as written; below a game, its
+// confined resolution (ConfinedOpen.h).
+int GameFiles::OpenWhole(const GameRoot& root, const std::string& path, int flags) const {
+  const char* name = path.empty() ? "." : path.c_str();
+  if (!root.links_confined) return openat(root.fd.Get(), name, flags | O_CLOEXEC);
+  if (component_walk_) {
+    errno = ENOSYS;
+    return -1;
+  }
+  const int fd = OpenConfined(root.fd.Get(), name, flags | O_CLOEXEC);
+  if (fd < 0 && errno == ENOSYS) component_walk_ = true;
+  return fd;
+}
+
+// Opens path, relative to root: as written, or, for a name that exists only
+// in another case and where openat2 is missing, a part at a time with the
+// same confinement.
+int GameFiles::OpenBeneath(const GameRoot& root, const std::string& path, int flags) const {
+  const int fd = OpenWhole(root, path, flags);
+  if (fd >= 0 || (errno != ENOENT && errno != ENOSYS)) return fd;
+  const WalkRules rules{root.links_confined ? Links::kFollowInside : Links::kFollow, false};
+  return WalkBeneath(root.fd.Get(), path, flags, rules);
+}
+
+FileDescriptor GameFiles::OpenBelow(const GameRoot& root, const std::string& path) const {
+  if (root.archive) return root.archive->OpenFile(path, kMaxArchiveFileBytes);
+  const int fd = OpenBeneath(root, path, O_RDONLY | O_NONBLOCK);
+  // A name that leads out (EXDEV) or through a magic link (ELOOP) is missing.
+  if (fd < 0 && (errno == EXDEV || errno == ELOOP)) errno = ENOENT;
+  return FileDescriptor(fd);
+}
+
+FileDescriptor GameFiles::OpenForReading(const std::string& path, Reach reach) const {
   if (path.find('\0') != std::string::npos) return Refused();
   std::string written = path;
   std::replace(written.begin(), written.end(), '\\', '/');
-  if (!game) return FileDescriptor(open(ResolvePath(written).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-  Parts parts = written.empty() || written[0] != '/' ? game->root.parts : Parts();
+  if (!game_) return FileDescriptor(open(ResolvePath(written).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  Parts parts = written.empty() || written[0] != '/' ? game_->root.parts : Parts();
   if (!AppendPathParts(written, parts)) return Refused();
-  if (const auto below = Below(parts, game->root)) return OpenBelow(game->root, *below);
+  if (const auto below = Below(parts, game_->root)) return OpenBelow(game_->root, *below);
   if (reach == Reach::kGameAndSystem) {
-    if (const auto below = Below(parts, system_root)) return OpenBelow(system_root, *below);
+    if (const auto below = Below(parts, *system_root_)) return OpenBelow(*system_root_, *below);
   }
   return Refused();
+}
+
+// Only regular files are read: a game could put a pipe or a device where a
+// resource should be, and reading that would block or never end.
+bool GameFiles::ReadWholeFile(const std::string& path, std::vector<uint8_t>& data, size_t max_bytes) const {
+  return ReadRegularFile(OpenForReading(path), data, max_bytes);
 }
 
 bool ReadRegularFile(const FileDescriptor& file, std::vector<uint8_t>& data, size_t max_bytes) {
@@ -208,8 +215,6 @@ bool ReadRegularFile(const FileDescriptor& file, std::vector<uint8_t>& data, siz
   data = std::move(bytes);
   return true;
 }
-
-void UseComponentWalk(bool on) { component_walk = on; }
 
 namespace {
 
@@ -232,24 +237,24 @@ FileDescriptor OpenSaveDirectoryIn(int directory, const std::string& name) {
 // bare name moves to its own name (the first game of that name to open its
 // saves takes it), and what an installed game wrote into its own save
 // directory (where it could: run as root) is copied.
-void TakeOverOldSaves(int saves) {
-  if (!game->old_saves_name.empty() && MoveOldSaves(saves, game->old_saves_name, game->saves_name)) return;
-  if (!game->installed || !game->root.fd) return;
-  const std::string own = MatchEntry(game->root.fd.Get(), "save");
-  if (!KeepsOwnSaves(game->root.fd.Get(), own)) return;
-  const FileDescriptor from(openat(game->root.fd.Get(), own.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-  if (from) CopyOldSaves(from.Get(), saves, game->saves_name);
+void TakeOverOldSaves(const ConfinedGame& game, int saves) {
+  if (!game.old_saves_name.empty() && MoveOldSaves(saves, game.old_saves_name, game.saves_name)) return;
+  if (!game.installed || !game.root.fd) return;
+  const std::string own = MatchEntry(game.root.fd.Get(), "save");
+  if (!KeepsOwnSaves(game.root.fd.Get(), own)) return;
+  const FileDescriptor from(openat(game.root.fd.Get(), own.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  if (from) CopyOldSaves(from.Get(), saves, game.saves_name);
 }
 
 // The game's directory in the player's saves, made when missing.
-FileDescriptor OpenPlayerSaves() {
+FileDescriptor OpenPlayerSaves(const ConfinedGame& game) {
   const std::string path = PlayerDataDirectory() + "/saves";
   if (!MakeDirectories(path)) return FileDescriptor();
   const FileDescriptor saves(open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
   struct stat info {};
-  if (saves && fstatat(saves.Get(), game->saves_name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
-    TakeOverOldSaves(saves.Get());
-  return saves ? OpenSaveDirectoryIn(saves.Get(), game->saves_name) : FileDescriptor();
+  if (saves && fstatat(saves.Get(), game.saves_name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+    TakeOverOldSaves(game, saves.Get());
+  return saves ? OpenSaveDirectoryIn(saves.Get(), game.saves_name) : FileDescriptor();
 }
 
 // Save files are reached without a link on the way, found ignoring case.
@@ -273,14 +278,14 @@ std::string SavePath(const std::string& name) {
 // A game keeps its saves in its own save directory when that can be written
 // (or made); an installed or zipped game, which can't, keeps them with the
 // player.
-SaveDirectory SaveDirectory::Open() {
+SaveDirectory GameFiles::OpenSaveDirectory() const {
   SaveDirectory save;
-  const int own = game && !game->root.archive ? game->root.fd.Get() : AT_FDCWD;
+  const int own = game_ && !game_->root.archive ? game_->root.fd.Get() : AT_FDCWD;
   const std::string name = MatchEntry(own, "save");
-  if (!game || (!game->root.archive && !game->installed && KeepsOwnSaves(own, name))) {
+  if (!game_ || (!game_->root.archive && !game_->installed && KeepsOwnSaves(own, name))) {
     save.directory_ = OpenSaveDirectoryIn(own, name);
   } else {
-    save.directory_ = OpenPlayerSaves();
+    save.directory_ = OpenPlayerSaves(*game_);
   }
   return save;
 }

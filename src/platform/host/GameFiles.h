@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -34,16 +35,61 @@ class FileDescriptor {
   int fd_ = -1;
 };
 
-// The runtime's own system directory (absolute), which games may read from
-// as well: games of the old layout load "..\..\..\system\SYSTEM.RFN".
-void SetSystemDirectory(const std::string& path);
+// Where a name may lead: scripts come from the game itself only.
+enum class Reach { kGameAndSystem, kGameOnly };
+
+class SaveDirectory;
+struct GameRoot;      // a directory names may lead into (GameFiles.cpp)
+struct ConfinedGame;  // the confined game and where it keeps its saves (GameFiles.cpp)
+
+// The one resolver of the names the runtime reads: the runtime's system
+// directory, and the game confined while a GameConfinement lives.
+class GameFiles {
+ public:
+  GameFiles();
+  ~GameFiles();
+  GameFiles(const GameFiles&) = delete;
+  GameFiles& operator=(const GameFiles&) = delete;
+
+  // The runtime's own system directory (absolute), which games may read from
+  // as well: games of the old layout load "..\..\..\system\SYSTEM.RFN".
+  void SetSystemDirectory(const std::string& path);
+
+  // Opens a file for reading without blocking (a pipe is not waited on), the
+  // name read as games write them: '\' is '/', and a name that does not exist
+  // as written is looked up again ignoring case. Unconfined, any path opens.
+  FileDescriptor OpenForReading(const std::string& path, Reach reach = Reach::kGameAndSystem) const;
+
+  // Reads a whole regular file (a game could put a pipe or a device where a
+  // resource should be); fails if it can't be opened or is larger than
+  // max_bytes.
+  bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& data, size_t max_bytes = 256u << 20) const;
+
+  // The game's save directory (SaveDirectory, below), made when missing.
+  SaveDirectory OpenSaveDirectory() const;
+
+  // Kernels before 5.6 have no openat2, and the resolver then walks every
+  // name a part at a time (found out at the first open); tests take that walk
+  // on purpose.
+  void UseComponentWalk(bool on) { component_walk_ = on; }
+
+ private:
+  friend class GameConfinement;
+  int OpenWhole(const GameRoot& root, const std::string& path, int flags) const;
+  int OpenBeneath(const GameRoot& root, const std::string& path, int flags) const;
+  FileDescriptor OpenBelow(const GameRoot& root, const std::string& path) const;
+
+  std::unique_ptr<GameRoot> system_root_;
+  std::unique_ptr<ConfinedGame> game_;   // while one is confined
+  mutable bool component_walk_ = false;  // openat2 is missing
+};
 
 // Confines the names of the game in directory (relative to the working
 // directory, or absolute; a .zip file is a game too) for as long as it
 // lives. Relative names are taken from that directory.
 class GameConfinement {
  public:
-  explicit GameConfinement(const std::string& directory);
+  GameConfinement(GameFiles& files, const std::string& directory);
   ~GameConfinement();
   GameConfinement(const GameConfinement&) = delete;
   GameConfinement& operator=(const GameConfinement&) = delete;
@@ -53,25 +99,13 @@ class GameConfinement {
   const std::string& ArchiveError() const { return error_; }
 
  private:
+  GameFiles& files_;
   std::string error_;
 };
-
-// Where a name may lead: scripts come from the game itself only.
-enum class Reach { kGameAndSystem, kGameOnly };
-
-// Opens a file for reading without blocking (a pipe is not waited on), the
-// name read as games write them: '\' is '/', and a name that does not exist
-// as written is looked up again ignoring case. Unconfined, any path opens.
-FileDescriptor OpenForReading(const std::string& path, Reach reach = Reach::kGameAndSystem);
 
 // The bytes of an open regular file of at most max_bytes; false for a
 // closed descriptor, anything but a regular file, or a larger one.
 bool ReadRegularFile(const FileDescriptor& file, std::vector<uint8_t>& data, size_t max_bytes);
-
-// Kernels before 5.6 have no openat2, and the resolver then walks every
-// name a part at a time (found out at the first open); tests take that walk
-// on purpose.
-void UseComponentWalk(bool on);
 
 // A save file's name as the path below the save directory it names: '\' is
 // '/', and "." and ".." are applied. Empty when it names no file there: it
@@ -89,8 +123,7 @@ std::string SavePath(const std::string& name);
 // own save directory holds is copied if this user could write there.
 class SaveDirectory {
  public:
-  // Made when missing. Not open when it is a symbolic link or can't be made.
-  static SaveDirectory Open();
+  // Not open when it is a symbolic link or can't be made.
   bool IsOpen() const { return static_cast<bool>(directory_); }
 
   // Paths are SavePath()s, each part found ignoring case; none may lead
@@ -104,6 +137,7 @@ class SaveDirectory {
   int WriteWhole(const std::string& path, const std::function<bool(std::FILE*)>& write) const;
 
  private:
+  friend class GameFiles;
   FileDescriptor directory_;
 };
 

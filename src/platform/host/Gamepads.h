@@ -1,8 +1,11 @@
 // The joystick and the gamepads as the system reports them: axes and d-pads
 // read when asked, for input (platform/Input.h) to turn into the arrow keys.
 // Their south and east buttons come as keys among the window's events
-// (Window.h).
+// (Window.h). SDL's natively (Gamepads.cpp), the page's in the browser
+// (web/Gamepads.cpp).
 #pragma once
+
+#include <memory>
 
 namespace talvon::host {
 
@@ -20,20 +23,33 @@ struct PadSteering {
   StickAxes stick;
 };
 
-// Starts the gamepads and opens those attached; false when the system has
-// none to offer.
-bool StartGamepads();
-void StopGamepads();
-// A gamepad came or went: the attached ones are opened, the others closed.
-void RefreshGamepads();
-// The open gamepads' steering, at most max of them into out; how many.
-int ReadGamepads(PadSteering* out, int max);
-
 enum class JoystickStart { kOpened, kNoneAttached, kNoDriver };
-// Opens the first joystick attached.
-JoystickStart OpenJoystick();
-void CloseJoystick();
-// The open joystick's axes; false while none is attached.
-bool ReadJoystick(StickAxes& axes);
+
+class Gamepads {
+ public:
+  Gamepads();
+  ~Gamepads();  // closes what is open
+  Gamepads(const Gamepads&) = delete;
+  Gamepads& operator=(const Gamepads&) = delete;
+
+  // Starts the gamepads and opens those attached; false when the system has
+  // none to offer.
+  bool Start();
+  void Stop();
+  // A gamepad came or went: the attached ones are opened, the others closed.
+  void Refresh();
+  // The open gamepads' steering, at most max of them into out; how many.
+  int Read(PadSteering* out, int max);
+
+  // Opens the first joystick attached.
+  JoystickStart OpenJoystick();
+  void CloseJoystick();
+  // The open joystick's axes; false while none is attached.
+  bool ReadJoystick(StickAxes& axes);
+
+ private:
+  struct Devices;  // what the system has open (Gamepads.cpp)
+  std::unique_ptr<Devices> devices_;
+};
 
 }  // namespace talvon::host

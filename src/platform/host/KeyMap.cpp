@@ -36,7 +36,7 @@ constexpr Row kKeys[] = {
     {SDL_SCANCODE_SCROLLLOCK, 145},   {SDL_SCANCODE_APPLICATION, 93},
 };
 
-std::array<unsigned char, SDL_NUM_SCANCODES> BuildTable() {
+constexpr std::array<unsigned char, SDL_NUM_SCANCODES> BuildTable() {
   std::array<unsigned char, SDL_NUM_SCANCODES> table{};
   // Letters and digits by position, for layouts whose keys give other characters.
   for (int i = 0; i < 26; ++i) table[SDL_SCANCODE_A + i] = static_cast<unsigned char>('A' + i);
@@ -47,7 +47,7 @@ std::array<unsigned char, SDL_NUM_SCANCODES> BuildTable() {
   return table;
 }
 
-const std::array<unsigned char, SDL_NUM_SCANCODES> kTable = BuildTable();
+constexpr std::array<unsigned char, SDL_NUM_SCANCODES> kTable = BuildTable();
 
 }  // namespace
 

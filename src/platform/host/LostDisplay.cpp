@@ -5,8 +5,6 @@
 #include <X11/Xlib.h>
 #include <sys/socket.h>
 
-#include "platform/host/Window.h"
-
 namespace talvon::host {
 namespace {
 
@@ -15,7 +13,7 @@ namespace {
 // carries the run's own handler.
 int GoOnToExitHandler(Display*) { return 0; }
 
-void OnConnectionFailed(Display*, void* handler) { reinterpret_cast<LostDisplayHandler>(handler)(); }
+void OnConnectionFailed(Display*, void* handler) { static_cast<LostDisplayHandler*>(handler)->OnDisplayLost(); }
 
 // A request the server refused: a window destroyed behind SDL's back, as a
 // rule, after which every call on it is refused again. Xlib's default ends
@@ -29,12 +27,12 @@ int OnRequestRefused(Display* display, XErrorEvent*) {
 
 }  // namespace
 
-void EndRunOnLostDisplay(LostDisplayHandler handler) {
+void EndRunOnLostDisplay(SDL_Window* window, LostDisplayHandler& handler) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
-  if (!MainWindow() || !SDL_GetWindowWMInfo(MainWindow(), &info) || info.subsystem != SDL_SYSWM_X11) return;
+  if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
   XSetIOErrorHandler(GoOnToExitHandler);
-  XSetIOErrorExitHandler(info.info.x11.display, OnConnectionFailed, reinterpret_cast<void*>(handler));
+  XSetIOErrorExitHandler(info.info.x11.display, OnConnectionFailed, &handler);
   XSetErrorHandler(OnRequestRefused);
 }
 

@@ -5,15 +5,24 @@
 // and under the script engine's locks (a crash), with nothing written.
 #pragma once
 
+struct SDL_Window;
+
 namespace talvon::host {
 
 // Ends the run; it must not return, and must not touch the window, the video
 // or SDL: every call into them would talk to the dead connection.
-using LostDisplayHandler = void (*)();
+class LostDisplayHandler {
+ public:
+  [[noreturn]] virtual void OnDisplayLost() = 0;
 
-// Hands the loss of the main window's display to `handler`, on the thread
-// whose call found it. Nothing to do where SDL's video is not X11 (headless,
-// Wayland) or before the main window exists.
-void EndRunOnLostDisplay(LostDisplayHandler handler);
+ protected:
+  ~LostDisplayHandler() = default;
+};
+
+// Hands the loss of the window's display to `handler`, on the thread whose
+// call found it; the handler stays with the display, which the runtime
+// stops calling into before the handler goes. Nothing to do where SDL's
+// video is not X11 (headless, Wayland) or without a window.
+void EndRunOnLostDisplay(SDL_Window* window, LostDisplayHandler& handler);
 
 }  // namespace talvon::host

@@ -7,7 +7,9 @@
 namespace talvon::host {
 namespace {
 
-SDL_Window* main_window = nullptr;
+// SDL registers event types for the whole process; the end-of-song
+// callback on SDL's timer thread, whose one user pointer carries the song's
+// start, posts this one (PostMusicEnded).
 uint32_t music_ended_event = 0;
 
 // Keys pressed while Alt is held, Alt itself and F10 are system keys. Ctrl
@@ -91,14 +93,15 @@ Event Translate(const SDL_Event& event) {
     case SDL_WINDOWEVENT:
       return Event{event.window.event == SDL_WINDOWEVENT_EXPOSED ? EventType::kPaint : EventType::kNone};
     default:
-      if (music_ended_event != 0 && event.type == music_ended_event) return Event{EventType::kMusicEnded};
+      if (music_ended_event != 0 && event.type == music_ended_event)
+        return Event{EventType::kMusicEnded, event.user.code};
       return Event{};
   }
 }
 
 }  // namespace
 
-bool StartVideo() {
+bool Window::StartVideo() {
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
   if (music_ended_event == 0) {
     const uint32_t type = SDL_RegisterEvents(1);
@@ -107,10 +110,9 @@ bool StartVideo() {
   return true;
 }
 
-bool CreateMainWindow() {
-  main_window =
-      SDL_CreateWindow("Talvon", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 320, 240, SDL_WINDOW_HIDDEN);
-  if (!main_window) return false;
+bool Window::CreateMainWindow() {
+  window_ = SDL_CreateWindow("Talvon", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 320, 240, SDL_WINDOW_HIDDEN);
+  if (!window_) return false;
   SDL_StopTextInput();  // text events would only crowd the queue
   SDL_ShowCursor(SDL_DISABLE);
   return true;
@@ -118,28 +120,26 @@ bool CreateMainWindow() {
 
 // Pending messages went to the window and go with it: a close request still
 // queued must not turn a fatal error's exit into the Alt+F4 one.
-void DestroyMainWindow() {
-  if (main_window) SDL_DestroyWindow(main_window);
-  main_window = nullptr;
+void Window::DestroyMainWindow() {
+  if (window_) SDL_DestroyWindow(window_);
+  window_ = nullptr;
   if (SDL_WasInit(SDL_INIT_EVENTS)) SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
 }
-
-SDL_Window* MainWindow() { return main_window; }
 
 // SDL_PollEvent stops at a sentinel of its own and would report an empty
 // queue while events are pending; taking events with SDL_PeepEvents, and
 // never counting the sentinel, keeps "pending" and "taken" in agreement.
-bool EventPending() {
+bool Window::EventPending() const {
   SDL_PumpEvents();
   return EventQueued();
 }
 
-bool EventQueued() {
+bool Window::EventQueued() const {
   return SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_POLLSENTINEL - 1) > 0 ||
          SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_POLLSENTINEL + 1, SDL_LASTEVENT) > 0;
 }
 
-bool TakeEvent(Event& taken) {
+bool Window::TakeEvent(Event& taken) {
   SDL_Event event;
   do {
     if (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) != 1) return false;
@@ -151,15 +151,16 @@ bool TakeEvent(Event& taken) {
 // SDL's wait queues a sentinel of its own that no other way of taking events
 // removes; left in place, they piled up to SDL's limit of 65,535 and every
 // look at the queue walked them all.
-void WaitForWindowEvent(int timeout_ms) {
+void Window::WaitForWindowEvent(int timeout_ms) {
   SDL_WaitEventTimeout(nullptr, timeout_ms);
   SDL_FlushEvent(SDL_POLLSENTINEL);
 }
 
-void PostMusicEnded() {
+void PostMusicEnded(uint32_t start) {
   if (music_ended_event == 0) return;
   SDL_Event event{};
   event.type = music_ended_event;
+  event.user.code = static_cast<Sint32>(start);
   SDL_PushEvent(&event);
 }
 

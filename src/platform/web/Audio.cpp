@@ -12,10 +12,6 @@
 namespace talvon {
 namespace {
 
-bool audio_open = false;
-bool sound_on = false;
-int last_id = 0;
-
 EM_JS(void, PostToPage, (const char* op, int id), { postMessage({audio : {op : UTF8ToString(op), id : id}}); });
 
 EM_JS(void, PostOpenToPage, (double effects_volume),
@@ -30,27 +26,36 @@ EM_JS(void, PostFileToPage, (const char* op, int id, const char* kind, const uin
 
 }  // namespace
 
-bool InitAudio(const EngineSettings& settings) {
-  audio_open = true;
-  sound_on = ChosenOutput(settings) != 0;
-  if (sound_on) PostOpenToPage(static_cast<double>(EffectsVolume(settings)) / kFullVolume);
+// The page names each sound and song it holds by an id.
+class Audio::Device {
+ public:
+  int NextId() { return ++last_id_; }
+
+ private:
+  int last_id_ = 0;
+};
+
+Audio::Audio() : device_(std::make_unique<Device>()) {}
+
+Audio::~Audio() { Close(); }
+
+bool Audio::Init(const EngineSettings& settings) {
+  open_ = true;
+  sound_on_ = ChosenOutput(settings) != 0;
+  if (sound_on_) PostOpenToPage(static_cast<double>(EffectsVolume(settings)) / kFullVolume);
   return true;
 }
 
-void CloseAudio() {
-  if (!audio_open) return;
-  if (sound_on) PostToPage("close", 0);
-  audio_open = false;
-  sound_on = false;
+void Audio::Close() {
+  if (!open_) return;
+  if (sound_on_) PostToPage("close", 0);
+  open_ = false;
+  sound_on_ = false;
 }
-
-bool IsSoundOn() { return sound_on; }
 
 namespace web {
 
-bool IsAudioOpen() { return audio_open; }
-
-int NextAudioId() { return ++last_id; }
+int NextAudioId(Audio& audio) { return audio.GetDevice().NextId(); }
 
 void PostAudioCommand(const char* op, int id) { PostToPage(op, id); }
 

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "platform/Audio.h"
-#include "platform/host/ByteReader.h"
+#include "platform/host/GameFiles.h"
 #include "platform/web/PageAudio.h"
 
 namespace talvon {
@@ -44,15 +44,17 @@ const char* PageKind(MusicKind kind) {
 
 class PageMusic : public MusicOutput {
  public:
-  PageMusic(MusicKind kind, const std::vector<uint8_t>& bytes, uint32_t end_ms)
-      : id_(web::NextAudioId()), posted_(IsSoundOn()) {
+  PageMusic(Audio& audio, MusicKind kind, const std::vector<uint8_t>& bytes, uint32_t end_ms)
+      : id_(web::NextAudioId(audio)), posted_(audio.IsSoundOn()) {
     if (posted_) web::PostAudioFile("load-music", id_, PageKind(kind), bytes, end_ms);
   }
   ~PageMusic() override {
     if (posted_) web::PostAudioCommand("free-music", id_);
   }
 
-  void Start() override {
+  // The page tells of the end of the song it plays now only
+  // (MusicPlayer::kSongPlayingNow).
+  void Start(uint32_t) override {
     if (posted_) web::PostAudioCommand("play-music", id_);
   }
   void Halt() override {
@@ -66,14 +68,14 @@ class PageMusic : public MusicOutput {
 
 }  // namespace
 
-std::unique_ptr<MusicOutput> MusicOutput::Open(MusicKind kind, const std::string& path, std::vector<uint8_t> bytes,
-                                               uint32_t end_ms) {
+std::unique_ptr<MusicOutput> MusicOutput::Open(Audio& audio, const host::GameFiles& files, MusicKind kind,
+                                               const std::string& path, std::vector<uint8_t> bytes, uint32_t end_ms) {
   const bool stream = kind == MusicKind::kStream || kind == MusicKind::kWavStream;
   if (stream) {
-    if (!host::ReadWholeFile(path, bytes, kMaxStreamFileBytes)) return nullptr;
+    if (!files.ReadWholeFile(path, bytes, kMaxStreamFileBytes)) return nullptr;
     if (!(kind == MusicKind::kWavStream ? IsWav(bytes) : IsStream(bytes))) return nullptr;
   }
-  return std::make_unique<PageMusic>(kind, bytes, end_ms);
+  return std::make_unique<PageMusic>(audio, kind, bytes, end_ms);
 }
 
 }  // namespace talvon

@@ -6,13 +6,14 @@
 #include <cstdint>
 #include <vector>
 
-namespace talvon::web {
+namespace talvon {
 
-// Between InitAudio and CloseAudio (Audio.h).
-bool IsAudioOpen();
+class Audio;
 
-// A new id for a sound or a song, unique for the run.
-int NextAudioId();
+namespace web {
+
+// A new id for a sound or a song, unique while audio lives.
+int NextAudioId(Audio& audio);
 
 // {op, id}: start-sound, free-sound, play-music, stop-music, free-music, close.
 void PostAudioCommand(const char* op, int id);
@@ -20,4 +21,5 @@ void PostAudioCommand(const char* op, int id);
 // of the bytes.
 void PostAudioFile(const char* op, int id, const char* kind, const std::vector<uint8_t>& bytes, uint32_t end_ms);
 
-}  // namespace talvon::web
+}  // namespace web
+}  // namespace talvon

@@ -61,7 +61,8 @@ bool DecodesWithinBounds(const WavShape& shape) {
 
 class PageSound : public SoundOutput {
  public:
-  PageSound(SoundKind kind, const std::vector<uint8_t>& file) : id_(web::NextAudioId()), posted_(IsSoundOn()) {
+  PageSound(Audio& audio, SoundKind kind, const std::vector<uint8_t>& file)
+      : id_(web::NextAudioId(audio)), posted_(audio.IsSoundOn()) {
     if (posted_) web::PostAudioFile("load-sound", id_, kind == SoundKind::kWav ? "wav" : "raw", file, 0);
   }
   ~PageSound() override {
@@ -80,11 +81,10 @@ class PageSound : public SoundOutput {
 
 }  // namespace
 
-std::unique_ptr<SoundOutput> SoundOutput::Open(SoundKind kind, std::vector<uint8_t> file) {
-  if (!web::IsAudioOpen()) return nullptr;
+std::unique_ptr<SoundOutput> SoundOutput::Open(Audio& audio, SoundKind kind, std::vector<uint8_t> file) {
   WavShape shape;
   if (kind == SoundKind::kWav && !(ReadWavShape(file, shape) && DecodesWithinBounds(shape))) return nullptr;
-  return std::make_unique<PageSound>(kind, file);
+  return std::make_unique<PageSound>(audio, kind, file);
 }
 
 }  // namespace talvon

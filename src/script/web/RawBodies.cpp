@@ -31,9 +31,9 @@ bool FunctionArgument(RawCall& raw, int i, bool optional, ScriptCallbackPtr& out
 
 // Runs scripts/<name> in the calling script's world. A file that can't be
 // read throws an Error that says why.
-bool RunIncluded(const std::string& path) {
+bool RunIncluded(RawCall& raw, const std::string& path) {
   std::string text, read_error;
-  if (!ReadScriptFile(path, text, read_error)) return ThrowRawError(read_error);
+  if (!ReadScriptFile(raw.call.Script().GetPlatform().files, path, text, read_error)) return ThrowRawError(read_error);
   return EvaluateRaw(path, text);
 }
 
@@ -80,7 +80,7 @@ bool ScriptRequireScript(RawCall& raw) {
   const std::string path = GamePath("scripts", raw.call.Text(0));
   const std::string key = ScriptFileKey(path);
   if (!raw.script.RequiredScripts().insert(key).second) return ContinueUnlessError(raw);
-  if (!RunIncluded(path)) {
+  if (!RunIncluded(raw, path)) {
     raw.script.RequiredScripts().erase(key);
     return false;
   }
@@ -89,13 +89,14 @@ bool ScriptRequireScript(RawCall& raw) {
 
 // The result is the file's completion value (its last expression's value).
 bool ScriptEvaluateScript(RawCall& raw) {
-  return RunIncluded(GamePath("scripts", raw.call.Text(0))) && ContinueUnlessError(raw);
+  return RunIncluded(raw, GamePath("scripts", raw.call.Text(0))) && ContinueUnlessError(raw);
 }
 
 // The text is read as script files are: UTF-8 when it is, else 8-bit text.
 bool ScriptReadTextFile(RawCall& raw) {
   std::string bytes, read_error;
-  if (!ReadScriptFile(GamePath("data", raw.call.Text(0)), bytes, read_error)) return ThrowRawError(read_error);
+  const host::GameFiles& files = raw.call.Script().GetPlatform().files;
+  if (!ReadScriptFile(files, GamePath("data", raw.call.Text(0)), bytes, read_error)) return ThrowRawError(read_error);
   ReturnRawSourceText(bytes);
   return ContinueUnlessError(raw);
 }

@@ -4,10 +4,15 @@
 
 #include <algorithm>
 
+#include "platform/Platform.h"
 #include "script/web/WebScript.h"
 
 namespace talvon {
 namespace {
+
+// The adapter's functions call the core by name, with no pointer to hand
+// back: they reach the host through this.
+ScriptHost* adapter_host = nullptr;
 
 // clang-format off
 EM_JS(void, talvon_scripts_set_memory_limit, (double bytes), { Module.talvon.scripts.setMemoryLimit(bytes); });
@@ -15,9 +20,17 @@ EM_JS(void, talvon_scripts_set_memory_limit, (double bytes), { Module.talvon.scr
 
 }  // namespace
 
-ScriptHost::ScriptHost(size_t heapLimit) {
+ScriptHost::ScriptHost(Platform& platform, size_t heapLimit) : platform_(platform) {
   talvon_scripts_set_memory_limit(static_cast<double>(std::clamp(heapLimit, kMinScriptHeapBytes, kMaxScriptHeapBytes)));
+  adapter_host = this;
 }
+
+ScriptHost::~ScriptHost() {
+  platform_.due_work.SetHook(DueWorkHook{});
+  if (adapter_host == this) adapter_host = nullptr;
+}
+
+ScriptHost* AdapterHost() { return adapter_host; }
 
 // The engine's scripts are all made here, so `game` is a WebScript.
 GameScriptPtr ScriptHost::MakeScript(EngineInterface& engine, const GameScript* game) {

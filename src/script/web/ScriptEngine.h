@@ -15,13 +15,19 @@
 
 namespace talvon {
 
+struct Platform;
+
 class ScriptHost final : public ScriptMaker, public library::ObjectHost {
  public:
   // `heapLimit`, held to kMinScriptHeapBytes..kMaxScriptHeapBytes, is
-  // QuickJS-ng's.
-  explicit ScriptHost(size_t heapLimit = kDefaultScriptHeapBytes);
+  // QuickJS-ng's. The scripts made here use the platform, which outlives
+  // the host; while a script has loaded, the platform's due work is theirs.
+  explicit ScriptHost(Platform& platform, size_t heapLimit = kDefaultScriptHeapBytes);
+  ~ScriptHost();
   ScriptHost(const ScriptHost&) = delete;
   ScriptHost& operator=(const ScriptHost&) = delete;
+
+  Platform& GetPlatform() const override { return platform_; }
 
   GameScriptPtr MakeScript(EngineInterface& engine, const GameScript* game) override;
   const ScriptFailure* LastFailure() const override { return failure_ ? &*failure_ : nullptr; }
@@ -33,9 +39,15 @@ class ScriptHost final : public ScriptMaker, public library::ObjectHost {
   bool HasScriptOf(const EngineInterface& engine) const override;
 
  private:
+  Platform& platform_;
   std::vector<EngineInterface*> engines_;
   std::optional<ScriptFailure> failure_;
 };
+
+// The host whose scripts the worker's adapter runs, which the adapter's calls
+// into the core reach (they carry no pointer of the core's): the one
+// ScriptHost alive, null while none is.
+ScriptHost* AdapterHost();
 
 // Nothing to start or shut down in the core: the worker has QuickJS-ng
 // running before the core's main() begins.

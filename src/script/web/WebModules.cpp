@@ -4,7 +4,9 @@
 
 #include <string>
 
+#include "platform/Platform.h"
 #include "script/ModulePaths.h"
+#include "script/ScriptEngine.h"
 #include "script/ScriptFile.h"
 
 namespace {
@@ -42,7 +44,9 @@ EMSCRIPTEN_KEEPALIVE const ModuleAnswer* talvon_module_resolve(const char* from,
 
 EMSCRIPTEN_KEEPALIVE const ModuleAnswer* talvon_module_read(const char* path, int path_size) {
   std::string bytes, why;
-  const bool ok = talvon::ReadScriptFile(TextOf(path, path_size), bytes, why);
+  const talvon::ScriptHost* host = talvon::AdapterHost();
+  if (!host) return Answer(false, "no script host");
+  const bool ok = talvon::ReadScriptFile(host->GetPlatform().files, TextOf(path, path_size), bytes, why);
   return Answer(ok, ok ? bytes : why);
 }
 

@@ -9,8 +9,7 @@
 
 #include "engine/EngineAdditions.h"
 #include "engine/EngineInterface.h"
-#include "platform/DueWork.h"
-#include "platform/host/Clock.h"
+#include "platform/Platform.h"
 #include "platform/host/Terminal.h"
 #include "script/ScriptConstants.h"
 #include "script/ScriptFile.h"
@@ -70,7 +69,6 @@ void DefineOnce() {
   }
   talvon_script_define_repeatable(kRepeatableRunSource);
   DefineWebLibrary();
-  SetDueWorkHook(DueWorkHook{RunDueScriptWork, UntilScriptWorkDue, RunFrameScriptWork});
 }
 
 std::string Text(const char* bytes, int size) { return std::string(bytes, static_cast<size_t>(size)); }
@@ -81,9 +79,15 @@ std::string Text(const char* bytes, int size) { return std::string(bytes, static
 // repeats, and an error a script recorded there.
 extern "C" {
 
-EMSCRIPTEN_KEEPALIVE double talvon_game_date() { return host::GetGameDate(); }
+EMSCRIPTEN_KEEPALIVE double talvon_game_date() {
+  const ScriptHost* host = AdapterHost();
+  return host ? host->GetPlatform().clock.GetGameDate() : 0;
+}
 
-EMSCRIPTEN_KEEPALIVE double talvon_clock() { return host::GetTime(); }
+EMSCRIPTEN_KEEPALIVE double talvon_clock() {
+  const ScriptHost* host = AdapterHost();
+  return host ? host->GetPlatform().clock.GetTime() : 0;
+}
 
 // performance.now() of the script, as its animation frames get it.
 EMSCRIPTEN_KEEPALIVE double talvon_script_now(int id) {
@@ -121,7 +125,9 @@ EMSCRIPTEN_KEEPALIVE void talvon_script_error(int id, const char* message, int m
 
 }  // extern "C"
 
-double WebScript::LibraryCaller::Now() { return static_cast<uint32_t>(host::GetGameTime() - script_.time_origin_); }
+double WebScript::LibraryCaller::Now() {
+  return static_cast<uint32_t>(script_.host_.GetPlatform().clock.GetGameTime() - script_.time_origin_);
+}
 
 void WebScript::LibraryCaller::ClearTimer(double id) { talvon_script_clear_timer(script_.id_, id); }
 
@@ -139,7 +145,8 @@ WebScript::WebScript(ScriptHost& host, EngineInterface& engine, const WebScript*
       additions_(AdditionsOf(engine)),
       id_(next_id++),
       game_(game),
-      time_origin_(host::GetTime()) {
+      pacing_(host.GetPlatform().clock),
+      time_origin_(host.GetPlatform().clock.GetTime()) {
   scripts[id_] = this;
   host_.AddScript(engine_);
 }
@@ -169,7 +176,8 @@ bool WebScript::LoadScript(const std::string& path) {
   const int game = game_ && game_->loaded_ ? game_->id_ : 0;
   game_ = nullptr;
   std::string text, read_error;
-  if (!ReadScriptFile(path, text, read_error)) {
+  Platform& platform = host_.GetPlatform();
+  if (!ReadScriptFile(platform.files, path, text, read_error)) {
     ScriptError error;
     error.message = read_error;
     error.fileName = path;
@@ -178,7 +186,8 @@ bool WebScript::LoadScript(const std::string& path) {
     return true;
   }
   DefineOnce();
-  const host::RunStart* repeated = host::FrameClockStart();
+  platform.due_work.SetHook(DueWorkHook{RunDueScriptWork, UntilScriptWorkDue, RunFrameScriptWork});
+  const host::RunStart* repeated = platform.clock.FrameClockStart();
   talvon_script_open(id_, game, repeated != nullptr, repeated ? repeated->seed : 0,
                      static_cast<const library::ObjectHost*>(&host_));
   loaded_ = true;

@@ -32,7 +32,7 @@ class WebScript final : public GameScript {
   class LibraryCaller final : public library::Caller {
    public:
     explicit LibraryCaller(WebScript& script)
-        : Caller(script.pacing_, script.engine_, script.additions_), script_(script) {}
+        : Caller(script.pacing_, script.engine_, script.additions_, script.host_.GetPlatform()), script_(script) {}
     double Now() override;
     void ClearTimer(double id) override;
     void CancelAnimationFrame(double id) override;

@@ -31,6 +31,7 @@ struct Recorder {
   std::unordered_map<const DriverImage*, long long> ids;  // live images
   long long next_id = 1;
   int failing_inits = 0;
+  void (*after_flip)() = nullptr;  // a test's, called after each flip
 };
 
 Recorder& State() {
@@ -125,6 +126,7 @@ TALVON_DRIVER_EXPORT bool FlipScreen() {
   Log("FlipScreen", {});
   ReportFlip();
   FeedKeys(State().compositor);
+  if (State().after_flip) State().after_flip();
   return true;
 }
 
@@ -239,12 +241,15 @@ TALVON_DRIVER_EXPORT bool RecordingDriverImageSize(long long id, int* width, int
 
 TALVON_DRIVER_EXPORT void RecordingDriverFailInits(int count) { State().failing_inits = count; }
 
+TALVON_DRIVER_EXPORT void RecordingDriverAfterFlips(void (*after)()) { State().after_flip = after; }
+
 // Each test starts from an empty log with no failures pending and no host. Ids restart at 1
 // only when no image is live, so that they stay unique.
 TALVON_DRIVER_EXPORT void RecordingDriverReset() {
   Recorder& state = State();
   state.log.clear();
   state.failing_inits = 0;
+  state.after_flip = nullptr;
   state.host = nullptr;  // the last test's table is gone
   if (state.ids.empty()) state.next_id = 1;
 }

@@ -1,8 +1,8 @@
 // The web build's sound outputs and save mirror, compiled by emscripten with
 // the platform files that drive them (Music, Sound, MidiFile, the file
 // names' rules) and run by web_outputs_test.mjs in node, which reads what
-// they post. The message pump and the bounded file read, which would bring
-// the whole host layer, are the two stand-ins here.
+// they post. The message pump and the bounded file read of the game's files,
+// which would bring the whole host layer, are the two stand-ins here.
 #include <emscripten.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -13,19 +13,21 @@
 
 #include "platform/Audio.h"
 #include "platform/EngineSettings.h"
-#include "platform/MessagePump.h"
 #include "platform/Music.h"
 #include "platform/Sound.h"
-#include "platform/host/ByteReader.h"
+#include "platform/host/GameFiles.h"
 #include "platform/host/SaveMirror.h"
 
-namespace talvon {
+namespace talvon::host {
 
-void PumpMessages() {}
+// A game's files with nothing confined: any path reads as it is.
+struct GameRoot {};
+struct ConfinedGame {};
 
-namespace host {
+GameFiles::GameFiles() = default;
+GameFiles::~GameFiles() = default;
 
-bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& data, size_t max_bytes) {
+bool GameFiles::ReadWholeFile(const std::string& path, std::vector<uint8_t>& data, size_t max_bytes) const {
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (!file) return false;
   data.clear();
@@ -37,20 +39,27 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& data, size_t m
   return data.size() <= max_bytes;
 }
 
-}  // namespace host
-}  // namespace talvon
+}  // namespace talvon::host
 
 namespace {
 
-std::map<int, std::unique_ptr<talvon::Music>> songs;
-std::map<int, std::unique_ptr<talvon::Sound>> sounds;
-int handles = 0;
+// What the C functions below act on, as the engine holds them. The test
+// calls them by name, with no place for an object of its own.
+struct Outputs {
+  talvon::Audio audio;
+  talvon::MusicPlayer music{audio, [] {}};  // no message pump to run
+  talvon::host::GameFiles files;
+  std::map<int, std::unique_ptr<talvon::Music>> songs;
+  std::map<int, std::unique_ptr<talvon::Sound>> sounds;
+  int handles = 0;
+};
+Outputs outputs;
 
 template <typename T>
 int Keep(std::map<int, std::unique_ptr<T>>& held, std::unique_ptr<T> object) {
   if (!object) return 0;
-  held[++handles] = std::move(object);
-  return handles;
+  held[++outputs.handles] = std::move(object);
+  return outputs.handles;
 }
 
 }  // namespace
@@ -62,23 +71,27 @@ EMSCRIPTEN_KEEPALIVE int OpenAudio(int output, int sound_volume) {
   talvon::EngineSettings settings;
   settings.output_driver = output;
   settings.sound_volume = sound_volume;
-  return talvon::InitAudio(settings);
+  return outputs.audio.Init(settings);
 }
-EMSCRIPTEN_KEEPALIVE void CloseAudio() { talvon::CloseAudio(); }
+EMSCRIPTEN_KEEPALIVE void CloseAudio() { outputs.audio.Close(); }
 
-EMSCRIPTEN_KEEPALIVE int LoadMusic(const char* path) { return Keep(songs, talvon::Music::Load(path)); }
-EMSCRIPTEN_KEEPALIVE int MusicKind(int song) { return static_cast<int>(songs.at(song)->GetKind()); }
-EMSCRIPTEN_KEEPALIVE void PlayMusic(int song) { songs.at(song)->Play(); }
-EMSCRIPTEN_KEEPALIVE void StopMusic(int song) { songs.at(song)->Stop(); }
-EMSCRIPTEN_KEEPALIVE void FreeMusic(int song) { songs.erase(song); }
-EMSCRIPTEN_KEEPALIVE void MusicEnded() { talvon::OnMusicEnded(); }
+EMSCRIPTEN_KEEPALIVE int LoadMusic(const char* path) {
+  return Keep(outputs.songs, talvon::Music::Load(outputs.music, outputs.files, path));
+}
+EMSCRIPTEN_KEEPALIVE int MusicKind(int song) { return static_cast<int>(outputs.songs.at(song)->GetKind()); }
+EMSCRIPTEN_KEEPALIVE void PlayMusic(int song) { outputs.songs.at(song)->Play(); }
+EMSCRIPTEN_KEEPALIVE void StopMusic(int song) { outputs.songs.at(song)->Stop(); }
+EMSCRIPTEN_KEEPALIVE void FreeMusic(int song) { outputs.songs.erase(song); }
+EMSCRIPTEN_KEEPALIVE void MusicEnded() { outputs.music.OnMusicEnded(talvon::MusicPlayer::kSongPlayingNow); }
 
-EMSCRIPTEN_KEEPALIVE int LoadSound(const char* path) { return Keep(sounds, talvon::Sound::Load(path)); }
+EMSCRIPTEN_KEEPALIVE int LoadSound(const char* path) {
+  return Keep(outputs.sounds, talvon::Sound::Load(outputs.audio, outputs.files, path));
+}
 EMSCRIPTEN_KEEPALIVE int StartSound(int sound) {
-  sounds.at(sound)->Start();
-  return sounds.at(sound)->GetChannel();
+  outputs.sounds.at(sound)->Start();
+  return outputs.sounds.at(sound)->GetChannel();
 }
-EMSCRIPTEN_KEEPALIVE void FreeSound(int sound) { sounds.erase(sound); }
+EMSCRIPTEN_KEEPALIVE void FreeSound(int sound) { outputs.sounds.erase(sound); }
 
 // Mirrors name in the directory parent as written below save.
 EMSCRIPTEN_KEEPALIVE void MirrorSave(const char* save, const char* parent, const char* name) {

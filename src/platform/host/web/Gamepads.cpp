@@ -20,13 +20,20 @@ EM_JS(int, talvon_read_gamepads, (int* out, int max), {
 
 }  // namespace
 
-bool StartGamepads() { return true; }
+// The page keeps the gamepads; nothing is open here.
+struct Gamepads::Devices {};
 
-void StopGamepads() {}
+Gamepads::Gamepads() : devices_(std::make_unique<Devices>()) {}
 
-void RefreshGamepads() {}
+Gamepads::~Gamepads() = default;
 
-int ReadGamepads(PadSteering* out, int max) {
+bool Gamepads::Start() { return true; }
+
+void Gamepads::Stop() {}
+
+void Gamepads::Refresh() {}
+
+int Gamepads::Read(PadSteering* out, int max) {
   int values[kMaxPads * kPadInts];
   const int count = talvon_read_gamepads(values, max < kMaxPads ? max : kMaxPads);
   for (int i = 0; i < count; ++i) {
@@ -36,10 +43,10 @@ int ReadGamepads(PadSteering* out, int max) {
   return count;
 }
 
-JoystickStart OpenJoystick() { return JoystickStart::kNoDriver; }
+JoystickStart Gamepads::OpenJoystick() { return JoystickStart::kNoDriver; }
 
-void CloseJoystick() {}
+void Gamepads::CloseJoystick() {}
 
-bool ReadJoystick(StickAxes&) { return false; }
+bool Gamepads::ReadJoystick(StickAxes&) { return false; }
 
 }  // namespace talvon::host

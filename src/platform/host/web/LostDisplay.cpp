@@ -4,6 +4,6 @@
 
 namespace talvon::host {
 
-void EndRunOnLostDisplay(LostDisplayHandler) {}
+void EndRunOnLostDisplay(SDL_Window*, LostDisplayHandler&) {}
 
 }  // namespace talvon::host

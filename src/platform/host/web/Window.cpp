@@ -2,8 +2,9 @@
 // through a ring in shared memory (web/page/event-ring.js), already in the
 // form of Event: keys by virtual-key code (system keys marked by the page),
 // positions in game pixels, a gamepad's south and east buttons as Enter and
-// Escape, the end of a song. Waiting for one is Atomics.wait on the ring,
-// which the page wakes when it writes.
+// Escape, the end of the song playing now (MusicPlayer::kSongPlayingNow).
+// Waiting for one is Atomics.wait on the ring, which the page wakes when it
+// writes.
 #include "platform/host/Window.h"
 
 #include <emscripten.h>
@@ -14,8 +15,8 @@ struct SDL_Window {};
 namespace talvon::host {
 namespace {
 
-SDL_Window page_canvas;
-bool window_open = false;
+// What the window names while it is open: the canvas holds nothing here.
+const SDL_Window kPageCanvas{};
 
 constexpr int kEventInts = 4;
 
@@ -33,33 +34,31 @@ EventType TypeOf(int value) {
 
 }  // namespace
 
-bool StartVideo() { return true; }
+bool Window::StartVideo() { return true; }
 
-bool CreateMainWindow() {
-  window_open = true;
+bool Window::CreateMainWindow() {
+  window_ = const_cast<SDL_Window*>(&kPageCanvas);
   return true;
 }
 
-void DestroyMainWindow() {
-  window_open = false;
+void Window::DestroyMainWindow() {
+  window_ = nullptr;
   int dropped[kEventInts];
   while (talvon_take_event(dropped)) {
   }
 }
 
-SDL_Window* MainWindow() { return window_open ? &page_canvas : nullptr; }
+bool Window::EventPending() const { return talvon_events_pending() > 0; }
 
-bool EventPending() { return talvon_events_pending() > 0; }
+bool Window::EventQueued() const { return EventPending(); }
 
-bool EventQueued() { return EventPending(); }
-
-bool TakeEvent(Event& event) {
+bool Window::TakeEvent(Event& event) {
   int values[kEventInts];
   if (!talvon_take_event(values)) return false;
   event = Event{TypeOf(values[0]), values[1], values[2] & 0xFFFF, values[3] & 0xFFFF};
   return true;
 }
 
-void WaitForWindowEvent(int timeout_ms) { talvon_wait_for_event(timeout_ms); }
+void Window::WaitForWindowEvent(int timeout_ms) { talvon_wait_for_event(timeout_ms); }
 
 }  // namespace talvon::host
